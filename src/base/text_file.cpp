@@ -1,0 +1,334 @@
+#include "base/text_file.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "base/data_files.hpp"
+#include "platform/error.hpp"
+#include "platform/text_encoding.hpp"
+
+namespace vnta {
+
+namespace {
+
+constexpr char kBlank = ' ';
+constexpr char kQuote = '"';
+constexpr char kAmpersand = '&';
+constexpr char kEof = 26;  // a byte of this value ends a text file
+
+// Takes the next byte into f.ch (NUL at the end) and counts line breaks.
+void read_raw(tsoubor& f) {
+    if (f.pos >= f.data.size() || f.data[f.pos] == kEof) {
+        f.pos = f.data.size();
+        f.ch = '\0';
+        return;
+    }
+    f.ch = f.data[f.pos++];
+    if (f.ch == '\r') ++f.line;
+}
+
+// The tokenizer's character reader: comments are dropped when recognised, and line breaks and
+// tabs arrive as blanks.
+void next_char(tsoubor& f, bool comments) {
+    read_raw(f);
+    if (comments && f.ch == '{') {
+        do {
+            read_raw(f);
+        } while (f.ch != '}' && f.ch != '\0');
+        read_raw(f);  // the character after the comment is not tested for a brace again
+    }
+    if (f.ch == '\r' || f.ch == '\n' || f.ch == '\t') f.ch = kBlank;
+}
+
+void start_reading(tsoubor& f, std::string text) {
+    f.data = std::move(text);
+    f.pos = 0;
+    f.line = 1;
+    f.not_found = false;
+    next_char(f, true);
+}
+
+bool is_hex_digit(char c, int& value) {
+    if (c >= '0' && c <= '9') value = c - '0';
+    else if (c >= 'A' && c <= 'F') value = c - 'A' + 10;
+    else if (c >= 'a' && c <= 'f') value = c - 'a' + 10;
+    else return false;
+    return true;
+}
+
+}  // namespace
+
+void soubor_open(tsoubor& f, std::string_view name) {
+    std::optional<std::string> text;
+    if (data_file_exists(name)) text = load_data_file(name);
+    if (!text) {
+        f.data.clear();
+        f.pos = 0;
+        f.line = 1;
+        f.ch = '\0';
+        f.not_found = true;
+        return;
+    }
+    start_reading(f, std::move(*text));
+}
+
+void soubor_open_face_data(tsoubor& f, std::string_view name) {
+    auto text = load_face_data_file(name);
+    if (!text) throw EInOutError("Cannot open face data file \"" + std::string(name) + "\"");
+    start_reading(f, std::move(*text));
+}
+
+void soubor_open_text(tsoubor& f, std::string text) { start_reading(f, std::move(text)); }
+
+std::string soubor_read_word(tsoubor& f) {
+    while (f.ch == kBlank) next_char(f, true);
+    if (f.ch == '\0') return end_word;
+    std::string word;
+    if (f.ch != kQuote) {
+        do {
+            word += f.ch;
+            next_char(f, true);
+        } while (f.ch != kBlank && f.ch != '\0');
+        return word;
+    }
+    for (;;) {
+        next_char(f, false);
+        if (f.ch == '\0') return word;
+        if (f.ch == kQuote) {
+            if (!word.empty() && word.back() == kAmpersand) {
+                word.back() = kQuote;
+                continue;
+            }
+            next_char(f, false);
+            return word;
+        }
+        word += f.ch;
+    }
+}
+
+int32_t text_to_int(std::string_view text) {
+    std::string_view digits = text;
+    if (!digits.empty() && digits[0] == '+') digits.remove_prefix(1);
+    int32_t value = 0;
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() ||
+        (text[0] == '+' && digits[0] == '-'))
+        throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
+    return value;
+}
+
+double text_to_real(std::string_view text) {
+    std::string s(text);
+    for (char& c : s)
+        if (c == ',') c = '.';
+    std::string_view digits = s;
+    if (!digits.empty() && digits[0] == '+') digits.remove_prefix(1);
+    double value = 0;
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(),
+                                     value, std::chars_format::general);
+    if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() ||
+        !std::isfinite(value) || (s[0] == '+' && digits[0] == '-'))
+        throw EConvertError("'" + std::string(text) + "' is not a valid floating point value");
+    return value;
+}
+
+int32_t soubor_read_int(tsoubor& f) { return text_to_int(soubor_read_word(f)); }
+
+double soubor_read_real(tsoubor& f) { return text_to_real(soubor_read_word(f)); }
+
+int32_t soubor_read_hex(tsoubor& f) {
+    uint32_t value = 0;
+    for (char c : soubor_read_word(f)) {
+        int digit;
+        if (is_hex_digit(c, digit)) value = (value << 4) | static_cast<uint32_t>(digit);
+    }
+    return static_cast<int32_t>(value);
+}
+
+void soubor_close(tsoubor& f) {
+    f.data.clear();
+    f.data.shrink_to_fit();
+    f.pos = 0;
+    f.ch = '\0';
+    if (f.out.is_open()) f.out.close();
+}
+
+void soubor_create_file(tsoubor& f, const std::filesystem::path& path) {
+    if (path.has_parent_path()) platform::create_folders(path.parent_path());
+    f.out.open(path);
+    f.at_line_start = true;
+    f.indent.clear();
+}
+
+void soubor_create(tsoubor& f, std::string_view name) { soubor_create_file(f, local_data_path(name)); }
+
+std::string quote_word(std::string_view text) {
+    bool quote = text.empty() || text.find(kBlank) != std::string_view::npos ||
+                 text.find(kQuote) != std::string_view::npos;
+    if (!quote) return std::string(text);
+    std::string out;
+    out.reserve(text.size() + 4);
+    out += kQuote;
+    for (char c : text) {
+        if (c == kQuote) out += kAmpersand;
+        out += c;
+    }
+    out += kQuote;
+    return out;
+}
+
+void soubor_write_word(tsoubor& f, std::string_view text) {
+    if (f.at_line_start) {
+        f.out.write(f.indent);
+        f.at_line_start = false;
+    } else {
+        f.out.write(" ", 1);
+    }
+    f.out.write(quote_word(text));
+}
+
+void soubor_write_int(tsoubor& f, int32_t value) { soubor_write_word(f, std::to_string(value)); }
+
+std::string real_to_text(double value) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.15G", value);
+    std::string text = buf;
+    // Exponents are written as E followed by the exponent without '+' or leading zeros.
+    size_t e = text.find('E');
+    if (e != std::string::npos) {
+        std::string mantissa = text.substr(0, e);
+        std::string exponent = text.substr(e + 1);
+        bool negative = !exponent.empty() && exponent[0] == '-';
+        size_t first = exponent.find_first_not_of("+-0");
+        exponent = first == std::string::npos ? "0" : exponent.substr(first);
+        text = mantissa + "E" + (negative ? "-" : "") + exponent;
+        return text;  // an exponent form reads back as it is; ".0" after it would not
+    }
+    if (text.find('.') == std::string::npos && std::isfinite(value)) text += ".0";
+    return text;
+}
+
+void soubor_write_real(tsoubor& f, double value) { soubor_write_word(f, real_to_text(value)); }
+
+std::string hex_digits_text(int32_t value, int32_t min_digits) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string text;
+    for (uint32_t v = static_cast<uint32_t>(value); v != 0; v >>= 4) text.insert(text.begin(), digits[v & 15]);
+    if (static_cast<int32_t>(text.size()) < min_digits)
+        text.insert(0, static_cast<size_t>(min_digits) - text.size(), '0');
+    return text;
+}
+
+void soubor_write_hex_digits(tsoubor& f, int32_t value, int32_t min_digits) {
+    soubor_write_word(f, hex_digits_text(value, min_digits));
+}
+
+void soubor_write_hex(tsoubor& f, int32_t value, int32_t width) {
+    soubor_write_word(f, hex_digits_text(value, width));
+}
+
+void soubor_write_eol(tsoubor& f) {
+    f.out.write("\r\n", 2);
+    f.at_line_start = true;
+}
+
+void soubor_write_line(tsoubor& f, std::string_view text) {
+    soubor_write_word(f, text);
+    soubor_write_eol(f);
+}
+
+void soubor_indent(tsoubor& f, int32_t n) {
+    if (n > 0) f.indent.append(static_cast<size_t>(n), kBlank);
+}
+
+void soubor_unindent(tsoubor& f, int32_t n) {
+    if (n < 0) return;
+    if (f.indent.size() <= static_cast<size_t>(n))
+        f.indent.clear();
+    else
+        f.indent.resize(f.indent.size() - static_cast<size_t>(n));
+}
+
+void uni_soubor_open_bytes(TUniSoubor& f, std::string_view bytes) {
+    f.text.clear();
+    f.position = 0;
+    f.length = 0;
+    if (bytes.size() < 2) return;
+    size_t count = (bytes.size() - 2) / 2;
+    f.text.resize(count);
+    for (size_t i = 0; i < count; ++i)
+        f.text[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 + 2 * i]) |
+                                          (static_cast<unsigned char>(bytes[3 + 2 * i]) << 8));
+    f.length = static_cast<int32_t>(count);
+}
+
+void uni_soubor_open(TUniSoubor& f, std::string_view name) {
+    auto bytes = load_data_file(name);
+    uni_soubor_open_bytes(f, bytes ? std::string_view(*bytes) : std::string_view());
+}
+
+std::u16string uni_soubor_read_word(TUniSoubor& f) {
+    enum class State { outside, quoted, comment } state = State::outside;
+    std::u16string word;
+    while (f.position < f.length) {
+        char16_t c = f.text[static_cast<size_t>(f.position++)];
+        switch (state) {
+            case State::outside:
+                if (c == u'\r' || c == u'\n' || c == u' ' || c == u'\t') {
+                    if (!word.empty()) return word;
+                } else if (c == u'"') {
+                    state = State::quoted;
+                } else if (c == u'{') {
+                    state = State::comment;
+                } else {
+                    word += c;
+                }
+                break;
+            case State::quoted:
+                if (c == u'"') return word;
+                word += c;
+                break;
+            case State::comment:
+                if (c == u'}') state = State::outside;
+                break;
+        }
+    }
+    return word.empty() ? end_word_w : word;
+}
+
+int32_t uni_soubor_read_int(TUniSoubor& f) {
+    return text_to_int(platform::wide_to_ansi(uni_soubor_read_word(f)));
+}
+
+bool uni_soubor_read_bool(TUniSoubor& f) {
+    std::u16string word = uni_soubor_read_word(f);
+    if (word == u"TRUE") return true;
+    if (word == u"FALSE") return false;
+    throw Exception("Expected 'TRUE' or 'FALSE', but '" + platform::utf16_to_utf8(word) + "' found.");
+}
+
+void uni_soubor_close(TUniSoubor& f) {
+    f.text.clear();
+    f.length = 0;
+    f.position = 0;
+}
+
+void write_file_all(platform::OutFile& file, const void* data, size_t count) {
+    if (file.write_some(data, count) != count) throw EInOutError("Cannot write to file. Disk full ?");
+}
+
+void write_file_string(platform::OutFile& file, std::string_view text) {
+    if (text.size() > 0xFFFF) throw Exception("String too long for a binary file field");
+    write_file_word(file, static_cast<uint16_t>(text.size()));
+    write_file_all(file, text.data(), text.size());
+}
+
+void write_file_word(platform::OutFile& file, uint16_t value) {
+    unsigned char bytes[2] = {static_cast<unsigned char>(value & 0xFF),
+                              static_cast<unsigned char>(value >> 8)};
+    write_file_all(file, bytes, 2);
+}
+
+}  // namespace vnta

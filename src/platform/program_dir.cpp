@@ -1,0 +1,63 @@
+#include "platform/program_dir.hpp"
+
+#include <cstdlib>
+#include <mutex>
+
+#include "platform/paths.hpp"
+
+#ifndef VNTA_DEFAULT_PROGRAM_DIR
+#define VNTA_DEFAULT_PROGRAM_DIR "."
+#endif
+
+namespace vnta::platform {
+
+namespace {
+std::mutex dir_mutex;
+std::filesystem::path chosen_dir;
+}  // namespace
+
+const std::filesystem::path& program_dir() {
+    std::lock_guard lock(dir_mutex);
+    if (chosen_dir.empty()) {
+        const char* env = std::getenv("VNTA_PROGRAM_DIR");
+        chosen_dir = (env && *env) ? env : VNTA_DEFAULT_PROGRAM_DIR;
+    }
+    return chosen_dir;
+}
+
+void set_program_dir(const std::filesystem::path& dir) {
+    std::lock_guard lock(dir_mutex);
+    chosen_dir = dir;
+}
+
+bool take_program_dir_switch(std::vector<std::string>& args, std::string& error) {
+    static const std::string name = "--program-dir";
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == name) {
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                error = name + " needs a folder";
+                return false;
+            }
+            set_program_dir(args[i + 1]);
+            args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
+            return true;
+        }
+        if (args[i].rfind(name + "=", 0) == 0) {
+            std::string dir = args[i].substr(name.size() + 1);
+            if (dir.empty()) {
+                error = name + " needs a folder";
+                return false;
+            }
+            set_program_dir(dir);
+            args.erase(args.begin() + static_cast<long>(i));
+            return true;
+        }
+    }
+    return true;
+}
+
+std::filesystem::path program_path(std::string_view name) {
+    return resolve_path(program_dir(), name);
+}
+
+}  // namespace vnta::platform

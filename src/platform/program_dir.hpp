@@ -1,0 +1,22 @@
+#pragma once
+// The program folder: where the programs read their data and write logs, saves and profiles.
+//
+// Chosen in this order: set_program_dir() (the "--program-dir DIR" switch of every program), the
+// environment variable VNTA_PROGRAM_DIR, and the demo-data folder of the build tree.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace vnta::platform {
+
+const std::filesystem::path& program_dir();
+void set_program_dir(const std::filesystem::path& dir);
+
+// Takes "--program-dir DIR" (or "--program-dir=DIR") out of the argument list and applies it.
+// Returns false, with a message in `error`, when the switch lacks its folder.
+bool take_program_dir_switch(std::vector<std::string>& args, std::string& error);
+
+// A path below the program folder for a data name (see resolve_path).
+std::filesystem::path program_path(std::string_view name);
+
+}  // namespace vnta::platform
