@@ -11,6 +11,10 @@ endif()
 
 # Determinism: no fused multiply-add contraction, no fast-math, IEEE semantics.
 add_compile_options(-Wall -Wextra -ffp-contract=off -fno-fast-math)
+# GCC 12 reports false -Wrestrict overlaps inside std::string at -O2 and above.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(-Wno-restrict)
+endif()
 
 if(VNTA_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

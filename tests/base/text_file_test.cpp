@@ -1,0 +1,175 @@
+#include "base/text_file.hpp"
+
+#include <gtest/gtest.h>
+
+#include "platform/error.hpp"
+#include "platform/files.hpp"
+#include "support/temp_dir.hpp"
+
+namespace vnta {
+namespace {
+
+std::vector<std::string> words_of(std::string text, int32_t* last_line = nullptr) {
+    tsoubor f;
+    soubor_open_text(f, std::move(text));
+    std::vector<std::string> words;
+    for (std::string w = soubor_read_word(f); !is_end_word(w); w = soubor_read_word(f)) words.push_back(w);
+    EXPECT_TRUE(is_end_word(soubor_read_word(f)));  // the end repeats
+    if (last_line) *last_line = f.line;
+    return words;
+}
+
+TEST(TextFile, TokenizerCases) {
+    struct Case {
+        std::string text;
+        std::vector<std::string> words;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"  \r\n\t ", {}},
+        {"ONE two\r\n  3", {"ONE", "two", "3"}},
+        {"\"a&\"b\"", {"a\"b"}},                      // ampersand escapes a quote
+        {"\"\" x", {"", "x"}},                          // empty quoted word
+        {"ab{comment}cd", {"abcd"}},                    // comment inside a plain word
+        {"a{x}{y}b", {"a{y}b"}},                        // a second comment directly after is text
+        {"\"q\"{z}", {"q", "{z}"}},                     // no comment right after a closing quote
+        {"\"a {b} c\"", {"a {b} c"}},                   // braces are text inside quotes
+        {"a\"b c", {"a\"b", "c"}},                      // a quote inside a plain word is ordinary
+        {"\"open", {"open"}},                           // end of file inside quotes
+        {"a\x1a b", {"a"}},                             // byte 26 ends the file
+        {"{unterminated", {}},
+        {"x\"\ty\"", {"x\"", "y\""}},
+        {"\"a\tb\"", {"a b"}},                          // tabs inside quotes arrive as blanks
+    };
+    for (const auto& c : cases) EXPECT_EQ(words_of(c.text), c.words) << "input: " << c.text;
+}
+
+TEST(TextFile, CountsLinesIncludingCommentsAndQuotes) {
+    int32_t line = 0;
+    EXPECT_EQ(words_of("a{1\r\n2\r\n}b\r\nc \"d\r\ne\"", &line), (std::vector<std::string>{"ab", "c", "d  e"}));
+    EXPECT_EQ(line, 5);
+}
+
+TEST(TextFile, NumberReaders) {
+    tsoubor f;
+    soubor_open_text(f, "0x1F FFFFFFFF zz 0,5 -12 +7 1e3 12x 1,2,3 inf");
+    EXPECT_EQ(soubor_read_hex(f), 31);
+    EXPECT_EQ(soubor_read_hex(f), -1);
+    EXPECT_EQ(soubor_read_hex(f), 0);
+    EXPECT_DOUBLE_EQ(soubor_read_real(f), 0.5);
+    EXPECT_EQ(soubor_read_int(f), -12);
+    EXPECT_EQ(soubor_read_int(f), 7);
+    EXPECT_DOUBLE_EQ(soubor_read_real(f), 1000.0);
+    EXPECT_THROW(soubor_read_int(f), EConvertError);
+    EXPECT_THROW(soubor_read_real(f), EConvertError);
+    EXPECT_THROW(soubor_read_real(f), EConvertError);
+    EXPECT_THROW(text_to_int("2147483648"), EConvertError);
+    EXPECT_EQ(text_to_int("-2147483648"), INT32_MIN);
+}
+
+TEST(TextFile, MissingFileReadsAsEmpty) {
+    test::TempDir dir(true);
+    tsoubor f;
+    soubor_open(f, "Data\\missing.txt");
+    EXPECT_TRUE(f.not_found);
+    EXPECT_EQ(f.line, 1);
+    EXPECT_TRUE(is_end_word(soubor_read_word(f)));
+    EXPECT_TRUE(is_end_word(soubor_read_word(f)));
+    EXPECT_THROW(soubor_open_face_data(f, "Faces\\none.txt"), EInOutError);
+}
+
+TEST(TextFile, WriterRoundTripsThroughDataNames) {
+    test::TempDir dir(true);
+    {
+        tsoubor f;
+        soubor_create(f, "Sub\\Out.TXT");
+        soubor_write_word(f, "PLAIN");
+        soubor_write_word(f, "two words");
+        soubor_write_word(f, "a\"b");
+        soubor_write_word(f, "");
+        soubor_write_eol(f);
+        soubor_indent(f, 2);
+        soubor_write_int(f, -5);
+        soubor_write_real(f, 2);
+        soubor_write_real(f, 0.5);
+        soubor_write_hex_digits(f, 255, 4);
+        soubor_write_hex(f, 0, 0);
+        soubor_write_eol(f);
+        soubor_unindent(f, 10);
+        soubor_write_line(f, "end");
+        soubor_close(f);
+    }
+    auto bytes = platform::read_file(dir.path() / "Sub" / "Out.TXT");
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(*bytes, "PLAIN \"two words\" \"a&\"b\" \"\"\r\n  -5 2.0 0.5 00FF \"\"\r\nend\r\n");
+    // The reader finds it whatever the case of the name.
+    tsoubor f;
+    soubor_open(f, "sub\\out.txt");
+    ASSERT_FALSE(f.not_found);
+    std::vector<std::string> words;
+    for (std::string w = soubor_read_word(f); !is_end_word(w); w = soubor_read_word(f)) words.push_back(w);
+    EXPECT_EQ(words, (std::vector<std::string>{"PLAIN", "two words", "a\"b", "", "-5", "2.0", "0.5",
+                                               "00FF", "", "end"}));
+}
+
+TEST(TextFile, RealTextReadsBack) {
+    for (double v : {0.0, 2.0, -0.5, 0.1, 1.0 / 3.0, 123456789012345.0, 1e20, 1.5e-7, -2.5e300}) {
+        std::string text = real_to_text(v);
+        EXPECT_NEAR(text_to_real(text), v, std::abs(v) * 1e-14) << text;
+    }
+    EXPECT_EQ(real_to_text(1e20), "1E20");
+    EXPECT_EQ(real_to_text(1.5e-7), "1.5E-7");
+}
+
+TEST(TextFile, UnicodeReader) {
+    auto utf16 = [](std::u16string text) {
+        std::string bytes = "\xFF\xFE";
+        for (char16_t c : text) {
+            bytes += static_cast<char>(c & 0xFF);
+            bytes += static_cast<char>(c >> 8);
+        }
+        return bytes;
+    };
+    TUniSoubor f;
+    uni_soubor_open_bytes(f, utf16(u"ab\"c d\" {skip} \"\" 42 TRUE FALSE true \u010Cesk\u00FD\r\nlast"));
+    EXPECT_EQ(uni_soubor_read_word(f), u"abc d");
+    EXPECT_EQ(uni_soubor_read_word(f), u"");
+    EXPECT_EQ(uni_soubor_read_int(f), 42);
+    EXPECT_TRUE(uni_soubor_read_bool(f));
+    EXPECT_FALSE(uni_soubor_read_bool(f));
+    try {
+        uni_soubor_read_bool(f);
+        FAIL();
+    } catch (const Exception& e) {
+        EXPECT_STREQ(e.what(), "Expected 'TRUE' or 'FALSE', but 'true' found.");
+    }
+    EXPECT_EQ(uni_soubor_read_word(f), u"\u010Cesk\u00FD");
+    EXPECT_EQ(uni_soubor_read_word(f), u"last");
+    EXPECT_TRUE(is_end_word(uni_soubor_read_word(f)));
+
+    for (std::string bytes : {std::string(), std::string("\xFF"), std::string("\xFF\xFE")}) {
+        uni_soubor_open_bytes(f, bytes);
+        EXPECT_EQ(f.length, 0);
+        EXPECT_TRUE(is_end_word(uni_soubor_read_word(f)));
+    }
+    uni_soubor_open_bytes(f, std::string("\xFF\xFE" "A\0B", 5));  // odd trailing byte is dropped
+    EXPECT_EQ(f.length, 1);
+}
+
+TEST(TextFile, BinaryWriters) {
+    test::TempDir dir;
+    auto path = dir.path() / "nodes.bin";
+    {
+        platform::OutFile out(path);
+        write_file_word(out, 0x1234);
+        write_file_string(out, "abc");
+        write_file_all(out, "\x01\x02", 2);
+        out.close();
+    }
+    EXPECT_EQ(*platform::read_file(path), std::string("\x34\x12\x03\x00" "abc\x01\x02", 9));
+    platform::OutFile out(dir.path() / "x.bin");
+    EXPECT_THROW(write_file_string(out, std::string(70000, 'x')), Exception);
+}
+
+}  // namespace
+}  // namespace vnta
