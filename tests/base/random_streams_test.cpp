@@ -51,7 +51,8 @@ TEST(RandomStreams, RangeAndIndependence) {
     auto before = random_seeds;
     random_stream_6(5);
     for (int k = 1; k <= random_stream_count; ++k) {
-        if (k != 6) EXPECT_EQ(random_seeds[k], before[k]);
+        if (k == 6) continue;
+        EXPECT_EQ(random_seeds[k], before[k]);
     }
 }
 
