@@ -3,14 +3,22 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/log_channels.hpp"
 #include "base/services.hpp"
 #include "platform/program_dir.hpp"
+#include "platform/text_encoding.hpp"
 
 namespace vnta {
 
 namespace {
 ProgramProfile current_profile = ProgramProfile::game;
-}
+std::vector<std::string> given_arguments;
+bool fail_start = false;
+}  // namespace
+
+const std::vector<std::string>& program_arguments() { return given_arguments; }
+void set_program_arguments(std::vector<std::string> args) { given_arguments = std::move(args); }
+bool start_failure_requested() { return fail_start; }
 
 ProgramProfile program_profile() { return current_profile; }
 void set_program_profile(ProgramProfile profile) { current_profile = profile; }
@@ -26,6 +34,7 @@ const char* program_name(ProgramProfile profile) {
 
 int handle_common_switches(ProgramProfile profile, std::vector<std::string>& args) {
     set_program_profile(profile);
+    set_program_arguments(args);
     std::string error;
     if (!platform::take_program_dir_switch(args, error)) {
         std::fprintf(stderr, "%s: %s\n", program_name(profile), error.c_str());
@@ -37,6 +46,13 @@ int handle_common_switches(ProgramProfile profile, std::vector<std::string>& arg
         std::printf("%s %s\n", program_name(profile), program_version.c_str());
         return 0;
     }
+    auto fail = std::find(args.begin(), args.end(), "--fail-start");
+    if (fail != args.end()) {
+        fail_start = true;
+        args.erase(fail);
+    }
+    for (const std::string& arg : args)
+        if (platform::ascii_upper(arg) == "LOG") log_switch = true;
     return -1;
 }
 

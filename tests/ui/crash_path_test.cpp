@@ -1,0 +1,154 @@
+#include "ui/crash_path.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fcntl.h>
+#include <stdexcept>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "base/error_report.hpp"
+#include "base/log_channels.hpp"
+#include "platform/dialogs.hpp"
+#include "platform/files.hpp"
+#include "support/temp_dir.hpp"
+#include "ui/program_profile.hpp"
+#include "ui/thread_error_slots.hpp"
+
+namespace vnta {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The crash log of a program folder (its file name carries the computer name).
+std::string crash_log(const fs::path& program_folder) {
+    for (const auto& e : platform::list_folder(program_folder / "debug"))
+        if (e.name.ends_with("_Crash.txt"))
+            return platform::read_file(program_folder / "debug" / e.name).value_or("");
+    return "<none>";
+}
+
+struct RunResult {
+    int exit_code = -1;
+    std::string err;
+};
+
+// Runs one of the programs built beside the tests, with its settings in `config`.
+RunResult run_program(const char* program, const fs::path& folder, const fs::path& config,
+                      std::vector<std::string> args) {
+    fs::path exe = fs::read_symlink("/proc/self/exe").parent_path() / ".." / "bin" / program;
+    fs::path err_file = folder / "stderr.txt";
+    args.insert(args.begin(), {exe.string(), "--program-dir", folder.string()});
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        int fd = ::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int null = ::open("/dev/null", O_WRONLY);
+        if (fd >= 0) ::dup2(fd, 2);
+        if (null >= 0) ::dup2(null, 1);
+        ::setenv("VNTA_CONFIG_HOME", config.c_str(), 1);
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv(exe.c_str(), argv.data());
+        ::_exit(127);
+    }
+    RunResult result;
+    int status = 0;
+    if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+        result.exit_code = WEXITSTATUS(status);
+    result.err = platform::read_file(err_file).value_or("");
+    return result;
+}
+
+TEST(CrashPath, AFailingStartWritesTheReportAndEndsWithTheFatalExitCode) {
+    test::TempDir dir;
+    ASSERT_TRUE(fs::exists(fs::read_symlink("/proc/self/exe").parent_path() / ".." / "bin" / "VntaFull"))
+        << "build the programs first";
+    RunResult r = run_program("VntaFull", dir.path(), dir.path() / "config", {"--fail-start"});
+    EXPECT_EQ(r.exit_code, fatal_exit_code);
+    std::string report =
+        platform::read_file(dir.path() / "Error_Logs" / "ErrorLog0000.txt").value_or("");
+    EXPECT_NE(report.find("\r\nErrorType              : Unknown\r\n"
+                          "ErrorText              : Start-up failure requested (--fail-start)\r\n"),
+              std::string::npos);
+    EXPECT_NE(report.find("\r\nException              : Start-up failure requested"),
+              std::string::npos);
+    EXPECT_EQ(crash_log(dir.path()),
+              "Crash:\r\n-> Start-up failure requested (--fail-start)\r\n"
+              "Entering CleanUp sequnce.\r\n");
+    EXPECT_NE(r.err.find("Error Report"), std::string::npos);
+    EXPECT_NE(r.err.find("Fatal Application Exit"), std::string::npos);
+
+    // The server's reports carry its prefix.
+    r = run_program("VntaDedicated", dir.path(), dir.path() / "config", {"--fail-start"});
+    EXPECT_EQ(r.exit_code, fatal_exit_code);
+    EXPECT_TRUE(platform::file_exists(dir.path() / "Error_Logs" / "DEDI_ErrorLog0000.txt"));
+}
+
+TEST(CrashPath, AGoodStartWritesNoReportAndNoSettings) {
+    test::TempDir dir;
+    RunResult r = run_program("VntaFull", dir.path(), dir.path() / "config", {"LOG"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_FALSE(fs::exists(dir.path() / "Error_Logs"));
+    EXPECT_FALSE(fs::exists(dir.path() / "config"));
+    EXPECT_TRUE(fs::is_directory(dir.path() / "debug"));  // made at start, empty until a line comes
+    EXPECT_TRUE(fs::is_empty(dir.path() / "debug"));
+}
+
+TEST(CrashPath, InProcessTheExceptionIsNamedAndTheCodeIsTwo) {
+    test::TempDir dir(true);
+    log_init();
+    thread_error_texts.clear();
+    run_guarded([] {});  // a good run returns
+    int code = -1;
+    platform::set_message_box_hook([](std::u16string_view, std::u16string_view, platform::BoxKind) {});
+    platform::set_exit_hook([&](int c) {
+        code = c;
+        throw std::runtime_error("ended");
+    });
+    EXPECT_THROW(run_guarded([] { throw std::logic_error("broken world"); }), std::runtime_error);
+    platform::set_exit_hook(nullptr);
+    platform::set_message_box_hook(nullptr);
+    EXPECT_EQ(code, fatal_exit_code);
+    EXPECT_EQ(crash_log(dir.path()), "Crash:\r\n-> broken world\r\nEntering CleanUp sequnce.\r\n");
+    std::string report = platform::read_file(dir.path() / "Error_Logs" / "ErrorLog0000.txt").value();
+    EXPECT_NE(report.find("\r\nException              : broken world\r\n"), std::string::npos);
+}
+
+TEST(ThreadErrorSlots, OrderPrefixesAndWholeTexts) {
+    ThreadErrorSlots slots;
+    EXPECT_FALSE(slots.first_error());
+    slots.set(ErrorSlot::multiplayer, "peer gone");
+    EXPECT_EQ(slots.first_error(), "Multiplayer fatal error:  peer gone");
+    slots.set(ErrorSlot::unnamed, "plain");
+    EXPECT_EQ(slots.first_error(), "plain");
+    slots.set(ErrorSlot::sound_thread, "ERROR CODE: 3 : no device");
+    EXPECT_EQ(slots.first_error(), "Sound thread error:  ERROR CODE: 3 : no device");
+    slots.set(ErrorSlot::window_procedure, "bad message");
+    EXPECT_EQ(slots.first_error(), "WndProc: bad message");
+    EXPECT_EQ(slots.text(ErrorSlot::sound_thread), "ERROR CODE: 3 : no device");
+    EXPECT_EQ(error_slot_prefix(ErrorSlot::master_server_thread), "MasterServer thread error:  ");
+    EXPECT_EQ(error_slot_report_name(ErrorSlot::master_server_thread), "Master Server thread");
+    slots.clear();
+    EXPECT_FALSE(slots.first_error());
+
+    // A worker writes while the main loop reads: the reader sees one text or the other, whole.
+    const std::string a(1000, 'a'), b(2000, 'b');
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        for (int i = 0; !stop; ++i) slots.set(ErrorSlot::mouse_thread, i % 2 ? a : b);
+    });
+    for (int i = 0; i < 20000; ++i) {
+        std::string t = slots.text(ErrorSlot::mouse_thread);
+        ASSERT_TRUE(t.empty() || t == a || t == b);
+    }
+    stop = true;
+    writer.join();
+}
+
+}  // namespace
+}  // namespace vnta
