@@ -1,0 +1,146 @@
+#include "gfx/screen_geometry.hpp"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "base/game_globals.hpp"
+#include "platform/dialogs.hpp"
+#include "platform/error.hpp"
+#include "platform/text_encoding.hpp"
+#include "sim/map_geometry.hpp"
+#include "sim/sim_globals.hpp"
+#include "ui/program_profile.hpp"
+
+namespace vnta {
+
+bool flat_view = false;
+
+namespace {
+
+inline int32_t node_height(int32_t col, int32_t row) { return node_rows[row][col].height; }
+
+}  // namespace
+
+void rect_map_to_view(const trect& r, trect& out) { rect_offset_to(r, -view.x, -view.y, out); }
+void rect_to_view(trect& r) { rect_offset(r, -view.x, -view.y); }
+void rect_view_to_map(const trect& r, trect& out) { rect_offset_to(r, view.x, view.y, out); }
+void rect_to_map(trect& r) { rect_offset(r, view.x, view.y); }
+
+bool rect_in_view(const trect& r) {
+    trect v;
+    get_view_rect(v);
+    return rects_overlap(r, v);
+}
+
+void clip_rect_to_view(trect& r) {
+    trect v;
+    get_view_rect(v);
+    rect_clip_to(r, v);
+}
+
+int32_t node_screen_y(int32_t col, int32_t row) {
+    return row * 12 - col * 6 - node_height(col, row) - 6;
+}
+
+void node_screen_xy(int32_t col, int32_t row, int32_t& x, int32_t& y) {
+    x = node_screen_x(col, row);
+    y = node_screen_y(col, row);
+}
+
+void hex_screen_xy(int32_t col, int32_t row, int32_t& x, int32_t& y) {
+    int32_t nc = 0;
+    int32_t nr = 0;
+    hex_center_node(col, row, nc, nr);
+    x = col * 28 - row * 14;
+    y = row * 18 - node_height(nc, nr);
+}
+
+void node2rect(int16_t col, int16_t row, trect& out) {
+    out = empty_rect;
+    if (!node_in_map(col, row)) throw Exception("node2rect, bad node!");
+    int32_t x = 0;
+    int32_t y = 0;
+    node_screen_xy(col, row, x, y);
+    out = trect{x - 30, y - 45, x + 30, y + 20};
+}
+
+void hex2rect(int16_t col, int16_t row, trect& out) {
+    const int32_t c = 2 * col - row;
+    const int32_t r = col + row;
+    const int32_t cx = col * 28 - row * 14;
+    const int32_t y0 = row * 18;
+    auto h = [](int32_t nc, int32_t nr) { return flat_view ? 0 : node_height(nc, nr); };
+    out.left = cx - 14;
+    out.right = cx + 14;
+    out.top = std::min({y0 - 6 - h(c, r), y0 - 12 - h(c + 1, r), y0 - 6 - h(c + 2, r + 1)});
+    out.bottom =
+        std::max({y0 + 6 - h(c, r + 1), y0 + 12 - h(c + 1, r + 2), y0 + 6 - h(c + 2, r + 2)});
+}
+
+void rect_to_node_bounds(const trect& r, tnodebounds& out) {
+    // The column, the row and the row count are held in 16 bits, wrapping like the stored form.
+    // Sums are formed in 64 bits so that no rectangle overflows before the narrowing.
+    const int16_t a = static_cast<int16_t>((int64_t(r.left) + 14) / 14);
+    const int16_t b = static_cast<int16_t>((int64_t(r.top) + 6 + a * 6) / 12);
+    const int16_t rows = static_cast<int16_t>((int64_t(r.bottom) - r.top) / 18 + 1);
+    out.first_col = a - 1;
+    out.first_row = b - 2;
+    out.end_col = static_cast<int32_t>((int64_t(r.right) + 14) / 14 + 3);
+    out.end_row = b + 2 * rows + 8;
+}
+
+bool hex_in_map(int32_t col, int32_t row) {
+    const tmapgeometry* m = map_geometry;
+    if (!m || row < m->first_hex_row || row > m->last_hex_row) return false;
+    return col >= m->hex_first_col[row] && col <= m->hex_last_col[row];
+}
+
+bool node_in_map(int32_t col, int32_t row) {
+    const tmapgeometry* m = map_geometry;
+    if (!m || col < m->first_node_col || col > m->last_node_col) return false;
+    if (row < m->first_node_row || row > m->last_node_row) return false;
+    return col >= m->node_first_col[row] && col <= m->node_last_col[row];
+}
+
+bool node_is_edge(int32_t col, int32_t row) {
+    if (!node_in_map(col, row)) return false;
+    switch (node_rows[row][col].kind) {
+        case node_corner_1:
+            return !(node_in_map(col, row - 1) && node_in_map(col - 1, row) &&
+                     node_in_map(col + 1, row + 1));
+        case node_corner_2:
+            return !(node_in_map(col - 1, row - 1) && node_in_map(col, row + 1) &&
+                     node_in_map(col + 1, row));
+        case node_edge_1:
+        case node_edge_2:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool shares_your_sight(int32_t side) {
+    if (fog_mode == 2) return true;
+    if (side < 0 || side >= static_cast<int32_t>(side_fog.size()) || your_side >= side_fog.size()) {
+        return false;
+    }
+    return side_fog[your_side] == side_fog[side];
+}
+
+void upscale_small_position(int32_t& x, int32_t& y, bool small) {
+    if (!small) return;
+    // Positions come from files: scale in 64 bits and keep the result in range.
+    auto scale = [](int32_t v, int64_t mul, int64_t div) {
+        return static_cast<int32_t>(std::clamp<int64_t>(int64_t(v) * mul / div, INT32_MIN, INT32_MAX));
+    };
+    x = scale(x, 14, 9);
+    y = scale(y, 12, 8);
+}
+
+void report_inconsistency(std::string_view text) {
+    if (program_profile() != ProgramProfile::editor) return;
+    const int answer = platform::ask_query(platform::ansi_to_wide(text), u"Error", {u"Abort", u"Ignore"}, 1);
+    if (answer == 0) platform::exit_process(1);
+}
+
+}  // namespace vnta

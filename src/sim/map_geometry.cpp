@@ -1,0 +1,137 @@
+#include "sim/map_geometry.hpp"
+
+#include <string>
+
+#include "base/random_streams.hpp"
+#include "gfx/screen_geometry.hpp"
+
+namespace vnta {
+
+tmapgeometry* map_geometry = nullptr;
+thex* const* hex_rows = nullptr;
+tnode* const* node_rows = nullptr;
+
+bool map_size_fits(int32_t width, int32_t height) {
+    if (width < 1 || height < 1 || height > map_hex_rows || width > map_hex_columns) return false;
+    // Last column of the last row, the highest node row and the highest node column.
+    return width + height / 2 <= map_hex_columns && width + height + height / 2 <= map_node_rows - 1 &&
+           2 * width + 1 <= map_node_columns - 1;
+}
+
+namespace {
+
+void register_node(tmapgeometry& m, int32_t c, int32_t r) {
+    if (r < m.first_node_row) m.first_node_row = static_cast<int16_t>(r);
+    if (r > m.last_node_row) m.last_node_row = static_cast<int16_t>(r);
+    if (c < m.node_first_col[r]) m.node_first_col[r] = static_cast<int16_t>(c);
+    if (c > m.node_last_col[r]) m.node_last_col[r] = static_cast<int16_t>(c);
+    if (c < m.first_node_col) m.first_node_col = static_cast<int16_t>(c);
+    if (c > m.last_node_col) m.last_node_col = static_cast<int16_t>(c);
+    if (r < m.node_first_row[c]) m.node_first_row[c] = static_cast<int16_t>(r);
+    if (r > m.node_last_row[c]) m.node_last_row[c] = static_cast<int16_t>(r);
+}
+
+// The seven nodes of hex (x, y) with the kind each gets, centre last.
+struct hex_node {
+    int32_t dc, dr;
+    uint8_t kind;
+};
+constexpr hex_node hex_nodes[7] = {
+    {0, 0, node_corner_2}, {0, 1, node_corner_1}, {1, 2, node_corner_2}, {2, 2, node_corner_1},
+    {2, 1, node_corner_2}, {1, 0, node_corner_1}, {1, 1, node_centre},
+};
+
+constexpr int32_t even_up(int32_t v) { return (v & 1) ? v + 1 : v; }
+constexpr int32_t even_down(int32_t v) { return (v & 1) ? v - 1 : v; }
+
+}  // namespace
+
+tmapgeometry* create_map(int32_t width, int32_t height) {
+    if (!map_size_fits(width, height)) {
+        throw EMapSizeError("create_map: map size " + std::to_string(width) + " x " +
+                            std::to_string(height) + " does not fit");
+    }
+    auto owned = std::make_unique<tmapgeometry>();
+    tmapgeometry& m = *owned;
+
+    for (int32_t y = 0; y < height; ++y) {
+        m.hex_first_col[y] = static_cast<int16_t>((y + 1) / 2);
+        m.hex_last_col[y] = static_cast<int16_t>(width + (y + 1) / 2 - 1);
+    }
+    m.first_hex_row = 0;
+    m.last_hex_row = static_cast<int16_t>(height - 1);
+
+    m.first_node_row = static_cast<int16_t>(map_node_rows);
+    m.last_node_row = 0;
+    m.node_first_col.fill(32767);
+    m.node_last_col.fill(0);
+    m.first_node_col = static_cast<int16_t>(map_node_columns);
+    m.last_node_col = 0;
+    m.node_first_row.fill(32767);
+    m.node_last_row.fill(0);
+
+    for (int32_t y = m.first_hex_row; y <= m.last_hex_row; ++y) {
+        m.hex_blocks[y] = std::make_unique<thex[]>(map_hex_columns);
+        m.hex_rows[y] = m.hex_blocks[y].get();
+        for (int32_t x = m.hex_first_col[y]; x <= m.hex_last_col[y]; ++x) {
+            const int32_t c = 2 * x - y;
+            const int32_t r = x + y;
+            for (const hex_node& n : hex_nodes) register_node(m, c + n.dc, r + n.dr);
+        }
+    }
+
+    const int32_t first_row = m.first_hex_row;
+    const int32_t last_row = m.last_hex_row;
+    trect& b = m.pixel_bounds;
+    b.top = even_up(first_row * 18 - 96);
+    b.left = even_up(m.hex_first_col[first_row] * 28 - first_row * 14 - 56);
+    b.bottom = even_down(last_row * 18 + 96);
+    b.right = even_down(m.hex_last_col[last_row] * 28 - last_row * 14 + 56);
+    m.scroll_bounds = b;
+    m.scroll_bounds.left += 56;
+    m.scroll_bounds.right -= 56;
+
+    for (int32_t r = m.first_node_row; r <= m.last_node_row; ++r) {
+        m.node_blocks[r] = std::make_unique<tnode[]>(map_node_columns);
+        m.node_rows[r] = m.node_blocks[r].get();
+        for (int32_t c = m.node_first_col[r]; c <= m.node_last_col[r]; ++c) {
+            const int32_t first = random_stream_3(2);
+            const int32_t second = random_stream_3(2);
+            m.node_rows[r][c].bump = static_cast<int8_t>(first - second);
+        }
+    }
+
+    map_geometry = owned.release();
+    hex_rows = map_geometry->hex_rows.data();
+    node_rows = map_geometry->node_rows.data();
+
+    for (int32_t y = first_row; y <= last_row; ++y) {
+        for (int32_t x = m.hex_first_col[y]; x <= m.hex_last_col[y]; ++x) {
+            const int32_t c = 2 * x - y;
+            const int32_t r = x + y;
+            for (const hex_node& n : hex_nodes) m.node_rows[r + n.dr][c + n.dc].kind = n.kind;
+        }
+    }
+
+    for (int32_t r = m.first_node_row; r <= m.last_node_row; ++r) {
+        for (int32_t c = m.node_first_col[r]; c <= m.node_last_col[r]; ++c) {
+            tnode& node = m.node_rows[r][c];
+            if ((node.kind == node_corner_1 || node.kind == node_corner_2) && node_is_edge(c, r)) {
+                node.kind = node.kind == node_corner_1 ? node_edge_1 : node_edge_2;
+            }
+        }
+    }
+    return map_geometry;
+}
+
+void free_map(tmapgeometry* map) {
+    if (!map) return;
+    if (map == map_geometry) {
+        map_geometry = nullptr;
+        hex_rows = nullptr;
+        node_rows = nullptr;
+    }
+    delete map;
+}
+
+}  // namespace vnta

@@ -1,0 +1,143 @@
+#pragma once
+// The hex map: which hexes and ground nodes exist, and the rows of hex cells (`thex`) and node
+// cells (`tnode`). Row y of the hex map holds the columns (y + 1) / 2 .. width + (y + 1) / 2 - 1;
+// the seven nodes of hex (x, y) have columns 2x - y .. 2x - y + 2 and rows x + y .. x + y + 2.
+// One map exists at a time, reached through `map_geometry`, `hex_rows` and `node_rows`.
+// Main thread only.
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "gfx/rect.hpp"
+#include "platform/error.hpp"
+#include "world/unit_record.hpp"
+
+namespace vnta {
+
+struct tenvironment_object;  // the environment element record of the world model
+
+inline constexpr int32_t map_hex_rows = 200;      // hex rows 0..199
+inline constexpr int32_t map_hex_columns = 261;   // cells per hex row, indexed by absolute x
+inline constexpr int32_t map_node_rows = 463;     // node rows 0..462
+inline constexpr int32_t map_node_columns = 724;  // cells per node row, indexed by node column
+inline constexpr int32_t map_side_count = 9;      // sides 0..8
+
+// Node kinds: the two alternating kinds of hex corner, the hex centre, and the corners of kind
+// 1 and 2 on the map border.
+inline constexpr uint8_t node_corner_1 = 1;
+inline constexpr uint8_t node_corner_2 = 2;
+inline constexpr uint8_t node_centre = 4;
+inline constexpr uint8_t node_edge_1 = 8;
+inline constexpr uint8_t node_edge_2 = 16;
+inline constexpr uint8_t node_kind_unset = 255;
+
+// One hex cell. The world-state letter of a stored field is given in quotes.
+struct thex {
+    uint8_t hex_kind = 1;     // "t": 1 plain, 2 near the border, 3 near a withdraw zone, 4 border, 5 withdraw zone
+    uint8_t ground_type = 1;  // "r": index into the ground definitions
+    uint8_t height = 0;       // "v"
+    uint8_t slope = 0;        // "s": slope class * 8 + direction
+    uint8_t water_level = 0;  // "h"
+    pjednotka occupant = nullptr;         // the unit covering the hex
+    uint8_t occupied_dirs = 0;            // bit k: the neighbour in direction k is covered by a unit
+    tenvironment_object* env_object = nullptr;
+    uint8_t object_ground = 0;            // ground spot byte: marks under and around objects
+    uint8_t anchor_flags = 0;             // bit 3: the hex that anchors its environment object
+    std::array<int16_t, map_side_count> sight_count{};  // sight sources of each side seeing the hex
+    std::array<uint8_t, map_side_count> seen_kind{255, 255, 255, 255, 255, 255, 255, 255, 255};
+    // Derived by the terrain preparation, not by create_map (left 0 here).
+    uint8_t edge_kind = 0;
+    uint8_t blocking_flags = 0;
+    uint8_t ground_mix = 0;
+    std::array<int16_t, 7> vehicle_terrain{};
+    uint8_t explored = 0;      // "f": one bit per side
+    uint8_t fog = 130;         // local side's fog state; bit 7 asks for a redraw
+    uint8_t fog_object = 0;    // remembered-object marker of the fog
+    uint8_t selection = 0;     // "S": the editor's selection byte, carried through the map file
+    uint8_t area_display = 0;  // display value stamped by the scenario areas
+    int32_t debug_value = 0;
+    int16_t sector_x = -1;     // first screen sector showing the hex
+    int16_t sector_y = -1;
+    uint8_t sector_mask = 0;   // neighbouring sectors that also show it
+    uint8_t mark_index = 0;    // 1-based map mark on the hex, 0 none
+    uint8_t laser_beams = 0;
+    int16_t lapser_value = 0;  // strength of time-lapser fields over the hex
+    uint8_t time_shift = 0;
+    // The editor's fields, present in every build.
+    uint16_t red_sum = 0;
+    uint16_t green_sum = 0;
+    uint16_t blue_sum = 0;
+    uint16_t area_colour_count = 0;
+    uint16_t mixed_area_colour = 0;
+    uint8_t preview_mark = 0;
+    uint8_t unreachable_mark = 0;
+    uint8_t closed = 0;  // "u": nobody may enter
+};
+
+// One ground node.
+struct tnode {
+    uint8_t height = 0;       // "v": pixels subtracted from the node's screen y
+    uint8_t byte_c = 0;       // "c"
+    int8_t bump = 0;          // "h": -1, 0 or 1 drawn at creation
+    uint8_t grass1 = 0;       // "t"
+    uint8_t grass2 = 255;     // "~"
+    uint8_t grass_flags = 0;  // "o": bit 0 changed since the last redraw
+    uint8_t byte6 = 0;
+    int16_t texture = 0;      // "x"
+    uint8_t ground = 0;
+    std::array<uint8_t, 9> work{};
+    uint8_t kind = node_kind_unset;
+    int32_t view_value = 0;   // used by the map view
+    uint8_t drawn_grass1 = 0;
+    uint8_t drawn_grass2 = 255;
+    uint8_t drawn_grass_flags = 0;
+};
+
+struct tmapgeometry {
+    std::array<int16_t, map_hex_rows> hex_first_col{};
+    std::array<int16_t, map_hex_rows> hex_last_col{};
+    int16_t first_hex_row = 0;
+    int16_t last_hex_row = -1;
+    std::array<int16_t, map_node_rows> node_first_col{};
+    std::array<int16_t, map_node_rows> node_last_col{};
+    int16_t first_node_row = 0;
+    int16_t last_node_row = -1;
+    std::array<int16_t, map_node_columns> node_first_row{};
+    std::array<int16_t, map_node_columns> node_last_row{};
+    int16_t first_node_col = 0;
+    int16_t last_node_col = -1;
+    // Row pointer tables (nil for rows not in use) and the blocks they point to.
+    std::array<tnode*, map_node_rows> node_rows{};
+    std::array<thex*, map_hex_rows> hex_rows{};
+    trect pixel_bounds{};   // the map's extent in map pixels, rounded inwards to even values
+    trect scroll_bounds{};  // pixel_bounds with left + 56 and right - 56
+    std::array<std::unique_ptr<tnode[]>, map_node_rows> node_blocks;
+    std::array<std::unique_ptr<thex[]>, map_hex_rows> hex_blocks;
+};
+
+// The current map; nil when none exists.
+extern tmapgeometry* map_geometry;
+// Copies of the current map's row pointer tables: hex (x, y) is hex_rows[y][x], node (c, r) is
+// node_rows[r][c].
+extern thex* const* hex_rows;
+extern tnode* const* node_rows;
+
+// A map size that does not fit the fixed tables.
+class EMapSizeError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// True when create_map accepts the size (in hexes).
+bool map_size_fits(int32_t width, int32_t height);
+
+// Builds a map of width x height hexes, makes it the current map and returns it. Draws twice
+// from random stream 3 per node. A previous map is not freed: the caller frees it first.
+// EMapSizeError for a width or height below 1, a height above 200, or a size whose last hex
+// column or whose node rows or columns do not fit the fixed rows.
+tmapgeometry* create_map(int32_t width, int32_t height);
+
+// Frees a map; nil does nothing. When it is the current map the globals become nil.
+void free_map(tmapgeometry* map);
+
+}  // namespace vnta

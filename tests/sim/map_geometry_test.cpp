@@ -1,0 +1,138 @@
+#include "sim/map_geometry.hpp"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "base/random_streams.hpp"
+#include "map_test_support.hpp"
+
+namespace vnta {
+namespace {
+
+using test::ScopedMap;
+
+int node_count(const tmapgeometry& m) {
+    int n = 0;
+    for (int r = m.first_node_row; r <= m.last_node_row; ++r) n += m.node_last_col[r] - m.node_first_col[r] + 1;
+    return n;
+}
+
+TEST(MapGeometry, OneByOneMap) {
+    ScopedMap m(1, 1);
+    EXPECT_EQ(map_geometry, &*m);
+    EXPECT_EQ(m->first_hex_row, 0);
+    EXPECT_EQ(m->last_hex_row, 0);
+    EXPECT_EQ(m->hex_first_col[0], 0);
+    EXPECT_EQ(m->hex_last_col[0], 0);
+    EXPECT_EQ(node_count(*m), 7);
+    // Nodes (0..2, 0..2) of hex (0, 0): centre (1, 1), the six corners all on the edge.
+    EXPECT_EQ(node_rows[1][1].kind, node_centre);
+    const int corners[6][3] = {{0, 0, node_edge_2}, {0, 1, node_edge_1}, {1, 2, node_edge_2},
+                               {2, 2, node_edge_1}, {2, 1, node_edge_2}, {1, 0, node_edge_1}};
+    for (const auto& c : corners) EXPECT_EQ(node_rows[c[1]][c[0]].kind, c[2]) << c[0] << "," << c[1];
+    // Pixel bounds: (-56, -96, 56, 96), scroll bounds 56 narrower on each side.
+    EXPECT_EQ(m->pixel_bounds, (trect{-56, -96, 56, 96}));
+    EXPECT_EQ(m->scroll_bounds, (trect{0, -96, 0, 96}));
+}
+
+TEST(MapGeometry, RowSpansAndInitialCells) {
+    ScopedMap m(10, 6);
+    const int first[6] = {0, 1, 1, 2, 2, 3};
+    for (int y = 0; y < 6; ++y) {
+        EXPECT_EQ(m->hex_first_col[y], first[y]) << y;
+        EXPECT_EQ(m->hex_last_col[y], first[y] + 9) << y;
+    }
+    EXPECT_EQ(hex_rows[6], nullptr);
+    const thex& h = hex_rows[3][5];
+    EXPECT_EQ(h.hex_kind, 1);
+    EXPECT_EQ(h.ground_type, 1);
+    EXPECT_EQ(h.fog, 130);
+    EXPECT_EQ(h.seen_kind[8], 255);
+    EXPECT_EQ(h.sector_x, -1);
+    EXPECT_EQ(h.sector_y, -1);
+    EXPECT_EQ(h.occupant, nullptr);
+    const tnode& n = node_rows[4][4];
+    EXPECT_EQ(n.grass2, 255);
+    EXPECT_EQ(n.drawn_grass2, 255);
+    EXPECT_GE(n.bump, -1);
+    EXPECT_LE(n.bump, 1);
+}
+
+TEST(MapGeometry, EveryNodeInTheSpansHasAValidKind) {
+    ScopedMap m(30, 20);
+    std::set<int> kinds;
+    for (int r = m->first_node_row; r <= m->last_node_row; ++r) {
+        for (int c = m->node_first_col[r]; c <= m->node_last_col[r]; ++c) {
+            const int k = node_rows[r][c].kind;
+            kinds.insert(k);
+            ASSERT_TRUE(k == 1 || k == 2 || k == 4 || k == 8 || k == 16) << c << "," << r << " kind " << k;
+        }
+    }
+    EXPECT_EQ(kinds, (std::set<int>{1, 2, 4, 8, 16}));
+    // Every node of a row span lies in its column's row span and in the overall column range.
+    for (int r = m->first_node_row; r <= m->last_node_row; ++r) {
+        for (int c = m->node_first_col[r]; c <= m->node_last_col[r]; ++c) {
+            EXPECT_TRUE(c >= m->first_node_col && c <= m->last_node_col);
+            EXPECT_TRUE(r >= m->node_first_row[c] && r <= m->node_last_row[c]) << c << "," << r;
+        }
+    }
+}
+
+TEST(MapGeometry, DrawsTwiceFromStreamThreePerNode) {
+    init_random_streams(4242);
+    const auto before = random_seeds;
+    ScopedMap m(7, 5);
+    uint32_t expected = before[3];
+    for (int i = 0; i < 2 * node_count(*m); ++i) expected = expected * 0x08088405u + 1u;
+    EXPECT_EQ(random_seeds[3], expected);
+    for (int s = 1; s <= random_stream_count; ++s) {
+        if (s != 3) {
+            EXPECT_EQ(random_seeds[s], before[s]) << s;
+        }
+    }
+}
+
+TEST(MapGeometry, SizeLimits) {
+    struct Case {
+        int32_t width, height;
+        bool fits;
+    };
+    const Case cases[] = {
+        {1, 1, true},     {161, 200, true},  {260, 2, true},    {361, 1, false},
+        {0, 5, false},    {5, 0, false},     {-3, 4, false},    {4, -3, false},
+        {1, 201, false},  {162, 200, false}, {261, 2, false},   {2147483647, 1, false},
+        {1, 2147483647, false}, {-2147483647 - 1, 200, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(map_size_fits(c.width, c.height), c.fits) << c.width << " x " << c.height;
+        if (c.fits) {
+            ScopedMap m(c.width, c.height);
+            // The last hex, its corner nodes and the node spans stay inside the fixed rows.
+            EXPECT_LE(m->hex_last_col[c.height - 1], map_hex_columns - 1);
+            EXPECT_LE(m->last_node_row, map_node_rows - 1);
+            EXPECT_LE(m->last_node_col, map_node_columns - 1);
+        } else {
+            EXPECT_THROW(create_map(c.width, c.height), EMapSizeError) << c.width << " x " << c.height;
+        }
+    }
+}
+
+TEST(MapGeometry, RefusedSizeKeepsTheCurrentMap) {
+    ScopedMap m(3, 3);
+    EXPECT_THROW(create_map(500, 3), EMapSizeError);
+    EXPECT_EQ(map_geometry, &*m);
+}
+
+TEST(MapGeometry, FreeClearsGlobalsOfTheCurrentMap) {
+    tmapgeometry* a = create_map(2, 2);
+    ASSERT_NE(hex_rows, nullptr);
+    free_map(a);
+    EXPECT_EQ(map_geometry, nullptr);
+    EXPECT_EQ(hex_rows, nullptr);
+    EXPECT_EQ(node_rows, nullptr);
+    free_map(nullptr);
+}
+
+}  // namespace
+}  // namespace vnta
