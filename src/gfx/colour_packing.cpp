@@ -1,0 +1,145 @@
+#include "gfx/colour_packing.hpp"
+
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+
+namespace vnta {
+
+bool display_565 = true;
+
+int32_t software_gamma = 100;
+int32_t software_gamma_type = 0;
+bool gamma_ready = false;
+std::array<uint8_t, 256> gamma_table{};
+std::array<uint16_t, 65536> gamma_table16{};
+
+namespace {
+
+uint16_t pack(uint32_t r, uint32_t g, uint32_t b) {
+    if (display_565) return static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
+    return static_cast<uint16_t>((r >> 3) << 10 | (g >> 3) << 5 | (b >> 3));
+}
+
+// Nearest integer, halves to even.
+int32_t nearest(double x) { return static_cast<int32_t>(std::nearbyint(x)); }
+
+}  // namespace
+
+uint16_t rgb_to_color16(uint8_t r, uint8_t g, uint8_t b) { return pack(r, g, b); }
+
+uint16_t rgb_to_color16_clamped(int32_t r, int32_t g, int32_t b) {
+    return pack(clamp_byte(r), clamp_byte(g), clamp_byte(b));
+}
+
+uint16_t rgb_to_color16_real(double r, double g, double b) {
+    auto component = [](double v) -> uint32_t {
+        if (!(v > 0)) return 0;  // also NaN
+        if (v > 255) return 255;
+        return static_cast<uint32_t>(std::nearbyint(v));
+    };
+    return pack(component(r), component(g), component(b));
+}
+
+uint16_t tcolor_to_color16(uint32_t c) {
+    if (display_565) return static_cast<uint16_t>(((c & 0xF80000) >> 19) + ((c & 0xFC00) >> 5) + ((c & 0xF8) << 8));
+    return static_cast<uint16_t>(((c & 0xF80000) >> 19) + ((c & 0xF800) >> 6) + ((c & 0xF8) << 7));
+}
+
+void color16_to_rgb(uint16_t p, uint8_t& r, uint8_t& g, uint8_t& b) {
+    if (display_565) {
+        r = clamp_word_to_byte(static_cast<uint16_t>((p >> 11) << 3));
+        g = clamp_word_to_byte(static_cast<uint16_t>(((p >> 5) & 63) << 2));
+    } else {
+        r = clamp_word_to_byte(static_cast<uint16_t>((p >> 10) << 3));
+        g = clamp_word_to_byte(static_cast<uint16_t>(((p >> 5) & 31) << 3));
+    }
+    b = clamp_word_to_byte(static_cast<uint16_t>((p & 31) << 3));
+}
+
+uint32_t col_to_tcolor(uint16_t pixel) {
+    uint8_t r, g, b;
+    color16_to_rgb(pixel, r, g, b);
+    return rgb_to_tcolor(r, g, b);
+}
+
+uint32_t rgb_to_tcolor(uint8_t r, uint8_t g, uint8_t b) { return uint32_t(b) * 65536 + uint32_t(g) * 256 + r; }
+
+void tcolor_to_rgb(uint32_t colour, uint8_t& r, uint8_t& g, uint8_t& b) {
+    const auto c = static_cast<int32_t>(colour);
+    b = clamp_byte(c / 65536);
+    g = clamp_byte((c / 256) & 0xFF);
+    r = clamp_byte(c & 0xFF);
+}
+
+uint8_t clamp_word_to_byte(uint16_t value) { return value > 255 ? 255 : static_cast<uint8_t>(value); }
+
+uint8_t clamp_byte(int32_t value) {
+    if (value < 0) return 0;
+    if (value > 255) return 255;
+    return static_cast<uint8_t>(value);
+}
+
+void rgb_to_hsv(uint8_t r, uint8_t g, uint8_t b, uint16_t& hue, uint16_t& saturation, uint16_t& value) {
+    int32_t lo = b, mid = g, hi = r;
+    if (lo > mid) std::swap(lo, mid);
+    if (mid > hi) std::swap(mid, hi);
+    if (lo > mid) std::swap(lo, mid);
+    int32_t h = 0;
+    if (lo != hi) {
+        const int32_t t = 60 - nearest(double(hi - mid) / double(hi - lo) * 60);
+        if (hi == r)
+            h = mid == g ? t : (360 - t) % 360;
+        else if (hi == g)
+            h = mid == b ? t + 120 : 120 - t;
+        else
+            h = mid == r ? (t + 240) % 360 : 240 - t;
+    }
+    hue = static_cast<uint16_t>(h);
+    saturation = static_cast<uint16_t>(hi == 0 ? 0 : 100 - nearest(double(lo) / double(hi) * 100));
+    value = static_cast<uint16_t>(nearest(double(hi) / 255 * 100));
+}
+
+void hsv_to_rgb(uint16_t hue, uint16_t saturation, uint16_t value, uint8_t& r, uint8_t& g, uint8_t& b) {
+    const int32_t v = nearest(double(value) / 100 * 255);
+    const int32_t m = nearest((1 - double(saturation) / 100) * v);
+    const int32_t f = 60 - std::abs(60 - hue % 120);
+    const int32_t mid = v - nearest((1 - double(f) / 60) * (v - m));
+    const auto V = clamp_byte(v), M = clamp_byte(m), D = clamp_byte(mid);
+    const int32_t h = hue % 360;
+    if (h < 60) r = V, g = D, b = M;
+    else if (h < 120) r = D, g = V, b = M;
+    else if (h < 180) r = M, g = V, b = D;
+    else if (h < 240) r = M, g = D, b = V;
+    else if (h < 300) r = D, g = M, b = V;
+    else r = V, g = M, b = D;
+}
+
+double gamma_power(double base, double exponent) {
+    if (base == 0) return 0;
+    return static_cast<double>(std::exp(static_cast<long double>(exponent) * std::log(static_cast<long double>(base))));
+}
+
+void init_software_gamma(int32_t gamma, int32_t gamma_type) {
+    gamma_ready = true;
+    software_gamma = gamma;
+    software_gamma_type = gamma_type;
+    for (int32_t i = 0; i < 256; ++i) {
+        // Limited before the conversion: extreme exponents give infinities.
+        long double e = gamma_type == 0 ? std::nearbyint(255.0L * gamma_power(i / 255.0, gamma / 100.0))
+                                        : static_cast<long double>(i) + gamma;
+        gamma_table[static_cast<size_t>(i)] = e > 255 ? 255 : e > 0 ? static_cast<uint8_t>(e) : 0;
+    }
+    for (uint32_t c = 0; c < 65536; ++c) {
+        uint8_t r, g, b;
+        color16_to_rgb(static_cast<uint16_t>(c), r, g, b);
+        gamma_table16[c] = rgb_to_color16(gamma_table[r], gamma_table[g], gamma_table[b]);
+    }
+}
+
+void apply_software_gamma(uint16_t& pixel) {
+    if (!gamma_ready) init_software_gamma(software_gamma, software_gamma_type);
+    if (software_gamma != 0) pixel = gamma_table16[pixel];
+}
+
+}  // namespace vnta

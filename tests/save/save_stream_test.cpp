@@ -1,0 +1,347 @@
+#include "save/save_stream.hpp"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+
+#include "platform/files.hpp"
+#include "support/temp_dir.hpp"
+
+namespace vnta {
+namespace {
+
+using test::TempDir;
+
+// Sets the stream's form for one test and clears it again, as the callers do.
+struct Mode {
+    explicit Mode(bool binary) { save_binary_mode = binary; }
+    ~Mode() {
+        load_close();
+        save_binary_mode = false;
+    }
+};
+
+std::string file_bytes(const TempDir& dir, const std::string& name) {
+    return platform::read_file(dir.path() / name).value_or("<missing>");
+}
+
+// One value of every kind, written in the order read_all_kinds reads it back.
+void write_all_kinds() {
+    save_keyword(kw("MAIN_DEFINITIONS"));
+    save_newline();
+    save_indent();
+    save_keyword(kw("SIZE"));
+    save_int(0);
+    save_int(-1);
+    save_int(INT_MIN);
+    save_int(INT_MAX);
+    save_newline();
+    save_keyword(kw("COLOR"));
+    save_hex(255, 4);
+    save_hex(-2, 1);
+    save_newline();
+    save_keyword(kw("WIND_STRENGTH"));
+    save_real(3.0);
+    save_real(-0.1);
+    save_real(1e300);
+    save_real(2.5e-300);
+    save_newline();
+    save_keyword(kw("ACTIVE"));
+    save_bool(true);
+    save_bool(false);
+    save_newline();
+    save_keyword(kw("NAME"));
+    save_string("");
+    save_string("plain");
+    save_string("two \"quoted\" words");
+    save_string("x");  // read back with load_char
+    save_newline();
+    packed_text_clear();
+    packed_text_add_field('a', 0);
+    packed_text_add_field('b', 61);
+    packed_text_add_field('c', 62);
+    packed_text_add_char('F');
+    packed_text_add_field('d', 255);
+    save_keyword(kw("DATA"));
+    save_packed_text();
+    save_newline();
+    save_unindent();
+    save_keyword_line(kw("END_OF_MAIN_DEFINITIONS"));
+    save_keyword_line(kw("LOADED"));
+}
+
+void read_all_kinds() {
+    EXPECT_EQ(load_keyword(), kw("MAIN_DEFINITIONS"));
+    EXPECT_EQ(load_keyword(), kw("SIZE"));
+    EXPECT_EQ(load_int(), 0);
+    EXPECT_EQ(load_int(), -1);
+    EXPECT_EQ(load_int(), INT_MIN);
+    EXPECT_EQ(load_int(), INT_MAX);
+    EXPECT_EQ(load_keyword(), kw("COLOR"));
+    EXPECT_EQ(load_hex(), 255);
+    EXPECT_EQ(load_hex(), -2);
+    EXPECT_EQ(load_keyword(), kw("WIND_STRENGTH"));
+    EXPECT_EQ(load_real(), 3.0);
+    EXPECT_EQ(load_real(), -0.1);
+    EXPECT_EQ(load_real(), 1e300);
+    EXPECT_EQ(load_real(), 2.5e-300);
+    EXPECT_EQ(load_keyword(), kw("ACTIVE"));
+    EXPECT_TRUE(load_bool());
+    EXPECT_FALSE(load_bool());
+    EXPECT_EQ(load_keyword(), kw("NAME"));
+    EXPECT_EQ(load_string(), "");
+    EXPECT_EQ(load_string(), "plain");
+    EXPECT_EQ(load_string(), "two \"quoted\" words");
+    EXPECT_EQ(load_char(), 'x');
+    EXPECT_EQ(load_keyword(), kw("DATA"));
+    load_packed_text();
+    std::string fields;
+    while (!packed_text_at_end()) {
+        const char letter = packed_text_next_char();
+        fields += letter;
+        if (letter != 'F') fields += std::to_string(packed_text_next_value());
+        fields += ' ';
+    }
+    EXPECT_EQ(fields, "a0 b61 c62 F d255 ");
+    EXPECT_EQ(load_keyword(), kw("END_OF_MAIN_DEFINITIONS"));
+    EXPECT_EQ(load_keyword(), kw("LOADED"));
+    EXPECT_EQ(load_keyword(), keyword_end);
+}
+
+class BothForms : public testing::TestWithParam<bool> {};
+
+TEST_P(BothForms, EveryValueKindRoundTripsThroughAFile) {
+    TempDir dir(true);
+    Mode mode(GetParam());
+    save_open("Missions\\Test\\map.dat");
+    write_all_kinds();
+    save_close();
+    ASSERT_TRUE(platform::file_exists(dir.path() / "Missions/Test/map.dat"));
+    load_open("missions\\test\\MAP.DAT");
+    read_all_kinds();
+    load_close();
+}
+
+INSTANTIATE_TEST_SUITE_P(SaveStream, BothForms, testing::Bool(),
+                         [](const auto& info) { return info.param ? "binary" : "text"; });
+
+TEST(SaveStreamText, WritesIndentedKeywordLinesWithQuotedWords) {
+    TempDir dir(true);
+    Mode mode(false);
+    save_open("map.txt");
+    save_keyword_line(kw("HEXES"));
+    save_indent();
+    save_keyword(kw("LINE"));
+    save_hex(255, 4);
+    save_real(3);
+    save_bool(true);
+    save_string("");
+    save_string("a \"b\"");
+    save_newline();
+    save_unindent();
+    save_unindent();  // never below zero
+    save_keyword_line(kw("END_OF_HEXES"));
+    save_close();
+    EXPECT_EQ(file_bytes(dir, "map.txt"),
+              "HEXES\r\n  LINE 00FF 3.0 T \"\" \"a &\"b&\"\"\r\nEND_OF_HEXES\r\n");
+}
+
+TEST(SaveStreamText, ReadsWordsAsTheTokenizerDefines) {
+    Mode mode(false);
+    load_open_data("hexes HeXeS NOT_A_KEYWORD {a comment} 00ff 2,5 t 0 F abc\r\n");
+    EXPECT_EQ(load_keyword(), kw("HEXES"));
+    EXPECT_EQ(load_keyword(), kw("HEXES"));
+    EXPECT_EQ(load_keyword(), keyword_unknown);
+    EXPECT_EQ(load_hex(), 255);
+    EXPECT_EQ(load_real(), 2.5);
+    EXPECT_TRUE(load_bool());
+    EXPECT_FALSE(load_bool());
+    EXPECT_FALSE(load_bool());
+    EXPECT_EQ(load_char(), 'a');
+    EXPECT_EQ(load_keyword(), keyword_end);
+    EXPECT_EQ(load_keyword(), keyword_end);
+}
+
+TEST(SaveStreamText, BadValuesNameTheLine) {
+    Mode mode(false);
+    struct Case {
+        const char* text;
+        void (*read)();
+        const char* message;
+    };
+    const Case cases[] = {
+        {"1\r\n2\r\nx7", [] { load_int(), load_int(), load_int(); }, "'x7' is not a valid integer value at line 3"},
+        {"1.5.2", [] { load_real(); }, "'1.5.2' is not a valid floating point value at line 1"},
+        {"\"\"", [] { load_bool(); }, "Char expected  at line 1"},
+        {"", [] { load_char(); }, "Char expected  at line 1"},
+        {"", [] { load_string(); }, "Unexpected end of file at line 1"},
+        {"\r\n\r\n", [] { load_hex(); }, "Unexpected end of file at line 3"},
+        {"TICK", [] { load_expect_keyword(kw("SIZE")); }, "Keyword 'SIZE' expected at line 1"},
+    };
+    for (const Case& c : cases) {
+        load_open_data(c.text);
+        try {
+            c.read();
+            ADD_FAILURE() << "no error for " << c.text;
+        } catch (const ESaveStreamError& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+    }
+}
+
+TEST(SaveStreamText, RefusesValuesThatWouldNotReadBack) {
+    TempDir dir(true);
+    Mode mode(false);
+    save_open("map.txt");
+    for (const char* text : {"tab\there", "two\r\nlines", "brace{", "ends with &", "eof\x1A"})
+        EXPECT_THROW(save_string(text), ESaveStreamError) << text;
+    EXPECT_THROW(save_string(std::string("a\0b", 3)), ESaveStreamError);
+    EXPECT_NO_THROW(save_string("a {quoted} brace&x"));
+    EXPECT_THROW(save_keyword(245), ESaveStreamError);
+    EXPECT_THROW(save_keyword(0), ESaveStreamError);
+    EXPECT_THROW(save_real(1.0 / 0.0), ESaveStreamError);
+    save_close();
+}
+
+TEST(SaveStreamText, AbsentFileReadsAsAnEmptyStream) {
+    TempDir dir(true);
+    Mode mode(false);
+    load_open("Missions\\None\\map.txt");
+    EXPECT_EQ(load_keyword(), keyword_end);
+}
+
+TEST(SaveStreamBinary, EveryTruncationIsRefused) {
+    TempDir dir(true);
+    Mode mode(true);
+    save_open("s.bin");
+    write_all_kinds();
+    save_close();
+    const std::string full = file_bytes(dir, "s.bin");
+    for (size_t n = 0; n < full.size(); ++n) {
+        load_open_data(full.substr(0, n));
+        EXPECT_THROW(read_all_kinds(), ESaveStreamError) << "prefix " << n;
+    }
+}
+
+TEST(SaveStreamBinary, LayoutIsLittleEndianWithLengthBytesAndAnEndByte) {
+    TempDir dir(true);
+    Mode mode(true);
+    save_open("map.bin");
+    save_keyword(245);
+    save_newline();
+    save_indent();
+    save_int(0x01020304);
+    save_hex(255, 4);
+    save_bool(true);
+    save_string("");
+    save_string("ab");
+    save_real(1.0);
+    save_close();
+    EXPECT_EQ(file_bytes(dir, "map.bin"), std::string("\xF5\x04\x03\x02\x01\xFF\0\0\0\x01\0\x02"
+                                                      "ab\0\0\0\0\0\0\xF0\x3F\xFF",
+                                                      23));
+}
+
+TEST(SaveStreamBinary, DamagedStreamsAreRefused) {
+    Mode mode(true);
+    // A length byte larger than the rest of the data.
+    load_open_data(std::string("\xC8xyz", 4));
+    EXPECT_THROW(load_string(), ESaveStreamError);
+    // A wrong keyword where a section must begin.
+    load_open_data("\x05");
+    try {
+        load_expect_keyword(kw("MAIN_DEFINITIONS"));
+        ADD_FAILURE();
+    } catch (const ESaveStreamError& e) {
+        EXPECT_STREQ(e.what(), "Keyword 'MAIN_DEFINITIONS' expected at byte 1");
+    }
+    // Bytes that are no keyword number read as unknown; 245 and the end byte are kept.
+    load_open_data(std::string("\0\xF5\xF6\xFE\xFF", 5));
+    EXPECT_EQ(load_keyword(), keyword_unknown);
+    EXPECT_EQ(load_keyword(), 245);
+    EXPECT_EQ(load_keyword(), keyword_unknown);
+    EXPECT_EQ(load_keyword(), keyword_unknown);
+    EXPECT_EQ(load_keyword(), keyword_end);
+    EXPECT_THROW(load_keyword(), ESaveStreamError);  // nothing after the end byte
+    // A packed text longer than its buffer.
+    load_open_data("\xC9" + std::string(201, 'a'));
+    EXPECT_THROW(load_packed_text(), ESaveStreamError);
+    // An empty string has no character.
+    load_open_data(std::string(1, '\0'));
+    EXPECT_THROW(load_char(), ESaveStreamError);
+}
+
+TEST(SaveStreamBinary, AbsentFileAndLongStringsAreErrors) {
+    TempDir dir(true);
+    Mode mode(true);
+    EXPECT_THROW(load_open("nothing.bin"), ESaveStreamError);
+    save_open("long.bin");
+    EXPECT_NO_THROW(save_string(std::string(255, 's')));
+    EXPECT_THROW(save_string(std::string(256, 's')), ESaveStreamError);
+    save_close();
+}
+
+TEST(SaveStream, UseWithoutOpenStreamIsRefused) {
+    Mode mode(true);
+    save_open("x");  // a stream left open by a failed save is dropped by the next open
+    load_open_data("");
+    EXPECT_THROW(save_int(1), ESaveStreamError);
+    load_close();
+    EXPECT_THROW(load_int(), ESaveStreamError);
+}
+
+TEST(PackedText, ValueDigitsAndCapacity) {
+    packed_text_clear();
+    for (int v : {0, 9, 10, 35, 36, 61, 62, 255}) packed_text_add_value(static_cast<uint8_t>(v));
+    EXPECT_EQ(packed_text(), "09AZaz#3E#FF");
+    packed_text_clear();
+    for (int i = 0; i < 200; ++i) packed_text_add_char('x');
+    EXPECT_THROW(packed_text_add_char('x'), ESaveStreamError);
+    EXPECT_EQ(packed_text().size(), 200u);
+}
+
+TEST(PackedText, ReadingPastTheEndAndStrayCharacters) {
+    Mode mode(true);
+    load_open_data("\x04" "a#Z!");
+    load_packed_text();
+    EXPECT_EQ(packed_text_next_char(), 'a');
+    EXPECT_EQ(packed_text_next_value(), (35 * 16 + 0) % 256);  // "#Z!" : 35 and a stray 0
+    EXPECT_TRUE(packed_text_at_end());
+    EXPECT_EQ(packed_text_next_char(), '\0');
+    EXPECT_EQ(packed_text_next_value(), 0);
+}
+
+TEST(Keywords, TableAndCaseInsensitiveLookup) {
+    EXPECT_EQ(kw("MAIN_DEFINITIONS"), 1);
+    EXPECT_EQ(kw("LOADED"), 244);
+    EXPECT_EQ(kw("END_OF_CRATERS_NEW"), 243);
+    for (int n = 1; n <= keyword_count; ++n) {
+        std::string lower(keyword_word(static_cast<uint8_t>(n)));
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_EQ(keyword_number(lower), n);
+    }
+    EXPECT_EQ(keyword_number(""), keyword_unknown);
+    EXPECT_EQ(keyword_number("HEXESS"), keyword_unknown);
+    EXPECT_EQ(keyword_word(245), "");
+}
+
+TEST(WideStrings, RoundTripAndTruncation) {
+    BinWriter w;
+    bin_write_wide_string(w, u"Zprávy \u20AC");
+    bin_write_wide_string(w, u"");
+    EXPECT_EQ(w.data().substr(0, 4), std::string("\x10\0Z\0", 4));
+    BinReader r(w.data());
+    EXPECT_EQ(bin_read_wide_string(r), u"Zprávy \u20AC");
+    EXPECT_EQ(bin_read_wide_string(r), u"");
+    EXPECT_TRUE(r.at_end());
+    BinReader odd(std::string("\x03\0a\0b", 5));
+    EXPECT_EQ(bin_read_wide_string(odd), u"a");
+    EXPECT_TRUE(odd.at_end());
+    BinReader cut(w.data().substr(0, 10));
+    EXPECT_THROW(bin_read_wide_string(cut), ESaveStreamError);
+    EXPECT_THROW(bin_write_wide_string(w, std::u16string(0x8000, u'x')), ESaveStreamError);
+}
+
+}  // namespace
+}  // namespace vnta
