@@ -1,0 +1,51 @@
+// Fuzz target: the script lexer over arbitrary source bytes, with a unit identifier and an area
+// name installed so that every classification path is reachable. A compile error is the only
+// exception the lexer may raise.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/text_encoding.hpp"
+#include "script/lexer.hpp"
+#include "script/name_hooks.hpp"
+#include "script/unit_identifiers.hpp"
+
+namespace {
+
+void install_names() {
+    using namespace vnta;
+    zuve_module_lists = ZuveModuleLists{{"+fuzz"}, {"library"}};
+    zuve_name_hooks.find_engine_variable = [](std::string_view name, int32_t& n) {
+        n = 1;
+        return platform::iequals_ascii(name, "tick");
+    };
+    zuve_name_hooks.find_builtin_function = [](std::string_view name, int32_t& n) {
+        n = 12;
+        return platform::iequals_ascii(name, "Rand");
+    };
+    zuve_name_hooks.area_count = [] { return 1; };
+    zuve_name_hooks.area_name = [](int32_t) { return std::string("North"); };
+    zuve_name_hooks.max_unit_number = [] { return 1; };
+    zuve_name_hooks.unit_identifier = [](int32_t) { return std::string("Hero"); };
+    build_unit_identifiers();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool installed = (install_names(), true);
+    (void)installed;
+    vnta::ZuveLexer lexer;
+    lexer.module_number = size % 3;  // a mission module, a library and a number naming neither
+    try {
+        lexer.open_zuve_text(std::string(reinterpret_cast<const char*>(data), size));
+        // Every token but the end consumes at least one byte.
+        for (size_t n = 0; lexer.token != vnta::ztok::end_of_file; ++n) {
+            if (n > size) __builtin_trap();
+            lexer.zuve_next_token();
+        }
+    } catch (const vnta::EZuveCompileError&) {
+    }
+    lexer.close_zuve_source();
+    return 0;
+}

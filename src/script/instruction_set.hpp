@@ -1,0 +1,46 @@
+#pragma once
+// The instruction set of compiled scripts and the code array. A compiled script is one array of
+// 32-bit code words shared by all modules; an instruction is its opcode word followed by as many
+// operand words as its format letter gives.
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace vnta {
+
+namespace zuve_op {
+enum : int32_t {
+    IFFALSE = 1, IFTRUE, GO, TICKTEST, ENABLE, DISABLE, ENABLE_MARKED, DISABLE_MARKED, MARK, SYNC,
+    ASYNC, PLUS, MINUS, NEG, MUL, DIV, MOD, DIVREAL, INC, DEC, EQUAL, LESS, LESSEQUAL, GREATER,
+    GREATEREQUAL, NONEQUAL, AND, OR, XOR, NOT, LAND, LOR, LXOR, LNOT, EMPTY, LIST, ADD, STR, ARRAY,
+    TIME, IN, UNION, ISECT, DIFF, DOUBLE, PUSH, POP, FOR_IN, FOR_TO, FOR_DOWNTO, PPUSH, PPOPN,
+    LD_GLOB, LD_EXP, LD_LOC, LD_VTVAR, LD_VAR, LD_FROM_GLOB, LD_FROM_EXP, LD_FROM_LOC,
+    LD_FROM_VTVAR, LD_FROM_VAR, LD_ADDR_GLOB, LD_ADDR_EXP, LD_ADDR_LOC, LD_ADDR_VTVAR, LD_ADDR_VAR,
+    ST_TO_ADDR, LD_INT, LD_REAL, LD_STRING, CALL_VT, CALL, RET, END, NOP, NOP2, NOP3, NOP4, NOP5,
+    NOP6,
+};
+}  // namespace zuve_op
+static_assert(zuve_op::PPOPN == 52 && zuve_op::LD_INT == 69 && zuve_op::CALL == 73 && zuve_op::NOP6 == 81);
+
+inline constexpr int32_t zuve_opcode_count = 81;
+
+// Entry n - 1 belongs to opcode n.
+extern const std::array<std::string_view, zuve_opcode_count> zuve_instruction_names;
+// One letter per opcode: "i" an integer, "s" a string-pool number, "r" a real (low word, then
+// high word), "#", "$" and "%" three words, a digit that many words, "-" none.
+inline constexpr std::string_view zuve_instruction_formats =
+    "iii------------------------------------------------i####$####$####$-irs#%---12345";
+static_assert(zuve_instruction_formats.size() == zuve_opcode_count);
+
+// The number of operand words of an opcode; 0 for a word that is no opcode.
+int32_t zuve_operand_count(int32_t opcode);
+// The name of an opcode; empty for a word that is no opcode.
+std::string_view zuve_instruction_name(int32_t opcode);
+
+// The code array: positions 0 to 262,143, of which zuve_code_count are in use. Words past the
+// count read as 0.
+inline constexpr int32_t zuve_code_capacity = 262144;
+extern std::array<int32_t, zuve_code_capacity> zuve_code;
+extern int32_t zuve_code_count;
+
+}  // namespace vnta

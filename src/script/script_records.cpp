@@ -1,0 +1,220 @@
+#include "script/script_records.hpp"
+
+#include <algorithm>
+
+#include "base/text_file.hpp"
+#include "platform/error.hpp"
+
+namespace vnta {
+
+tzuvethread* zuve_threads = nullptr;
+ZuveVariableAreas zuve_variable_areas;
+std::vector<tzuvetag> unit_tags;
+std::function<void(const std::string&)> runtime_error_hook;
+
+namespace {
+
+void put_int32(std::string& out, int32_t value) {
+    auto u = static_cast<uint32_t>(value);
+    for (int i = 0; i < 4; ++i) out += static_cast<char>((u >> (8 * i)) & 0xFF);
+}
+
+int32_t get_int32(std::string_view data, size_t pos) {
+    uint32_t u = 0;
+    for (int i = 0; i < 4; ++i) u |= static_cast<uint32_t>(static_cast<unsigned char>(data[pos + i])) << (8 * i);
+    return static_cast<int32_t>(u);
+}
+
+int32_t clamp_depth(int32_t depth) { return std::clamp(depth, 0, zuve_stack_size); }
+
+// Releases what a thread owns: its accumulator and the values on its two value stacks (the slots
+// above a stack's depth hold nothing of their own), then the record.
+void free_zuve_thread(tzuvethread* t) {
+    finalize_var(t->accumulator);
+    for (int32_t i = 0, n = clamp_depth(t->expression_depth); i < n; ++i) finalize_var(t->expression_stack[i]);
+    for (int32_t i = 0, n = clamp_depth(t->parameter_depth); i < n; ++i) finalize_var(t->parameter_stack[i]);
+    delete t;
+}
+
+void release_area(std::vector<tzuvevalue>& area) {
+    for (tzuvevalue& v : area) finalize_var(v);
+    area.clear();
+    area.shrink_to_fit();
+}
+
+int32_t read_number_line(const std::function<std::string()>& read_line) {
+    std::string line = read_line();
+    size_t first = line.find_first_not_of(" \t");
+    size_t last = line.find_last_not_of(" \t\r\n");
+    if (first == std::string::npos) throw EInOutError("Invalid numeric input");
+    try {
+        return text_to_int(std::string_view(line).substr(first, last - first + 1));
+    } catch (const EConvertError&) {
+        throw EInOutError("Invalid numeric input");
+    }
+}
+
+}  // namespace
+
+// Definitions.
+
+void write_trigger_record(std::string& out, const tzuvetrigger& t) {
+    put_int32(out, t.code_position);
+    put_int32(out, t.mark);
+    put_int32(out, t.period);
+    put_int32(out, t.offset);
+    out += static_cast<char>(t.enabled);
+    out.append(3, '\0');
+    put_int32(out, t.module_number);
+    out += static_cast<char>(t.line & 0xFF);
+}
+
+bool read_trigger_record(std::string_view data, size_t& pos, tzuvetrigger& t) {
+    if (pos > data.size() || data.size() - pos < zuve_trigger_record_size) return false;
+    t.code_position = get_int32(data, pos);
+    t.mark = get_int32(data, pos + 4);
+    t.period = get_int32(data, pos + 8);
+    t.offset = get_int32(data, pos + 12);
+    t.enabled = static_cast<uint8_t>(data[pos + 16]);
+    t.module_number = get_int32(data, pos + 20);
+    t.line = static_cast<unsigned char>(data[pos + 24]);
+    pos += zuve_trigger_record_size;
+    return true;
+}
+
+// Threads.
+
+tzuvethread* new_zuve_thread() {
+    auto* t = new tzuvethread();  // value-initialised: every value empty, every depth 0
+    tzuvethread** link = &zuve_threads;
+    while (*link) link = &(*link)->next;
+    *link = t;
+    return t;
+}
+
+void reset_zuve_thread(tzuvethread& t) {
+    t.expression_depth = 0;
+    t.parameter_depth = 0;
+    t.call_depth = 0;
+    t.code_position = 0;
+    t.wait_kind = 0;
+    clear_var(t.accumulator);
+    for (tzuvevalue& v : t.expression_stack) clear_var(v);
+    for (tzuvevalue& v : t.parameter_stack) clear_var(v);
+    t.active = 0;
+    t.owner = nullptr;
+    t.sync = 1;
+}
+
+void start_zuve_thread(tzuvethread& t, tzuvetrigger& d) {
+    reset_zuve_thread(t);
+    t.code_position = d.code_position;
+    t.owner = &d;
+    t.active = 1;
+}
+
+void free_finished_threads() {
+    tzuvethread** link = &zuve_threads;
+    while (tzuvethread* t = *link) {
+        if (t->active == 0) {
+            *link = t->next;
+            free_zuve_thread(t);
+        } else {
+            link = &t->next;
+        }
+    }
+}
+
+void free_all_threads() {
+    while (tzuvethread* t = zuve_threads) {
+        zuve_threads = t->next;
+        free_zuve_thread(t);
+    }
+}
+
+// Variable areas.
+
+void free_variable_areas() {
+    release_area(zuve_variable_areas.global);
+    release_area(zuve_variable_areas.exported);
+    release_area(zuve_variable_areas.local);
+}
+
+void allocate_variable_areas(int32_t global_size, int32_t export_size, int32_t local_size) {
+    free_variable_areas();
+    zuve_variable_areas.global.assign(static_cast<size_t>(std::max(global_size, 0)), tzuvevalue{});
+    zuve_variable_areas.exported.assign(static_cast<size_t>(std::max(export_size, 0)), tzuvevalue{});
+    zuve_variable_areas.local.assign(static_cast<size_t>(std::max(local_size, 0)), tzuvevalue{});
+}
+
+tzuvevalue* variable_area_slot(int8_t scope, int32_t index) {
+    std::vector<tzuvevalue>* area = nullptr;
+    switch (scope) {
+        case zuve_scope_global: area = &zuve_variable_areas.global; break;
+        case zuve_scope_export: area = &zuve_variable_areas.exported; break;
+        case zuve_scope_local: area = &zuve_variable_areas.local; break;
+        default: return nullptr;
+    }
+    if (index < 1 || static_cast<size_t>(index) > area->size()) return nullptr;
+    return &(*area)[static_cast<size_t>(index) - 1];
+}
+
+// Unit tags.
+
+void set_unit_tag(int32_t unit, int32_t tag) {
+    auto at = std::lower_bound(unit_tags.begin(), unit_tags.end(), unit,
+                               [](const tzuvetag& pair, int32_t u) { return pair.unit < u; });
+    if (at != unit_tags.end() && at->unit == unit)
+        at->tag = tag;
+    else
+        unit_tags.insert(at, tzuvetag{unit, tag});
+}
+
+int32_t get_unit_tag(int32_t unit) {
+    auto at = std::lower_bound(unit_tags.begin(), unit_tags.end(), unit,
+                               [](const tzuvetag& pair, int32_t u) { return pair.unit < u; });
+    return at != unit_tags.end() && at->unit == unit ? at->tag : 0;
+}
+
+void clear_unit_tags() {
+    unit_tags.clear();
+    unit_tags.shrink_to_fit();
+}
+
+void save_unit_tags(const std::function<void(std::string_view)>& write_line) {
+    for (const tzuvetag& pair : unit_tags) {
+        if (pair.tag == 0) continue;
+        write_line(std::to_string(pair.tag));
+        write_line(std::to_string(pair.unit));
+    }
+    write_line("0");
+}
+
+void load_unit_tags(const std::function<std::string()>& read_line) {
+    clear_unit_tags();
+    for (;;) {
+        int32_t tag = read_number_line(read_line);
+        if (tag == 0) break;
+        int32_t unit = read_number_line(read_line);
+        // Pairs go to their place in unit order, so that a damaged file cannot break the order
+        // that the lookups rely on; a file this program wrote is in that order already.
+        set_unit_tag(unit, tag);
+    }
+}
+
+// Runtime errors.
+
+std::string runtime_error_text(const tzuvethread* t, std::string_view message) {
+    std::string text = "Runtime error at ";
+    text += std::to_string(t ? t->code_position : 0);
+    text += ": ";
+    text += message;
+    text += '!';
+    return text;
+}
+
+void report_runtime_error(const tzuvethread* t, std::string_view message) {
+    if (runtime_error_hook) runtime_error_hook(runtime_error_text(t, message));
+}
+
+}  // namespace vnta

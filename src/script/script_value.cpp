@@ -1,0 +1,482 @@
+#include "script/script_value.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "base/text_file.hpp"
+#include "platform/error.hpp"
+
+namespace vnta {
+
+namespace {
+
+// Frees a chain of list items and everything they own. A nested list's chain is spliced in front
+// of the rest, so deeply nested lists are released without recursion.
+void free_chain(tzuvelistitem* head) {
+    while (head) {
+        tzuvelistitem* item = head;
+        head = item->next;
+        if (item->value.type == zuve_list && item->value.payload.first) {
+            tzuvelistitem* nested = item->value.payload.first;
+            tzuvelistitem* last = nested;
+            while (last->next) last = last->next;
+            last->next = head;
+            head = nested;
+        } else if (item->value.type == zuve_string) {
+            delete item->value.payload.string;
+        }
+        delete item;
+    }
+}
+
+tzuvelistitem* new_item() {
+    auto* item = new tzuvelistitem;
+    clear_var(item->value);
+    item->next = nullptr;
+    return item;
+}
+
+// A deep copy of a chain in the same order.
+tzuvelistitem* copy_chain(const tzuvelistitem* source) {
+    tzuvelistitem* head = nullptr;
+    tzuvelistitem** link = &head;
+    try {
+        for (; source; source = source->next) {
+            tzuvelistitem* item = new_item();
+            *link = item;
+            link = &item->next;
+            copy_var_unfinalized(item->value, source->value);
+        }
+    } catch (...) {
+        free_chain(head);
+        throw;
+    }
+    return head;
+}
+
+tzuvelistitem* last_item(tzuvelistitem* item) {
+    if (!item) return nullptr;
+    while (item->next) item = item->next;
+    return item;
+}
+
+// Links `item` at the end of v's chain, walking from the caller's cursor.
+void append_item(tzuvevalue& v, tzuvelistitem*& tail, tzuvelistitem* item) {
+    make_var_list(v);
+    if (!v.payload.first) {
+        v.payload.first = item;
+        tail = nullptr;
+    } else {
+        tzuvelistitem* at = tail ? tail : v.payload.first;
+        while (at->next) at = at->next;
+        at->next = item;
+        tail = at;
+    }
+    ++v.word;
+}
+
+const std::string& bytes_of(const tzuvestring* s) {
+    static const std::string empty;
+    return s ? s->bytes : empty;
+}
+
+const char* scope_name(int8_t scope) {
+    switch (scope) {
+        case zuve_scope_engine: return "VT";
+        case zuve_scope_global: return "GLOBAL";
+        case zuve_scope_export: return "EXPORT";
+        case zuve_scope_local: return "MODULE";
+        default: return nullptr;
+    }
+}
+
+void append_text(std::string& out, const tzuvevalue& v) {
+    switch (v.type) {
+        case zuve_integer: out += std::to_string(v.word); break;
+        case zuve_real: out += real_to_text(v.payload.real); break;
+        case zuve_reference:
+            if (const char* name = scope_name(v.scope)) {
+                out += name;
+            } else {
+                out += "VAR[";
+                out += std::to_string(v.scope);
+                out += ']';
+            }
+            out += ": ";
+            out += std::to_string(v.word);
+            break;
+        case zuve_string: out += bytes_of(v.payload.string); break;
+        case zuve_list:
+            out += '[';
+            for (const tzuvelistitem* item = v.payload.first; item; item = item->next) {
+                if (item != v.payload.first) out += ',';
+                append_text(out, item->value);
+            }
+            out += ']';
+            break;
+        default: break;
+    }
+}
+
+template <typename T>
+int three_way(T a, T b) {
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+// Set operations: a copy of each item of `left` that `keep` accepts and that the result does
+// not hold yet, in order of first occurrence; the result then replaces `right`.
+template <typename Keep>
+void build_set(tzuvevalue& result, tzuvelistitem*& tail, const tzuvelistitem* item, Keep keep) {
+    for (; item; item = item->next)
+        if (keep(item->value) && !var_member_of(item->value, result))
+            list_append_copy(result, tail, item->value);
+}
+
+void replace_with(tzuvevalue& target, tzuvevalue& result) {
+    finalize_var(target);
+    move_var(target, result);
+}
+
+}  // namespace
+
+// Counted strings.
+
+tzuvestring* new_zuve_string(std::string_view text) { return new tzuvestring{std::string(text)}; }
+
+tzuvestring* new_empty_zuve_string() { return new tzuvestring{}; }
+
+tzuvestring* int_to_zuve_string(int32_t n) { return new tzuvestring{std::to_string(n)}; }
+
+tzuvestring* real_to_zuve_string(double x) { return new tzuvestring{real_to_text(x)}; }
+
+tzuvestring* copy_zuve_string(const tzuvestring* s) { return new tzuvestring{bytes_of(s)}; }
+
+tzuvestring* concat_zuve_strings(tzuvestring* a, tzuvestring* b) {
+    if (!a) return b ? b : new_empty_zuve_string();
+    if (a == b) b = copy_zuve_string(a);  // the same record on both sides: append a copy of it
+    if (b) {
+        if (b->bytes.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()) - a->bytes.size()) {
+            delete b;
+            throw Exception("Script string too long");
+        }
+        a->bytes += b->bytes;
+        delete b;
+    }
+    return a;
+}
+
+bool zuve_strings_equal(const tzuvestring* a, const tzuvestring* b) { return bytes_of(a) == bytes_of(b); }
+
+void free_zuve_string(tzuvestring*& s) {
+    delete s;
+    s = nullptr;
+}
+
+std::string zuve_string_to_text(const tzuvestring* s) { return bytes_of(s); }
+
+// Values.
+
+void finalize_var(tzuvevalue& v) {
+    if (v.type == zuve_string) {
+        delete v.payload.string;
+    } else if (v.type == zuve_list) {
+        free_chain(v.payload.first);
+    }
+    clear_var(v);
+}
+
+void copy_var_unfinalized(tzuvevalue& target, const tzuvevalue& source) {
+    switch (source.type) {
+        case zuve_string:
+            clear_var(target);
+            target.type = zuve_string;
+            target.payload.string = copy_zuve_string(source.payload.string);
+            break;
+        case zuve_list: {
+            tzuvelistitem* chain = copy_chain(source.payload.first);
+            clear_var(target);
+            target.type = zuve_list;
+            target.word = source.word;
+            target.payload.first = chain;
+            break;
+        }
+        case zuve_integer:
+        case zuve_real:
+        case zuve_reference:
+            target = source;
+            break;
+        default:
+            clear_var(target);
+            break;
+    }
+}
+
+void copy_var(tzuvevalue& target, const tzuvevalue& source) {
+    if (&target == &source) return;
+    // The copy is made first: the source may live inside what the target holds.
+    tzuvevalue copy;
+    copy_var_unfinalized(copy, source);
+    finalize_var(target);
+    target = copy;
+}
+
+void set_var_int(tzuvevalue& v, int32_t n) {
+    finalize_var(v);
+    v.type = zuve_integer;
+    v.word = n;
+}
+
+void set_var_bool(tzuvevalue& v, bool b) { set_var_int(v, b ? 1 : 0); }
+
+void set_var_real(tzuvevalue& v, double x) {
+    finalize_var(v);
+    v.type = zuve_real;
+    v.payload.real = x;
+}
+
+void set_var_string(tzuvevalue& v, tzuvestring* s) {
+    if (v.type == zuve_string && v.payload.string == s && s) return;  // it holds that string already
+    finalize_var(v);
+    v.type = zuve_string;
+    v.payload.string = s ? s : new_empty_zuve_string();
+}
+
+void set_var_text(tzuvevalue& v, std::string_view text) { set_var_string(v, new_zuve_string(text)); }
+
+void set_var_reference(tzuvevalue& v, int8_t scope, int32_t index) {
+    finalize_var(v);
+    v.type = zuve_reference;
+    v.scope = scope;
+    v.word = index;
+}
+
+void set_var_empty_list(tzuvevalue& v) {
+    finalize_var(v);
+    v.type = zuve_list;
+}
+
+// Views.
+
+int32_t zuve_round(double x) {
+    constexpr double limit = 9223372036854775808.0;  // 2^63
+    double r = std::nearbyint(x);
+    if (!(r > -limit && r < limit)) return 0;
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(r))));
+}
+
+int32_t get_var_int(const tzuvevalue& v) {
+    switch (v.type) {
+        case zuve_integer:
+        case zuve_reference:
+        case zuve_list: return v.word;
+        case zuve_real: return zuve_round(v.payload.real);
+        case zuve_string: return v.payload.string ? v.payload.string->length() : 0;
+        default: return 0;
+    }
+}
+
+bool var_truth(const tzuvevalue& v) {
+    switch (v.type) {
+        case zuve_integer:
+        case zuve_reference:
+        case zuve_list: return v.word != 0;
+        case zuve_real: return v.payload.real != 0.0;
+        case zuve_string: return v.payload.string && v.payload.string->length() != 0;
+        default: return false;
+    }
+}
+
+double var_to_real(const tzuvevalue& v) {
+    switch (v.type) {
+        case zuve_real: return v.payload.real;
+        case zuve_string: return v.payload.string ? v.payload.string->length() : 0;
+        case zuve_integer:
+        case zuve_reference:
+        case zuve_list: return v.word;
+        default: return 0.0;
+    }
+}
+
+std::string var_to_text(const tzuvevalue& v) {
+    std::string out;
+    append_text(out, v);
+    return out;
+}
+
+tzuvestring* var_to_zuve_string(const tzuvevalue& v) { return new tzuvestring{var_to_text(v)}; }
+
+// Lists.
+
+tzuvelistitem* make_var_list(tzuvevalue& v) {
+    if (v.type == zuve_list) return v.payload.first;
+    if (v.type == zuve_empty) {
+        clear_var(v);
+        v.type = zuve_list;
+        return nullptr;
+    }
+    return wrap_var_in_list(v);
+}
+
+tzuvelistitem* wrap_var_in_list(tzuvevalue& v) {
+    tzuvelistitem* item = new_item();
+    move_var(item->value, v);
+    v.type = zuve_list;
+    v.word = 1;
+    v.payload.first = item;
+    return item;
+}
+
+void list_prepend_int(tzuvevalue& v, int32_t n) {
+    make_var_list(v);
+    tzuvelistitem* item = new_item();
+    item->value.type = zuve_integer;
+    item->value.word = n;
+    item->next = v.payload.first;
+    v.payload.first = item;
+    ++v.word;
+}
+
+void list_append_int(tzuvevalue& v, tzuvelistitem*& tail, int32_t n) {
+    tzuvelistitem* item = new_item();
+    item->value.type = zuve_integer;
+    item->value.word = n;
+    append_item(v, tail, item);
+}
+
+void list_append_copy(tzuvevalue& v, tzuvelistitem*& tail, const tzuvevalue& x) {
+    tzuvelistitem* item = new_item();
+    try {
+        copy_var_unfinalized(item->value, x);
+    } catch (...) {
+        delete item;
+        throw;
+    }
+    append_item(v, tail, item);
+}
+
+void list_concat_front(tzuvevalue& a, tzuvevalue& b) {
+    make_var_list(a);
+    make_var_list(b);
+    if (&a == &b) return;
+    if (tzuvelistitem* last = last_item(b.payload.first)) {
+        last->next = a.payload.first;
+        a.payload.first = b.payload.first;
+    }
+    a.word += b.word;
+    b.word = 0;
+    b.payload.first = nullptr;
+}
+
+void list_concat_back(tzuvevalue& a, tzuvevalue& b) {
+    make_var_list(a);
+    make_var_list(b);
+    if (&a == &b) return;
+    if (tzuvelistitem* last = last_item(a.payload.first))
+        last->next = b.payload.first;
+    else
+        a.payload.first = b.payload.first;
+    a.word += b.word;
+    b.word = 0;
+    b.payload.first = nullptr;
+}
+
+// Comparison and sets.
+
+bool comparable_types(uint8_t t1, uint8_t t2) {
+    return t1 == t2 || (t1 == zuve_integer && t2 == zuve_real) || (t1 == zuve_real && t2 == zuve_integer);
+}
+
+int compare_vars(const tzuvevalue& a, const tzuvevalue& b) {
+    // Items of different kinds met inside two lists compare by their integer views, the rule the
+    // interpreter applies to such operands.
+    if (!comparable_types(a.type, b.type)) return three_way(get_var_int(a), get_var_int(b));
+    switch (a.type) {
+        case zuve_integer:
+            if (b.type == zuve_real) return three_way(static_cast<double>(a.word), b.payload.real);
+            return three_way(a.word, b.word);
+        case zuve_real:
+            if (b.type == zuve_integer) return three_way(a.payload.real, static_cast<double>(b.word));
+            return three_way(a.payload.real, b.payload.real);
+        case zuve_reference:
+            if (a.scope != b.scope) return three_way(a.scope, b.scope);
+            return three_way(a.word, b.word);
+        case zuve_string: {
+            const std::string& x = bytes_of(a.payload.string);
+            const std::string& y = bytes_of(b.payload.string);
+            size_t n = std::min(x.size(), y.size());
+            int c = n ? std::memcmp(x.data(), y.data(), n) : 0;  // memcmp compares unsigned bytes
+            if (c != 0) return c < 0 ? -1 : 1;
+            return three_way(x.size(), y.size());
+        }
+        case zuve_list: {
+            if (a.word != b.word) return three_way(a.word, b.word);
+            const tzuvelistitem* x = a.payload.first;
+            const tzuvelistitem* y = b.payload.first;
+            for (; x && y; x = x->next, y = y->next)
+                if (int c = compare_vars(x->value, y->value)) return c;
+            return 0;
+        }
+        default: return 0;
+    }
+}
+
+bool vars_identical(const tzuvevalue& a, const tzuvevalue& b) {
+    if (a.type != b.type) return false;
+    switch (a.type) {
+        case zuve_empty: return true;
+        case zuve_integer: return a.word == b.word;
+        case zuve_real: return a.payload.real == b.payload.real;
+        case zuve_reference: return a.scope == b.scope && a.word == b.word;
+        case zuve_string: return zuve_strings_equal(a.payload.string, b.payload.string);
+        case zuve_list: {
+            if (a.word != b.word) return false;
+            const tzuvelistitem* x = a.payload.first;
+            const tzuvelistitem* y = b.payload.first;
+            for (; x && y; x = x->next, y = y->next)
+                if (!vars_identical(x->value, y->value)) return false;
+            return !x && !y;
+        }
+        default: return false;
+    }
+}
+
+bool var_member_of(const tzuvevalue& x, const tzuvevalue& b) {
+    if (b.type != zuve_list) return vars_identical(x, b);
+    for (const tzuvelistitem* item = b.payload.first; item; item = item->next)
+        if (vars_identical(x, item->value)) return true;
+    return false;
+}
+
+void list_intersection(tzuvevalue& left, tzuvevalue& right) {
+    make_var_list(left);
+    ZuveValueHolder result;
+    set_var_empty_list(result.v);
+    tzuvelistitem* tail = nullptr;
+    build_set(result.v, tail, left.payload.first, [&](const tzuvevalue& x) { return var_member_of(x, right); });
+    replace_with(right, result.v);
+}
+
+void list_difference(tzuvevalue& left, tzuvevalue& right) {
+    make_var_list(left);
+    ZuveValueHolder result;
+    set_var_empty_list(result.v);
+    tzuvelistitem* tail = nullptr;
+    build_set(result.v, tail, left.payload.first, [&](const tzuvevalue& x) { return !var_member_of(x, right); });
+    replace_with(right, result.v);
+}
+
+void list_union(tzuvevalue& left, tzuvevalue& right) {
+    make_var_list(left);
+    make_var_list(right);
+    ZuveValueHolder result;
+    set_var_empty_list(result.v);
+    tzuvelistitem* tail = nullptr;
+    auto all = [](const tzuvevalue&) { return true; };
+    build_set(result.v, tail, left.payload.first, all);
+    build_set(result.v, tail, right.payload.first, all);
+    replace_with(right, result.v);
+}
+
+}  // namespace vnta
