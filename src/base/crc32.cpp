@@ -1,27 +1,22 @@
 #include "base/crc32.hpp"
 
-#include <array>
 #include <cstdio>
+
+#include <zlib.h>
 
 namespace vnta {
 
-namespace {
-constexpr std::array<uint32_t, 256> make_table() {
-    std::array<uint32_t, 256> table{};
-    for (uint32_t i = 0; i < 256; ++i) {
-        uint32_t c = i;
-        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[i] = c;
-    }
-    return table;
-}
-constexpr auto kTable = make_table();
-}  // namespace
-
 uint32_t crc32_update(uint32_t crc, const void* data, size_t length) {
-    auto p = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < length; ++i) crc = kTable[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
-    return crc;
+    // zlib's crc32 inverts before and after; undo both to keep the raw running value.
+    auto p = static_cast<const Bytef*>(data);
+    uLong value = ~crc & 0xFFFFFFFFu;
+    while (length > 0) {
+        uInt chunk = length > 0x40000000u ? 0x40000000u : static_cast<uInt>(length);
+        value = crc32(value, p, chunk);
+        p += chunk;
+        length -= chunk;
+    }
+    return ~static_cast<uint32_t>(value);
 }
 
 bool file_crc32(const std::filesystem::path& path, uint32_t& value) {

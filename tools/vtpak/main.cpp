@@ -1,0 +1,162 @@
+// vtpak: builds, lists and unpacks pak archives.
+//
+//   vtpak build [--no-compression] [--no-scramble] [--official] [--key TEXT] <folder> <pak>
+//   vtpak list <pak>                       one line per entry: name, kind, size
+//   vtpak extract <pak> <name> <file>      sounds come out as plain WAV files
+//   vtpak extract-all <pak> <folder>
+//
+// A build writes a fresh pak (the same folder gives the same bytes) and fails with exit code 1
+// when it cannot be completed; an existing pak file is replaced only by a complete one.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/pak.hpp"
+#include "base/wav_file.hpp"
+#include "platform/dialogs.hpp"
+#include "platform/error.hpp"
+#include "platform/files.hpp"
+#include "platform/paths.hpp"
+#include "platform/text_encoding.hpp"
+
+namespace fs = std::filesystem;
+using namespace vnta;
+
+namespace {
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: vtpak build [--no-compression] [--no-scramble] [--official] [--key TEXT] "
+                 "<folder> <pak>\n"
+                 "       vtpak list <pak>\n"
+                 "       vtpak extract <pak> <name> <file>\n"
+                 "       vtpak extract-all <pak> <folder>\n");
+    return 2;
+}
+
+// The pak argument as TPak takes it: "|" + the absolute path without the ".vtp" extension.
+std::string pak_argument(const std::string& path) {
+    std::string p = fs::absolute(path).lexically_normal().string();
+    if (p.size() > 4 && platform::iequals_ascii(p.substr(p.size() - 4), ".vtp")) p.resize(p.size() - 4);
+    return "|" + p;
+}
+
+const char* kind_word(uint8_t kind) {
+    switch (kind) {
+        case pak_kind_stored: return "stored";
+        case pak_kind_sound: return "sound";
+        case pak_kind_compressed: return "compressed";
+        case pak_kind_scrambled: return "scrambled";
+    }
+    return "unknown";
+}
+
+std::optional<std::string> entry_bytes(TPak& pak, const tpakentry& entry) {
+    if (entry.kind == pak_kind_sound) return decode_wav_file(pak, entry.name);
+    return pak.LoadFile(entry.name);
+}
+
+int build(std::vector<std::string> args) {
+    bool no_compression = false, no_scramble = false, official = false;
+    std::string key;
+    std::vector<std::string> paths;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--no-compression") no_compression = true;
+        else if (args[i] == "--no-scramble") no_scramble = true;
+        else if (args[i] == "--official") official = true;
+        else if (args[i] == "--key" && i + 1 < args.size()) key = args[++i];
+        else paths.push_back(args[i]);
+    }
+    if (paths.size() != 2) return usage();
+    if (!platform::folder_exists(paths[0])) {
+        std::fprintf(stderr, "vtpak: no folder %s\n", paths[0].c_str());
+        return 1;
+    }
+    const std::string folder = fs::absolute(paths[0]).lexically_normal().string();
+    TPak pak("vtpak", folder, pak_argument(paths[1]), no_compression, no_scramble, true);
+    pak.extra.key_text = key;
+    pak.extra.has_key_text = !key.empty();
+    pak.extra.official = official;
+    if (!pak.Build(false)) {
+        std::fprintf(stderr, "vtpak: building %s failed\n", pak.pak_path().c_str());
+        return 1;
+    }
+    TPak check("vtpak", "", pak_argument(paths[1]));
+    std::printf("%s: %zu entries\n", check.pak_path().c_str(), check.directory_count());
+    return 0;
+}
+
+int list(const std::string& path) {
+    TPak pak("vtpak", "", pak_argument(path));
+    for (size_t i = 0; i < pak.directory_count(); ++i) {
+        const tpakentry& e = pak.directory_entry(i);
+        std::printf("%s\t%s\t%d\n", e.name.c_str(), kind_word(e.kind), e.file_size);
+    }
+    return 0;
+}
+
+int extract(const std::string& path, const std::string& name, const std::string& target) {
+    TPak pak("vtpak", "", pak_argument(path));
+    auto entry = pak.vfs().FileExists(name) ? pak.FindFile(name) : std::nullopt;
+    if (!entry) {
+        std::fprintf(stderr, "vtpak: %s holds no %s\n", path.c_str(), name.c_str());
+        return 1;
+    }
+    pak.UnFindFile(&*entry);
+    auto data = entry_bytes(pak, *entry);
+    if (!data) {
+        std::fprintf(stderr, "vtpak: cannot read %s\n", name.c_str());
+        return 1;
+    }
+    platform::write_file_atomic(target, *data);
+    return 0;
+}
+
+int extract_all(const std::string& path, const std::string& folder) {
+    TPak pak("vtpak", "", pak_argument(path));
+    int failures = 0;
+    for (size_t i = 0; i < pak.directory_count(); ++i) {
+        const tpakentry e = pak.directory_entry(i);
+        // Names come from the file: only plain relative names are written out.
+        if (!platform::is_plain_relative_name(e.name)) {
+            std::fprintf(stderr, "vtpak: skipped unsafe name %s\n", e.name.c_str());
+            ++failures;
+            continue;
+        }
+        auto data = entry_bytes(pak, e);
+        if (!data) {
+            std::fprintf(stderr, "vtpak: cannot read %s\n", e.name.c_str());
+            ++failures;
+            continue;
+        }
+        platform::write_file_atomic(platform::resolve_path(folder, e.name), *data);
+    }
+    return failures ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) return usage();
+    // No one to ask: a build that cannot create its file gives up (Abort) with exit code 1.
+    platform::set_query_hook([](std::u16string_view text, std::u16string_view,
+                                const std::vector<std::u16string>&, int) {
+        std::fprintf(stderr, "vtpak: %s\n", platform::utf16_to_utf8(text).c_str());
+        return 0;
+    });
+    init_pak_module();
+    try {
+        const std::string command = args[0];
+        args.erase(args.begin());
+        if (command == "build") return build(args);
+        if (command == "list" && args.size() == 1) return list(args[0]);
+        if (command == "extract" && args.size() == 3) return extract(args[0], args[1], args[2]);
+        if (command == "extract-all" && args.size() == 2) return extract_all(args[0], args[1]);
+        return usage();
+    } catch (const vnta::Exception& e) {
+        std::fprintf(stderr, "vtpak: %s\n", e.what());
+        return 1;
+    }
+}
