@@ -1,0 +1,8 @@
+#include "net/multi_def.hpp"
+
+namespace vnta {
+
+tmultidef MultiDef;
+bool multiplayer = false;
+
+}  // namespace vnta

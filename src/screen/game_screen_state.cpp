@@ -1,0 +1,9 @@
+#include "screen/game_screen_state.hpp"
+
+namespace vnta {
+
+game_message_hook_fn game_message_hook;
+bool unit_panel_refresh_requested = false;
+bool unit_panel_full_refresh_requested = false;
+
+}  // namespace vnta

@@ -1,0 +1,19 @@
+#pragma once
+// What the engine asks of the in-game screen: the message hook for texts addressed to the player's
+// side and the refresh requests of the unit panel. Main thread only.
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+namespace vnta {
+
+// Shows a game message (text and two values); empty until the in-game screen installs it.
+using game_message_hook_fn = std::function<void(std::u16string_view text, int32_t value1, int32_t value2)>;
+extern game_message_hook_fn game_message_hook;
+
+// The unit panel's refresh request and full-refresh request; the screen clears them when it has
+// refreshed the panel.
+extern bool unit_panel_refresh_requested;
+extern bool unit_panel_full_refresh_requested;
+
+}  // namespace vnta

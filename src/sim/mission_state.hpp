@@ -1,0 +1,10 @@
+#pragma once
+// The running mission as the rest of the engine reads it. Main thread only.
+#include <cstdint>
+
+namespace vnta {
+
+// The campaign of the loaded mission: 0 none (multiplayer), 1 "Am", 2 "Ar", 3 "Ru", 4 "Ap".
+extern uint8_t mission_campaign;
+
+}  // namespace vnta

@@ -1,0 +1,8 @@
+#include "sim/selection_state.hpp"
+
+namespace vnta {
+
+pjednotka info_unit = nullptr;
+pjednotka main_selected_unit = nullptr;
+
+}  // namespace vnta

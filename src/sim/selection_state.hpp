@@ -1,0 +1,12 @@
+#pragma once
+// The player's selection as the panels see it. Main thread only.
+#include "world/unit_record.hpp"
+
+namespace vnta {
+
+// The unit shown in the panels and first in every player order; nil when nothing is selected.
+extern pjednotka info_unit;
+// The unit selected while no other was; also holds a clicked enemy or neutral unit.
+extern pjednotka main_selected_unit;
+
+}  // namespace vnta
