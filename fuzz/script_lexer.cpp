@@ -1,17 +1,22 @@
 // Fuzz target: the script lexer over arbitrary source bytes, with a unit identifier and an area
 // name installed so that every classification path is reachable. A compile error is the only
 // exception the lexer may raise.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/text_encoding.hpp"
 #include "script/lexer.hpp"
 #include "script/name_hooks.hpp"
 #include "script/unit_identifiers.hpp"
+#include "sim/areas.hpp"
+#include "world/unit_record.hpp"
 
 namespace {
 
+// A map unit with an identifier and a named area, installed once for the whole run.
 void install_names() {
     using namespace vnta;
     zuve_module_lists = ZuveModuleLists{{"+fuzz"}, {"library"}};
@@ -19,14 +24,14 @@ void install_names() {
         n = 1;
         return platform::iequals_ascii(name, "tick");
     };
-    zuve_name_hooks.find_builtin_function = [](std::string_view name, int32_t& n) {
-        n = 12;
-        return platform::iequals_ascii(name, "Rand");
-    };
-    zuve_name_hooks.area_count = [] { return 1; };
-    zuve_name_hooks.area_name = [](int32_t) { return std::string("North"); };
-    zuve_name_hooks.max_unit_number = [] { return 1; };
-    zuve_name_hooks.unit_identifier = [](int32_t) { return std::string("Hero"); };
+    static tclovek hero;
+    hero.ident = "Hero";
+    Jednotky[1] = &hero;
+    jednotky_max_id = std::max(jednotky_max_id, 1);
+    auto north = std::make_unique<tarea>();
+    north->name = "North";
+    areas[1] = std::move(north);
+    area_count = 1;
     build_unit_identifiers();
 }
 

@@ -1,24 +1,254 @@
 #include "base/data_files.hpp"
 
+#include <array>
+#include <cstdlib>
+
+#include "base/crc32.hpp"
+#include "base/file_list.hpp"
+#include "base/language_choice.hpp"
+#include "base/language_state.hpp"
+#include "base/language_texts.hpp"
+#include "base/log_channels.hpp"
+#include "base/main_ini.hpp"
+#include "base/pak.hpp"
+#include "base/settings_tree.hpp"
+#include "platform/error.hpp"
 #include "platform/files.hpp"
+#include "platform/paths.hpp"
 #include "platform/program_dir.hpp"
+#include "platform/text_encoding.hpp"
+#include "platform/threads.hpp"
+#include "ui/program_profile.hpp"
 
 namespace vnta {
 
+namespace fs = std::filesystem;
+
+std::unique_ptr<TPak> game_pak;
+std::unique_ptr<TPak> mod_pak;
+std::unique_ptr<TPak> face_pak;
+std::unique_ptr<TPak> editor_pak;
+fs::path user_profiles_dir;
+std::string videos_folder;
+
+namespace {
+
+// The layers of one lookup, in order.
+struct Layers {
+    std::array<TPak*, 3> items{};
+    size_t count = 0;
+    TPak* const* begin() const { return items.data(); }
+    TPak* const* end() const { return items.data() + count; }
+};
+
+// A folder for a pak's loose files: TPak takes a relative one as below the program folder.
+std::string absolute_folder(const fs::path& folder) { return fs::absolute(folder).lexically_normal().string(); }
+
+// Before the data start-up the base data is the loose files of the program folder: one pak over
+// that folder, made anew when the folder changes (tests point it at temporary folders). It
+// follows the thread that uses it, as there is no start-up to hand it over.
+TPak& program_folder_layer() {
+    static std::unique_ptr<TPak> pak;
+    static fs::path folder;
+    const fs::path& current = platform::program_dir();
+    if (!pak || folder != current) {
+        pak.reset();
+        pak = std::make_unique<TPak>("GamePak", absolute_folder(current), "");
+        folder = current;
+    }
+    if (pak->owner_thread != platform::current_thread_id()) pak_adopt_current_thread(*pak);
+    return *pak;
+}
+
+Layers data_layers() {
+    Layers layers;
+    if (mod_active && mod_pak) layers.items[layers.count++] = mod_pak.get();
+    if (editor_pak) layers.items[layers.count++] = editor_pak.get();
+    layers.items[layers.count++] = game_pak ? game_pak.get() : &program_folder_layer();
+    return layers;
+}
+
+Layers face_layers() {
+    Layers layers;
+    if (mod_active && mod_pak) layers.items[layers.count++] = mod_pak.get();
+    layers.items[layers.count++] = face_pak ? face_pak.get() : &program_folder_layer();
+    return layers;
+}
+
+TPak* first_holder(const Layers& layers, std::string_view name) {
+    for (TPak* pak : layers)
+        if (pak->vfs().FileExists(name)) return pak;
+    return nullptr;
+}
+
+// The name with a language folder before its file name (Texts\#GER\texts.bin). A variant that is
+// no plain relative name (the folder comes from settings) is never looked up.
+std::optional<std::string> language_variant(std::string_view name, std::string_view folder) {
+    std::string variant(platform::data_name_folder(name));
+    variant += folder;
+    variant += '\\';
+    variant += platform::data_name_file(name);
+    if (!platform::is_plain_relative_name(variant)) return std::nullopt;
+    return variant;
+}
+
+bool layer_holds(TPak& pak, const std::optional<std::string>& name) {
+    return name && pak.vfs().FileExists(*name);
+}
+
+}  // namespace
+
 bool data_file_exists(std::string_view name) {
-    return platform::file_exists(platform::program_path(name));
+    return first_holder(data_layers(), platform::ascii_lower(name)) != nullptr;
+}
+
+void list_data_files(std::string_view folder, std::string_view file_mask, std::string_view folder_mask,
+                     TFileList& list, const NameList* keep_only, const NameList* leave_out) {
+    bool first = true;
+    for (TPak* pak : data_layers()) {
+        if (first) {
+            pak->ListFiles(folder, file_mask, folder_mask, list, true, keep_only, leave_out);
+            first = false;
+            continue;
+        }
+        TFileList more;
+        pak->ListFiles(folder, file_mask, folder_mask, more, true, keep_only, leave_out);
+        for (const TFileInfo& info : more.items())
+            if (!file_list_contains(info.name, list)) list.Add(info);
+    }
+}
+
+void load_data_strings(NameList& list, std::string_view name) {
+    const std::string lower = platform::ascii_lower(name);
+    if (TPak* pak = first_holder(data_layers(), lower)) pak->LoadStrings(list, lower);
+}
+
+std::optional<std::string> load_data_buffer(std::string_view name) {
+    for (TPak* pak : data_layers())
+        if (auto data = pak->LoadFile(name)) return data;
+    return std::nullopt;
+}
+
+std::optional<std::string> load_data_file(std::string_view name, int32_t& size) {
+    size = 0;
+    for (TPak* pak : data_layers())
+        if (auto data = pak->LoadFileWithSize(name, size)) return data;
+    return std::nullopt;
 }
 
 std::optional<std::string> load_data_file(std::string_view name) {
-    return platform::read_file(platform::program_path(name));
+    int32_t size = 0;
+    std::optional<std::string> data = load_data_file(name, size);
+    if (data) return data;
+    if (size < 0) throw EInOutError("Cannot read data file \"" + std::string(name) + "\"");
+    if (data_file_exists(name)) return std::string();  // an empty file
+    return std::nullopt;
 }
 
-std::optional<std::string> load_face_data_file(std::string_view name) {
-    return load_data_file(name);
+void assign_data_text_file(TPakTextFile& file, std::string_view name) {
+    const std::string lower = platform::ascii_lower(name);
+    if (TPak* pak = first_holder(data_layers(), lower)) pak->AssignTextFile(file, lower);
 }
 
-std::filesystem::path local_data_path(std::string_view name) {
+void assign_face_text_file(TPakTextFile& file, std::string_view name) {
+    const std::string lower = platform::ascii_lower(name);
+    if (TPak* pak = first_holder(face_layers(), lower)) pak->AssignTextFile(file, lower);
+}
+
+fs::path local_data_path(std::string_view name) {
+    if (TPak* pak = first_holder(data_layers(), name)) {
+        fs::path path = pak->LocalPath(name);
+        if (path.is_absolute()) return path;
+    }
     return platform::program_path(name);
+}
+
+std::string resolve_data_path(std::string_view name) {
+    const bool primary_is_base = language_folder.empty() || language_folder == "#ENG";
+    const bool fallback_differs =
+        !fallback_language_folder.empty() && fallback_language_folder != language_folder;
+    for (TPak* pak : data_layers()) {
+        std::optional<std::string> candidate =
+            primary_is_base ? std::optional<std::string>(name) : language_variant(name, language_folder);
+        if (!layer_holds(*pak, candidate) && fallback_differs)
+            candidate = language_variant(name, fallback_language_folder);
+        if (!layer_holds(*pak, candidate)) continue;
+        return resolve_pak_language_path(*pak, name);
+    }
+    return std::string(name);
+}
+
+void open_data_paks() {
+    const bool editor = program_profile() == ProgramProfile::editor;
+    // A fatal exit ends the process with the paks open: they are freed before the pak module's
+    // own state goes.
+    static const bool freed_at_exit = (std::atexit([] { free_data_files(); }), true);
+    (void)freed_at_exit;
+    free_data_files();
+    face_pak = std::make_unique<TPak>("FacePak", "", "Data3");
+    game_pak = std::make_unique<TPak>("GamePak", "", "Data1");
+    AddPakFile(*game_pak, "data5", false, -1);
+    if (pak_is_official(platform::program_path("patch.vtp"))) AddPakFile(*game_pak, "patch", false, -1);
+
+    detect_mod_switch();
+    mod_pak_crc = 0;
+    mod_pak_crc2 = 0;
+    if (mod_active) {
+        const fs::path folder = mod_folder_path(mod_folder_name);
+        const fs::path pak_file = platform::resolve_path(folder, "mod.vtp");
+        if (!editor && platform::file_exists(pak_file)) {
+            if (!file_crc32(pak_file, mod_pak_crc)) mod_pak_crc = 0;
+            mod_pak = std::make_unique<TPak>("GamePak", "", "mods\\" + mod_folder_name + "\\mod");
+        } else {
+            mod_pak = std::make_unique<TPak>("GamePak", absolute_folder(folder), "");
+        }
+        load_mod_name_list("allowlist.txt", allow_list);
+        load_mod_name_list("disallowlist.txt", disallow_list);
+        official_mod = mod_pak->extra.official;
+        // The editor also reads the loose files of the program folder, between mod and base.
+        if (editor) editor_pak = std::make_unique<TPak>("EditorPak", absolute_folder(platform::program_dir()), "");
+    } else {
+        allow_list.reset();
+        disallow_list.reset();
+        official_mod = false;
+        // Without a mod the editor's mod layer is the program folder.
+        if (editor) {
+            mod_pak = std::make_unique<TPak>("GamePak", absolute_folder(platform::program_dir()), "");
+            mod_active = true;
+        }
+    }
+    load_mod_name_list("allowlist_CB.txt", allow_list_cb);
+    load_mod_name_list("disallowlist_CB.txt", disallow_list_cb);
+}
+
+void init_data_files() {
+    read_main_ini();
+    try {
+        open_data_paks();
+    } catch (const EPakError& e) {
+        fatal_exit(e.what());
+    } catch (const EPathError& e) {
+        fatal_exit(e.what());
+    }
+    select_language();
+    apply_language_switch();
+
+    load_texts_bin();
+    if (!product_settings) open_product_settings();
+    const std::u16string profile = product_settings->ReadStringW(
+        platform::ansi_to_wide(profile_group_folder()) + u"profile", get_lang_text(419));
+    select_profile(profile);
+    open_editor_settings();
+
+    user_profiles_dir = platform::program_path("UserProfiles");
+    videos_folder = "Videos" + language_suffix;
+}
+
+void free_data_files() {
+    editor_pak.reset();
+    mod_pak.reset();
+    game_pak.reset();
+    face_pak.reset();
 }
 
 }  // namespace vnta

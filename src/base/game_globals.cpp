@@ -12,6 +12,10 @@
 #include "sim/map_marks.hpp"
 #include "sim/mission_state.hpp"
 #include "sim/selection_state.hpp"
+#include "sim/side_tables.hpp"
+#include "world/bases.hpp"
+#include "world/battle_flags.hpp"
+#include "world/environment_objects.hpp"
 #include "world/unit_record.hpp"
 
 namespace vnta {
@@ -58,6 +62,19 @@ void init_game_state() {
     (void)game_state_initialized;
     Jednotky.fill(nullptr);  // before the first game: no unit exists yet
     jednotky_max_id = 0;
+    unlisted_units = nullptr;
+    units_changed = false;
+    creating_unit = false;
+    stepping_unit_id = 0;
+    deferred_destroy_id = 0;
+    environment_objects.fill(nullptr);
+    environment_count = 0;
+    clear_bases();
+    one_base_per_depot = true;
+    one_pool_per_base = true;
+    battle_flag_count = 0;
+    battle_flag_id_counter = 0;
+    init_side_tables();
     for (int32_t s = 0; s < 9; ++s) side_fog[static_cast<size_t>(s)] = s;
     clear_marked_hexes();
     lang_campaign_hook = &running_mission_campaign;

@@ -25,7 +25,8 @@ extern bool japanese_texts;
 // The language variant of a data name that the data holds: the name's folder + the language
 // folder + "\" + its file name (Texts\#GER\texts.bin for Texts\texts.bin), else the same with the
 // fallback language folder, else the name itself. "#ENG" and an empty folder stand for the name
-// itself. The data-file layer asks each of its layers in turn.
+// itself. Each layer of the data-file layer is asked in turn, the mod's first, and the first that
+// holds a variant (or the name) decides (defined in data_files.cpp).
 std::string resolve_data_path(std::string_view name);
 
 }  // namespace vnta

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/language_state.hpp"
 #include "base/log_channels.hpp"
 #include "base/mod_state.hpp"
 #include "base/services.hpp"
@@ -175,6 +176,12 @@ std::string TPakTextFile::ReadLine() {
         ++pos_;
     }
     return line;
+}
+
+std::string TPakTextFile::TakeBytes() {
+    std::string bytes = std::move(bytes_);
+    Close();
+    return bytes;
 }
 
 void TPakTextFile::Close() {
@@ -818,6 +825,10 @@ std::string resolve_pak_language_path(TPak& pak, std::string_view name,
         if (pak.vfs().FileExists(candidate)) return candidate;
     }
     return std::string(name);
+}
+
+std::string resolve_pak_language_path(TPak& pak, std::string_view name) {
+    return resolve_pak_language_path(pak, name, language_folder, fallback_language_folder);
 }
 
 }  // namespace vnta

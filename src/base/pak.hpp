@@ -96,6 +96,8 @@ public:
     const std::string& name() const { return name_; }
     bool found() const { return found_; }
     std::string_view bytes() const { return bytes_; }  // the whole file, for the tokenizer
+    // Hands the whole file's bytes over and closes the record.
+    std::string TakeBytes();
 
 private:
     friend class TPak;
@@ -281,6 +283,8 @@ std::filesystem::path pak_native_path(std::string_view path);
 std::string resolve_pak_language_path(TPak& pak, std::string_view name,
                                       std::string_view language_folder,
                                       std::string_view fallback_language_folder);
+// The same with the language folders of the data-file layer (language_state.hpp).
+std::string resolve_pak_language_path(TPak& pak, std::string_view name);
 
 // Build lists, used when a pak is created with the loose folder "A:\": folders (each with its
 // base folder at the same index, entry names are relative to it) and single files (likewise).

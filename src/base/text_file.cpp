@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "base/data_files.hpp"
+#include "base/pak.hpp"
 #include "platform/error.hpp"
 #include "platform/text_encoding.hpp"
 
@@ -61,9 +62,7 @@ bool is_hex_digit(char c, int& value) {
 }  // namespace
 
 void soubor_open(tsoubor& f, std::string_view name) {
-    std::optional<std::string> text;
-    if (data_file_exists(name)) text = load_data_file(name);
-    if (!text) {
+    if (!data_file_exists(name)) {
         f.data.clear();
         f.pos = 0;
         f.line = 1;
@@ -71,13 +70,18 @@ void soubor_open(tsoubor& f, std::string_view name) {
         f.not_found = true;
         return;
     }
-    start_reading(f, std::move(*text));
+    TPakTextFile file;
+    assign_data_text_file(file, name);
+    file.Reset();
+    start_reading(f, file.TakeBytes());
 }
 
 void soubor_open_face_data(tsoubor& f, std::string_view name) {
-    auto text = load_face_data_file(name);
-    if (!text) throw EInOutError("Cannot open face data file \"" + std::string(name) + "\"");
-    start_reading(f, std::move(*text));
+    TPakTextFile file;
+    assign_face_text_file(file, name);
+    if (!file.found()) throw EInOutError("Cannot open face data file \"" + std::string(name) + "\"");
+    file.Reset();
+    start_reading(f, file.TakeBytes());
 }
 
 void soubor_open_text(tsoubor& f, std::string text) { start_reading(f, std::move(text)); }

@@ -1,6 +1,7 @@
 #pragma once
 // The exception classes of the drawing code. Each carries only its message, which names the
 // failing routine and its cause (for example "clear_layer: layer=nil").
+#include "base/read_exception.hpp"  // EReadException, raised by the game-definition reader
 #include "platform/error.hpp"
 
 namespace vnta {
@@ -14,12 +15,6 @@ public:
 
 // Raised by the rectangle pools when they run out of free rectangles.
 class ERectException : public Exception {
-public:
-    using Exception::Exception;
-};
-
-// Raised by the game-definition reader: the error text followed by " (at line N)".
-class EReadException : public Exception {
 public:
     using Exception::Exception;
 };

@@ -1,6 +1,7 @@
 #include "script/name_hooks.hpp"
 
 #include "platform/text_encoding.hpp"
+#include "sim/areas.hpp"
 
 namespace vnta {
 
@@ -14,24 +15,19 @@ bool engine_variable_read_only(int32_t number) {
     return zuve_name_hooks.engine_variable_read_only && zuve_name_hooks.engine_variable_read_only(number);
 }
 
-bool FindBuiltinFunction(std::string_view name, int32_t& number) {
-    return zuve_name_hooks.find_builtin_function && zuve_name_hooks.find_builtin_function(name, number);
+void GetSystemVariable(int32_t number, tzuvevalue& result) {
+    finalize_var(result);
+    if (zuve_name_hooks.get_system_variable) zuve_name_hooks.get_system_variable(number, result);
 }
 
-std::string builtin_function_name(int32_t number) {
-    std::string name;
-    if (zuve_name_hooks.builtin_function_name) name = zuve_name_hooks.builtin_function_name(number);
-    return name.empty() ? "@" + std::to_string(number) : name;
-}
-
-std::string builtin_function_signature(int32_t number) {
-    return zuve_name_hooks.builtin_function_signature ? zuve_name_hooks.builtin_function_signature(number) : std::string();
+void SetSystemVariable(int32_t number, const tzuvevalue& value) {
+    if (zuve_name_hooks.set_system_variable) zuve_name_hooks.set_system_variable(number, value);
 }
 
 bool find_area_by_name(std::string_view name, int32_t& number) {
-    if (!zuve_name_hooks.area_count || !zuve_name_hooks.area_name) return false;
-    for (int32_t n = 1, count = zuve_name_hooks.area_count(); n <= count; ++n) {
-        if (platform::iequals_ascii(zuve_name_hooks.area_name(n), name)) {
+    for (int32_t n = 1; n <= area_count && n <= max_areas; ++n) {
+        const tarea* area = areas[static_cast<size_t>(n)].get();
+        if (area && platform::iequals_ascii(area->name, name)) {
             number = n;
             return true;
         }

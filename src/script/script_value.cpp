@@ -88,6 +88,7 @@ const char* scope_name(int8_t scope) {
         case zuve_scope_global: return "GLOBAL";
         case zuve_scope_export: return "EXPORT";
         case zuve_scope_local: return "MODULE";
+        case zuve_scope_stack: return "STACK";
         default: return nullptr;
     }
 }

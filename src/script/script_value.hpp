@@ -31,6 +31,10 @@ enum : uint8_t {
 
 // Scopes of a reference; 0 and above are frame distances.
 enum : int8_t {
+    // A slot of the thread's parameter stack by its absolute position (index = slot + 1). A call
+    // turns a frame reference among its arguments into this form, so that a by-reference
+    // parameter bound to the caller's local writes the caller's slot whatever frames lie between.
+    zuve_scope_stack = -5,
     zuve_scope_engine = -4,  // an engine variable, the index is its number
     zuve_scope_global = -3,
     zuve_scope_export = -2,

@@ -1,6 +1,8 @@
 #include "script/unit_identifiers.hpp"
 
-#include "script/name_hooks.hpp"
+#include <algorithm>
+
+#include "world/unit_record.hpp"
 
 namespace vnta {
 
@@ -8,11 +10,9 @@ std::optional<SortedNameList> unit_identifiers;
 
 void build_unit_identifiers() {
     SortedNameList list;
-    if (zuve_name_hooks.max_unit_number && zuve_name_hooks.unit_identifier) {
-        for (int32_t unit = 1, last = zuve_name_hooks.max_unit_number(); unit <= last; ++unit) {
-            std::string identifier = zuve_name_hooks.unit_identifier(unit);
-            if (!identifier.empty()) list.add(identifier, unit);
-        }
+    for (int32_t unit = 1, last = std::min(jednotky_max_id, max_units); unit <= last; ++unit) {
+        const tclovek* record = Jednotky[static_cast<size_t>(unit)];
+        if (record && !record->ident.empty()) list.add(record->ident, unit);
     }
     unit_identifiers = std::move(list);
 }

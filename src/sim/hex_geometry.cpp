@@ -40,7 +40,7 @@ hexpos step(hexpos p, int32_t dir, int32_t count = 1) {
 // Steps from a long vehicle's hex to the hex behind its rear: 2 for unit size 3, 3 for size 4,
 // 0 for other sizes.
 int32_t rear_distance(const tclovek& vehicle) {
-    return vehicle.unit_size == 3 ? 2 : vehicle.unit_size == 4 ? 3 : 0;
+    return vehicle.footprint_kind == 3 ? 2 : vehicle.footprint_kind == 4 ? 3 : 0;
 }
 
 bool usable_crate(pjednotka u) {
@@ -170,7 +170,7 @@ bool unit_beside_person_or_rear(pjednotka unit, pjednotka other) {
         return false;
     }
     if (unit->kind == kind_vehicle) {
-        const int32_t k = unit->unit_size == 3 ? 2 : unit->unit_size == 4 ? 3 : 1;
+        const int32_t k = unit->footprint_kind == 3 ? 2 : unit->footprint_kind == 4 ? 3 : 1;
         const hexpos rear = step({unit->x, unit->y}, opposite(unit->dir % 6), k);
         return stands_on(other, rear.x, rear.y);
     }
@@ -179,7 +179,7 @@ bool unit_beside_person_or_rear(pjednotka unit, pjednotka other) {
 
 bool unit_in_vehicle_ring(pjednotka vehicle, pjednotka other) {
     if (!vehicle || !other || vehicle->kind != kind_vehicle) return false;
-    const int32_t last_radius = vehicle->unit_size == 3 ? 2 : 3;
+    const int32_t last_radius = vehicle->footprint_kind == 3 ? 2 : 3;
     for (int32_t r = 2; r <= last_radius; ++r) {
         hexpos p = step({vehicle->x, vehicle->y}, 4, r);
         for (int32_t d = 0; d < 6; ++d) {
@@ -213,8 +213,8 @@ pjednotka find_crate_beside(pjednotka unit, int32_t material) {
         }
         return last;
     }
-    if (unit->kind == kind_vehicle && (unit->unit_size == 3 || unit->unit_size == 4)) {
-        const int32_t a = unit->unit_size == 3 ? 1 : 2;
+    if (unit->kind == kind_vehicle && (unit->footprint_kind == 3 || unit->footprint_kind == 4)) {
+        const int32_t a = unit->footprint_kind == 3 ? 1 : 2;
         const int32_t back = opposite(facing);
         const hexpos rear = step({unit->x, unit->y}, back, a);
         const hexpos probes[3] = {step(rear, back), step(rear, turned(facing, 2)),
@@ -260,7 +260,7 @@ bool je_ve_vchodu(pjednotka unit, pjednotka building) {
     if (unit->kind == kind_person) {
         ref = {unit->x, unit->y};
     } else if (unit->kind == kind_vehicle) {
-        const int32_t behind = unit->unit_size == 3 ? 1 : unit->unit_size == 4 ? 2 : 0;
+        const int32_t behind = unit->footprint_kind == 3 ? 1 : unit->footprint_kind == 4 ? 2 : 0;
         if (behind > 0) ref = step({unit->x, unit->y}, opposite(unit->dir % 6), behind);
     } else if (editor_checks()) {
         throw Exception("Error in je_ve_vchodu");

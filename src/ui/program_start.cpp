@@ -4,13 +4,22 @@
 #include <string>
 #include <vector>
 
+#include "base/data_files.hpp"
+#include "base/language_state.hpp"
+#include "base/language_texts.hpp"
 #include "base/log_channels.hpp"
+#include "base/main_ini.hpp"
+#include "base/pak.hpp"
 #include "base/random_streams.hpp"
 #include "base/services.hpp"
 #include "base/settings_tree.hpp"
 #include "platform/error.hpp"
+#include "platform/files.hpp"
 #include "platform/program_dir.hpp"
+#include "platform/text_encoding.hpp"
 #include "ui/crash_path.hpp"
+#include "ui/installed_language_file.hpp"
+#include "world/definition_loader.hpp"
 
 namespace vnta {
 
@@ -23,6 +32,33 @@ const char16_t* application_title_of(ProgramProfile profile) {
     }
     return u"";
 }
+
+std::string pak_summary(const TPak& pak) {
+    std::string text = pak.pak_path().filename().string() + " (" + std::to_string(pak.directory_count()) + " entries";
+    for (const auto& [name, count] : pak.linked_names()) text += ", " + name + " linked";
+    return text + ")";
+}
+
+// What the data start-up loaded; the program has no window to show it in yet.
+void report_loaded_data() {
+    std::printf("Data: %s, faces %s\n", pak_summary(*game_pak).c_str(), pak_summary(*face_pak).c_str());
+    if (!mod_active || mod_folder_name.empty()) {
+        std::printf("Mod: none\n");
+    } else {
+        char source[32] = "loose files";
+        if (mod_pak->has_pak_file()) std::snprintf(source, sizeof source, "mod.vtp, CRC %08X", mod_pak_crc);
+        std::printf("Mod: \"%s\" version %s from mods/%s (%s)\n", mod_name.c_str(), mod_version_text.c_str(),
+                    mod_folder_name.c_str(), source);
+    }
+    std::printf("Language: %s, fallback %s\n", language_folder.empty() ? "base" : language_folder.c_str(),
+                fallback_language_folder.empty() ? "none" : fallback_language_folder.c_str());
+    std::printf("Texts: %d texts (version %s), overrides: %d\n", texts_bin.count(), texts_bin.version().c_str(),
+                lang_overrides.count());
+    std::printf("Settings: vnta.ini %s; windowed %d, server \"%s\" port %d\n",
+                platform::file_exists(main_ini_path()) ? "read" : "absent", windowed ? 1 : 0, server_name.c_str(),
+                server_port);
+    std::printf("Profile: %s\n", platform::utf16_to_utf8(current_profile_name()).c_str());
+}
 }  // namespace
 
 int run_program(ProgramProfile profile, int argc, char** argv) {
@@ -31,6 +67,7 @@ int run_program(ProgramProfile profile, int argc, char** argv) {
     if (code >= 0) return code;
     run_guarded([profile] {
         log_init();
+        init_pak_module();  // draws the pak keystream before anything else draws
         init_base_services(application_title_of(profile));
         if (start_failure_requested()) throw Exception("Start-up failure requested (--fail-start)");
         randomize_from_clock();
@@ -38,6 +75,16 @@ int run_program(ProgramProfile profile, int argc, char** argv) {
         open_product_settings();
         std::printf("%s %s, program folder %s\n", program_name(profile), program_version.c_str(),
                     platform::program_dir().c_str());
+        read_language_dat();
+        init_data_files();
+        report_loaded_data();
+        // The game definitions, as the game set-up loads them (loading phase 429 first).
+        loading_phase_hook(429, u"");
+        load_game_definitions();
+        std::printf("Definitions: %s\n", definition_summary().c_str());
+        free_data_files();
+        log_pak_shutdown();
+        log_flush_all();
     });
     return 0;
 }

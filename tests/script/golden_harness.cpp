@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <stdexcept>
 
 #include "platform/text_encoding.hpp"
 #include "script/identifiers.hpp"
@@ -12,6 +13,8 @@
 #include "script/name_hooks.hpp"
 #include "script/sorted_name_list.hpp"
 #include "script/unit_identifiers.hpp"
+#include "sim/areas.hpp"
+#include "world/unit_record.hpp"
 
 namespace vnta::test {
 
@@ -22,19 +25,13 @@ std::map<std::string, GoldenDumper>& modes() {
     return table;
 }
 
-struct Builtin {
-    std::string name;
-    std::string signature;
-};
-
 // The tables a case describes; shared with the installed hooks.
 struct Tables {
     std::map<int32_t, std::string> units;
     std::vector<std::string> areas;
     SortedNameList engine_variables;
     std::set<int32_t> read_only;
-    SortedNameList builtin_names;
-    std::map<int32_t, Builtin> builtins;
+    std::vector<std::unique_ptr<tclovek>> records;
 };
 
 int32_t number_word(const std::vector<std::string>& words, size_t i) {
@@ -53,6 +50,11 @@ std::filesystem::path golden_folder() { return std::filesystem::path(__FILE__).p
 
 struct GoldenEnvironment::Saved {
     ZuveNameHooks hooks;
+    std::array<std::unique_ptr<tarea>, max_areas + 1> areas;
+    int32_t area_count = 0;
+    std::array<pjednotka, max_units + 1> units{};
+    int32_t max_unit = 0;
+    std::shared_ptr<Tables> tables;
     ZuveModuleLists module_lists;
     std::optional<SortedNameList> unit_identifiers;
     int32_t module_number = 0;
@@ -79,34 +81,42 @@ GoldenEnvironment::GoldenEnvironment(const GoldenCase& c) : saved_(new Saved) {
             tables->engine_variables.add(words[1], number_word(words, 2));
             if (words.size() >= 4 && words[3] == "read_only") tables->read_only.insert(number_word(words, 2));
         } else if (key == "builtin" && words.size() >= 4) {
-            int32_t number = number_word(words, 2);
-            tables->builtin_names.add(words[1], number);
-            tables->builtins[number] = Builtin{words[1], words[3] == "-" ? std::string() : words[3]};
+            // The built-in table is the program's own; the directive states what the case expects of it.
+            int32_t number = 0;
+            if (!FindBuiltinFunction(words[1], number) || number != number_word(words, 2) ||
+                builtin_function_signature(number) != (words[3] == "-" ? std::string() : words[3])) {
+                delete saved_;
+                throw std::runtime_error("golden case " + c.name + ": built-in " + words[1] + " differs from the table");
+            }
         } else if (key == "library" && words.size() >= 2) {
             lists.libraries.push_back(words[1]);
         }
     }
 
+    for (size_t n = 0; n < areas.size(); ++n) saved_->areas[n] = std::move(areas[n]);
+    saved_->area_count = area_count;
+    saved_->units = Jednotky;
+    saved_->max_unit = jednotky_max_id;
+
     ZuveNameHooks hooks;
     hooks.find_engine_variable = [tables](std::string_view name, int32_t& n) { return tables->engine_variables.find(name, n); };
     hooks.engine_variable_read_only = [tables](int32_t n) { return tables->read_only.count(n) != 0; };
-    hooks.find_builtin_function = [tables](std::string_view name, int32_t& n) { return tables->builtin_names.find(name, n); };
-    hooks.builtin_function_name = [tables](int32_t n) {
-        auto at = tables->builtins.find(n);
-        return at == tables->builtins.end() ? std::string() : at->second.name;
-    };
-    hooks.builtin_function_signature = [tables](int32_t n) {
-        auto at = tables->builtins.find(n);
-        return at == tables->builtins.end() ? std::string() : at->second.signature;
-    };
-    hooks.area_count = [tables] { return static_cast<int32_t>(tables->areas.size()); };
-    hooks.area_name = [tables](int32_t n) { return tables->areas[static_cast<size_t>(n - 1)]; };
-    hooks.max_unit_number = [tables] { return tables->units.empty() ? 0 : tables->units.rbegin()->first; };
-    hooks.unit_identifier = [tables](int32_t unit) {
-        auto at = tables->units.find(unit);
-        return at == tables->units.end() ? std::string() : at->second;
-    };
     zuve_name_hooks = std::move(hooks);
+    area_count = 0;
+    for (const std::string& name : tables->areas) {
+        auto area = std::make_unique<tarea>();
+        area->name = name;
+        areas[static_cast<size_t>(++area_count)] = std::move(area);
+    }
+    Jednotky.fill(nullptr);
+    jednotky_max_id = 0;
+    for (const auto& [number, identifier] : tables->units) {
+        tables->records.push_back(std::make_unique<tclovek>());
+        Jednotky[static_cast<size_t>(number)] = tables->records.back().get();
+        tables->records.back()->ident = identifier;
+        jednotky_max_id = std::max(jednotky_max_id, number);
+    }
+    saved_->tables = tables;
     zuve_module_lists = std::move(lists);
     zuve_lexer.module_number = 0;
     zuve_module_prefix = module_prefix_for(c.name);
@@ -119,6 +129,10 @@ GoldenEnvironment::~GoldenEnvironment() {
     unit_identifiers = std::move(saved_->unit_identifiers);
     zuve_lexer.module_number = saved_->module_number;
     zuve_module_prefix = std::move(saved_->module_prefix);
+    for (size_t n = 0; n < areas.size(); ++n) areas[n] = std::move(saved_->areas[n]);
+    area_count = saved_->area_count;
+    Jednotky = saved_->units;
+    jednotky_max_id = saved_->max_unit;
     delete saved_;
 }
 

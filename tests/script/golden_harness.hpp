@@ -8,7 +8,8 @@
 //   //! unit <identifier> <unit number>          a map unit with a script identifier
 //   //! area <name>                              the next scenario area (numbered from 1)
 //   //! engine_variable <name> <number> [read_only]
-//   //! builtin <name> <number> <signature>      "-" alone stands for no arguments
+//   //! builtin <name> <number> <signature>      a check that the program's built-in table holds
+//                                                this entry ("-" alone stands for no arguments)
 //   //! library <name>                           a library after the case's own module
 // The case's module list holds the case itself ("+<case>", module number 0).
 //
@@ -37,8 +38,8 @@ const std::map<std::string, GoldenDumper>& golden_modes();
 // The folder of the golden files in the source tree.
 std::filesystem::path golden_folder();
 
-// Installs, for the lifetime of the object, the module lists, unit identifiers, areas, engine
-// variables and built-ins that a case's directives describe; restores the previous state after.
+// Installs, for the lifetime of the object, the module lists, units with identifiers, scenario
+// areas and engine variables that a case's directives describe; restores the previous state after.
 class GoldenEnvironment {
 public:
     explicit GoldenEnvironment(const GoldenCase& c);

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,9 +18,50 @@
 #include "script/name_hooks.hpp"
 #include "script/named_constants.hpp"
 #include "script/unit_identifiers.hpp"
+#include "sim/areas.hpp"
 #include "support/temp_dir.hpp"
+#include "world/unit_record.hpp"
 
 namespace vnta {
+
+// Units with script identifiers and named scenario areas for the time of a test; the previous
+// unit table and areas come back afterwards.
+class TestWorld {
+public:
+    TestWorld(const std::vector<std::pair<int32_t, std::string>>& units, const std::vector<std::string>& area_names)
+        : saved_units_(Jednotky), saved_max_(jednotky_max_id), saved_area_count_(area_count) {
+        for (size_t n = 0; n < areas.size(); ++n) saved_areas_[n] = std::move(areas[n]);
+        Jednotky.fill(nullptr);
+        jednotky_max_id = 0;
+        for (const auto& [number, identifier] : units) {
+            records_.push_back(std::make_unique<tclovek>());
+            Jednotky[static_cast<size_t>(number)] = records_.back().get();
+            records_.back()->ident = identifier;
+            jednotky_max_id = std::max(jednotky_max_id, number);
+        }
+        area_count = 0;
+        for (const std::string& name : area_names) {
+            auto area = std::make_unique<tarea>();
+            area->name = name;
+            areas[static_cast<size_t>(++area_count)] = std::move(area);
+        }
+    }
+    ~TestWorld() {
+        Jednotky = saved_units_;
+        jednotky_max_id = saved_max_;
+        for (size_t n = 0; n < areas.size(); ++n) areas[n] = std::move(saved_areas_[n]);
+        area_count = saved_area_count_;
+    }
+    TestWorld(const TestWorld&) = delete;
+    TestWorld& operator=(const TestWorld&) = delete;
+
+private:
+    std::array<pjednotka, max_units + 1> saved_units_;
+    int32_t saved_max_;
+    std::array<std::unique_ptr<tarea>, max_areas + 1> saved_areas_;
+    int32_t saved_area_count_;
+    std::vector<std::unique_ptr<tclovek>> records_;
+};
 namespace {
 
 std::filesystem::path repo_root() {
@@ -185,19 +230,11 @@ TEST_F(ScriptLexer, OpensSourcesThroughTheDataLayer) {
 
 TEST_F(ScriptLexer, ClassificationOrder) {
     zuve_name_hooks.find_engine_variable = [](std::string_view name, int32_t& n) {
-        if (!platform::iequals_ascii(name, "tick") && !platform::iequals_ascii(name, "b_lab")) return false;
+        if (!platform::iequals_ascii(name, "rand") && !platform::iequals_ascii(name, "b_lab")) return false;
         n = 1;
         return true;
     };
-    zuve_name_hooks.find_builtin_function = [](std::string_view name, int32_t& n) {
-        if (!platform::iequals_ascii(name, "tick") && !platform::iequals_ascii(name, "Wait")) return false;
-        n = 67;
-        return true;
-    };
-    zuve_name_hooks.area_count = [] { return 2; };
-    zuve_name_hooks.area_name = [](int32_t n) { return std::string(n == 1 ? "Base" : "Then"); };
-    zuve_name_hooks.max_unit_number = [] { return 3; };
-    zuve_name_hooks.unit_identifier = [](int32_t u) { return std::string(u == 3 ? "McDone" : u == 2 ? "base" : ""); };
+    TestWorld world({{2, "base"}, {3, "McDone"}, {4, "Wait"}}, {"Base", "Then"});
     build_unit_identifiers();
 
     ZuveLexer lexer;
@@ -207,8 +244,8 @@ TEST_F(ScriptLexer, ClassificationOrder) {
         EXPECT_EQ(lexer.int_value, value) << word;
     };
     check("b_lab", ztok::integer_constant, 6);  // constants before engine variables
-    check("TICK", ztok::vt_variable, 1);        // engine variables before built-ins
-    check("wait", ztok::vt_function, 67);
+    check("RAND", ztok::vt_variable, 1);        // engine variables before built-ins
+    check("wait", ztok::vt_function, 67);       // built-ins before unit identifiers
     check("mcdone", ztok::vt_event, 24);        // events before unit identifiers
     check("BASE", ztok::integer_constant, 2);   // unit identifiers before areas
     check("then", ztok::integer_constant, 2);   // an area name hides the keyword
@@ -242,7 +279,7 @@ TEST(ScriptNames, NamedConstants) {
 }
 
 TEST(ScriptNames, ConstantsFileMatchesTheBuiltInTable) {
-    auto checked_in = platform::read_file(repo_root() / "data" / "ZUVE" / "Constants.dat");
+    auto checked_in = platform::read_file(repo_root() / "data" / "Data1" / "ZUVE" / "Constants.dat");
     ASSERT_TRUE(checked_in.has_value());
     test::TempDir dir(true);
     dir.write("zuve/constants.DAT", *checked_in);  // found through the data layer in any case
@@ -303,16 +340,9 @@ TEST(ScriptNames, Events) {
 }
 
 TEST(ScriptNames, UnitIdentifiersKeepTheLowestNumber) {
-    ZuveNameHooks saved = zuve_name_hooks;
-    zuve_name_hooks.max_unit_number = [] { return 6; };
-    zuve_name_hooks.unit_identifier = [](int32_t u) {
-        switch (u) {
-            case 2: return std::string("Hero");
-            case 4: return std::string("HERO");
-            case 6: return std::string("Other");
-            default: return std::string();
-        }
-    };
+    auto world = std::make_unique<TestWorld>(
+        std::vector<std::pair<int32_t, std::string>>{{2, "Hero"}, {3, ""}, {4, "HERO"}, {6, "Other"}},
+        std::vector<std::string>{});
     EXPECT_FALSE(unit_identifiers.has_value());
     build_unit_identifiers();
     int32_t unit = 0;
@@ -321,8 +351,9 @@ TEST(ScriptNames, UnitIdentifiersKeepTheLowestNumber) {
     EXPECT_EQ(unit_identifiers->size(), 2u);
     free_unit_identifiers();
     EXPECT_FALSE(find_unit_identifier("hero", unit));
-    zuve_name_hooks = saved;
-    build_unit_identifiers();  // without a world the list exists and is empty
+    world.reset();
+    TestWorld empty({}, {});
+    build_unit_identifiers();  // without units the list exists and is empty
     EXPECT_TRUE(unit_identifiers.has_value());
     EXPECT_EQ(unit_identifiers->size(), 0u);
     free_unit_identifiers();

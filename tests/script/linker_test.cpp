@@ -25,8 +25,10 @@ protected:
         saved_hooks_ = zuve_name_hooks;
         saved_lists_ = zuve_module_lists;
         zuve_module_lists = ZuveModuleLists{{"+a", "+b"}, {}};
-        zuve_name_hooks.builtin_function_name = [](int32_t n) { return std::string(n == 12 ? "Rand" : n == 7 ? "Swap" : ""); };
-        zuve_name_hooks.builtin_function_signature = [](int32_t n) { return std::string(n == 12 ? "ii" : n == 7 ? "vi" : ""); };
+        // No built-in of the table takes a variable by reference; DialogueOff (7) stands in as one
+        // that takes a variable and an integer.
+        saved_signature_ = zuve_function_signatures[7];
+        zuve_function_signatures[7] = "vi";
         zuve_name_hooks.engine_variable_read_only = [](int32_t n) { return n == 3; };
         create_fixed_scopes();
         free_ident_uses();
@@ -38,6 +40,7 @@ protected:
         free_scope_tree(global_scope);
         zuve_code_count = 0;
         zuve_name_hooks = saved_hooks_;
+        zuve_function_signatures[7] = saved_signature_;
         zuve_module_lists = saved_lists_;
         zuve_module_prefix.clear();
         zuve_lexer.module_number = 0;
@@ -87,6 +90,7 @@ protected:
 
 private:
     ZuveNameHooks saved_hooks_;
+    std::string_view saved_signature_;
     ZuveModuleLists saved_lists_;
 };
 
@@ -285,7 +289,7 @@ TEST_F(ScriptLinker, LinkErrors) {
         {"built-in argument count", [] { call_args(use(module_scope, "@12", use_builtin, 11), {false}); },
          "Linking error at a line 11: type of vt function 'Rand' don't match!"},
         {"built-in var argument not addressable", [] { call_args(use(module_scope, "@7", use_builtin, 12), {false, false}); },
-         "Linking error at a line 12: type of vt function 'Swap' don't match!"},
+         "Linking error at a line 12: type of vt function 'DialogueOff' don't match!"},
         {"read-only engine variable by reference", [] {
              tuse* call = use(module_scope, "@7", use_builtin, 13);
              call_args(call, {true, false});

@@ -172,7 +172,7 @@ TEST(HexGeometry, EditorChecksItsCallers) {
     ScopedMap m(4, 4);
     tclovek car;
     car.kind = kind_vehicle;
-    car.unit_size = 1;
+    car.footprint_kind = 1;
     tclovek crate;
     crate.kind = kind_crate;
     EXPECT_FALSE(je_za(&crate, &car));
@@ -204,7 +204,7 @@ protected:
         u->x = x;
         u->y = y;
         u->dir = dir;
-        u->unit_size = size;
+        u->footprint_kind = size;
         hex_rows[y][x].occupant = u.get();
         units.push_back(std::move(u));
         return units.back().get();
@@ -287,7 +287,7 @@ TEST_F(Footprints, CrateBeside) {
     EXPECT_EQ(find_crate_beside(truck, 7), c_side);  // vehicles take any material
     pjednotka c_back = put(kind_crate, 12, 7);
     EXPECT_EQ(find_crate_beside(truck, 0), c_back);
-    truck->unit_size = 2;
+    truck->footprint_kind = 2;
     EXPECT_EQ(find_crate_beside(truck, 0), nullptr);
 }
 
@@ -304,10 +304,10 @@ TEST_F(Footprints, BehindALongVehicle) {
     EXPECT_TRUE(je_za(man, car));
     move(man, 7, 9);
     EXPECT_FALSE(je_za(man, car));
-    car->unit_size = 4;  // B = (7, 10)
+    car->footprint_kind = 4;  // B = (7, 10)
     move(man, 7, 10);
     EXPECT_TRUE(je_presne_za(man, car));
-    car->unit_size = 1;
+    car->footprint_kind = 1;
     EXPECT_FALSE(je_za(man, car));
 }
 
@@ -344,12 +344,12 @@ TEST_F(Footprints, EntrancesAndBuildingUnder) {
     depot->entrances->items = {{2, 1}};
     tclovek truck;
     truck.kind = kind_vehicle;
-    truck.unit_size = 4;
+    truck.footprint_kind = 4;
     truck.dir = 1;
     truck.x = 14;
     truck.y = 11;
     EXPECT_TRUE(je_ve_vchodu(&truck, depot));
-    truck.unit_size = 3;
+    truck.footprint_kind = 3;
     EXPECT_FALSE(je_ve_vchodu(&truck, depot));
     EXPECT_EQ(building_entrance_under(&truck), nullptr);
 }

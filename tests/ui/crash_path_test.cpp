@@ -15,6 +15,7 @@
 #include "base/log_channels.hpp"
 #include "platform/dialogs.hpp"
 #include "platform/files.hpp"
+#include "support/demo_data.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/program_profile.hpp"
 #include "ui/thread_error_slots.hpp"
@@ -89,14 +90,20 @@ TEST(CrashPath, AFailingStartWritesTheReportAndEndsWithTheFatalExitCode) {
     EXPECT_TRUE(platform::file_exists(dir.path() / "Error_Logs" / "DEDI_ErrorLog0000.txt"));
 }
 
-TEST(CrashPath, AGoodStartWritesNoReportAndNoSettings) {
+TEST(CrashPath, AGoodStartWritesNoReport) {
     test::TempDir dir;
-    RunResult r = run_program("VntaFull", dir.path(), dir.path() / "config", {"LOG"});
+    test::copy_demo_data(dir.path());
+    fs::remove_all(dir.path() / "debug");
+    RunResult r = run_program("VntaFull", dir.path(), dir.path() / "config", {});
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_FALSE(fs::exists(dir.path() / "Error_Logs"));
-    EXPECT_FALSE(fs::exists(dir.path() / "config"));
     EXPECT_TRUE(fs::is_directory(dir.path() / "debug"));  // made at start, empty until a line comes
     EXPECT_TRUE(fs::is_empty(dir.path() / "debug"));
+    // With "LOG" the data start-up's lines come.
+    r = run_program("VntaFull", dir.path(), dir.path() / "config", {"LOG"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_FALSE(fs::is_empty(dir.path() / "debug"));
+    EXPECT_FALSE(fs::exists(dir.path() / "Error_Logs"));
 }
 
 TEST(CrashPath, InProcessTheExceptionIsNamedAndTheCodeIsTwo) {

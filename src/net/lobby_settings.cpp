@@ -1,0 +1,8 @@
+#include "net/lobby_settings.hpp"
+
+namespace vnta {
+
+std::string irc_channel_name;
+std::string irc_host_name;
+
+}  // namespace vnta

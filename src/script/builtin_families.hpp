@@ -1,0 +1,13 @@
+#pragma once
+// The families of built-in bodies. Each family installs the bodies of its built-ins into the
+// table that the dispatcher uses; numbers that no family installs report "not available".
+#include "script/builtin_calls.hpp"
+
+namespace vnta {
+
+// List editing, thread modes, waits and random numbers (1 to 5, 10 to 14, 67, 68).
+void install_list_wait_random_builtins(ZuveBuiltinBodies& bodies);
+// Unit tags (109, 110).
+void install_unit_tag_builtins(ZuveBuiltinBodies& bodies);
+
+}  // namespace vnta

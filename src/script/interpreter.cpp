@@ -1,0 +1,591 @@
+#include "script/interpreter.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "script/builtin_calls.hpp"
+#include "script/builtin_table.hpp"
+#include "script/instruction_set.hpp"
+#include "script/name_hooks.hpp"
+#include "script/script_threads.hpp"
+
+namespace vnta {
+
+std::vector<tzuvestring> zuve_strings;
+tzuvethread* current_thread = nullptr;
+
+namespace {
+
+using namespace zuve_op;
+
+// The value an engine-variable reference resolves to (filled by GetSystemVariable).
+ZuveValueHolder engine_variable_value;
+
+// Operand words per opcode (as zuve_operand_count gives them), as a table for the dispatch.
+constexpr auto make_operand_counts() {
+    std::array<int8_t, zuve_opcode_count + 1> counts{};
+    for (int32_t op = 1; op <= zuve_opcode_count; ++op) {
+        char letter = zuve_instruction_formats[static_cast<size_t>(op - 1)];
+        counts[static_cast<size_t>(op)] = letter == 'i' || letter == 's' ? 1
+                                          : letter == 'r'                ? 2
+                                          : letter == '#' || letter == '$' || letter == '%' ? 3
+                                          : letter == '-'                                   ? 0
+                                                                                            : letter - '0';
+    }
+    return counts;
+}
+constexpr auto operand_counts = make_operand_counts();
+
+// Fast paths for the values that own no memory (empty, integer, real, reference): they are
+// copied and overwritten as plain words.
+inline bool owns_memory(const tzuvevalue& v) { return v.type >= zuve_string; }
+inline void release(tzuvevalue& v) {
+    if (owns_memory(v))
+        finalize_var(v);
+    else
+        clear_var(v);
+}
+inline void put_int(tzuvevalue& v, int32_t n) {
+    if (owns_memory(v)) finalize_var(v);
+    v.type = zuve_integer;
+    v.scope = 0;
+    v.word = n;
+    v.payload.bits = 0;
+}
+inline void put_bool(tzuvevalue& v, bool b) { put_int(v, b ? 1 : 0); }
+inline int32_t int_view(const tzuvevalue& v) { return v.type == zuve_integer ? v.word : get_var_int(v); }
+inline void copy_into(tzuvevalue& target, const tzuvevalue& source) {
+    if (!owns_memory(source) && !owns_memory(target)) {
+        target = source;
+        return;
+    }
+    copy_var(target, source);
+}
+inline void copy_fresh(tzuvevalue& target, const tzuvevalue& source) {
+    if (owns_memory(source))
+        copy_var_unfinalized(target, source);
+    else
+        target = source;
+}
+
+int32_t wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
+int32_t wrap_neg(int32_t v) { return static_cast<int32_t>(0u - static_cast<uint32_t>(v)); }
+
+// Ends the thread after a violation of the machine's invariants.
+void fault(tzuvethread& t, std::string_view message) {
+    std::string text(message);
+    text += ", thread ended";
+    report_runtime_error(&t, text);
+    t.active = 0;
+}
+
+// A value taken off a stack, released when it goes out of scope.
+struct Popped {
+    tzuvevalue v;
+    explicit Popped(tzuvevalue& slot) : v(slot) { clear_var(slot); }
+    ~Popped() {
+        if (owns_memory(v)) finalize_var(v);
+    }
+    Popped(const Popped&) = delete;
+    Popped& operator=(const Popped&) = delete;
+};
+
+bool need_expression(tzuvethread& t, int32_t n) {
+    if (t.expression_depth >= n && t.expression_depth <= zuve_stack_size) return true;
+    fault(t, "expression stack underflow");
+    return false;
+}
+
+bool expression_room(tzuvethread& t) {
+    if (t.expression_depth >= 0 && t.expression_depth < zuve_stack_size) return true;
+    fault(t, "expression stack overflow");
+    return false;
+}
+
+tzuvevalue& expression_top(tzuvethread& t, int32_t below = 0) {
+    return t.expression_stack[static_cast<size_t>(t.expression_depth - 1 - below)];
+}
+
+tzuvevalue& pop_slot(tzuvethread& t) { return t.expression_stack[static_cast<size_t>(--t.expression_depth)]; }
+
+// The parameter-stack base of the frame at distance d; -1 when the call stack holds no such frame.
+int32_t frame_base(const tzuvethread& t, int32_t d) {
+    const int32_t depth = t.call_depth;
+    if (d < 0) return -1;
+    if (depth == 0) return 0;  // the top level of a block, trigger or handler
+    if (depth < 2 || depth > zuve_stack_size) return -1;
+    const int32_t level = t.call_stack[static_cast<size_t>(depth - 1)];
+    if (d > level || depth - 2 - d < 0) return -1;
+    const int32_t base = t.call_stack[static_cast<size_t>(depth - 2 - d)];
+    return base >= 0 && base <= t.parameter_depth ? base : -1;
+}
+
+tzuvevalue* frame_slot(tzuvethread& t, int32_t d, int32_t index) {
+    const int32_t base = frame_base(t, d);
+    if (base < 0 || index < 1 || index > t.parameter_depth - base) return nullptr;
+    return &t.parameter_stack[static_cast<size_t>(base + index - 1)];
+}
+
+void load_slot(tzuvethread& t, tzuvevalue* slot) {
+    if (!slot) return fault(t, "variable index out of range");
+    copy_into(t.accumulator, *slot);
+}
+
+// LD_FROM_*: the value that the reference in a slot names.
+void load_through(tzuvethread& t, tzuvevalue* slot) {
+    if (!slot) return fault(t, "variable index out of range");
+    if (slot->type != zuve_reference) {
+        report_runtime_error(&t, "cannot use address, result set to 0");
+        put_int(t.accumulator, 0);
+        return;
+    }
+    tzuvevalue* target = resolve_reference(*slot, t);
+    if (!target) return fault(t, "reference out of range");
+    copy_var(t.accumulator, *target);
+}
+
+bool compare(const tzuvevalue& left, const tzuvevalue& right, int32_t op) {
+    int c;
+    if (left.type == zuve_integer && right.type == zuve_integer) {
+        c = left.word < right.word ? -1 : left.word > right.word ? 1 : 0;
+    } else if (comparable_types(left.type, right.type)) {
+        c = compare_vars(left, right);
+    } else {
+        int32_t a = int_view(left);
+        int32_t b = int_view(right);
+        c = a < b ? -1 : a > b ? 1 : 0;
+    }
+    switch (op) {
+        case EQUAL: return c == 0;
+        case LESS: return c < 0;
+        case LESSEQUAL: return c <= 0;
+        case GREATER: return c > 0;
+        case GREATEREQUAL: return c >= 0;
+        default: return c != 0;  // NONEQUAL
+    }
+}
+
+void arithmetic(tzuvethread& t, int32_t op) {
+    if (!need_expression(t, 1)) return;
+    Popped left(pop_slot(t));
+    tzuvevalue& acc = t.accumulator;
+    if (left.v.type == zuve_integer && acc.type == zuve_integer) {
+        const int64_t a = left.v.word, b = acc.word;
+        acc.word = wrap(op == PLUS ? a + b : op == MINUS ? a - b : a * b);
+        return;
+    }
+    if (left.v.type == zuve_real || acc.type == zuve_real) {
+        const double a = var_to_real(left.v);
+        const double b = var_to_real(acc);
+        set_var_real(acc, op == PLUS ? a + b : op == MINUS ? a - b : a * b);
+        return;
+    }
+    const int64_t a = int_view(left.v);
+    const int64_t b = int_view(acc);
+    put_int(acc, wrap(op == PLUS ? a + b : op == MINUS ? a - b : a * b));
+}
+
+void integer_division(tzuvethread& t, bool remainder) {
+    if (!need_expression(t, 1)) return;
+    Popped left(pop_slot(t));
+    const int32_t r = int_view(t.accumulator);
+    if (r == 0) {
+        report_runtime_error(&t, remainder ? "division by zero (mod), result counts as 0"
+                                           : "division by zero (div), result counts as 0");
+        put_int(t.accumulator, 0);
+        return;
+    }
+    const int32_t l = int_view(left.v);
+    // -2147483648 div -1 wraps to itself and its remainder is 0, as every other x div -1 is -x.
+    if (r == -1) {
+        put_int(t.accumulator, remainder ? 0 : wrap_neg(l));
+        return;
+    }
+    put_int(t.accumulator, remainder ? l % r : l / r);
+}
+
+void enable_marked(int32_t mark, uint8_t enabled) {
+    for (tzuvetrigger* d = zuve_trigger_list; d; d = d->next)
+        if (d->mark == mark) d->enabled = enabled;
+    for (tzuvetrigger* d : zuve_triggers)
+        if (d && d->mark == mark) d->enabled = enabled;
+}
+
+void for_in(tzuvethread& t) {
+    if (!need_expression(t, 2)) return;
+    tzuvevalue& rest = expression_top(t);
+    const tzuvevalue& reference = expression_top(t, 1);
+    make_var_list(rest);
+    tzuvelistitem* item = rest.payload.first;
+    if (!item) {
+        put_int(t.accumulator, 0);
+        return;
+    }
+    rest.payload.first = item->next;
+    --rest.word;
+    Popped value(item->value);
+    delete item;
+    if (reference.type != zuve_reference) {
+        report_runtime_error(&t, "cannot read address, instruction ignored");
+    } else if (!store_through_reference(reference, value.v, t)) {
+        return fault(t, "reference out of range");
+    }
+    put_int(t.accumulator, 1);
+}
+
+void for_step(tzuvethread& t, bool up) {
+    if (!need_expression(t, 2)) return;
+    const int32_t limit = int_view(expression_top(t));
+    const tzuvevalue& reference = expression_top(t, 1);
+    if (reference.type != zuve_reference) {
+        report_runtime_error(&t, "cannot read address, instruction ignored");
+        put_int(t.accumulator, 0);
+        return;
+    }
+    const tzuvevalue* current = resolve_reference(reference, t);
+    if (!current) return fault(t, "reference out of range");
+    const int32_t v = wrap(static_cast<int64_t>(int_view(*current)) + (up ? 1 : -1));
+    tzuvevalue next;
+    clear_var(next);
+    put_int(next, v);
+    if (!store_through_reference(reference, next, t)) return fault(t, "reference out of range");
+    put_bool(t.accumulator, up ? limit >= v : v >= limit);
+}
+
+void call_builtin(tzuvethread& t, int32_t number) {
+    finalize_var(t.accumulator);
+    const int32_t argc = builtin_argument_count(number);
+    if (t.parameter_depth < argc || t.parameter_depth > zuve_stack_size)
+        return fault(t, "parameter stack underflow");
+    try {
+        CallBuiltinFunction(number, t.accumulator, t);
+    } catch (const Exception& e) {
+        throw EZuveFunctionError("ZUVE function \"" + builtin_function_name(number) + "\" : " + e.what());
+    }
+    current_thread = &t;
+    for (int32_t k = std::min(argc, t.parameter_depth); k > 0; --k)
+        finalize_var(t.parameter_stack[static_cast<size_t>(--t.parameter_depth)]);
+}
+
+void call_function(tzuvethread& t, int32_t target, int32_t level, int32_t count) {
+    const int32_t d0 = t.call_depth;
+    if (count < 0 || count > t.parameter_depth || t.parameter_depth > zuve_stack_size)
+        return fault(t, "parameter stack underflow");
+    if (level < 0 || d0 < 0 || level > zuve_stack_size - 3 - d0) return fault(t, "call stack overflow");
+    const int32_t first_argument = t.parameter_depth - count;
+
+    // A frame reference among the arguments names a slot of the caller's frames; it becomes the
+    // absolute slot now, so that the callee (whose distances count from its own frame) writes the
+    // caller's variable.
+    for (int32_t s = first_argument; s < t.parameter_depth; ++s) {
+        tzuvevalue& argument = t.parameter_stack[static_cast<size_t>(s)];
+        if (argument.type != zuve_reference || argument.scope < 0) continue;
+        const int32_t base = frame_base(t, argument.scope);
+        if (base < 0 || argument.word < 1 || argument.word > t.parameter_depth - base)
+            return fault(t, "reference out of range");
+        argument.scope = zuve_scope_stack;
+        argument.word = base + argument.word;  // slot base + index - 1, counted from 1
+    }
+
+    // The callee's display: its frames at distances level down to 1 are the caller's frames at
+    // distances caller level - level + m. When the caller is the callee's enclosing function this
+    // is the caller's own frame and display; it also holds for recursive calls and calls between
+    // functions nested in the same scope.
+    const int32_t caller_level = d0 > 0 ? t.call_stack[static_cast<size_t>(d0 - 1)] : 0;
+    auto& cs = t.call_stack;
+    cs[static_cast<size_t>(d0)] = t.code_position;
+    for (int32_t m = level, at = d0 + 1; m >= 1; --m, ++at) {
+        const int32_t base = frame_base(t, caller_level - level + m);
+        cs[static_cast<size_t>(at)] = base < 0 ? 0 : base;
+    }
+    cs[static_cast<size_t>(d0 + level + 1)] = first_argument;
+    cs[static_cast<size_t>(d0 + level + 2)] = level;
+    t.call_depth = d0 + level + 3;
+    t.code_position = target;
+}
+
+void return_from_function(tzuvethread& t) {
+    const int32_t depth = t.call_depth;
+    if (depth < 3 || depth > zuve_stack_size) return fault(t, "call stack underflow");
+    const int32_t level = t.call_stack[static_cast<size_t>(depth - 1)];
+    const int32_t base = t.call_stack[static_cast<size_t>(depth - 2)];
+    if (level < 0 || level > depth - 3) return fault(t, "call stack underflow");
+    if (base < 0 || base > t.parameter_depth || t.parameter_depth > zuve_stack_size)
+        return fault(t, "parameter stack underflow");
+    while (t.parameter_depth > base) release(t.parameter_stack[static_cast<size_t>(--t.parameter_depth)]);
+    t.call_depth = depth - 3 - level;
+    t.code_position = t.call_stack[static_cast<size_t>(t.call_depth)];
+}
+
+// Inlined into the run loop: one dispatch per instruction without a call.
+[[gnu::always_inline]] inline void execute(tzuvethread& t) {
+    const int32_t position = t.code_position;
+    if (position < 0 || position >= zuve_code_count) return fault(t, "code position out of range");
+    const int32_t op = zuve_code[static_cast<size_t>(position)];
+    const int32_t operands = op >= 1 && op <= zuve_opcode_count ? operand_counts[static_cast<size_t>(op)] : 0;
+    if (operands > zuve_code_count - position - 1) return fault(t, "instruction runs past the end of the code");
+    const int32_t* w = &zuve_code[static_cast<size_t>(position + 1)];
+    t.code_position = position + 1 + operands;
+    tzuvevalue& acc = t.accumulator;
+
+    switch (op) {
+        case IFFALSE:
+            if (int_view(acc) == 0) t.code_position = w[0];
+            break;
+        case IFTRUE:
+            if (int_view(acc) != 0) t.code_position = w[0];
+            break;
+        case GO: t.code_position = w[0]; break;
+        case ENABLE:
+            if (t.owner) t.owner->enabled = 1;
+            break;
+        case DISABLE:
+            if (t.owner) t.owner->enabled = 0;
+            break;
+        case ENABLE_MARKED: enable_marked(int_view(acc), 1); break;
+        case DISABLE_MARKED: enable_marked(int_view(acc), 0); break;
+        case MARK:
+            if (t.owner) t.owner->mark = int_view(acc);
+            break;
+        case SYNC: t.sync = 1; break;
+        case ASYNC: t.sync = 0; break;
+        case PLUS:
+        case MINUS:
+        case MUL: arithmetic(t, op); break;
+        case NEG: put_int(acc, wrap_neg(int_view(acc))); break;
+        case DIV: integer_division(t, false); break;
+        case MOD: integer_division(t, true); break;
+        case DIVREAL: {
+            if (!need_expression(t, 1)) return;
+            Popped left(pop_slot(t));
+            const double u = var_to_real(acc);
+            if (u == 0.0) {
+                report_runtime_error(&t, "division by zero (/), result counts as 0.0");
+                set_var_real(acc, 0.0);
+            } else {
+                set_var_real(acc, var_to_real(left.v) / u);
+            }
+            break;
+        }
+        case INC: put_int(acc, wrap(static_cast<int64_t>(int_view(acc)) + 1)); break;
+        case DEC: put_int(acc, wrap(static_cast<int64_t>(int_view(acc)) - 1)); break;
+        case EQUAL:
+        case LESS:
+        case LESSEQUAL:
+        case GREATER:
+        case GREATEREQUAL:
+        case NONEQUAL: {
+            if (!need_expression(t, 1)) return;
+            Popped left(pop_slot(t));
+            put_bool(acc, compare(left.v, acc, op));
+            break;
+        }
+        case AND:
+        case OR:
+        case XOR: {
+            if (!need_expression(t, 1)) return;
+            Popped left(pop_slot(t));
+            const bool a = var_truth(left.v);
+            const bool b = var_truth(acc);
+            put_bool(acc, op == AND ? a && b : op == OR ? a || b : a != b);
+            break;
+        }
+        case NOT: put_bool(acc, !var_truth(acc)); break;
+        case EMPTY: set_var_empty_list(acc); break;
+        case LIST: {
+            if (!need_expression(t, 1)) return;
+            make_var_list(acc);
+            auto* item = new tzuvelistitem;
+            move_var(item->value, pop_slot(t));
+            item->next = acc.payload.first;
+            acc.payload.first = item;
+            ++acc.word;
+            break;
+        }
+        case ADD: {
+            if (!need_expression(t, 1)) return;
+            Popped left(pop_slot(t));
+            list_concat_front(acc, left.v);
+            break;
+        }
+        case STR: {
+            if (!need_expression(t, 1)) return;
+            Popped left(pop_slot(t));
+            std::string text = var_to_text(left.v);
+            text += var_to_text(acc);
+            set_var_text(acc, text);
+            break;
+        }
+        case ARRAY: {
+            if (!need_expression(t, 1)) return;
+            const int32_t i = int_view(acc);
+            Popped left(pop_slot(t));
+            const tzuvelistitem* item = make_var_list(left.v);
+            for (int32_t k = 1; item && k < i; ++k) item = item->next;
+            if (item)
+                copy_var(acc, item->value);
+            else
+                put_int(acc, 0);
+            break;
+        }
+        case IN: {
+            if (!need_expression(t, 1)) return;
+            Popped left(pop_slot(t));
+            put_bool(acc, var_member_of(left.v, acc));
+            break;
+        }
+        case UNION:
+        case ISECT:
+        case DIFF: {
+            if (!need_expression(t, 1)) return;
+            Popped left(pop_slot(t));
+            if (op == UNION)
+                list_union(left.v, acc);
+            else if (op == ISECT)
+                list_intersection(left.v, acc);
+            else
+                list_difference(left.v, acc);
+            break;
+        }
+        case DOUBLE:
+            if (!need_expression(t, 1) || !expression_room(t)) return;
+            copy_fresh(t.expression_stack[static_cast<size_t>(t.expression_depth)], expression_top(t));
+            ++t.expression_depth;
+            break;
+        case PUSH:
+            if (!expression_room(t)) return;
+            move_var(t.expression_stack[static_cast<size_t>(t.expression_depth++)], acc);
+            break;
+        case POP:
+            if (!need_expression(t, 1)) return;
+            finalize_var(acc);
+            move_var(acc, pop_slot(t));
+            break;
+        case FOR_IN: for_in(t); break;
+        case FOR_TO: for_step(t, true); break;
+        case FOR_DOWNTO: for_step(t, false); break;
+        case PPUSH:
+            if (t.parameter_depth < 0 || t.parameter_depth >= zuve_stack_size) return fault(t, "parameter stack overflow");
+            copy_fresh(t.parameter_stack[static_cast<size_t>(t.parameter_depth++)], acc);
+            break;
+        case PPOPN:
+            if (t.parameter_depth > zuve_stack_size) return fault(t, "parameter stack overflow");
+            for (int32_t k = std::min(w[0], t.parameter_depth); k > 0; --k)
+                release(t.parameter_stack[static_cast<size_t>(--t.parameter_depth)]);
+            break;
+        case LD_GLOB: load_slot(t, variable_area_slot(zuve_scope_global, w[0])); break;
+        case LD_EXP: load_slot(t, variable_area_slot(zuve_scope_export, w[0])); break;
+        case LD_LOC: load_slot(t, variable_area_slot(zuve_scope_local, w[0])); break;
+        case LD_VTVAR: GetSystemVariable(w[0], acc); break;
+        case LD_VAR: load_slot(t, frame_slot(t, w[0], w[1])); break;
+        case LD_FROM_GLOB: load_through(t, variable_area_slot(zuve_scope_global, w[0])); break;
+        case LD_FROM_EXP: load_through(t, variable_area_slot(zuve_scope_export, w[0])); break;
+        case LD_FROM_LOC: load_through(t, variable_area_slot(zuve_scope_local, w[0])); break;
+        case LD_FROM_VTVAR: throw EZuveRuntimeError("Unexpected instruction LD_FROM_VTVAR");
+        case LD_FROM_VAR: load_through(t, frame_slot(t, w[0], w[1])); break;
+        case LD_ADDR_GLOB: set_var_reference(acc, zuve_scope_global, w[0]); break;
+        case LD_ADDR_EXP: set_var_reference(acc, zuve_scope_export, w[0]); break;
+        case LD_ADDR_LOC: set_var_reference(acc, zuve_scope_local, w[0]); break;
+        case LD_ADDR_VTVAR: set_var_reference(acc, zuve_scope_engine, w[0]); break;
+        case LD_ADDR_VAR:
+            if (w[0] < 0 || w[0] > 127) return fault(t, "frame distance out of range");
+            set_var_reference(acc, static_cast<int8_t>(w[0]), w[1]);
+            break;
+        case ST_TO_ADDR: {
+            if (!need_expression(t, 1)) return;
+            Popped left(pop_slot(t));
+            if (left.v.type != zuve_reference) {
+                report_runtime_error(&t, "cannot read address, instruction ignored");
+            } else if (!store_through_reference(left.v, acc, t)) {
+                return fault(t, "reference out of range");
+            }
+            break;
+        }
+        case LD_INT: put_int(acc, w[0]); break;
+        case LD_REAL: {
+            const uint64_t bits = static_cast<uint64_t>(static_cast<uint32_t>(w[1])) << 32 | static_cast<uint32_t>(w[0]);
+            double x;
+            std::memcpy(&x, &bits, sizeof x);
+            set_var_real(acc, x);
+            break;
+        }
+        case LD_STRING:
+            if (w[0] < 1 || static_cast<size_t>(w[0]) > zuve_strings.size()) return fault(t, "string number out of range");
+            set_var_string(acc, copy_zuve_string(&zuve_strings[static_cast<size_t>(w[0] - 1)]));
+            break;
+        case CALL_VT: call_builtin(t, w[0]); break;
+        case CALL: call_function(t, w[0], w[1], w[2]); break;
+        case RET: return_from_function(t); break;
+        case END: t.active = 0; break;
+        case NOP:
+        case NOP2:
+        case NOP3:
+        case NOP4:
+        case NOP5:
+        case NOP6: break;
+        default:  // 0, values above 81, and TICKTEST, LAND to LNOT and TIME, which are never executed
+            report_runtime_error(&t, "unknown instruction code " + std::to_string(op) + ", instruction ignored");
+            break;
+    }
+}
+
+}  // namespace
+
+void run_thread_step(tzuvethread& t) {
+    current_thread = &t;
+    execute(t);
+}
+
+int64_t run_thread(tzuvethread& t, int64_t budget) {
+    int64_t steps = 0;
+    current_thread = &t;  // a built-in call that runs other threads sets it back (call_builtin)
+    while (t.active && t.wait_kind == 0 && steps < budget) {
+        execute(t);
+        ++steps;
+    }
+    return steps;
+}
+
+tzuvevalue* resolve_reference(const tzuvevalue& reference, tzuvethread& t) {
+    if (reference.type != zuve_reference) return nullptr;
+    const int32_t index = reference.word;
+    switch (reference.scope) {
+        case zuve_scope_stack:
+            return index >= 1 && index <= t.parameter_depth && t.parameter_depth <= zuve_stack_size
+                       ? &t.parameter_stack[static_cast<size_t>(index - 1)]
+                       : nullptr;
+        case zuve_scope_engine: GetSystemVariable(index, engine_variable_value.v); return &engine_variable_value.v;
+        case zuve_scope_global:
+        case zuve_scope_export:
+        case zuve_scope_local: return variable_area_slot(reference.scope, index);
+        default: return reference.scope >= 0 ? frame_slot(t, reference.scope, index) : nullptr;
+    }
+}
+
+bool store_through_reference(const tzuvevalue& reference, const tzuvevalue& value, tzuvethread& t) {
+    if (reference.type != zuve_reference) return false;
+    if (reference.scope == zuve_scope_engine) {
+        SetSystemVariable(reference.word, value);
+        return true;
+    }
+    tzuvevalue* slot = resolve_reference(reference, t);
+    if (!slot) return false;
+    if (slot != &value) copy_into(*slot, value);
+    return true;
+}
+
+ZuveFingerprint code_fingerprint(ZuveFingerprintMode mode) {
+    uint32_t count = 0, sum = 0, weighted = 0;
+    for (int32_t p = 0; p < zuve_code_count;) {
+        const int32_t word = zuve_code[static_cast<size_t>(p)];
+        sum += static_cast<uint32_t>(word);
+        weighted += static_cast<uint32_t>(word) * static_cast<uint32_t>(p + 1);
+        ++count;
+        ++p;
+        if (mode == ZuveFingerprintMode::instructions) p += zuve_operand_count(word);
+    }
+    return {static_cast<int32_t>(count), static_cast<int32_t>(sum), static_cast<int32_t>(weighted)};
+}
+
+}  // namespace vnta

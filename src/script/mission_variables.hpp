@@ -1,0 +1,40 @@
+#pragma once
+// Script-visible mission state that the reset before a run sets (the values behind engine
+// variables such as `dialogue_skipped` and `mission_result`, the per-side multiplayer scores and
+// the four timed hint lines). The engine-variable table that reads and writes them by number, and
+// the built-ins that change them, come with their own parts of the script runtime. Main thread
+// only.
+#include <array>
+#include <cstdint>
+
+#include "script/script_value.hpp"
+
+namespace vnta {
+
+extern int32_t end_of_mission;              // 0 while the mission runs
+extern std::array<int32_t, 9> multi_scores;  // sides 1 to 8 (index 0 unused)
+extern bool mp_with_score;
+extern bool stop_action;
+extern bool ingame_video;
+extern bool interface_hidden;
+extern bool hide_interface_automaticaly;
+// Arrival prediction of crates and people is on; the engine variable `disable_prediction` reads
+// its inverse.
+extern bool arrival_prediction;
+extern bool enable_human_prediction;
+extern bool dialogue_skipped;
+extern int32_t stored_tick;
+// Index into the game tick's speed table (0 to 7).
+extern int32_t game_speed;
+extern ZuveValueHolder mission_result;
+extern ZuveValueHolder gained_medals;
+extern ZuveValueHolder missing_medals;
+extern ZuveValueHolder debug_strings;
+extern ZuveValueHolder display_strings;
+// Remaining display ticks of the four timed hint lines.
+extern std::array<int32_t, 4> hint_line_ticks;
+
+// The tick length in milliseconds of game speeds 0 to 7.
+inline constexpr std::array<int32_t, 8> game_speed_tick_ms = {20, 13, 18, 25, 35, 49, 67, 96};
+
+}  // namespace vnta

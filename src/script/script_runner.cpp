@@ -1,0 +1,128 @@
+#include "script/script_runner.hpp"
+
+#include "platform/error.hpp"
+#include "platform/text_encoding.hpp"
+#include "script/builtin_calls.hpp"
+#include "script/compiler.hpp"
+#include "script/identifiers.hpp"
+#include "script/instruction_set.hpp"
+#include "script/interpreter.hpp"
+#include "script/lexer.hpp"
+#include "script/linker.hpp"
+#include "script/script_threads.hpp"
+#include "sim/sim_globals.hpp"
+
+namespace vnta {
+
+void clear_script_runtime() {
+    reset_compiler();
+    free_compile_data();
+    free_scope_tree(global_scope);
+    zuve_module_prefix.clear();
+}
+
+ScriptRunner::ScriptRunner(const ZuveNameHooks* engine_variables)
+    : saved_hooks_(zuve_name_hooks), saved_error_hook_(runtime_error_hook), saved_game_tick_(vnta::game_tick) {
+    clear_script_runtime();
+    vnta::game_tick = 0;
+    runtime_error_hook = [this](const std::string& text) { errors_.push_back(text); };
+    if (engine_variables) {
+        zuve_name_hooks.find_engine_variable = engine_variables->find_engine_variable;
+        zuve_name_hooks.engine_variable_read_only = engine_variables->engine_variable_read_only;
+        zuve_name_hooks.get_system_variable = engine_variables->get_system_variable;
+        zuve_name_hooks.set_system_variable = engine_variables->set_system_variable;
+    } else {
+        zuve_name_hooks.find_engine_variable = [](std::string_view name, int32_t& number) {
+            if (!platform::iequals_ascii(name, "tick")) return false;
+            number = 1;
+            return true;
+        };
+        zuve_name_hooks.engine_variable_read_only = [](int32_t) { return false; };
+        zuve_name_hooks.get_system_variable = [](int32_t number, tzuvevalue& result) {
+            if (number == 1) set_var_int(result, script_tick_count());
+        };
+        zuve_name_hooks.set_system_variable = [](int32_t number, const tzuvevalue& value) {
+            if (number == 1)
+                tick_offset = static_cast<int32_t>(static_cast<uint32_t>(get_var_int(value)) -
+                                                   static_cast<uint32_t>(vnta::game_tick));
+        };
+    }
+}
+
+ScriptRunner::~ScriptRunner() {
+    clear_script_runtime();
+    zuve_module_lists = {};
+    zuve_lexer.module_number = 0;
+    zuve_name_hooks = saved_hooks_;
+    runtime_error_hook = saved_error_hook_;
+    vnta::game_tick = saved_game_tick_;
+}
+
+void ScriptRunner::compile(const std::vector<ZuveSourceModule>& modules) {
+    reset_compiler();
+    ZuveModuleLists lists;
+    for (const ZuveSourceModule& m : modules) lists.modules.push_back("+" + m.name);
+    zuve_module_lists = std::move(lists);
+    first_module_ = modules.empty() ? std::string() : modules.front().name;
+    try {
+        for (size_t i = 0; i < modules.size(); ++i) {
+            zuve_lexer.module_number = static_cast<int32_t>(i);
+            zuve_lexer.open_zuve_text(modules[i].text);
+            parse_module(modules[i].name);
+            zuve_lexer.close_zuve_source();
+        }
+        finish_compile();
+        link_script();
+    } catch (...) {
+        zuve_lexer.close_zuve_source();
+        free_compile_data();
+        throw;
+    }
+    free_compile_data();
+}
+
+void ScriptRunner::prepare() {
+    exclusive_thread = nullptr;
+    allocate_variable_areas(global_scope ? global_scope->count : 0, export_scope ? export_scope->count : 0,
+                            module_scope ? module_scope->count : 0);
+    enable_all_definitions();
+    reset_script_globals();
+    script_loaded = true;
+    script_started = false;
+}
+
+void ScriptRunner::run_ticks(int32_t n) {
+    for (int32_t k = 0; k < n; ++k) {
+        script_tick();
+        ++vnta::game_tick;
+    }
+}
+
+int32_t ScriptRunner::game_tick() const { return vnta::game_tick; }
+
+tzuvevalue& ScriptRunner::variable(std::string_view name) const {
+    struct Place {
+        tzuvemodule* scope;
+        int8_t area;
+        std::string stored;
+    };
+    const Place places[] = {
+        {module_scope, zuve_scope_local, module_prefix_for(first_module_) + std::string(name)},
+        {export_scope, zuve_scope_export, std::string(name)},
+        {global_scope, zuve_scope_global, std::string(name)},
+    };
+    for (const Place& p : places) {
+        const tzuveident* entry = find_scope_ident(p.scope, p.stored);
+        if (!entry || entry->kind != ident_variable) continue;
+        if (tzuvevalue* slot = variable_area_slot(p.area, entry->value)) return *slot;
+    }
+    throw Exception("No script variable '" + std::string(name) + "'");
+}
+
+int32_t ScriptRunner::thread_count() {
+    int32_t n = 0;
+    for (const tzuvethread* t = zuve_threads; t; t = t->next) ++n;
+    return n;
+}
+
+}  // namespace vnta

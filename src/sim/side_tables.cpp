@@ -1,0 +1,34 @@
+#include "sim/side_tables.hpp"
+
+namespace vnta {
+
+std::array<std::array<uint8_t, 9>, 9> side_attitudes{};
+std::array<std::array<tsidetech, 9>, side_tech_count + 1> side_techs{};
+std::array<uint8_t, 9> stand_ground{};
+std::array<uint8_t, 9> run_away_wounded{};
+std::array<uint8_t, 9> run_away_noncombat{};
+std::array<uint8_t, 9> run_away_vehicles{};
+std::array<tsidestate, 9> side_state{};
+
+bool side_has_tech(int32_t side, int32_t t) {
+    if (side < 0 || side > 8 || t < 1 || t > side_tech_count) return false;
+    return side_techs[static_cast<size_t>(t)][static_cast<size_t>(side)].researched != 0;
+}
+
+void init_side_tables() {
+    for (size_t a = 0; a < 9; ++a) {
+        for (size_t b = 0; b < 9; ++b) {
+            side_attitudes[a][b] = a == b ? att_friend : (a > 0 && b > 0) ? att_enemy : att_neutral;
+        }
+    }
+    for (size_t t = 1; t <= side_tech_count; ++t) {
+        for (size_t s = 0; s < 9; ++s) side_techs[t][s] = tsidetech{static_cast<uint8_t>(s > 0), 1, 0, 0};
+    }
+    stand_ground.fill(1);
+    run_away_wounded.fill(0);
+    run_away_noncombat.fill(0);
+    run_away_vehicles.fill(0);
+    side_state.fill(tsidestate{});
+}
+
+}  // namespace vnta

@@ -1,0 +1,73 @@
+#pragma once
+// Per-side tables of the simulation: attitudes between sides, the research state of every
+// technology, the behaviour options each side's player chose, and the per-side state that the
+// all-units step rebuilds every tick. Sides are 0..8, side 0 being nature. Main thread only.
+#include <array>
+#include <cstdint>
+
+#include "world/unit_record.hpp"
+
+namespace vnta {
+
+inline constexpr int32_t att_neutral = 0;
+inline constexpr int32_t att_friend = 1;
+inline constexpr int32_t att_enemy = 2;
+
+inline constexpr int32_t side_tech_count = 72;  // technologies 1..72
+
+// side_attitudes[a][b]: the attitude of side a to side b.
+extern std::array<std::array<uint8_t, 9>, 9> side_attitudes;
+
+struct tsidetech {
+    uint8_t available = 0;
+    uint8_t state = 0;
+    uint8_t researched = 0;  // non-zero once the side owns the technology
+    int32_t progress = 0;
+};
+// side_techs[t][side] for technologies 1..72 (index 0 unused).
+extern std::array<std::array<tsidetech, 9>, side_tech_count + 1> side_techs;
+
+// Whether the side (0..8) has researched technology t (1..72); false outside the tables.
+bool side_has_tech(int32_t side, int32_t t);
+
+// The behaviour options of each side (written by the side-option game strings): hold the ground
+// (the script's "holdfreemode"), wounded units run away, non-combat units run away, vehicles run
+// away.
+extern std::array<uint8_t, 9> stand_ground;
+extern std::array<uint8_t, 9> run_away_wounded;
+extern std::array<uint8_t, 9> run_away_noncombat;
+extern std::array<uint8_t, 9> run_away_vehicles;
+
+inline constexpr int32_t side_double_lasers_max = 50;
+
+// What the all-units step gathers per side every tick.
+struct tsidestate {
+    uint8_t has_opto_lab = 0;  // also the side's partial-invisibility flag
+    uint8_t has_computer_lab = 0;
+    uint8_t has_xenorium_lab = 0;
+    uint8_t has_biological_lab = 0;
+    uint8_t has_factory = 0;
+    uint8_t selected_mode_clear = 0;
+    uint8_t selected_mode_set = 0;
+    uint8_t arrival_seen = 0;
+    uint8_t hit24_pending = 0;
+    int32_t computer_vehicles = 0;
+    int32_t remote_vehicles = 0;
+    int32_t specialists = 0;
+    std::array<uint8_t, 4> nations_present{};
+    int32_t double_laser_count = 0;
+    std::array<pjednotka, side_double_lasers_max + 1> double_lasers{};  // 1..count
+    // Alarms of the side, raised when one of its units is hurt by an enemy (general, civilian,
+    // vehicle); 0 until the unit AI sets them.
+    uint8_t side_alarm = 0;
+    uint8_t side_civil_alarm = 0;
+    uint8_t side_vehicle_alarm = 0;
+};
+extern std::array<tsidestate, 9> side_state;
+
+// The start values of all of the above (before the first game): attitudes friend to itself, enemy
+// between sides 1..8, neutral with side 0; technologies available for sides above 0, state 1,
+// nothing researched; every side holds its ground; the per-side state cleared.
+void init_side_tables();
+
+}  // namespace vnta

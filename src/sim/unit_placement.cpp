@@ -1,0 +1,523 @@
+#include "sim/unit_placement.hpp"
+
+#include <algorithm>
+#include <array>
+
+#include "base/game_globals.hpp"
+#include "base/random_streams.hpp"
+#include "sim/hex_geometry.hpp"
+#include "sim/map_geometry.hpp"
+#include "sim/move_costs.hpp"
+#include "sim/side_tables.hpp"
+#include "sim/sight.hpp"
+#include "sim/sim_globals.hpp"
+#include "sim/unit_predicates.hpp"
+#include "sim/weapon_links.hpp"
+#include "world/def_environment.hpp"
+#include "world/def_techs.hpp"
+#include "world/unit_stats.hpp"
+
+namespace vnta {
+
+namespace {
+
+constexpr int32_t shape_rows = 12;  // shape rows lie 0..11 rows below the main hex
+
+thex* cell(int32_t x, int32_t y) { return hex_outside_map(x, y) ? nullptr : &hex_rows[y][x]; }
+
+thexpos step(thexpos p, int32_t dir, int32_t count = 1) {
+    const size_t d = static_cast<size_t>(((dir % 6) + 6) % 6);
+    return {p.x + hex_dx[d] * count, p.y + hex_dy[d] * count};
+}
+
+uint8_t bit(int32_t dir) { return static_cast<uint8_t>(1u << (((dir % 6) + 6) % 6)); }
+
+// One ring hex of a footprint and the direction bit set in it.
+struct tringmark {
+    thexpos hex;
+    uint8_t mask;
+};
+
+// The ring hexes of kinds 1 to 5 (kind 0 is computed from the shape), each with the bit of the
+// direction from it back to a covered hex.
+std::vector<tringmark> ring_marks(int32_t kind, thexpos c, int32_t d) {
+    std::vector<tringmark> out;
+    const thexpos b = step(c, d + 3);
+    auto add = [&](thexpos from, int32_t k) { out.push_back({step(from, k), bit(k + 3)}); };
+    switch (kind) {
+        case 1:
+            for (int32_t k = 0; k < 6; ++k) add(c, k);
+            break;
+        case 2:
+            for (int32_t k : {d, d + 1, d + 2, d + 5}) add(c, k);
+            for (int32_t k : {d + 2, d + 3, d + 4, d + 5}) add(b, k);
+            break;
+        case 3:
+            for (int32_t k = 0; k < 6; ++k) {
+                add(step(c, k), k);
+                add(step(c, k), k + 1);
+                out.back().mask = bit(k + 3);
+            }
+            break;
+        case 4:
+            for (int32_t f : {d, d + 1, d + 5}) {
+                add(step(c, f), f);
+                add(step(c, f), f + 1);
+                out.back().mask = bit(f + 3);
+            }
+            add(step(c, d + 2), d + 2);
+            for (int32_t f : {d + 2, d + 3, d + 4}) {
+                add(step(b, f), f);
+                add(step(b, f), f + 1);
+                out.back().mask = bit(f + 3);
+            }
+            add(step(b, d + 5), d + 5);
+            break;
+        case 5:
+            for (int32_t k = 0; k < 6; ++k) {
+                for (int32_t j = 0; j < 3; ++j) out.push_back({step(step(c, k, 3), k + 2, j), bit(k + 3)});
+            }
+            break;
+        default:
+            break;
+    }
+    return out;
+}
+
+bool in_list(const std::vector<thexpos>& list, thexpos p) { return std::find(list.begin(), list.end(), p) != list.end(); }
+
+// Kind 0: for every hex next to a shape hex and not covered, the bits pointing to shape hexes.
+std::vector<tringmark> shape_ring_marks(const std::vector<thexpos>& covered) {
+    std::vector<tringmark> out;
+    for (const thexpos& s : covered) {
+        for (int32_t k = 0; k < 6; ++k) {
+            const thexpos r = step(s, k);
+            if (!in_list(covered, r)) out.push_back({r, bit(k + 3)});
+        }
+    }
+    return out;
+}
+
+void count_seen(pjednotka unit, const thex& h) {
+    for (size_t s = 1; s <= 8; ++s) {
+        if (h.sight_count[s] > static_cast<int32_t>(unit->stealth)) ++unit->seen_by[s];
+    }
+}
+
+// The shape of an environment object of shape kind 0: its picture's hex list.
+const tshape* env_object_shape(const tenvironment_object& obj) {
+    if (obj.set < 1 || obj.set > def_enviroments_last) return nullptr;
+    const tdefenviroment& def = def_enviroments.elements[obj.set];
+    if (obj.variant < 1 || obj.variant >= def.pictures.size()) return nullptr;
+    return &def.pictures[obj.variant].shape;
+}
+
+bool person_inside(const tclovek& u) { return u.kind == kind_person && u.inside; }
+
+}  // namespace
+
+std::vector<thexpos> footprint_hexes(const tclovek& unit, int32_t x, int32_t y, int32_t dir) {
+    std::vector<thexpos> out;
+    const thexpos c{x, y};
+    const thexpos b = step(c, dir + 3);
+    switch (unit.footprint_kind) {
+        case 0:
+            if (unit.shape) {
+                for (const tshapeitem& item : unit.shape->items) out.push_back({x + item.x, y + item.y});
+            }
+            if (out.empty()) out.push_back(c);
+            break;
+        case 2:
+            out = {c, b};
+            break;
+        case 3:
+            out.push_back(c);
+            for (int32_t k = 0; k < 6; ++k) out.push_back(step(c, k));
+            break;
+        case 4:
+            out.push_back(c);
+            for (int32_t k = 0; k < 6; ++k) out.push_back(step(c, k));
+            for (int32_t k : {dir + 2, dir + 3, dir + 4}) out.push_back(step(b, k));
+            break;
+        case 5:
+            out.push_back(c);
+            for (int32_t k = 0; k < 6; ++k) out.push_back(step(c, k));
+            for (int32_t k = 0; k < 6; ++k) {
+                for (int32_t j = 0; j < 2; ++j) out.push_back(step(step(c, k, 2), k + 2, j));
+            }
+            break;
+        default:
+            out.push_back(c);
+            break;
+    }
+    return out;
+}
+
+void Place_unit(pjednotka unit, bool with_sight) {
+    if (!unit || unit->action == action_off_map) return;
+    ++unit->placement_count;
+    if (with_sight) unit_sight(unit, true);
+    if (has_time_lapser(unit) && unit->lapser_field_x == 0) apply_time_lapser_field(unit);
+
+    const std::vector<thexpos> covered = footprint_hexes(*unit, unit->x, unit->y, unit->dir);
+    for (size_t s = 1; s <= 8; ++s) unit->seen_by[s] = 0;
+    if (thex* own = cell(unit->x, unit->y)) {
+        own->occupant = unit;
+        own->anchor_flags |= 3;
+        for (size_t s = 1; s <= 8; ++s) {
+            unit->seen_by[s] = own->sight_count[s] > static_cast<int32_t>(unit->stealth) ? 1 : 0;
+        }
+    }
+    std::array<bool, shape_rows> row_met{};
+    row_met[0] = true;
+    for (size_t i = 1; i < covered.size(); ++i) {
+        thex* h = cell(covered[i].x, covered[i].y);
+        if (!h) continue;
+        h->occupant = unit;
+        count_seen(unit, *h);
+        if (unit->footprint_kind == 0) {
+            const int32_t row = covered[i].y - unit->y;
+            if (row >= 0 && row < shape_rows && !row_met[static_cast<size_t>(row)]) {
+                row_met[static_cast<size_t>(row)] = true;
+                h->anchor_flags |= 1;
+            }
+        }
+    }
+    const std::vector<tringmark> ring = unit->footprint_kind == 0
+                                            ? shape_ring_marks(covered)
+                                            : ring_marks(unit->footprint_kind, {unit->x, unit->y}, unit->dir);
+    for (const tringmark& r : ring) {
+        if (thex* h = cell(r.hex.x, r.hex.y)) h->occupied_dirs |= r.mask;
+    }
+    const int32_t group = unit->side <= 8 ? side_fog[unit->side] : -1;
+    if (group >= 0 && group <= 8) ++unit->seen_by[static_cast<size_t>(group)];
+}
+
+void vacate_hexes_at_position(pjednotka unit, bool with_sight) {
+    if (!unit || unit->action == action_off_map) return;
+    --unit->placement_count;
+    if (thex* own = cell(unit->x, unit->y); own && own->occupant == unit) {
+        own->occupant = nullptr;
+        own->anchor_flags &= static_cast<uint8_t>(~3u);
+    }
+    const std::vector<thexpos> covered = footprint_hexes(*unit, unit->x, unit->y, unit->dir);
+    const std::vector<tringmark> ring = unit->footprint_kind == 0
+                                            ? shape_ring_marks(covered)
+                                            : ring_marks(unit->footprint_kind, {unit->x, unit->y}, unit->dir);
+    for (const tringmark& r : ring) {
+        if (thex* h = cell(r.hex.x, r.hex.y)) h->occupied_dirs &= static_cast<uint8_t>(~r.mask);
+    }
+    for (size_t i = 1; i < covered.size(); ++i) {
+        thex* h = cell(covered[i].x, covered[i].y);
+        if (!h || h->occupant != unit) continue;
+        h->occupant = nullptr;
+        if (unit->footprint_kind == 0) h->anchor_flags &= static_cast<uint8_t>(~1u);
+    }
+    if (with_sight) unit_sight(unit, false);
+}
+
+namespace {
+
+// Runs `op` at the unit's position and, while it moves, at its second position.
+template <class Op>
+void at_both_positions(pjednotka unit, Op op) {
+    if (!unit) return;
+    op();
+    if (!unit->moving) return;
+    const int32_t x = unit->x, y = unit->y;
+    const uint8_t dir = unit->dir;
+    unit->x = unit->move_x;
+    unit->y = unit->move_y;
+    unit->dir = unit->move_dir;
+    op();
+    unit->x = x;
+    unit->y = y;
+    unit->dir = dir;
+}
+
+}  // namespace
+
+void occupy_unit_hexes(pjednotka unit, bool with_sight) {
+    at_both_positions(unit, [&] { Place_unit(unit, with_sight); });
+}
+
+void vacate_unit_hexes(pjednotka unit, bool with_sight) {
+    at_both_positions(unit, [&] { vacate_hexes_at_position(unit, with_sight); });
+}
+
+void occupy_unit_hexes_with_surroundings(pjednotka unit, bool with_sight) {
+    if (!unit) return;
+    const bool building = unit->kind == kind_building;
+    unit->placed = 0;
+    if (building) refresh_sight_around(nullptr, unit->x, unit->y, false, 4);
+    unit->placed = 1;
+    occupy_unit_hexes(unit, with_sight);
+    if (building) refresh_sight_around(nullptr, unit->x, unit->y, true, 4);
+}
+
+void vacate_unit_hexes_with_surroundings(pjednotka unit, bool with_sight) {
+    if (!unit) return;
+    const bool building = unit->kind == kind_building;
+    if (building) refresh_sight_around(unit, unit->x, unit->y, false, 4);
+    vacate_unit_hexes(unit, with_sight);
+    unit->placed = 0;
+    if (building) refresh_sight_around(unit, unit->x, unit->y, true, 4);
+    unit->placed = 1;
+}
+
+bool place_unit_near(pjednotka unit, int32_t r) {
+    if (!unit) return false;
+    auto place = [&] {
+        unit->placed = 1;
+        Place_unit(unit, unit->kind != kind_crate);
+        return true;
+    };
+    if (can_place_unit(unit)) return place();
+    const int32_t x0 = unit->x, y0 = unit->y;
+    const int32_t attempts = 4 * r * r;
+    for (int32_t i = 0; i < attempts; ++i) {
+        unit->x = x0 - r + random_stream_15(2 * r + 1);
+        unit->y = y0 - r + random_stream_15(2 * r + 1);
+        if (!hex_outside_map(unit->x, unit->y) && can_place_unit(unit)) return place();
+    }
+    return false;
+}
+
+bool hex_free_for_placement(int32_t col, int32_t row) {
+    if (hex_blocked(col, row)) return false;
+    const thex& h = hex_rows[row][col];
+    return !h.occupant && !h.env_object;
+}
+
+bool can_place_unit(pjednotka unit) {
+    if (!unit) return false;
+    const thexpos c{unit->x, unit->y};
+    const thexpos b = step(c, unit->dir + 3);
+    switch (unit->footprint_kind) {
+        case 0: {
+            for (const thexpos& p : footprint_hexes(*unit, c.x, c.y, unit->dir)) {
+                if (!hex_free_for_placement(p.x, p.y)) return false;
+            }
+            return true;
+        }
+        case 1:
+            return hex_free_for_placement(c.x, c.y) && hex_move_cost(c.x, c.y, 6) > 0;
+        case 2:
+            return hex_free_for_placement(c.x, c.y) && hex_free_for_placement(b.x, b.y) &&
+                   hex_move_cost(c.x, c.y, 6) > 0 && hex_move_cost(b.x, b.y, 6) > 0;
+        case 3:
+            return unit_hex_move_cost(unit, c.x, c.y, 6, c.x, c.y) > 0;
+        case 4:
+            return unit_hex_move_cost(unit, c.x, c.y, 6, c.x, c.y) > 0 && unit_hex_move_cost(unit, b.x, b.y, 6, b.x, b.y) > 0;
+        case 5:
+            return wide_unit_area_cost(unit, c.x, c.y, 6, c.x, c.y) > 0;
+        default:
+            return false;
+    }
+}
+
+// ---- Environment objects ----
+
+bool add_env_object(tenvironment_object* obj) {
+    if (!obj || environment_count >= max_environment_objects) return false;
+    enter_env_object_hexes(obj);
+    ++environment_count;
+    environment_objects[static_cast<size_t>(environment_count)] = obj;
+    obj->index = environment_count;
+    return true;
+}
+
+void remove_env_object(tenvironment_object* obj) {
+    if (!obj || obj->index < 1 || obj->index > environment_count ||
+        environment_objects[static_cast<size_t>(obj->index)] != obj) {
+        return;
+    }
+    clear_env_object_hexes(obj);
+    const int32_t n = obj->index;
+    tenvironment_object* last = environment_objects[static_cast<size_t>(environment_count)];
+    environment_objects[static_cast<size_t>(n)] = last;
+    last->index = n;
+    environment_objects[static_cast<size_t>(environment_count)] = nullptr;
+    --environment_count;
+    obj->index = 0;
+}
+
+void enter_env_object_hexes(tenvironment_object* obj) {
+    if (!obj) return;
+    const thexpos c{obj->x, obj->y};
+    if (thex* h = cell(c.x, c.y)) {
+        h->env_object = obj;
+        h->anchor_flags |= 12;
+        h->object_ground |= 10;
+    }
+    if (obj->type == 0) {
+        const tshape* shape = env_object_shape(*obj);
+        if (!shape) return;
+        std::vector<thexpos> covered;
+        for (const tshapeitem& item : shape->items) covered.push_back({c.x + item.x, c.y + item.y});
+        std::array<bool, shape_rows> row_met{};
+        row_met[0] = true;
+        for (const thexpos& p : covered) {
+            thex* h = cell(p.x, p.y);
+            if (!h) continue;
+            h->env_object = obj;
+            h->object_ground |= 10;
+            const int32_t row = p.y - c.y;
+            if (row >= 0 && row < shape_rows && !row_met[static_cast<size_t>(row)]) {
+                row_met[static_cast<size_t>(row)] = true;
+                h->anchor_flags |= 4;
+            }
+        }
+        for (const thexpos& p : covered) {
+            for (int32_t k = 0; k < 6; ++k) {
+                const thexpos r = step(p, k);
+                thex* h = cell(r.x, r.y);
+                if (h && r != c && !in_list(covered, r)) h->object_ground |= 2;
+            }
+        }
+    } else if (obj->type == 1) {
+        for (int32_t k = 0; k < 6; ++k) {
+            const thexpos r = step(c, k);
+            if (thex* h = cell(r.x, r.y)) h->object_ground |= 2;
+        }
+    } else if (obj->type == 3) {
+        for (int32_t k = 0; k < 6; ++k) {
+            const thexpos r = step(c, k);
+            if (thex* h = cell(r.x, r.y)) h->env_object = obj;
+            const thexpos far = step(c, k, 2);
+            if (thex* h = cell(far.x, far.y)) h->object_ground |= 2;
+            const thexpos side = step(step(c, k), k + 1);
+            if (thex* h = cell(side.x, side.y)) h->object_ground |= 2;
+        }
+    }
+}
+
+void clear_env_object_hexes(tenvironment_object* obj) {
+    if (!obj) return;
+    auto clear = [obj](int32_t x, int32_t y, uint8_t anchor_bits) {
+        thex* h = cell(x, y);
+        if (!h || h->env_object != obj) return;
+        h->env_object = nullptr;
+        h->anchor_flags &= static_cast<uint8_t>(~anchor_bits);
+    };
+    clear(obj->x, obj->y, 12);
+    if (obj->type == 0) {
+        if (const tshape* shape = env_object_shape(*obj)) {
+            for (const tshapeitem& item : shape->items) clear(obj->x + item.x, obj->y + item.y, 4);
+        }
+    } else if (obj->type == 3) {
+        for (int32_t k = 0; k < 6; ++k) {
+            const thexpos r = step({obj->x, obj->y}, k);
+            clear(r.x, r.y, 0);
+        }
+    }
+}
+
+// ---- Sight refreshes ----
+
+bool sight_reaches_hex(pjednotka unit, int32_t col, int32_t row, int32_t extra) {
+    const int64_t dx = int64_t(col) - unit->x;
+    const int64_t dy = int64_t(row) - unit->y;
+    if (dx > 100 || dx < -100 || dy > 100 || dy < -100) return false;
+    const int32_t d = hex_euclid_distance(static_cast<int32_t>(dx), static_cast<int32_t>(dy));
+    const thex* own = cell(unit->x, unit->y);
+    const thex* target = cell(col, row);
+    const int32_t h = std::max(0, (own ? own->height : 0) - (target ? target->height : 0));
+    return (int64_t(extra) + unit->sight_range) * 86 + h * 24 + 30 >= d;
+}
+
+void refresh_sight_around(pjednotka excepted_unit, int32_t col, int32_t row, bool add, int32_t extra) {
+    for (int32_t id = 1; id <= jednotky_max_id; ++id) {
+        const pjednotka u = Jednotky[static_cast<size_t>(id)];
+        if (!u || !u->placed || u->sight_range <= 0 || u == excepted_unit || person_inside(*u)) continue;
+        if (hex_distance(u->x, u->y, col, row) >= extra + 30 || !sight_reaches_hex(u, col, row, extra)) continue;
+        if (u->kind == kind_building) {
+            vacate_hexes_at_position(u, !add);
+            Place_unit(u, add);
+        } else {
+            unit_sight_both_hexes(u, add);
+        }
+    }
+}
+
+void refresh_scientist_sight(int32_t side) {
+    for (int32_t id = 1; id <= jednotky_max_id; ++id) {
+        const pjednotka u = Jednotky[static_cast<size_t>(id)];
+        if (!u || !u->placed || u->kind != kind_person || u->class_ != class_scientistic || u->inside) continue;
+        if (side > 0 && u->side != side) continue;
+        unit_sight(u, false);
+        unit_sight(u, true);
+    }
+}
+
+void refresh_sight_after_technology(int32_t tech, int32_t side) {
+    bool people = false, vehicles = false, buildings = false;
+    bool people_sight = false, vehicles_sight = false, buildings_sight = false;
+    bool upgrade_3 = false, upgrade_6 = false;
+    const bool researched = side_has_tech(side, tech);
+    for (int32_t n = 1; n <= def_upgrades_last; ++n) {
+        const tdefupgrade& u = def_upgrades[static_cast<size_t>(n)];
+        bool affected = false;
+        for (size_t j = 1; j <= 3; ++j) {
+            if (u.techs[j] == tech && (u.levels[j] != u.levels[j - 1] || !researched)) affected = true;
+        }
+        if (!affected) continue;
+        people |= u.people;
+        vehicles |= u.vehicles;
+        buildings |= u.buildings;
+        people_sight |= u.sight && u.people;
+        vehicles_sight |= u.sight && u.vehicles;
+        buildings_sight |= u.sight && u.buildings;
+        upgrade_3 |= n == 3;
+        upgrade_6 |= n == 6;
+    }
+    if (people || vehicles || buildings) {
+        for (int32_t pass = 1; pass <= 2; ++pass) {
+            for (int32_t id = 1; id <= jednotky_max_id; ++id) {
+                const pjednotka u = Jednotky[static_cast<size_t>(id)];
+                if (!u || !u->placed || u->side != side) continue;
+                bool kind_affected = false, sight_affected = false;
+                if (pass == 1 && u->kind == kind_person) {
+                    kind_affected = people;
+                    sight_affected = people_sight;
+                } else if (pass == 2 && u->kind == kind_vehicle) {
+                    kind_affected = vehicles;
+                    sight_affected = vehicles_sight;
+                } else if (pass == 2 && u->kind == kind_building) {
+                    kind_affected = buildings;
+                    sight_affected = buildings_sight;
+                }
+                if (!kind_affected) continue;
+                const bool refresh = sight_affected && !person_inside(*u);
+                if (refresh) vacate_unit_hexes(u, true);
+                update_unit_stats(u);
+                if (refresh) occupy_unit_hexes(u, true);
+            }
+        }
+    }
+    if (upgrade_3) refresh_sight_source_radii();
+    if (upgrade_6) rebuild_time_lapser_fields();
+}
+
+pjednotka nearest_speaker(int32_t col, int32_t row, int32_t side) {
+    pjednotka best = nullptr;
+    int32_t best_distance = 0;
+    for (int32_t id = 1; id <= jednotky_max_id; ++id) {
+        const pjednotka u = Jednotky[static_cast<size_t>(id)];
+        if (!u || !u->placed || u->kind != kind_person || u->side != side || u->hp <= 0 || u->inside) continue;
+        const int32_t d = hex_distance(u->x, u->y, col, row);
+        if (d >= 20 || !sight_reaches_hex(u, col, row, 0)) continue;
+        if (!best || d < best_distance) {
+            best = u;
+            best_distance = d;
+        }
+    }
+    return best;
+}
+
+void set_unit_timestamp(pjednotka unit) {
+    if (!unit) return;
+    unit->sort_num = game_tick - (unit->kind == kind_person ? unit->importance : 0);
+}
+
+}  // namespace vnta

@@ -1,0 +1,469 @@
+// The interpreter, tested through real scripts run by the headless runner, and through raw code
+// words for the instructions that the compiler never emits and for damaged code.
+#include "script/interpreter.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "script/builtin_calls.hpp"
+#include "script/compiler.hpp"
+#include "script/identifiers.hpp"
+#include "script/instruction_set.hpp"
+#include "script/script_runner.hpp"
+#include "script/script_threads.hpp"
+
+namespace vnta {
+namespace {
+
+using namespace zuve_op;
+
+// A value with its type: "i:3", "r:3.5", "s:x5", "l:[1,2]", "a:GLOBAL: 1", "e:".
+std::string render(const tzuvevalue& v) {
+    static const char* const kinds[] = {"e", "i", "r", "a", "s", "l"};
+    return std::string(v.type <= zuve_list ? kinds[v.type] : "?") + ":" + var_to_text(v);
+}
+
+bool contains(const std::vector<std::string>& errors, const std::string& part) {
+    for (const std::string& e : errors)
+        if (e.find(part) != std::string::npos) return true;
+    return false;
+}
+
+std::vector<int32_t> real_words(double x) {
+    uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    return {LD_REAL, static_cast<int32_t>(static_cast<uint32_t>(bits)), static_cast<int32_t>(static_cast<uint32_t>(bits >> 32))};
+}
+
+// The opcodes that a compiled script contains.
+std::set<int32_t> opcodes_in_code() {
+    std::set<int32_t> ops;
+    for (int32_t p = 0; p < zuve_code_count; p += 1 + zuve_operand_count(zuve_code[static_cast<size_t>(p)]))
+        ops.insert(zuve_code[static_cast<size_t>(p)]);
+    return ops;
+}
+
+// Every opcode, through the statements that compile to it or through raw code: the value the
+// accumulator or the variable x ends with, and the runtime error the instruction reports.
+TEST(ScriptInterpreter, EveryOpcode) {
+    struct SourceCase {
+        const char* statements;  // run in the 'starting' block; the result is module variable x
+        const char* x;
+        const char* error = "";
+    };
+    const SourceCase source_cases[] = {
+        {"if 0.4 then x := 1 else x := 2;", "i:2"},          // IFFALSE on a real's integer view
+        {"if 'a' then x := 1 else x := 2;", "i:1"},
+        {"case 2 of 1..3: x := 5; end;", "i:5"},             // IFTRUE, GO, DOUBLE, POP
+        {"x := 1 + 2.5;", "r:3.5"},                           // PLUS
+        {"x := 'ab' + 'c';", "i:3"},
+        {"x := 2147483647 + 1;", "i:-2147483648"},
+        {"x := 5 - 7.5;", "r:-2.5"},                          // MINUS
+        {"x := -2.5;", "i:-2"},                               // NEG rounds a real, halves to even
+        {"x := 2.5 * 2;", "r:5.0"},                           // MUL
+        {"x := 65536 * 65536 + 3;", "i:3"},
+        {"x := 7 div -2;", "i:-3"},                           // DIV
+        {"x := (-2147483647 - 1) div -1;", "i:-2147483648"},
+        {"x := 5 div 0;", "i:0", "division by zero (div), result counts as 0"},
+        {"x := (7 mod -2) & (-7 mod 2);", "s:1-1"},               // MOD
+        {"x := (-2147483647 - 1) mod -1;", "i:0"},
+        {"x := 5 mod 0;", "i:0", "division by zero (mod), result counts as 0"},
+        {"x := 7 / 2;", "r:3.5"},                             // DIVREAL
+        {"x := 6 / 0;", "r:0.0", "division by zero (/), result counts as 0.0"},
+        {"for x := 3 to 1 do ;", "i:3"},                      // DEC, ST_TO_ADDR, FOR_TO
+        {"for x := 1 downto 3 do ;", "i:1"},                  // INC, FOR_DOWNTO
+        {"x := 1 = 1.0;", "i:1"},                             // EQUAL
+        {"x := 'abc' = 3;", "i:1"},
+        {"x := [1, 2] = [1, 2];", "i:1"},
+        {"x := 'abc' < 'abd';", "i:1"},                       // LESS
+        {"x := [1, 2] < [1, 3];", "i:1"},
+        {"x := 3 <= 3.0;", "i:1"},                            // LESSEQUAL
+        {"x := 'b' > 'abc';", "i:1"},                         // GREATER
+        {"x := 2 >= 3;", "i:0"},                              // GREATEREQUAL
+        {"x := [] <> 0;", "i:0"},                             // NONEQUAL: the empty list's count
+        {"x := 2 and 'a';", "i:1"},                           // AND
+        {"x := 0 or [];", "i:0"},                             // OR
+        {"x := 1 xor 2;", "i:0"},                             // XOR
+        {"x := not 0.0;", "i:1"},                             // NOT
+        {"x := [1, [2, 'a']];", "l:[1,[2,a]]"},               // EMPTY, LIST
+        {"x := [1] ^ [2, 3];", "l:[1,2,3]"},                  // ADD
+        {"x := 'x' & 5 & 2.0;", "s:x52.0"},                   // STR
+        {"x := [10, 20, 30][0] + [10, 20, 30][2] + [10, 20, 30][4];", "i:30"},  // ARRAY
+        {"x := 5[1];", "i:5"},
+        {"x := 'abc'[1] & 'abc'[2];", "s:abc0"},
+        {"x := (1 in [1.0]) & ('a' in 'abc') & ('abc' in 'abc');", "s:001"},  // IN
+        {"x := [1, 2] union [2, 3];", "l:[1,2,3]"},           // UNION
+        {"x := [1, 2, 3] isect [3, 2];", "l:[2,3]"},          // ISECT
+        {"x := [1, 2, 3] diff [2];", "l:[1,3]"},              // DIFF
+        {"for x in [4, 5] do ;", "i:5"},                      // PUSH, FOR_IN, POP
+        {"x := 4; mark x; x := 5;", "i:5"},                   // MARK
+        {"sync; async; x := 1;", "i:1"},                      // SYNC, ASYNC
+        {"enable; disable; enable(3); disable(3); x := 1;", "i:1"},  // ENABLE ... DISABLE_MARKED
+        {"x := Rand(4, 4);", "i:4"},                          // PPUSH, CALL_VT, PPOPN
+        {"x := tick;", "i:0"},                                // LD_VTVAR
+        {"tick := 50; x := tick;", "i:50"},                   // LD_ADDR_VTVAR
+        {"x := 'pool';", "s:pool"},                           // LD_STRING
+        {"x := 1.25;", "r:1.25"},                             // LD_REAL
+    };
+    std::set<int32_t> covered;
+    for (const SourceCase& c : source_cases) {
+        SCOPED_TRACE(c.statements);
+        ScriptRunner runner;
+        runner.load(std::string("var x; starting begin ") + c.statements + " end;");
+        for (int32_t op : opcodes_in_code()) covered.insert(op);
+        runner.run_ticks(1);
+        EXPECT_EQ(render(runner.variable("x")), c.x);
+        if (*c.error) {
+            EXPECT_TRUE(contains(runner.errors(), c.error)) << (runner.errors().empty() ? "" : runner.errors()[0]);
+        } else {
+            EXPECT_TRUE(runner.errors().empty()) << runner.errors()[0];
+        }
+    }
+    // Functions, frames and references (CALL, RET, LD_VAR, LD_FROM_VAR, LD_ADDR_VAR, export and
+    // local areas).
+    {
+        ScriptRunner runner;
+        runner.load(
+            "export e; var x;\n"
+            "function f(var r, v); begin r := v + 1; result := r; end;\n"
+            "starting var loc; begin loc := 1; e := f(loc, 41); x := f(e, 1) + loc; end;");
+        for (int32_t op : opcodes_in_code()) covered.insert(op);
+        runner.run_ticks(1);
+        EXPECT_EQ(render(runner.variable("x")), "i:44");  // f(e, 1) sets e to 2, loc is 42
+        EXPECT_EQ(render(runner.variable("e")), "i:2");
+    }
+
+    // Raw code: the accumulator after the thread ends or is stopped.
+    struct RawCase {
+        const char* what;
+        std::vector<int32_t> code;
+        const char* acc;
+        const char* error = "";
+    };
+    std::vector<RawCase> raw_cases = {
+        {"LD_GLOB, LD_ADDR_GLOB", {LD_ADDR_GLOB, 1, 0, 0, PUSH, LD_INT, 9, ST_TO_ADDR, LD_GLOB, 1, 0, 0, END}, "i:9"},
+        {"LD_EXP", {LD_ADDR_EXP, 2, 0, 0, PUSH, LD_INT, 8, ST_TO_ADDR, LD_EXP, 2, 0, 0, END}, "i:8"},
+        {"LD_LOC", {LD_LOC, 1, 0, 0, END}, "e:"},
+        {"LD_FROM_GLOB through a reference",
+         {LD_ADDR_GLOB, 2, 0, 0, PUSH, LD_ADDR_LOC, 1, 0, 0, ST_TO_ADDR,  // global 2 := ref to local 1
+          LD_ADDR_LOC, 1, 0, 0, PUSH, LD_INT, 6, ST_TO_ADDR, LD_FROM_GLOB, 2, 0, 0, END}, "i:6"},
+        {"LD_FROM_EXP without a reference", {LD_FROM_EXP, 1, 0, 0, END}, "i:0", "cannot use address, result set to 0"},
+        {"LD_FROM_LOC without a reference", {LD_FROM_LOC, 1, 0, 0, END}, "i:0", "cannot use address, result set to 0"},
+        {"ST_TO_ADDR without a reference", {LD_INT, 3, PUSH, LD_INT, 4, ST_TO_ADDR, END}, "i:4", "cannot read address, instruction ignored"},
+        {"TICKTEST", {TICKTEST, LD_INT, 1, END}, "i:1", "unknown instruction code 4, instruction ignored"},
+        {"LAND", {LAND, END}, "e:", "unknown instruction code 31, instruction ignored"},
+        {"LOR", {LOR, END}, "e:", "unknown instruction code 32, instruction ignored"},
+        {"LXOR", {LXOR, END}, "e:", "unknown instruction code 33, instruction ignored"},
+        {"LNOT", {LNOT, END}, "e:", "unknown instruction code 34, instruction ignored"},
+        {"TIME", {TIME, END}, "e:", "unknown instruction code 40, instruction ignored"},
+        {"opcode 0 passed word by word", {0, 0, LD_INT, 2, END}, "i:2", "unknown instruction code 0, instruction ignored"},
+        {"opcode 99", {99, END}, "e:", "unknown instruction code 99, instruction ignored"},
+        {"NOP to NOP6", {NOP, NOP2, 1, NOP3, 1, 2, NOP4, 1, 2, 3, NOP5, 1, 2, 3, 4, NOP6, 1, 2, 3, 4, 5, LD_INT, 7, END}, "i:7"},
+        {"LIST on a non-list accumulator", {LD_INT, 1, PUSH, LD_INT, 2, LIST, END}, "l:[1,2]"},
+    };
+    std::vector<int32_t> with_real = real_words(2.5);
+    with_real.push_back(END);
+    raw_cases.push_back({"LD_REAL", with_real, "r:2.5"});
+    for (const RawCase& c : raw_cases) {
+        SCOPED_TRACE(c.what);
+        ScriptRunner runner;
+        runner.load("var a, b; export e1, e2; starting begin end;");
+        std::copy(c.code.begin(), c.code.end(), zuve_code.begin());
+        zuve_code_count = static_cast<int32_t>(c.code.size());
+        allocate_variable_areas(2, 2, 2);
+        tzuvethread* t = new_zuve_thread();
+        reset_zuve_thread(*t);
+        t->active = 1;
+        run_thread(*t, 1000);
+        for (int32_t p = 0; p < zuve_code_count; p += 1 + zuve_operand_count(zuve_code[static_cast<size_t>(p)]))
+            covered.insert(zuve_code[static_cast<size_t>(p)]);
+        EXPECT_EQ(render(t->accumulator), c.acc);
+        EXPECT_FALSE(t->active);
+        if (*c.error) {
+            EXPECT_TRUE(contains(runner.errors(), c.error)) << (runner.errors().empty() ? "" : runner.errors()[0]);
+        } else {
+            EXPECT_TRUE(runner.errors().empty()) << runner.errors()[0];
+        }
+    }
+    // LD_FROM_VTVAR is never emitted: it raises an exception.
+    {
+        ScriptRunner runner;
+        runner.load("starting begin end;");
+        zuve_code[0] = LD_FROM_VTVAR;
+        zuve_code_count = 4;
+        tzuvethread* t = new_zuve_thread();
+        reset_zuve_thread(*t);
+        t->active = 1;
+        EXPECT_THROW(run_thread_step(*t), EZuveRuntimeError);
+        covered.insert(LD_FROM_VTVAR);
+    }
+    for (int32_t op = 1; op <= zuve_opcode_count; ++op) EXPECT_TRUE(covered.count(op)) << zuve_instruction_name(op);
+}
+
+// The frame example: a handler with parameter p and local v calls f(7), f having parameter a,
+// result and variable w.
+TEST(ScriptInterpreter, FrameExample) {
+    ScriptRunner runner;
+    runner.load(
+        "function f(a); var w; begin w := a; result := a + 1; end;\n"
+        "on UnitDestroyed(p) do var v; begin v := f(7); end;");
+    tzuvethread* t = new_zuve_thread();
+    start_zuve_thread(*t, *zuve_triggers[2]);
+    set_var_int(t->parameter_stack[0], 11);
+    t->parameter_depth = 1;
+    // Up to the call: p and v on the parameter stack, then the argument.
+    int32_t entry = -1;
+    while (t->active) {
+        const int32_t op = zuve_code[static_cast<size_t>(t->code_position)];
+        if (op == CALL) {
+            entry = zuve_code[static_cast<size_t>(t->code_position + 1)];
+            EXPECT_EQ(t->parameter_depth, 3);
+            run_thread_step(*t);
+            break;
+        }
+        run_thread_step(*t);
+    }
+    ASSERT_EQ(t->code_position, entry);
+    EXPECT_EQ(t->call_depth, 3);
+    EXPECT_EQ(t->call_stack[1], 2);  // the frame base
+    EXPECT_EQ(t->call_stack[2], 0);  // the level
+    run_thread_step(*t);  // LD_INT 0
+    run_thread_step(*t);  // PPUSH
+    run_thread_step(*t);  // PPUSH
+    EXPECT_EQ(t->parameter_depth, 5);  // a, result and w are slots 2, 3 and 4
+    EXPECT_EQ(render(t->parameter_stack[2]), "i:7");
+    while (zuve_code[static_cast<size_t>(t->code_position)] != RET) run_thread_step(*t);
+    EXPECT_EQ(render(t->accumulator), "i:8");  // result, loaded before RET
+    run_thread_step(*t);
+    EXPECT_EQ(t->parameter_depth, 2);
+    EXPECT_EQ(t->call_depth, 0);
+    EXPECT_EQ(render(t->parameter_stack[0]), "i:11");
+    run_thread(*t, 100);
+    EXPECT_FALSE(t->active);
+    EXPECT_TRUE(runner.errors().empty());
+}
+
+// A by-reference parameter bound to a caller's local writes the caller's slot, however many
+// frames lie between; a nested function reaches the locals of its block also when it calls itself.
+TEST(ScriptInterpreter, ReferencesAndNestedFrames) {
+    ScriptRunner runner;
+    runner.load(
+        "var x, y, z, w;\n"
+        "function setv(var target, value); begin target := value; end;\n"
+        "function pass(var target); var pad; begin pad := 0; setv(target, 7); end;\n"
+        "function outer; var a, mine; begin a := 1; setv(mine, 5); pass(a); result := [mine, a]; end;\n"
+        "function count_up(var n); var i; begin for n in [3, 4] do i := n; end;\n"
+        "starting\n"
+        "var total, last;\n"
+        "  function walk(n);\n"
+        "  begin\n"
+        "    total := total + n;\n"
+        "    if n > 0 then walk(n - 1);\n"
+        "  end;\n"
+        "  function twin(n); begin last := n; if n > 0 then walk(n); end;\n"
+        "begin\n"
+        "  total := 0; walk(4); x := total;\n"
+        "  total := 0; twin(3); y := [total, last];\n"
+        "  z := outer;\n"
+        "  count_up(w);\n"
+        "end;");
+    runner.run_ticks(1);
+    EXPECT_EQ(runner.integer("x"), 10);
+    EXPECT_EQ(runner.text("y"), "[6,3]");
+    EXPECT_EQ(runner.text("z"), "[5,7]");
+    EXPECT_EQ(runner.integer("w"), 4);
+    EXPECT_TRUE(runner.errors().empty()) << runner.errors()[0];
+}
+
+TEST(ScriptInterpreter, ProgramsComputeKnownResults) {
+    ScriptRunner runner;
+    runner.load(R"(
+var fib20, fact10, primes, sorted, joined, gcd, collatz, ackermann;
+
+function fib(n);
+begin
+  if n < 2 then result := n else result := fib(n - 1) + fib(n - 2);
+end;
+
+function fact(n);
+begin
+  result := 1;
+  while n > 1 do begin result := result * n; n := n - 1; end;
+end;
+
+function sieve(limit);
+var flags, i, j, sum;
+begin
+  flags := [];
+  for i := 1 to limit do flags := flags ^ [1];
+  sum := 0;
+  for i := 2 to limit do
+    if flags[i] then
+    begin
+      sum := sum + i;
+      j := i * i;
+      while j <= limit do begin flags := Replace(flags, j, 0); j := j + i; end;
+    end;
+  result := sum;
+end;
+
+function qsort(l);
+var pivot, less, more, e, first;
+begin
+  if l = 0 then begin result := []; exit; end;
+  pivot := l[1];
+  less := []; more := [];
+  first := true;
+  for e in l do
+  begin
+    if first then first := false
+    else if e < pivot then less := less ^ [e] else more := more ^ [e];
+  end;
+  result := qsort(less) ^ [pivot] ^ qsort(more);
+end;
+
+function euclid(a, b);
+begin
+  repeat result := a; a := b; b := result mod b; until b = 0;
+  result := a;
+end;
+
+function steps(n);
+begin
+  result := 0;
+  while n <> 1 do
+  begin
+    case n mod 2 of
+      0: n := n div 2;
+    else n := 3 * n + 1;
+    end;
+    result := result + 1;
+  end;
+end;
+
+function ack(m, n);
+begin
+  if m = 0 then result := n + 1
+  else if n = 0 then result := ack(m - 1, 1)
+  else result := ack(m - 1, ack(m, n - 1));
+end;
+
+starting
+var i;
+begin
+  fib20 := fib(20);
+  fact10 := fact(10);
+  primes := sieve(500);
+  sorted := qsort([5, 3, 9, 1, 5, 0, -2, 8]);
+  joined := '';
+  for i := 1 to 5 do joined := joined & i & ',';
+  gcd := euclid(1071, 462);
+  collatz := steps(27);
+  ackermann := ack(2, 3);
+end;
+)");
+    runner.run_ticks(1);
+    EXPECT_TRUE(runner.errors().empty()) << runner.errors()[0];
+    EXPECT_EQ(runner.integer("fib20"), 6765);
+    EXPECT_EQ(runner.integer("fact10"), 3628800);
+    EXPECT_EQ(runner.integer("primes"), 21536);
+    EXPECT_EQ(runner.text("sorted"), "[-2,0,1,3,5,5,8,9]");
+    EXPECT_EQ(runner.text("joined"), "1,2,3,4,5,");
+    EXPECT_EQ(runner.integer("gcd"), 21);
+    EXPECT_EQ(runner.integer("collatz"), 111);
+    EXPECT_EQ(runner.integer("ackermann"), 9);
+}
+
+// Violations of the machine's limits end the thread with a runtime error; other threads go on.
+TEST(ScriptInterpreter, LimitViolationsEndTheThread) {
+    {
+        ScriptRunner runner;
+        runner.load(
+            "var after;\n"
+            "function deep(n); begin result := deep(n + 1); end;\n"
+            "starting begin deep(1); after := 1; end;\n"
+            "every 1 do after := 2;");
+        runner.run_ticks(2);
+        EXPECT_TRUE(contains(runner.errors(), "call stack overflow, thread ended"));
+        EXPECT_EQ(runner.integer("after"), 2);  // the trigger of tick 1 ran
+        EXPECT_EQ(ScriptRunner::thread_count(), 0);
+    }
+    {
+        ScriptRunner runner;
+        std::string big = "var x; starting begin x := [";
+        for (int k = 0; k < 3000; ++k) big += "1,";
+        runner.load(big + "]; end;");
+        runner.run_ticks(1);
+        EXPECT_TRUE(contains(runner.errors(), "expression stack overflow, thread ended"));
+    }
+    struct RawCase {
+        const char* what;
+        std::vector<int32_t> code;
+        const char* error;
+    };
+    const RawCase cases[] = {
+        {"jump outside the code", {GO, 99999}, "code position out of range, thread ended"},
+        {"running off the end", {LD_INT, 1}, "code position out of range, thread ended"},
+        {"operands past the end", {LD_INT}, "instruction runs past the end of the code, thread ended"},
+        {"global slot out of range", {LD_GLOB, 3, 0, 0, END}, "variable index out of range, thread ended"},
+        {"frame slot out of range", {LD_VAR, 0, 1, 0, END}, "variable index out of range, thread ended"},
+        {"frame distance of a reference", {LD_ADDR_VAR, 200, 1, 0, END}, "frame distance out of range, thread ended"},
+        {"string number", {LD_STRING, 5, END}, "string number out of range, thread ended"},
+        {"pop of an empty stack", {POP, END}, "expression stack underflow, thread ended"},
+        {"built-in without its arguments", {CALL_VT, 12, 0, 0, END}, "parameter stack underflow, thread ended"},
+        {"return without a call", {RET}, "call stack underflow, thread ended"},
+        {"call with more arguments than pushed", {CALL, 0, 0, 3}, "parameter stack underflow, thread ended"},
+        {"store through a dead frame slot", {LD_ADDR_VAR, 0, 4, 0, PUSH, LD_INT, 1, ST_TO_ADDR, END}, "reference out of range, thread ended"},
+    };
+    for (const RawCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptRunner runner;
+        runner.load("var a, b; starting begin end;");
+        std::copy(c.code.begin(), c.code.end(), zuve_code.begin());
+        zuve_code_count = static_cast<int32_t>(c.code.size());
+        tzuvethread* t = new_zuve_thread();
+        reset_zuve_thread(*t);
+        t->active = 1;
+        run_thread(*t, 100);
+        EXPECT_FALSE(t->active);
+        EXPECT_TRUE(contains(runner.errors(), c.error)) << (runner.errors().empty() ? "" : runner.errors()[0]);
+    }
+}
+
+// A built-in that fails raises its message again with its name; other exceptions pass unchanged.
+TEST(ScriptInterpreter, FailingBuiltinsAreNamed) {
+    ScriptRunner runner;
+    runner.load("var x; starting begin x := Rand(1, 2); end;");
+    tzuvebuiltin saved = zuve_builtin_bodies()[12];
+    zuve_builtin_bodies()[12] = [](tzuvevalue&, const ZuveArguments&) { throw Exception("Mc error!"); };
+    try {
+        runner.run_ticks(1);
+        ADD_FAILURE() << "no exception";
+    } catch (const EZuveFunctionError& e) {
+        EXPECT_STREQ(e.what(), "ZUVE function \"Rand\" : Mc error!");
+    }
+    zuve_builtin_bodies()[12] = saved;
+}
+
+TEST(ScriptInterpreter, CodeFingerprint) {
+    ScriptRunner runner;
+    const int32_t code[] = {LD_INT, 5, PUSH, END};
+    std::copy(std::begin(code), std::end(code), zuve_code.begin());
+    zuve_code_count = 4;
+    const ZuveFingerprint words = code_fingerprint(ZuveFingerprintMode::words);
+    EXPECT_EQ(words.count, 4);
+    EXPECT_EQ(words.sum, LD_INT + 5 + PUSH + END);
+    EXPECT_EQ(words.weighted, LD_INT * 1 + 5 * 2 + PUSH * 3 + END * 4);
+    const ZuveFingerprint instructions = code_fingerprint(ZuveFingerprintMode::instructions);
+    EXPECT_EQ(instructions.count, 3);
+    EXPECT_EQ(instructions.sum, LD_INT + PUSH + END);
+    EXPECT_EQ(instructions.weighted, LD_INT * 1 + PUSH * 3 + END * 4);
+    zuve_code_count = 0;
+}
+
+}  // namespace
+}  // namespace vnta

@@ -1,0 +1,108 @@
+// The part of the scheduler that the runner drives: the 'starting' block, trigger schedules,
+// waits with the runner's game tick, events and the exclusive thread.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "script/script_runner.hpp"
+#include "script/script_threads.hpp"
+
+namespace vnta {
+namespace {
+
+TEST(ScriptScheduler, TriggerSchedules) {
+    ScriptRunner runner;
+    runner.load(R"(
+var plain, offset, gated, armed, ticks;
+every 0$1 do begin plain := plain + 1; ticks := ticks ^ [tick]; enable; end;
+every 0$1 + 10 do begin offset := offset + 1; enable; end;
+every 1 trigger armed do gated := gated + 1;
+)");
+    runner.run_ticks(106);  // game ticks 0 to 105
+    EXPECT_EQ(runner.integer("plain"), 3);  // ticks 35, 70 and 105
+    EXPECT_EQ(runner.text("ticks"), "[35,70,105]");
+    EXPECT_EQ(runner.integer("offset"), 2);  // ticks 45 and 80
+    // A false condition leaves the trigger armed; once true its body runs once and disables it.
+    EXPECT_EQ(runner.integer("gated"), 0);
+    runner.set_integer("armed", 1);
+    runner.run_ticks(5);
+    EXPECT_EQ(runner.integer("gated"), 1);
+    EXPECT_TRUE(runner.errors().empty());
+}
+
+TEST(ScriptScheduler, WaitsAndTheScriptTick) {
+    ScriptRunner runner;
+    runner.load(R"(
+var started, resumed, dialogue;
+starting
+begin
+  started := tick;
+  Wait(3);
+  resumed := tick;
+  dialogue := DWait(2);
+end;
+)");
+    runner.run_ticks(1);
+    EXPECT_EQ(runner.integer("started"), 0);
+    EXPECT_EQ(runner.variable("resumed").type, zuve_empty);
+    EXPECT_EQ(ScriptRunner::thread_count(), 1);
+    runner.run_ticks(2);
+    EXPECT_EQ(runner.variable("resumed").type, zuve_empty);
+    runner.run_ticks(1);  // tick 3
+    EXPECT_EQ(runner.integer("resumed"), 3);
+    runner.run_ticks(2);
+    EXPECT_EQ(runner.integer("dialogue"), 1);
+    EXPECT_EQ(ScriptRunner::thread_count(), 0);
+}
+
+TEST(ScriptScheduler, EventsRunAtOnce) {
+    ScriptRunner runner;
+    runner.load(R"(
+var seen, order, last;
+on UnitDestroyed(u) marked 4 do begin seen := seen + u; order := order ^ [u]; disable; end;
+on VehicleConstructed(v, f) do begin enable(4); last := [v, f]; end;
+on EndTheMissionRaised(p) do last := p;
+)");
+    runner.run_ticks(1);
+    raise_event_1(2, 5);
+    EXPECT_EQ(runner.integer("seen"), 5);  // the handler ran inside the raise
+    raise_event_1(2, 7);                   // disabled by its own DISABLE
+    EXPECT_EQ(runner.integer("seen"), 5);
+    raise_event_2(5, 8, 9);                // re-enables mark 4
+    EXPECT_EQ(runner.text("last"), "[8,9]");
+    raise_event_1(2, 7);
+    EXPECT_EQ(runner.text("order"), "[5,7]");
+    raise_event_0(21);  // its parameter is not set
+    EXPECT_EQ(runner.variable("last").type, zuve_empty);
+    raise_event_1(3, 1);  // no handler: nothing
+    EXPECT_TRUE(runner.errors().empty());
+}
+
+TEST(ScriptScheduler, ExclusiveThreadAndRunawayLoops) {
+    {
+        ScriptRunner runner;
+        runner.load(R"(
+var others;
+starting begin ExclusiveOn; Wait(5); ExclusiveOff; end;
+every 1 do begin others := others + 1; enable; end;
+)");
+        runner.run_ticks(6);  // ticks 0 to 5: the exclusive thread waits, no trigger fires
+        EXPECT_EQ(runner.variable("others").type, zuve_empty);
+        runner.run_ticks(1);
+        EXPECT_EQ(runner.integer("others"), 1);
+    }
+    {
+        ScriptRunner runner;
+        const int64_t saved = zuve_thread_step_budget;
+        zuve_thread_step_budget = 10000;
+        runner.load("var after; starting begin while true do ; end; every 1 do after := 1;");
+        runner.run_ticks(2);
+        zuve_thread_step_budget = saved;
+        ASSERT_EQ(runner.errors().size(), 1u);
+        EXPECT_NE(runner.errors()[0].find("thread ran too long without waiting, thread ended"), std::string::npos);
+        EXPECT_EQ(runner.integer("after"), 1);
+    }
+}
+
+}  // namespace
+}  // namespace vnta

@@ -1,0 +1,62 @@
+#pragma once
+// The demo data the build makes (build/gamedata, beside build/bin and build/tests), and running
+// the programs built beside the tests.
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/files.hpp"
+
+namespace vnta::test {
+
+// The build's demo-data folder, found from the test program's place.
+inline std::filesystem::path demo_data_folder() {
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "gamedata";
+}
+
+// A copy of the demo data in `folder` (which may exist already).
+inline void copy_demo_data(const std::filesystem::path& folder) {
+    std::filesystem::copy(demo_data_folder(), folder,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+}
+
+struct ProgramRun {
+    int exit_code = -1;  // -1 when the program did not end normally
+    std::string out;
+    std::string err;
+};
+
+// Runs a program of build/bin with the arguments, its settings in `config` and its output kept in
+// files of `scratch`.
+inline ProgramRun run_built_program(const char* program, const std::vector<std::string>& arguments,
+                                    const std::filesystem::path& config, const std::filesystem::path& scratch) {
+    const std::filesystem::path exe =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin" / program;
+    const std::filesystem::path out_file = scratch / "stdout.txt", err_file = scratch / "stderr.txt";
+    std::vector<std::string> args = arguments;
+    args.insert(args.begin(), exe.string());
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int out = ::open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = ::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out >= 0) ::dup2(out, 1);
+        if (err >= 0) ::dup2(err, 2);
+        ::setenv("VNTA_CONFIG_HOME", config.c_str(), 1);
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv(exe.c_str(), argv.data());
+        ::_exit(127);
+    }
+    ProgramRun run;
+    int status = 0;
+    if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
+    run.out = platform::read_file(out_file).value_or("");
+    run.err = platform::read_file(err_file).value_or("");
+    return run;
+}
+
+}  // namespace vnta::test
