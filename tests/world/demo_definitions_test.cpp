@@ -75,7 +75,7 @@ TEST_F(DemoDefinitions, LoadAndFillEveryTable) {
     EXPECT_FALSE(def_tech_texts[1].empty());
     EXPECT_FALSE(def_building_texts[0].empty());
     EXPECT_FALSE(def_vehicle_texts[0][1].empty());
-    EXPECT_FALSE(def_vehicle_texts[3][1].empty());
+    EXPECT_FALSE(def_vehicle_texts[3][2].empty());  // weapon 2, the machine gun
 }
 
 }  // namespace
