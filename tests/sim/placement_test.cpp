@@ -62,9 +62,9 @@ TEST(Placement, EveryFootprintCoversItsHexesAndLeavesNothingBehind) {
     for (uint8_t kind = 1; kind <= 5; ++kind) {
         for (uint8_t dir = 0; dir < 6; ++dir) {
             TestWorld world;
-            test::VehicleSpec spec;
-            spec.size = kind;
-            pjednotka v = world.vehicle(20, 20, dir, 1, spec);
+            test::VehicleMake make;
+            make.size = kind;
+            pjednotka v = world.vehicle(20, 20, dir, 1, make);
             SCOPED_TRACE(testing::Message() << "kind " << int(kind) << " dir " << int(dir));
             EXPECT_EQ(occupied_hexes(v), hexes[kind]);
             // No covered hex is marked as a ring hex, and every ring bit points at a covered hex.
@@ -138,9 +138,9 @@ TEST(Placement, StealthDecidesWhoSeesTheUnit) {
 
 TEST(Placement, SeenByCountsEveryCoveredHexAgain) {
     TestWorld world;
-    test::VehicleSpec spec;
-    spec.size = 3;
-    pjednotka v = world.vehicle(20, 20, 0, 1, spec, false);
+    test::VehicleMake make;
+    make.size = 3;
+    pjednotka v = world.vehicle(20, 20, 0, 1, make, false);
     hex_rows[20][20].sight_count[2] = 5;
     hex_rows[19][20].sight_count[2] = 5;
     hex_rows[20][21].sight_count[2] = 1;
@@ -179,9 +179,9 @@ TEST(Placement, CanPlaceAndPlaceNear) {
     EXPECT_FALSE(can_place_unit(p));
     hex_rows[10][12].closed = 0;
     // A vehicle's footprint may not touch a hex next to another unit.
-    test::VehicleSpec spec;
-    spec.size = 3;
-    pjednotka v = world.vehicle(11, 10, 0, 1, spec, false);
+    test::VehicleMake make;
+    make.size = 3;
+    pjednotka v = world.vehicle(11, 10, 0, 1, make, false);
     EXPECT_FALSE(can_place_unit(v));  // (11, 10) carries a ring bit of the blocker
     v->x = 20;
     EXPECT_TRUE(can_place_unit(v));

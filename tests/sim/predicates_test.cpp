@@ -10,7 +10,7 @@ namespace vnta {
 namespace {
 
 using test::TestWorld;
-using test::VehicleSpec;
+using test::VehicleMake;
 
 constexpr uint8_t combat_weapon = 20;
 
@@ -47,9 +47,9 @@ TEST(Predicates, StimulatedPersonsCountAsFit) {
 
 TEST(Predicates, WeakDriverStopsActingAndAttackingButNotFighting) {
     TestWorld world;
-    VehicleSpec spec;
-    spec.weapon = combat_weapon;
-    pjednotka car = world.vehicle(20, 20, 0, 1, spec);
+    VehicleMake make;
+    make.weapon = combat_weapon;
+    pjednotka car = world.vehicle(20, 20, 0, 1, make);
     pjednotka driver = world.driver_for(car);
     EXPECT_TRUE(unit_can_act(car));
     EXPECT_TRUE(unit_can_attack(car));
@@ -85,9 +85,9 @@ TEST(Predicates, OutOfFuelVehicleNeedsAPusher) {
 
 TEST(Predicates, RemoteLinkNeedsAnOperatorAtAPoweredPost) {
     TestWorld world;
-    VehicleSpec spec;
-    spec.control = control_remote;
-    pjednotka car = world.vehicle(20, 20, 0, 1, spec);
+    VehicleMake make;
+    make.control = control_remote;
+    pjednotka car = world.vehicle(20, 20, 0, 1, make);
     EXPECT_FALSE(remote_link_ok(car));
     pjednotka tower = world.building(10, 10, 0, 1, b_control_tower);
     pjednotka op = world.occupant_for(tower, class_mechanic);
@@ -100,7 +100,7 @@ TEST(Predicates, RemoteLinkNeedsAnOperatorAtAPoweredPost) {
     EXPECT_TRUE(remote_link_ok(car));
     EXPECT_TRUE(unit_can_act(car));
     // An operator in a control-tower vehicle keeps the link without any base.
-    VehicleSpec post;
+    VehicleMake post;
     post.weapon = ar_control_tower;
     pjednotka control_car = world.vehicle(30, 30, 0, 1, post);
     pjednotka op2 = world.driver_for(control_car);
@@ -157,11 +157,11 @@ TEST(Predicates, SideRelations) {
     pjednotka ours = world.person(10, 10, 3);
     pjednotka theirs = world.person(12, 10, 4);
     pjednotka animal = world.person(14, 10, 0, class_tiger, 0);
-    VehicleSpec mastodont_spec;
-    mastodont_spec.chassis = chassis_mastodont;
-    mastodont_spec.vehicle_type = vehicle_type_mastodont;
-    mastodont_spec.control = control_rider;
-    pjednotka mastodont = world.vehicle(20, 20, 0, 3, mastodont_spec);
+    VehicleMake mastodont_make;
+    mastodont_make.chassis = chassis_mastodont;
+    mastodont_make.vehicle_type = vehicle_type_mastodont;
+    mastodont_make.control = control_rider;
+    pjednotka mastodont = world.vehicle(20, 20, 0, 3, mastodont_make);
     pjednotka eon = world.building(30, 30, 0, 4, b_eon);
     pjednotka empty_car = world.vehicle(25, 10, 0, 4);
 
@@ -235,9 +235,9 @@ TEST(Predicates, BuildersAndWorkers) {
     pjednotka mechanic = world.person(12, 10, 1, class_mechanic);
     pjednotka soldier = world.person(14, 10, 1, class_soldier);
     pjednotka ape = world.person(16, 10, 1, class_apeman);
-    VehicleSpec crane_spec;
-    crane_spec.weapon = ru_crane;
-    pjednotka crane = world.vehicle(30, 30, 0, 1, crane_spec);
+    VehicleMake crane_make;
+    crane_make.weapon = ru_crane;
+    pjednotka crane = world.vehicle(30, 30, 0, 1, crane_make);
     world.driver_for(crane);
     pjednotka depot = world.building(20, 20, 0, 1, b_depot);
     pjednotka behemoth = world.building(25, 20, 0, 1, b_behemoth);
@@ -292,7 +292,7 @@ TEST(Predicates, CargoCarriers) {
     TestWorld world;
     pjednotka engineer = world.person(10, 10, 1, class_engineer);
     pjednotka soldier = world.person(12, 10, 1, class_soldier);
-    VehicleSpec bay;
+    VehicleMake bay;
     bay.weapon = us_cargo_bay;
     pjednotka truck = world.vehicle(30, 30, 0, 1, bay);
     EXPECT_TRUE(is_cargo_carrier(engineer));
@@ -335,7 +335,7 @@ TEST(Predicates, VehiclesBoardingAndHealing) {
     EXPECT_FALSE(can_board_vehicle(car, mechanic));
     EXPECT_FALSE(vehicle_free_to_board(car));
     car->driver_tick = 0;
-    VehicleSpec rider;
+    VehicleMake rider;
     rider.chassis = chassis_mastodont;
     rider.vehicle_type = vehicle_type_mastodont;
     rider.control = control_rider;

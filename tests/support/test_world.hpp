@@ -34,7 +34,7 @@ inline constexpr uint8_t test_class_types[22] = {0, 1, 2, 3, 4, 1, 5, 1, 1, 1, 5
 // Building type of kind k in the test world: btype = k + 1, nation 1.
 constexpr uint8_t test_btype(int32_t kind) { return static_cast<uint8_t>(kind + 1); }
 
-struct VehicleSpec {
+struct VehicleMake {
     uint8_t chassis = 1;
     uint8_t engine = engine_combustion;
     uint8_t control = control_manual;
@@ -98,18 +98,18 @@ public:
     }
 
     // A vehicle; placed when `place` is set.
-    pjednotka vehicle(int32_t x, int32_t y, uint8_t dir, uint8_t side, const VehicleSpec& spec = {}, bool place = true) {
+    pjednotka vehicle(int32_t x, int32_t y, uint8_t dir, uint8_t side, const VehicleMake& parts = {}, bool place = true) {
         pjednotka v = make(kind_vehicle, x, y, dir, side, 1, 0);
-        v->chassis = spec.chassis;
-        v->shown_chassis = spec.chassis;
-        v->engine = spec.engine;
-        v->control = spec.control;
-        v->weapon = spec.weapon;
-        v->vehicle_type = spec.vehicle_type;
-        v->move_class = spec.move_class;
-        v->footprint_kind = spec.size;
-        v->fuel_capacity = spec.engine == engine_combustion ? 100000 : spec.engine == engine_solar ? 10000 : 0;
-        v->fuel = spec.engine == engine_xenorite ? 1 : v->fuel_capacity;
+        v->chassis = parts.chassis;
+        v->shown_chassis = parts.chassis;
+        v->engine = parts.engine;
+        v->control = parts.control;
+        v->weapon = parts.weapon;
+        v->vehicle_type = parts.vehicle_type;
+        v->move_class = parts.move_class;
+        v->footprint_kind = parts.size;
+        v->fuel_capacity = parts.engine == engine_combustion ? 100000 : parts.engine == engine_solar ? 10000 : 0;
+        v->fuel = parts.engine == engine_xenorite ? 1 : v->fuel_capacity;
         v->weapon_dest_dir = static_cast<int16_t>(dir * 6);
         if (place) put_on_map(v);
         return v;

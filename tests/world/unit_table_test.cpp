@@ -224,7 +224,7 @@ TEST(UnitTable, VehicleDeathFreesItsDriverAndLink) {
 
 TEST(UnitTable, RemoteControlLinks) {
     TestWorld world;
-    test::VehicleSpec remote;
+    test::VehicleMake remote;
     remote.control = control_remote;
     pjednotka car = world.vehicle(20, 20, 0, 1, remote);
     pjednotka other = world.vehicle(26, 20, 0, 1, remote);
