@@ -400,16 +400,11 @@ ErrorReport WriteErrorLog(std::string_view error_text, bool show) {
     std::string prefix = program_profile() == ProgramProfile::server ? "DEDI_" : "";
     int fd = create_report_file(folder, prefix, report.file);
     std::string_view data = r.text();
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int err = errno;
-            ::close(fd);
-            throw EInOutError("Cannot write \"" + report.file.string() + "\": " + std::strerror(err));
-        }
-        done += static_cast<size_t>(n);
+    try {
+        platform::write_all_to_fd(fd, data, report.file);
+    } catch (...) {
+        ::close(fd);
+        throw;
     }
     if (::close(fd) != 0)
         throw EInOutError("Cannot write \"" + report.file.string() + "\": " + std::strerror(errno));

@@ -62,17 +62,12 @@ void write_file_atomic(const fs::path& path, std::string_view data) {
     tmp += ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) io_error("Cannot create", tmp, errno);
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int err = errno;
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            io_error("Cannot write", tmp, err);
-        }
-        done += static_cast<size_t>(n);
+    try {
+        write_all_to_fd(fd, data, tmp);
+    } catch (...) {
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        throw;
     }
     if (::fsync(fd) != 0 || ::close(fd) != 0) {
         int err = errno;
@@ -83,6 +78,18 @@ void write_file_atomic(const fs::path& path, std::string_view data) {
         int err = errno;
         ::unlink(tmp.c_str());
         io_error("Cannot replace", path, err);
+    }
+}
+
+void write_all_to_fd(int fd, std::string_view data, const fs::path& path) {
+    size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            io_error("Cannot write", path, errno);
+        }
+        done += static_cast<size_t>(n);
     }
 }
 

@@ -20,6 +20,9 @@ std::optional<std::string> read_file(const fs::path& path);
 // or the new contents, never a part. Creates missing folders. Throws EInOutError.
 void write_file_atomic(const fs::path& path, std::string_view data);
 
+// Writes all bytes to an open descriptor (retrying short writes); EInOutError names `path`.
+void write_all_to_fd(int fd, std::string_view data, const fs::path& path);
+
 bool file_exists(const fs::path& path);     // a regular file
 bool folder_exists(const fs::path& path);   // a directory
 void create_folders(const fs::path& path);  // throws EInOutError

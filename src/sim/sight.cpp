@@ -8,18 +8,7 @@ namespace vnta {
 void unit_sight(pjednotka /*unit*/, bool /*adding*/) {}
 
 void unit_sight_both_hexes(pjednotka unit, bool adding) {
-    if (!unit) return;
-    unit_sight(unit, adding);
-    if (!unit->moving) return;
-    const int32_t x = unit->x, y = unit->y;
-    const uint8_t dir = unit->dir;
-    unit->x = unit->move_x;
-    unit->y = unit->move_y;
-    unit->dir = unit->move_dir;
-    unit_sight(unit, adding);
-    unit->x = x;
-    unit->y = y;
-    unit->dir = dir;
+    at_both_positions(unit, [&] { unit_sight(unit, adding); });
 }
 
 void refresh_sight_source_radii() {}

@@ -218,22 +218,6 @@ void vacate_hexes_at_position(pjednotka unit, bool with_sight) {
 
 namespace {
 
-// Runs `op` at the unit's position and, while it moves, at its second position.
-template <class Op>
-void at_both_positions(pjednotka unit, Op op) {
-    if (!unit) return;
-    op();
-    if (!unit->moving) return;
-    const int32_t x = unit->x, y = unit->y;
-    const uint8_t dir = unit->dir;
-    unit->x = unit->move_x;
-    unit->y = unit->move_y;
-    unit->dir = unit->move_dir;
-    op();
-    unit->x = x;
-    unit->y = y;
-    unit->dir = dir;
-}
 
 }  // namespace
 

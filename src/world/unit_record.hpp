@@ -354,4 +354,22 @@ void free_world();
 bool add_occupant(pjednotka building, pjednotka unit);
 bool remove_occupant(pjednotka building, pjednotka unit);
 
+// Runs `op` with the unit at its own hex and, while it moves, again with it set at the hex it is
+// moving to; the record's position is restored afterwards.
+template <class Op>
+void at_both_positions(pjednotka unit, Op op) {
+    if (!unit) return;
+    op();
+    if (!unit->moving) return;
+    const int32_t x = unit->x, y = unit->y;
+    const uint8_t dir = unit->dir;
+    unit->x = unit->move_x;
+    unit->y = unit->move_y;
+    unit->dir = unit->move_dir;
+    op();
+    unit->x = x;
+    unit->y = y;
+    unit->dir = dir;
+}
+
 }  // namespace vnta

@@ -33,36 +33,13 @@ std::string crash_log(const fs::path& program_folder) {
     return "<none>";
 }
 
-struct RunResult {
-    int exit_code = -1;
-    std::string err;
-};
+using RunResult = test::ProgramRun;
 
-// Runs one of the programs built beside the tests, with its settings in `config`.
+// Runs one of the programs built beside the tests on the program folder `folder`.
 RunResult run_program(const char* program, const fs::path& folder, const fs::path& config,
                       std::vector<std::string> args) {
-    fs::path exe = fs::read_symlink("/proc/self/exe").parent_path() / ".." / "bin" / program;
-    fs::path err_file = folder / "stderr.txt";
-    args.insert(args.begin(), {exe.string(), "--program-dir", folder.string()});
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        int fd = ::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int null = ::open("/dev/null", O_WRONLY);
-        if (fd >= 0) ::dup2(fd, 2);
-        if (null >= 0) ::dup2(null, 1);
-        ::setenv("VNTA_CONFIG_HOME", config.c_str(), 1);
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ::execv(exe.c_str(), argv.data());
-        ::_exit(127);
-    }
-    RunResult result;
-    int status = 0;
-    if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-        result.exit_code = WEXITSTATUS(status);
-    result.err = platform::read_file(err_file).value_or("");
-    return result;
+    args.insert(args.begin(), {"--program-dir", folder.string()});
+    return test::run_built_program(program, args, config, folder);
 }
 
 TEST(CrashPath, AFailingStartWritesTheReportAndEndsWithTheFatalExitCode) {
