@@ -491,31 +491,25 @@ tvfsfile* TPakVFS::find(int32_t handle) {
     return nullptr;
 }
 
+std::optional<tpakentry> TPakVFS::quiet_find(std::string_view name) {
+    // A lookup that logs no "File not found" line, whatever the outcome.
+    struct QuietScope {
+        TPak& pak;
+        explicit QuietScope(TPak& p) : pak(p) { pak.quiet_lookup = true; }
+        ~QuietScope() { pak.quiet_lookup = false; }
+    } quiet(pak_);
+    return pak_.FindFile(name);
+}
+
 bool TPakVFS::FileExists(std::string_view name) {
-    pak_.quiet_lookup = true;
-    std::optional<tpakentry> e;
-    try {
-        e = pak_.FindFile(name);
-    } catch (...) {
-        pak_.quiet_lookup = false;
-        throw;
-    }
-    pak_.quiet_lookup = false;
+    std::optional<tpakentry> e = quiet_find(name);
     if (!e) return false;
     pak_.UnFindFile(&*e);
     return true;
 }
 
 int32_t TPakVFS::FileAge(std::string_view name) {
-    pak_.quiet_lookup = true;
-    std::optional<tpakentry> e;
-    try {
-        e = pak_.FindFile(name);
-    } catch (...) {
-        pak_.quiet_lookup = false;
-        throw;
-    }
-    pak_.quiet_lookup = false;
+    std::optional<tpakentry> e = quiet_find(name);
     if (!e) return -1;
     pak_.UnFindFile(&*e);
     return static_cast<int32_t>(e->date_time);

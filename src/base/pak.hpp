@@ -72,6 +72,7 @@ public:
 private:
     friend class TPak;
     tvfsfile* find(int32_t handle);
+    std::optional<tpakentry> quiet_find(std::string_view name);
     // FileOpen; `found` tells whether the name was found (the open may fail afterwards).
     int32_t open(std::string_view name, bool allow_packed, bool& found);
 
