@@ -30,10 +30,6 @@ namespace {
 
 int32_t running_mission_campaign() { return mission_campaign; }
 
-// Every table touched here is constant-initialized, so running this during the module's dynamic
-// initialization is safe whatever the order of the modules.
-const bool game_state_initialized = (init_game_state(), true);
-
 int16_t even_up(int16_t size) { return static_cast<int16_t>(std::min((size + 1) & ~1, 32766)); }
 
 // The players in use, clamped to the table.
@@ -59,7 +55,6 @@ const tmultiplayer* first_player_of_side(int32_t side) {
 }  // namespace
 
 void init_game_state() {
-    (void)game_state_initialized;
     Jednotky.fill(nullptr);  // before the first game: no unit exists yet
     jednotky_max_id = 0;
     unlisted_units = nullptr;

@@ -7,6 +7,7 @@
 #include "base/data_files.hpp"
 #include "base/language_state.hpp"
 #include "base/language_texts.hpp"
+#include "base/game_globals.hpp"
 #include "base/log_channels.hpp"
 #include "base/main_ini.hpp"
 #include "base/pak.hpp"
@@ -66,6 +67,7 @@ int run_program(ProgramProfile profile, int argc, char** argv) {
     int code = handle_common_switches(profile, args);
     if (code >= 0) return code;
     run_guarded([profile] {
+        init_game_state();  // the world tables' start values, before any start-up step
         log_init();
         init_pak_module();  // draws the pak keystream before anything else draws
         init_base_services(application_title_of(profile));
