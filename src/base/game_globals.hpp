@@ -36,8 +36,8 @@ extern std::array<uint8_t, 9> side_shown;
 extern bool editor_edit_mode;
 
 // Gives the game-state tables their start values (the values before the first game) and installs
-// the campaign hook of the language texts. The start values are also the tables' initial values,
-// so this runs by itself when the module is initialized; calling it again resets them.
+// the campaign hook of the language texts. The programs call it first thing at start-up; the start
+// values are also the tables' initial values, and calling it again resets them.
 void init_game_state();
 
 // (view.x, view.y, view.x + width2, view.y + height2).
