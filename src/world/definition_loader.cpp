@@ -4,9 +4,13 @@
 
 #include "platform/error.hpp"
 #include "platform/text_encoding.hpp"
+#include "world/def_buildings.hpp"
+#include "world/def_environment.hpp"
 #include "world/def_people.hpp"
 #include "world/def_sides.hpp"
+#include "world/def_techs.hpp"
 #include "world/def_texts.hpp"
+#include "world/def_vehicles.hpp"
 
 namespace vnta {
 
@@ -75,7 +79,10 @@ std::string definition_summary() {
     };
     return range("sides", 0, def_sides_max) + ", " + range("grounds", 1, def_grounds_max) + ", " +
            range("grass types", 1, def_grass_max) + ", " + range("nations", 0, def_nations_max) + ", " +
-           range("classes", 1, def_classes_max) + ", " + std::to_string(def_exclamation_texts.size()) +
+           range("classes", 1, def_classes_max) + ", " + range("buildings", 1, def_buildings_max) + ", " +
+           range("chassis", 1, def_chassis_max) + ", " + range("weapons", 1, def_weapons_max) + ", " +
+           range("environments", 1, def_enviroments_max) + ", " + range("technologies", 1, def_techs_max) +
+           ", " + range("upgrades", 1, def_upgrades_max) + ", " + std::to_string(def_exclamation_texts.size()) +
            " exclamation texts";
 }
 
