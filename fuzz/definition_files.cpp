@@ -7,37 +7,12 @@
 
 #include "base/read_exception.hpp"
 #include "platform/error.hpp"
-#include "world/def_people.hpp"
-#include "world/def_sides.hpp"
 #include "world/def_texts.hpp"
-#include "world/def_tuning.hpp"
 #include "world/definition_loader.hpp"
-
-namespace {
-
-// Each input starts from the tables of program start, so a finding does not depend on earlier ones.
-void reset_tables() {
-    using namespace vnta;
-    def_objects = {};
-    def_sides = {};
-    def_sides_max = 0;
-    def_grounds = {};
-    def_grounds_max = 0;
-    def_grass = {};
-    def_grass_max = 0;
-    def_nations = {};
-    def_nations_max = 0;
-    def_human = {};
-    def_colors_max = def_classes_max = def_genders_max = def_attributes_max = def_skills_max = 0;
-    def_micrologic = {};
-    def_game = {};
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    reset_tables();
+    vnta::clear_game_definitions();  // each input starts from program start
     try {
         vnta::read_game_definition_text(bytes);
     } catch (const vnta::Exception&) {

@@ -52,6 +52,10 @@ void no_loading_phase(int32_t text_number, std::u16string_view text);
 // Raises whatever a reader raises; tables already filled are not reset.
 void load_game_definitions();
 
+// Every definition table and counter back to its state at program start (before a reload with
+// other data, and between tests).
+void clear_game_definitions();
+
 // One line naming the highest numbers of the loaded tables, for start-up reports and logs.
 std::string definition_summary();
 

@@ -16,28 +16,7 @@
 namespace vnta::test {
 
 // Every definition table back to its state at program start.
-inline void reset_definition_tables() {
-    def_objects = {};
-    def_sides = {};
-    def_sides_max = 0;
-    def_grounds = {};
-    def_grounds_max = 0;
-    def_grass = {};
-    def_grass_max = 0;
-    def_nations = {};
-    def_nations_max = 0;
-    def_human = {};
-    def_colors_max = def_classes_max = def_genders_max = def_attributes_max = def_skills_max = 0;
-    def_micrologic = {};
-    def_game = {};
-    def_exclamation_texts.clear();
-    for (auto& t : def_tech_texts) t.clear();
-    for (auto& t : def_building_texts) t.clear();
-    for (auto& t : def_class_texts) t.clear();
-    for (auto& t : def_bonus_texts) t.clear();
-    for (auto& part : def_vehicle_texts)
-        for (auto& t : part) t.clear();
-}
+inline void reset_definition_tables() { clear_game_definitions(); }
 
 class Definitions : public ::testing::Test {
 protected:
