@@ -290,19 +290,7 @@ private:
         d->line = lx_.line;
         slot = d;
         next();
-        tzuvemodule* scope = open_program_scope();
-        const int32_t skip = new_label();
-        emit_jump(GO, skip);
-        declarations(scope);
-        here(skip);
-        push_locals(scope, 0);
-        const int32_t exit = new_label();
-        statement({-1, -1, exit, 0});
-        expect_token(ztok::op_semicolon);
-        here(exit);
-        pop_locals(scope);
-        emit_code(END);
-        scope_ = module_scope;
+        program_body(open_program_scope(), 0, -1, false);
     }
 
     void trigger() {
@@ -322,19 +310,7 @@ private:
         if (accept_token(ztok::kw_marked)) d->mark = integer_after("integer constant expected after MARKED");
         if (token() != ztok::kw_do) expected({ztok::kw_do}, "command");
         next();
-        const int32_t skip = new_label();
-        emit_jump(GO, skip);
-        tzuvemodule* scope = open_program_scope();
-        declarations(scope);
-        here(skip);
-        emit_code(DISABLE);
-        push_locals(scope, 0);
-        statement({-1, -1, exit, 0});
-        expect_token(ztok::op_semicolon);
-        here(exit);
-        pop_locals(scope);
-        emit_code(END);
-        scope_ = module_scope;
+        program_body(open_program_scope(), 0, exit, true);
     }
 
     void handler() {
@@ -363,12 +339,20 @@ private:
         }
         if (accept_token(ztok::kw_marked)) d->mark = integer_after("integer constant expected after MARKED");
         expect_token(ztok::kw_do);
+        program_body(scope, parameters, -1, false);
+    }
+
+    // The body of a block, trigger or handler: its declarations jumped over, then (for a trigger)
+    // DISABLE, its locals, one statement, and END. `exit` is the label the statement's EXIT and a
+    // failed trigger condition go to; -1 makes a new one.
+    void program_body(tzuvemodule* scope, int32_t parameters, int32_t exit, bool disable) {
         const int32_t skip = new_label();
         emit_jump(GO, skip);
         declarations(scope);
         here(skip);
+        if (disable) emit_code(DISABLE);
         push_locals(scope, parameters);
-        const int32_t exit = new_label();
+        if (exit < 0) exit = new_label();
         statement({-1, -1, exit, 0});
         expect_token(ztok::op_semicolon);
         here(exit);
