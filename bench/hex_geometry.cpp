@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/random_streams.hpp"
-#include "sim/hex_geometry.hpp"
+#include "world/hex_geometry.hpp"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "script/lexer.hpp"
 #include "script/name_hooks.hpp"
 #include "script/unit_identifiers.hpp"
-#include "sim/areas.hpp"
+#include "world/areas.hpp"
 #include "world/unit_record.hpp"
 
 namespace {

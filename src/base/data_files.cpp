@@ -18,7 +18,7 @@
 #include "platform/program_dir.hpp"
 #include "platform/text_encoding.hpp"
 #include "platform/threads.hpp"
-#include "ui/program_profile.hpp"
+#include "platform/program_profile.hpp"
 
 namespace vnta {
 

@@ -19,8 +19,8 @@
 #include "platform/files.hpp"
 #include "platform/program_dir.hpp"
 #include "platform/text_encoding.hpp"
-#include "ui/program_profile.hpp"
-#include "ui/thread_error_slots.hpp"
+#include "platform/program_profile.hpp"
+#include "base/thread_error_slots.hpp"
 
 namespace vnta {
 

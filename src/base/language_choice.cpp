@@ -7,7 +7,7 @@
 #include "base/log_channels.hpp"
 #include "base/main_ini.hpp"
 #include "platform/text_encoding.hpp"
-#include "ui/program_profile.hpp"
+#include "platform/program_profile.hpp"
 
 namespace vnta {
 

@@ -1,9 +1,9 @@
 #include "base/main_ini.hpp"
 
 #include "base/ini_file.hpp"
-#include "net/lobby_settings.hpp"
+#include "base/lobby_settings.hpp"
 #include "platform/program_dir.hpp"
-#include "ui/program_profile.hpp"
+#include "platform/program_profile.hpp"
 
 namespace vnta {
 

@@ -10,7 +10,7 @@
 #include "platform/paths.hpp"
 #include "platform/program_dir.hpp"
 #include "platform/text_encoding.hpp"
-#include "ui/program_profile.hpp"
+#include "platform/program_profile.hpp"
 
 namespace vnta {
 

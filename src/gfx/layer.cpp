@@ -6,7 +6,7 @@
 #include <string>
 
 #include "gfx/colour_packing.hpp"
-#include "screen/view_colour_tables.hpp"
+#include "gfx/view_colour_tables.hpp"
 
 namespace vnta {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "base/language_state.hpp"
-#include "net/multi_def.hpp"
+#include "sim/multi_def.hpp"
 #include "script/builtin_families.hpp"
 #include "script/mission_variables.hpp"
 #include "script/script_threads.hpp"

@@ -1,7 +1,7 @@
 #include "script/name_hooks.hpp"
 
 #include "platform/text_encoding.hpp"
-#include "sim/areas.hpp"
+#include "world/areas.hpp"
 
 namespace vnta {
 

@@ -1,10 +1,10 @@
 #include "sim/map_marks.hpp"
 
-#include "base/game_globals.hpp"
+#include "sim/game_globals.hpp"
 #include "platform/error.hpp"
-#include "sim/hex_geometry.hpp"
-#include "sim/map_geometry.hpp"
-#include "ui/program_profile.hpp"
+#include "world/hex_geometry.hpp"
+#include "world/map_geometry.hpp"
+#include "platform/program_profile.hpp"
 
 namespace vnta {
 

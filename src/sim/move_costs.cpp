@@ -3,8 +3,8 @@
 #include <array>
 #include <cmath>
 
-#include "sim/hex_geometry.hpp"
-#include "sim/map_geometry.hpp"
+#include "world/hex_geometry.hpp"
+#include "world/map_geometry.hpp"
 
 namespace vnta {
 

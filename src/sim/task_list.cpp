@@ -1,6 +1,6 @@
 #include "sim/task_list.hpp"
 
-#include "sim/unit_predicates.hpp"
+#include "world/unit_predicates.hpp"
 
 namespace vnta {
 

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <array>
 
-#include "base/game_globals.hpp"
+#include "sim/game_globals.hpp"
 #include "base/random_streams.hpp"
-#include "sim/hex_geometry.hpp"
-#include "sim/map_geometry.hpp"
+#include "world/hex_geometry.hpp"
+#include "world/map_geometry.hpp"
 #include "sim/move_costs.hpp"
 #include "sim/side_tables.hpp"
 #include "sim/sight.hpp"
 #include "sim/sim_globals.hpp"
-#include "sim/unit_predicates.hpp"
+#include "world/unit_predicates.hpp"
 #include "sim/weapon_links.hpp"
 #include "world/def_environment.hpp"
 #include "world/def_techs.hpp"

@@ -1,5 +1,6 @@
 #include "ui/program_start.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -7,7 +8,7 @@
 #include "base/data_files.hpp"
 #include "base/language_state.hpp"
 #include "base/language_texts.hpp"
-#include "base/game_globals.hpp"
+#include "sim/game_globals.hpp"
 #include "base/log_channels.hpp"
 #include "base/main_ini.hpp"
 #include "base/pak.hpp"
@@ -25,6 +26,8 @@
 namespace vnta {
 
 namespace {
+bool fail_start = false;
+
 const char16_t* application_title_of(ProgramProfile profile) {
     switch (profile) {
         case ProgramProfile::game: return u"Vantorra";
@@ -61,6 +64,32 @@ void report_loaded_data() {
     std::printf("Profile: %s\n", platform::utf16_to_utf8(current_profile_name()).c_str());
 }
 }  // namespace
+
+int handle_common_switches(ProgramProfile profile, std::vector<std::string>& args) {
+    set_program_profile(profile);
+    set_program_arguments(args);
+    std::string error;
+    if (!platform::take_program_dir_switch(args, error)) {
+        std::fprintf(stderr, "%s: %s\n", program_name(profile), error.c_str());
+        return 2;
+    }
+    auto it = std::find(args.begin(), args.end(), "--version");
+    if (it != args.end()) {
+        init_version_string();
+        std::printf("%s %s\n", program_name(profile), program_version.c_str());
+        return 0;
+    }
+    auto fail = std::find(args.begin(), args.end(), "--fail-start");
+    if (fail != args.end()) {
+        fail_start = true;
+        args.erase(fail);
+    }
+    for (const std::string& arg : args)
+        if (platform::ascii_upper(arg) == "LOG") log_switch = true;
+    return -1;
+}
+
+bool start_failure_requested() { return fail_start; }
 
 int run_program(ProgramProfile profile, int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);

@@ -1,8 +1,8 @@
 #include "world/corpses.hpp"
 
 #include "base/random_streams.hpp"
-#include "gfx/screen_geometry.hpp"
-#include "sim/hex_geometry.hpp"
+#include "world/screen_geometry.hpp"
+#include "world/hex_geometry.hpp"
 
 namespace vnta {
 

@@ -2,7 +2,7 @@
 // Biographies (the BIOGRAPHIES section): the nationalities with their weights, the names tagged
 // with the nationalities they belong to and a frequency band, and the weights of the bands. People
 // that the game creates without a given name get a random first name and surname from these
-// tables (random_person_name, gfx/person_names.hpp). Read-only after the loader.
+// tables (random_person_name, world/person_names.hpp). Read-only after the loader.
 //
 // A name bucket is a triple (nationality 1..28, kind 1..3, band 1..5); the kinds are 1 male
 // surname, 2 male first name, 3 female first name. The names of all buckets stand in one list,

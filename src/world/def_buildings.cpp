@@ -4,7 +4,7 @@
 
 #include "base/data_files.hpp"
 #include "platform/error.hpp"
-#include "ui/program_profile.hpp"
+#include "platform/program_profile.hpp"
 #include "world/def_data_names.hpp"
 #include "world/def_sides.hpp"
 #include "world/def_techs.hpp"

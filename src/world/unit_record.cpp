@@ -2,18 +2,18 @@
 
 #include <algorithm>
 
-#include "base/game_globals.hpp"
-#include "net/multi_def.hpp"
+#include "sim/game_globals.hpp"
+#include "sim/multi_def.hpp"
 #include "platform/error.hpp"
-#include "sim/hex_geometry.hpp"
-#include "sim/map_geometry.hpp"
+#include "world/hex_geometry.hpp"
+#include "world/map_geometry.hpp"
 #include "sim/map_marks.hpp"
 #include "sim/move_costs.hpp"
 #include "sim/selection_state.hpp"
 #include "sim/sight.hpp"
 #include "sim/task_list.hpp"
 #include "sim/unit_placement.hpp"
-#include "sim/unit_predicates.hpp"
+#include "world/unit_predicates.hpp"
 #include "sim/weapon_links.hpp"
 #include "world/bases.hpp"
 #include "world/battle_flags.hpp"

@@ -1,7 +1,7 @@
 #include "world/unit_stats.hpp"
 
 #include "sim/unit_placement.hpp"
-#include "sim/unit_predicates.hpp"
+#include "world/unit_predicates.hpp"
 
 namespace vnta {
 

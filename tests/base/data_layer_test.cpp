@@ -15,12 +15,12 @@
 #include "base/mod_state.hpp"
 #include "base/pak.hpp"
 #include "base/pak_test_support.hpp"
-#include "net/lobby_settings.hpp"
+#include "base/lobby_settings.hpp"
 #include "platform/dialogs.hpp"
 #include "platform/files.hpp"
 #include "platform/text_encoding.hpp"
 #include "support/temp_dir.hpp"
-#include "ui/program_profile.hpp"
+#include "platform/program_profile.hpp"
 
 namespace vnta {
 namespace {

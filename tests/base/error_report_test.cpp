@@ -15,8 +15,8 @@
 #include "platform/files.hpp"
 #include "platform/text_encoding.hpp"
 #include "support/temp_dir.hpp"
-#include "ui/program_profile.hpp"
-#include "ui/thread_error_slots.hpp"
+#include "platform/program_profile.hpp"
+#include "base/thread_error_slots.hpp"
 
 namespace vnta {
 namespace {

@@ -1,4 +1,4 @@
-#include "base/game_globals.hpp"
+#include "sim/game_globals.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +8,12 @@
 
 #include "base/key_translation.hpp"
 #include "base/language_texts.hpp"
-#include "base/time_meter.hpp"
+#include "gfx/time_meter.hpp"
 #include "gfx/rect.hpp"
-#include "net/multi_def.hpp"
-#include "screen/game_screen_state.hpp"
+#include "sim/multi_def.hpp"
+#include "sim/game_screen_state.hpp"
 #include "script/lexer.hpp"
-#include "sim/map_geometry.hpp"
+#include "world/map_geometry.hpp"
 #include "sim/map_marks.hpp"
 #include "sim/mission_state.hpp"
 #include "sim/selection_state.hpp"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "gfx/colour_packing.hpp"
-#include "screen/view_colour_tables.hpp"
+#include "gfx/view_colour_tables.hpp"
 
 namespace vnta {
 namespace {

@@ -1,11 +1,11 @@
-#include "gfx/screen_geometry.hpp"
+#include "world/screen_geometry.hpp"
 
 #include <gtest/gtest.h>
 
-#include "base/game_globals.hpp"
-#include "sim/map_geometry.hpp"
+#include "sim/game_globals.hpp"
+#include "world/map_geometry.hpp"
 #include "sim/sim_globals.hpp"
-#include "ui/program_profile.hpp"
+#include "platform/program_profile.hpp"
 
 namespace vnta {
 namespace {

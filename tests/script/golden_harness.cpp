@@ -13,7 +13,7 @@
 #include "script/name_hooks.hpp"
 #include "script/sorted_name_list.hpp"
 #include "script/unit_identifiers.hpp"
-#include "sim/areas.hpp"
+#include "world/areas.hpp"
 #include "world/unit_record.hpp"
 
 namespace vnta::test {

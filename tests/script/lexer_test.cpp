@@ -18,7 +18,7 @@
 #include "script/name_hooks.hpp"
 #include "script/named_constants.hpp"
 #include "script/unit_identifiers.hpp"
-#include "sim/areas.hpp"
+#include "world/areas.hpp"
 #include "support/temp_dir.hpp"
 #include "world/unit_record.hpp"
 

@@ -1,8 +1,8 @@
-#include "sim/areas.hpp"
+#include "world/areas.hpp"
 
 #include <gtest/gtest.h>
 
-#include "gfx/screen_geometry.hpp"
+#include "world/screen_geometry.hpp"
 #include "map_test_support.hpp"
 
 namespace vnta {

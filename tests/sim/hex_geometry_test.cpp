@@ -1,4 +1,4 @@
-#include "sim/hex_geometry.hpp"
+#include "world/hex_geometry.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "map_test_support.hpp"
 #include "sim/sim_globals.hpp"
-#include "ui/program_profile.hpp"
+#include "platform/program_profile.hpp"
 
 namespace vnta {
 namespace {

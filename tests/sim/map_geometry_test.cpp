@@ -1,4 +1,4 @@
-#include "sim/map_geometry.hpp"
+#include "world/map_geometry.hpp"
 
 #include <gtest/gtest.h>
 

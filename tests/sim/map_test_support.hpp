@@ -1,6 +1,6 @@
 #pragma once
 // A current map for one test, freed at the end.
-#include "sim/map_geometry.hpp"
+#include "world/map_geometry.hpp"
 
 namespace vnta::test {
 

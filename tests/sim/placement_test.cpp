@@ -4,7 +4,7 @@
 #include <map>
 
 #include "base/random_streams.hpp"
-#include "sim/hex_geometry.hpp"
+#include "world/hex_geometry.hpp"
 #include "sim/map_marks.hpp"
 #include "sim/unit_placement.hpp"
 #include "support/test_world.hpp"

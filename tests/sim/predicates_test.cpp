@@ -3,7 +3,7 @@
 
 #include "sim/side_tables.hpp"
 #include "sim/task_list.hpp"
-#include "sim/unit_predicates.hpp"
+#include "world/unit_predicates.hpp"
 #include "support/test_world.hpp"
 
 namespace vnta {

@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "base/game_globals.hpp"
-#include "net/multi_def.hpp"
-#include "sim/map_geometry.hpp"
+#include "sim/game_globals.hpp"
+#include "sim/multi_def.hpp"
+#include "world/map_geometry.hpp"
 #include "sim/map_marks.hpp"
 #include "sim/selection_state.hpp"
 #include "sim/side_tables.hpp"

@@ -17,8 +17,8 @@
 #include "platform/files.hpp"
 #include "support/demo_data.hpp"
 #include "support/temp_dir.hpp"
-#include "ui/program_profile.hpp"
-#include "ui/thread_error_slots.hpp"
+#include "platform/program_profile.hpp"
+#include "base/thread_error_slots.hpp"
 
 namespace vnta {
 namespace {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "base/random_streams.hpp"
-#include "gfx/person_names.hpp"
+#include "world/person_names.hpp"
 #include "more_definition_tables.hpp"
 
 namespace vnta {

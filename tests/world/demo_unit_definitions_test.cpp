@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "demo_data_support.hpp"
-#include "gfx/person_names.hpp"
+#include "world/person_names.hpp"
 #include "more_definition_tables.hpp"
 
 namespace vnta {

@@ -3,7 +3,7 @@
 // sound definitions: those tables (and the ones of definition_test_support.hpp) back to their
 // state at program start around each test.
 #include "definition_test_support.hpp"
-#include "ui/program_profile.hpp"
+#include "platform/program_profile.hpp"
 #include "world/def_bio.hpp"
 #include "world/def_buildings.hpp"
 #include "world/def_environment.hpp"

@@ -1,4 +1,4 @@
-#include "base/time_meter.hpp"
+#include "gfx/time_meter.hpp"
 
 #include <algorithm>
 #include <string>

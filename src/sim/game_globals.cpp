@@ -1,14 +1,14 @@
-#include "base/game_globals.hpp"
+#include "sim/game_globals.hpp"
 
 #include <algorithm>
 
 #include "base/language_texts.hpp"
 #include "gfx/rect.hpp"
-#include "net/multi_def.hpp"
+#include "sim/multi_def.hpp"
 #include "platform/clock.hpp"
-#include "screen/game_screen_state.hpp"
+#include "sim/game_screen_state.hpp"
 #include "script/lexer.hpp"
-#include "sim/map_geometry.hpp"
+#include "world/map_geometry.hpp"
 #include "sim/map_marks.hpp"
 #include "sim/mission_state.hpp"
 #include "sim/selection_state.hpp"

@@ -1,4 +1,4 @@
-#include "ui/thread_error_slots.hpp"
+#include "base/thread_error_slots.hpp"
 
 namespace vnta {
 

@@ -1,4 +1,4 @@
-#include "screen/game_screen_state.hpp"
+#include "sim/game_screen_state.hpp"
 
 namespace vnta {
 

@@ -1,4 +1,4 @@
-#include "gfx/person_names.hpp"
+#include "world/person_names.hpp"
 
 #include <array>
 

@@ -1,7 +1,7 @@
-#include "sim/areas.hpp"
+#include "world/areas.hpp"
 
-#include "gfx/screen_geometry.hpp"
-#include "sim/map_geometry.hpp"
+#include "world/screen_geometry.hpp"
+#include "world/map_geometry.hpp"
 
 namespace vnta {
 

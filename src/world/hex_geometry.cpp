@@ -1,12 +1,12 @@
-#include "sim/hex_geometry.hpp"
+#include "world/hex_geometry.hpp"
 
 #include <cmath>
 #include <limits>
 
 #include "platform/error.hpp"
-#include "sim/map_geometry.hpp"
+#include "world/map_geometry.hpp"
 #include "sim/sim_globals.hpp"
-#include "ui/program_profile.hpp"
+#include "platform/program_profile.hpp"
 
 namespace vnta {
 

@@ -1,4 +1,4 @@
-#include "net/multi_def.hpp"
+#include "sim/multi_def.hpp"
 
 namespace vnta {
 

@@ -1,15 +1,15 @@
-#include "gfx/screen_geometry.hpp"
+#include "world/screen_geometry.hpp"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "base/game_globals.hpp"
+#include "sim/game_globals.hpp"
 #include "platform/dialogs.hpp"
 #include "platform/error.hpp"
 #include "platform/text_encoding.hpp"
-#include "sim/map_geometry.hpp"
+#include "world/map_geometry.hpp"
 #include "sim/sim_globals.hpp"
-#include "ui/program_profile.hpp"
+#include "platform/program_profile.hpp"
 
 namespace vnta {
 

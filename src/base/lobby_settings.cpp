@@ -1,4 +1,4 @@
-#include "net/lobby_settings.hpp"
+#include "base/lobby_settings.hpp"
 
 namespace vnta {
 

@@ -1,9 +1,9 @@
-#include "sim/map_geometry.hpp"
+#include "world/map_geometry.hpp"
 
 #include <string>
 
 #include "base/random_streams.hpp"
-#include "gfx/screen_geometry.hpp"
+#include "world/screen_geometry.hpp"
 
 namespace vnta {
 

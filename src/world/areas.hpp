@@ -7,7 +7,7 @@
 #include <string>
 
 #include "gfx/rect.hpp"
-#include "sim/hex_mask.hpp"
+#include "world/hex_mask.hpp"
 
 namespace vnta {
 

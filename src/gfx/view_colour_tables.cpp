@@ -1,4 +1,4 @@
-#include "screen/view_colour_tables.hpp"
+#include "gfx/view_colour_tables.hpp"
 
 namespace vnta {
 

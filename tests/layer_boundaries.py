@@ -1,0 +1,102 @@
+#!/usr/bin/env python3
+"""Checks that every #include "..." under src/, tools/ and apps/ runs down the layers.
+
+The layers and the allowed edges are read from layer_boundaries.txt beside this script. A file's
+layer is the one of its folder; an included name's layer is the one of its first folder. The check
+also keeps SDL and Qt headers inside src/backends/, src/editor/ and src/server/. Prints one line
+per fault (file, line, both layers) and exits 1 when there is any.
+Usage: layer_boundaries.py SOURCE_ROOT [TABLE]
+"""
+import os
+import re
+import sys
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+TOOLKIT = re.compile(r'^\s*#\s*include\s*[<"](SDL|Q[A-Za-z]*[/>"]|qt)')
+TOOLKIT_FOLDERS = ("backends", "editor", "server")
+SOURCE_SUFFIXES = (".cpp", ".hpp", ".h", ".cc", ".inl")
+
+
+def read_table(path):
+    layer_of_folder = {}
+    allowed = {}
+    with open(path, encoding="utf-8") as table:
+        for number, line in enumerate(table, 1):
+            line = line.split("#", 1)[0].strip()
+            if not line:
+                continue
+            parts = [part.strip() for part in line.split("|")]
+            if len(parts) != 3 or not parts[0]:
+                sys.exit(f"{path}:{number}: expected 'layer | folders | may include'")
+            layer, folders, below = parts[0], parts[1].split(), parts[2].split()
+            for folder in folders:
+                if folder in layer_of_folder:
+                    sys.exit(f"{path}:{number}: folder {folder} is in two layers")
+                layer_of_folder[folder] = layer
+            allowed[layer] = set(below) | {layer}
+    for layer, below in allowed.items():
+        unknown = below - set(allowed)
+        if unknown:
+            sys.exit(f"{path}: layer {layer} names unknown layers {sorted(unknown)}")
+    return layer_of_folder, allowed
+
+
+def source_files(root):
+    for top in ("src", "tools", "apps"):
+        base = os.path.join(root, top)
+        for folder, dirs, files in os.walk(base):
+            dirs.sort()
+            for name in sorted(files):
+                if name.endswith(SOURCE_SUFFIXES):
+                    path = os.path.join(folder, name)
+                    yield os.path.relpath(path, root).replace(os.sep, "/")
+
+
+def folder_of(rel):
+    """The layer folder of a file: src/<folder>/..., or tools / apps."""
+    parts = rel.split("/")
+    if parts[0] == "src":
+        return parts[1] if len(parts) > 2 else None
+    return parts[0]
+
+
+def main():
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    root = sys.argv[1]
+    table = sys.argv[2] if len(sys.argv) > 2 else os.path.join(os.path.dirname(__file__), "layer_boundaries.txt")
+    layer_of_folder, allowed = read_table(table)
+    faults = []
+    checked = 0
+    for rel in source_files(root):
+        folder = folder_of(rel)
+        layer = layer_of_folder.get(folder)
+        if layer is None:
+            faults.append(f"{rel}: folder '{folder}' has no layer in {os.path.basename(table)}")
+            continue
+        checked += 1
+        with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as source:
+            for number, line in enumerate(source, 1):
+                if TOOLKIT.match(line) and not (rel.startswith("src/") and folder in TOOLKIT_FOLDERS):
+                    faults.append(f"{rel}:{number}: SDL or Qt included outside src/backends, src/editor, src/server")
+                match = INCLUDE.match(line)
+                if not match or "/" not in match.group(1):
+                    continue  # a header beside the file
+                target = match.group(1).split("/", 1)[0]
+                target_layer = layer_of_folder.get(target)
+                if target_layer is None:
+                    faults.append(f"{rel}:{number}: includes \"{match.group(1)}\" from folder '{target}', which has no layer")
+                elif target_layer not in allowed[layer]:
+                    faults.append(f"{rel}:{number}: includes \"{match.group(1)}\": layer {layer} ({folder}/) "
+                                  f"may not include layer {target_layer} ({target}/)")
+    for fault in faults:
+        print(fault)
+    if faults:
+        print(f"{len(faults)} include(s) break the layers; see docs/ARCHITECTURE.md, 'Layers'")
+        return 1
+    print(f"{checked} files keep the layers")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
