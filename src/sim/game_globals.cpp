@@ -9,14 +9,7 @@
 #include "sim/game_screen_state.hpp"
 #include "script/lexer.hpp"
 #include "world/map_geometry.hpp"
-#include "sim/map_marks.hpp"
-#include "sim/mission_state.hpp"
 #include "sim/selection_state.hpp"
-#include "sim/side_tables.hpp"
-#include "world/bases.hpp"
-#include "world/battle_flags.hpp"
-#include "world/environment_objects.hpp"
-#include "world/unit_record.hpp"
 
 namespace vnta {
 
@@ -27,8 +20,6 @@ std::array<uint8_t, 9> side_shown{};
 bool editor_edit_mode = false;
 
 namespace {
-
-int32_t running_mission_campaign() { return mission_campaign; }
 
 int16_t even_up(int16_t size) { return static_cast<int16_t>(std::min((size + 1) & ~1, 32766)); }
 
@@ -54,25 +45,8 @@ const tmultiplayer* first_player_of_side(int32_t side) {
 
 }  // namespace
 
-void init_game_state() {
-    Jednotky.fill(nullptr);  // before the first game: no unit exists yet
-    jednotky_max_id = 0;
-    unlisted_units = nullptr;
-    units_changed = false;
-    creating_unit = false;
-    stepping_unit_id = 0;
-    deferred_destroy_id = 0;
-    environment_objects.fill(nullptr);
-    environment_count = 0;
-    clear_bases();
-    one_base_per_depot = true;
-    one_pool_per_base = true;
-    battle_flag_count = 0;
-    battle_flag_id_counter = 0;
-    init_side_tables();
+void init_side_fog() {
     for (int32_t s = 0; s < 9; ++s) side_fog[static_cast<size_t>(s)] = s;
-    clear_marked_hexes();
-    lang_campaign_hook = &running_mission_campaign;
 }
 
 void get_view_rect(trect& out) {
@@ -97,11 +71,6 @@ void clamp_view_origin() {
 }
 
 std::string script_source_file_name(int32_t i) { return zuve_module_name(i) + ".src"; }
-
-void clear_marked_hexes() {
-    map_marks.fill(tmapmark{});
-    map_mark_count = 0;
-}
 
 void show_side_message(int32_t side, std::u16string_view text, int32_t value1, int32_t value2) {
     if (your_side != 0 && your_side != side) return;

@@ -35,10 +35,8 @@ extern std::array<uint8_t, 9> side_shown;
 // then uses the first width/height pair and the map's full pixel rectangle.
 extern bool editor_edit_mode;
 
-// Gives the game-state tables their start values (the values before the first game) and installs
-// the campaign hook of the language texts. The programs call it first thing at start-up; the start
-// values are also the tables' initial values, and calling it again resets them.
-void init_game_state();
+// side_fog's start values: each side uses its own sight (init_game_state).
+void init_side_fog();
 
 // (view.x, view.y, view.x + width2, view.y + height2).
 void get_view_rect(trect& out);
@@ -50,9 +48,6 @@ void clamp_view_origin();
 // The file name of script source i: the mission's modules first (without their mark character),
 // then its libraries; ".src" appended.
 std::string script_source_file_name(int32_t i);
-
-// map_mark_count := 0 and all 400 map marks zeroed.
-void clear_marked_hexes();
 
 // When your_side is 0 or the side, passes the text and the two values to the in-game screen's
 // message hook (when one is installed).

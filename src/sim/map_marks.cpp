@@ -184,4 +184,9 @@ int32_t map_mark_kind_at(int32_t col, int32_t row, int32_t side) {
     return -1;
 }
 
+void clear_marked_hexes() {
+    map_marks.fill(tmapmark{});
+    map_mark_count = 0;
+}
+
 }  // namespace vnta

@@ -79,4 +79,7 @@ extern void (*refresh_map_marks_hook)();
 // group sees. -1 when none.
 int32_t map_mark_kind_at(int32_t col, int32_t row, int32_t side);
 
+// map_mark_count := 0 and all 400 map marks zeroed (also the marks' start values).
+void clear_marked_hexes();
+
 }  // namespace vnta

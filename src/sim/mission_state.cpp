@@ -1,7 +1,15 @@
 #include "sim/mission_state.hpp"
 
+#include "base/language_texts.hpp"
+
 namespace vnta {
 
 uint8_t mission_campaign = 0;
+
+namespace {
+int32_t running_mission_campaign() { return mission_campaign; }
+}  // namespace
+
+void init_mission_state() { lang_campaign_hook = &running_mission_campaign; }
 
 }  // namespace vnta

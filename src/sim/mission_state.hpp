@@ -7,4 +7,8 @@ namespace vnta {
 // The campaign of the loaded mission: 0 none (multiplayer), 1 "Am", 2 "Ar", 3 "Ru", 4 "Ap".
 extern uint8_t mission_campaign;
 
+// Installs the language texts' campaign hook (lang_campaign_hook), which names the running
+// mission's campaign (init_game_state).
+void init_mission_state();
+
 }  // namespace vnta

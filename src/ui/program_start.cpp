@@ -8,7 +8,6 @@
 #include "base/data_files.hpp"
 #include "base/language_state.hpp"
 #include "base/language_texts.hpp"
-#include "sim/game_globals.hpp"
 #include "base/log_channels.hpp"
 #include "base/main_ini.hpp"
 #include "base/pak.hpp"
@@ -20,6 +19,7 @@
 #include "platform/program_dir.hpp"
 #include "platform/text_encoding.hpp"
 #include "ui/crash_path.hpp"
+#include "ui/game_state_start.hpp"
 #include "ui/installed_language_file.hpp"
 #include "world/definition_loader.hpp"
 

@@ -26,4 +26,10 @@ void clear_bases() {
     pool_count = 0;
 }
 
+void init_bases() {
+    clear_bases();
+    one_base_per_depot = true;
+    one_pool_per_base = true;
+}
+
 }  // namespace vnta

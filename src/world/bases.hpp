@@ -46,4 +46,7 @@ bool base_without_power(int32_t n);
 // Removes every base and pool (the counts become 0).
 void clear_bases();
 
+// The bases' start values: none, one base per depot and one pool per base (init_game_state).
+void init_bases();
+
 }  // namespace vnta

@@ -46,4 +46,9 @@ int16_t flag_defend_factor(int32_t bonus) {
     return static_cast<int16_t>(std::clamp<long double>(f, -32768, 32767));
 }
 
+void init_battle_flags() {
+    battle_flag_count = 0;
+    battle_flag_id_counter = 0;
+}
+
 }  // namespace vnta

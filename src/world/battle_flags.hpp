@@ -46,4 +46,7 @@ int16_t clamp_flag_height(int32_t height);
 // A defence factor from a script bonus: round(10000 / (bonus + 100)), halves to even.
 int16_t flag_defend_factor(int32_t bonus);
 
+// The battle flags' start values: none, id counter 0 (init_game_state).
+void init_battle_flags();
+
 }  // namespace vnta

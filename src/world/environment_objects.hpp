@@ -29,4 +29,7 @@ struct tenvironment_object {
 extern std::array<tenvironment_object*, max_environment_objects + 1> environment_objects;
 extern int32_t environment_count;
 
+// The list's start values: empty (init_game_state).
+void init_environment_objects();
+
 }  // namespace vnta

@@ -579,4 +579,14 @@ void free_world() {
     free_map(map_geometry);
 }
 
+void init_unit_table() {
+    Jednotky.fill(nullptr);
+    jednotky_max_id = 0;
+    unlisted_units = nullptr;
+    units_changed = false;
+    creating_unit = false;
+    stepping_unit_id = 0;
+    deferred_destroy_id = 0;
+}
+
 }  // namespace vnta

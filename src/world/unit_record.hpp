@@ -372,4 +372,7 @@ void at_both_positions(pjednotka unit, Op op) {
     unit->dir = dir;
 }
 
+// The unit table's start values: no unit exists yet (before the first game; init_game_state).
+void init_unit_table();
+
 }  // namespace vnta

@@ -13,6 +13,7 @@
 #include "sim/multi_def.hpp"
 #include "sim/game_screen_state.hpp"
 #include "script/lexer.hpp"
+#include "ui/game_state_start.hpp"
 #include "world/map_geometry.hpp"
 #include "sim/map_marks.hpp"
 #include "sim/mission_state.hpp"

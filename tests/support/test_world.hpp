@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "sim/game_globals.hpp"
+#include "ui/game_state_start.hpp"
 #include "sim/multi_def.hpp"
 #include "world/map_geometry.hpp"
 #include "sim/map_marks.hpp"

@@ -1,0 +1,25 @@
+#include "ui/game_state_start.hpp"
+
+#include "sim/game_globals.hpp"
+#include "sim/map_marks.hpp"
+#include "sim/mission_state.hpp"
+#include "sim/side_tables.hpp"
+#include "world/bases.hpp"
+#include "world/battle_flags.hpp"
+#include "world/environment_objects.hpp"
+#include "world/unit_record.hpp"
+
+namespace vnta {
+
+void init_game_state() {
+    init_unit_table();
+    init_environment_objects();
+    init_bases();
+    init_battle_flags();
+    init_side_tables();
+    init_side_fog();
+    clear_marked_hexes();
+    init_mission_state();
+}
+
+}  // namespace vnta
