@@ -51,6 +51,24 @@ void set_beep_hook(BeepHook hook) {
     beep_hook = std::move(hook);
 }
 
+namespace {
+// The system's texts break lines with CR LF or a lone CR; a terminal needs LF, else a CR sends the
+// cursor back and the text overwrites itself.
+std::string terminal_text(std::u16string_view text) {
+    std::string out = utf16_to_utf8(text);
+    std::string lines;
+    lines.reserve(out.size());
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (out[i] != '\r') {
+            lines += out[i];
+        } else if (i + 1 >= out.size() || out[i + 1] != '\n') {
+            lines += '\n';
+        }
+    }
+    return lines;
+}
+}  // namespace
+
 void show_message_box(std::u16string_view text, std::u16string_view caption, BoxKind kind) {
     MessageBoxHook hook;
     {
@@ -61,8 +79,8 @@ void show_message_box(std::u16string_view text, std::u16string_view caption, Box
         hook(text, caption, kind);
         return;
     }
-    std::fprintf(stderr, "[%s] %s: %s\n", kind_word(kind), utf16_to_utf8(caption).c_str(),
-                 utf16_to_utf8(text).c_str());
+    std::fprintf(stderr, "[%s] %s: %s\n", kind_word(kind), terminal_text(caption).c_str(),
+                 terminal_text(text).c_str());
 }
 
 int ask_query(std::u16string_view text, std::u16string_view caption,
@@ -73,8 +91,8 @@ int ask_query(std::u16string_view text, std::u16string_view caption,
         hook = query_hook;
     }
     if (hook) return hook(text, caption, answers, default_answer);
-    std::fprintf(stderr, "[Question] %s: %s (answered %d)\n", utf16_to_utf8(caption).c_str(),
-                 utf16_to_utf8(text).c_str(), default_answer);
+    std::fprintf(stderr, "[Question] %s: %s (answered %d)\n", terminal_text(caption).c_str(),
+                 terminal_text(text).c_str(), default_answer);
     return default_answer;
 }
 

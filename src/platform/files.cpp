@@ -20,7 +20,8 @@ namespace {
 }  // namespace
 
 std::optional<std::string> read_file(const fs::path& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that opening a FIFO does not wait for a writer; only regular files are read.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
         io_error("Cannot open", path, errno);
@@ -34,6 +35,10 @@ std::optional<std::string> read_file(const fs::path& path) {
     if (S_ISDIR(st.st_mode)) {
         ::close(fd);
         return std::nullopt;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw EInOutError("Cannot read \"" + path.string() + "\": not a regular file");
     }
     std::string data;
     data.resize(static_cast<size_t>(st.st_size));

@@ -13,7 +13,8 @@ namespace vnta::platform {
 
 namespace fs = std::filesystem;
 
-// The whole file, or nothing when it does not exist. Other failures throw EInOutError.
+// The whole file, or nothing when it does not exist (or is a folder). Other failures, and a path
+// that is no regular file (a device, a FIFO, a socket), throw EInOutError.
 std::optional<std::string> read_file(const fs::path& path);
 
 // Writes the file through a temporary file in the same folder and a rename, so readers see the old

@@ -80,6 +80,9 @@ fs::path resolve_path(const fs::path& base, std::string_view name) {
     bool existing = true;  // every component so far exists on disk
     for (const auto& part : split_data_name(name)) {
         if (part == "..") {
+            // A folder given with a trailing separator ("dir/") has an empty last component:
+            // drop it first, so ".." leaves the folder itself.
+            if (!path.has_filename()) path = path.parent_path();
             path = path.parent_path();
             continue;
         }

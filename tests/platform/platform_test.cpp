@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <thread>
 
+#include "platform/dialogs.hpp"
 #include "platform/error.hpp"
 #include "platform/files.hpp"
 #include "platform/paths.hpp"
@@ -44,6 +47,19 @@ TEST(Paths, CaseInsensitiveResolution) {
     EXPECT_EQ(data_name_folder("a\\b\\c.txt"), "a\\b\\");
 }
 
+TEST(Paths, DotDotStepsUpOneFolderEach) {
+    test::TempDir dir;
+    dir.write("Data/x.txt", "x");
+    const fs::path base = dir.path() / "Data";
+    fs::path with_separator = base;
+    with_separator += "/";  // a loose folder as the paks keep it
+    for (const fs::path& b : {base, with_separator}) {
+        EXPECT_EQ(resolve_path(b, "..\\y.txt"), dir.path() / "y.txt") << b;
+        EXPECT_EQ(resolve_path(b, "..\\..\\z.txt"), dir.path().parent_path() / "z.txt") << b;
+        EXPECT_EQ(resolve_path(b, "a\\..\\x.txt"), base / "x.txt") << b;
+    }
+}
+
 TEST(Files, AtomicWriteListingAndWildcards) {
     test::TempDir dir;
     auto p = dir.path() / "x" / "y.bin";
@@ -51,6 +67,7 @@ TEST(Files, AtomicWriteListingAndWildcards) {
     write_file_atomic(p, "two");
     EXPECT_EQ(*read_file(p), "two");
     EXPECT_FALSE(read_file(dir.path() / "none"));
+    EXPECT_FALSE(read_file(dir.path() / "x"));  // a folder
     dir.write("x/b", "");
     dir.write("x/A", "");
     dir.write("x/a", "");
@@ -77,6 +94,15 @@ TEST(Files, AtomicWriteListingAndWildcards) {
     EXPECT_EQ(dos_date_time(std::mktime(&tm)), ((20u << 9 | 1u << 5 | 2u) << 16) | (3u << 11 | 4u << 5 | 3u));
 }
 
+TEST(Files, ReadsOnlyRegularFiles) {
+    // A device or a FIFO is no data file: reading it must neither hang nor grow without end.
+    ASSERT_THROW(read_file("/dev/null"), EInOutError);
+    test::TempDir dir;
+    const fs::path fifo = dir.path() / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_THROW(read_file(fifo), EInOutError);
+}
+
 TEST(TextEncoding, RoundTripsAndInvalidInput) {
     const std::u16string wide = u"a\u010C\u20AC\U0001F600";
     EXPECT_EQ(utf8_to_utf16(utf16_to_utf8(wide)), wide);
@@ -101,6 +127,18 @@ TEST(Threads, EventWaitsAndWakes) {
     std::thread([&] { other_id = current_thread_id(); }).join();
     EXPECT_NE(main_id, other_id);
     EXPECT_EQ(main_id, current_thread_id());
+}
+
+TEST(Dialogs, HeadlessBoxesBreakLinesForATerminal) {
+    // Without hooks the boxes go to stderr: the texts' CR LF and lone CR become LF.
+    testing::internal::CaptureStderr();
+    show_message_box(u"first\r\nsecond\rthird\n", u"Cap\rtion", BoxKind::warning);
+    ask_query(u"Unable\r\nto go on", u"Problem", {u"Abort", u"Retry"}, 1);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.find('\r'), std::string::npos) << err;
+    EXPECT_NE(err.find("first\nsecond\nthird\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("Cap\ntion"), std::string::npos) << err;
+    EXPECT_NE(err.find("Unable\nto go on (answered 1)"), std::string::npos) << err;
 }
 
 TEST(ProgramDir, SwitchIsTakenOut) {
