@@ -92,6 +92,14 @@ std::optional<std::string> language_variant(std::string_view name, std::string_v
     return variant;
 }
 
+// Data names come from mods, missions, saves and scripts: only plain relative names are looked
+// up, so none leaves the data folders. A refused name is not found (and logged as such).
+bool refused(std::string_view name) {
+    if (platform::is_plain_relative_name(name)) return false;
+    log_write(log_channel_used_files, "*********** WARNING *********: Refused data name: " + std::string(name));
+    return true;
+}
+
 bool layer_holds(TPak& pak, const std::optional<std::string>& name) {
     return name && pak.vfs().FileExists(*name);
 }
@@ -99,11 +107,13 @@ bool layer_holds(TPak& pak, const std::optional<std::string>& name) {
 }  // namespace
 
 bool data_file_exists(std::string_view name) {
+    if (refused(name)) return false;
     return first_holder(data_layers(), platform::ascii_lower(name)) != nullptr;
 }
 
 void list_data_files(std::string_view folder, std::string_view file_mask, std::string_view folder_mask,
                      TFileList& list, const NameList* keep_only, const NameList* leave_out) {
+    if (!folder.empty() && refused(folder)) return;
     bool first = true;
     for (TPak* pak : data_layers()) {
         if (first) {
@@ -119,18 +129,22 @@ void list_data_files(std::string_view folder, std::string_view file_mask, std::s
 }
 
 void load_data_strings(NameList& list, std::string_view name) {
+    if (refused(name)) return;
     const std::string lower = platform::ascii_lower(name);
     if (TPak* pak = first_holder(data_layers(), lower)) pak->LoadStrings(list, lower);
 }
 
 std::optional<std::string> load_data_buffer(std::string_view name) {
+    if (refused(name)) return std::nullopt;
+    // An empty file gives no data block, so the next layer is asked.
     for (TPak* pak : data_layers())
-        if (auto data = pak->LoadFile(name)) return data;
+        if (auto data = pak->LoadFile(name); data && !data->empty()) return data;
     return std::nullopt;
 }
 
 std::optional<std::string> load_data_file(std::string_view name, int32_t& size) {
     size = 0;
+    if (refused(name)) return std::nullopt;
     for (TPak* pak : data_layers())
         if (auto data = pak->LoadFileWithSize(name, size)) return data;
     return std::nullopt;
@@ -146,16 +160,31 @@ std::optional<std::string> load_data_file(std::string_view name) {
 }
 
 void assign_data_text_file(TPakTextFile& file, std::string_view name) {
+    if (refused(name)) return;
     const std::string lower = platform::ascii_lower(name);
     if (TPak* pak = first_holder(data_layers(), lower)) pak->AssignTextFile(file, lower);
 }
 
 void assign_face_text_file(TPakTextFile& file, std::string_view name) {
+    if (refused(name)) return;
     const std::string lower = platform::ascii_lower(name);
     if (TPak* pak = first_holder(face_layers(), lower)) pak->AssignTextFile(file, lower);
 }
 
+std::string data_file_origin(std::string_view name) {
+    if (refused(name)) return {};
+    const std::string lower = platform::ascii_lower(name);
+    TPak* pak = first_holder(data_layers(), lower);
+    if (!pak) return {};
+    const std::optional<tpakentry> entry = pak->FindFile(lower);
+    if (!entry) return {};
+    pak->UnFindFile(&*entry);
+    if (entry->marker == 0) return entry->name;  // a loose file, by its path
+    return (entry->link ? *entry->link : *pak).pak_path().string();
+}
+
 fs::path local_data_path(std::string_view name) {
+    platform::require_plain_relative_name(name, "data name");
     if (TPak* pak = first_holder(data_layers(), name)) {
         fs::path path = pak->LocalPath(name);
         if (path.is_absolute()) return path;
@@ -164,6 +193,7 @@ fs::path local_data_path(std::string_view name) {
 }
 
 std::string resolve_data_path(std::string_view name) {
+    if (refused(name)) return std::string(name);
     const bool primary_is_base = language_folder.empty() || language_folder == "#ENG";
     const bool fallback_differs =
         !fallback_language_folder.empty() && fallback_language_folder != language_folder;
@@ -195,6 +225,10 @@ void open_data_paks() {
     mod_pak_crc2 = 0;
     if (mod_active) {
         const fs::path folder = mod_folder_path(mod_folder_name);
+        // A mod named on the command line without its folder plays the base data under the mod's
+        // name: say so where the user looks for why.
+        if (!platform::folder_exists(folder))
+            log_write(log_channel_used_files, "*********** WARNING *********: Mod folder not found: " + folder.string());
         const fs::path pak_file = platform::resolve_path(folder, "mod.vtp");
         if (!editor && platform::file_exists(pak_file)) {
             if (!file_crc32(pak_file, mod_pak_crc)) mod_pak_crc = 0;

@@ -71,6 +71,10 @@ void assign_data_text_file(TPakTextFile& file, std::string_view name);
 // The same over the mod layer and then the face data (not the base data).
 void assign_face_text_file(TPakTextFile& file, std::string_view name);
 
+// Where the first layer's file of that name comes from, for messages: the path of the pak file
+// that holds it, or the path of the loose file; empty when no layer holds it.
+std::string data_file_origin(std::string_view name);
+
 // Where a writer puts a replacement of the name: below the loose folder of the first layer that
 // holds it, else below the program folder.
 std::filesystem::path local_data_path(std::string_view name);

@@ -143,31 +143,59 @@ std::u16string TextsBin::text(int32_t n) const {
     return text;
 }
 
-std::string build_texts_bin(std::string_view version, std::span<const std::u16string> texts,
-                            bool store_end_entry) {
+namespace {
+
+// The image of `count` texts, text n (from 1) given by text_at(n) (nullptr for an empty one).
+template <class TextAt>
+std::string texts_bin_image(std::string_view version, uint64_t count, TextAt text_at, bool store_end_entry) {
     if (version.empty()) throw Exception("The ident-list version of a texts file must not be empty");
     if (version.size() > 0xFFFF) throw Exception("The ident-list version of a texts file is too long");
     constexpr uint64_t limit = uint64_t{1} << 31;
-    const uint64_t entries = texts.size() + (store_end_entry ? 1 : 0);
+    const uint64_t entries = count + (store_end_entry ? 1 : 0);
     uint64_t position = 2 + version.size() + 4 + 4 * entries;
     uint64_t total = position;
-    for (const auto& t : texts) total += 2 * uint64_t(t.size());
-    if (texts.size() > uint64_t{INT32_MAX} || total >= limit)
+    if (count <= uint64_t{INT32_MAX})
+        for (uint64_t n = 1; n <= count && total < limit; ++n)
+            if (const std::u16string* t = text_at(n)) total += 2 * uint64_t(t->size());
+    if (count > uint64_t{INT32_MAX} || total >= limit)
         throw Exception("A texts file of " + std::to_string(total) + " bytes is too large");
 
     std::string out;
     out.reserve(static_cast<size_t>(total));
     append_u16le(out, static_cast<uint16_t>(version.size()));
     out += version;
-    append_u32le(out, static_cast<uint32_t>(texts.size()));
-    for (const auto& t : texts) {
+    append_u32le(out, static_cast<uint32_t>(count));
+    for (uint64_t n = 1; n <= count; ++n) {
         append_u32le(out, static_cast<uint32_t>(position));
-        position += 2 * uint64_t(t.size());
+        if (const std::u16string* t = text_at(n)) position += 2 * uint64_t(t->size());
     }
     if (store_end_entry) append_u32le(out, static_cast<uint32_t>(position));
-    for (const auto& t : texts)
-        for (char16_t c : t) append_u16le(out, static_cast<uint16_t>(c));
+    for (uint64_t n = 1; n <= count; ++n)
+        if (const std::u16string* t = text_at(n))
+            for (char16_t c : *t) append_u16le(out, static_cast<uint16_t>(c));
     return out;
+}
+
+}  // namespace
+
+std::string build_texts_bin(std::string_view version, std::span<const std::u16string> texts,
+                            bool store_end_entry) {
+    return texts_bin_image(
+        version, texts.size(), [&](uint64_t n) { return &texts[static_cast<size_t>(n - 1)]; }, store_end_entry);
+}
+
+std::string build_numbered_texts_bin(std::string_view version, const std::map<int32_t, std::u16string>& texts) {
+    if (!texts.empty() && texts.begin()->first < 1) throw Exception("Text numbers of a texts file start at 1");
+    auto next = texts.begin();
+    return texts_bin_image(
+        version, texts.empty() ? 0 : static_cast<uint64_t>(texts.rbegin()->first),
+        [&](uint64_t n) -> const std::u16string* {
+            // Asked in rising order from 1 in each pass: follow the map alongside.
+            if (n == 1) next = texts.begin();
+            if (next == texts.end() || static_cast<uint64_t>(next->first) != n) return nullptr;
+            return &(next++)->second;
+        },
+        true);
 }
 
 // ---- loading ----

@@ -17,6 +17,7 @@
 // header or the table, or go backwards.
 #include <cstdint>
 #include <initializer_list>
+#include <map>
 #include <span>
 #include <string>
 #include <string_view>
@@ -76,6 +77,8 @@ private:
 // data. Exception when the version is longer than 65535 bytes or the image would exceed 2^31 bytes.
 std::string build_texts_bin(std::string_view version, std::span<const std::u16string> texts,
                             bool store_end_entry = true);
+// The same from texts by number (from 1; the numbers left out are empty texts), with the end entry.
+std::string build_numbered_texts_bin(std::string_view version, const std::map<int32_t, std::u16string>& texts);
 
 // One override: a text number and its text.
 struct TLangData {

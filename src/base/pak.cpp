@@ -268,6 +268,13 @@ void TPak::ReadDirectory() {
     add_entries(std::move(dir.entries));
 }
 
+void TPak::OpenExactPath(const fs::path& path) {
+    pak_path_ = fs::absolute(path).lexically_normal();
+    has_pak_file_ = true;
+    if (!platform::file_exists(pak_path_)) throw EPakError("File not found: " + pak_path_.string());
+    ReadDirectory();
+}
+
 // ---- TPak: the directory -------------------------------------------------------------------
 
 const TPak::DirSlot* TPak::find_slot(std::string_view name) const {

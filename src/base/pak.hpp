@@ -151,6 +151,9 @@ public:
     std::string RelativeName(std::string_view path) const;
     // Reads the pak file's directory anew (own entries; linked ones stay).
     void ReadDirectory();
+    // Tools: makes the pak stand for the pak file at exactly `path` (no ".vtp" appended) and reads
+    // its directory. EPakError when the file is missing or damaged.
+    void OpenExactPath(const std::filesystem::path& path);
 
     // The files and sub-folders of a folder of the pak (file_list.cpp).
     void ListFiles(std::string_view folder, std::string_view file_mask,
@@ -162,8 +165,12 @@ public:
 
     // Writes the pak file from the loose folder or the build lists (pak_build.cpp): into a
     // temporary file renamed over the pak file only on success. `update` keeps the data of
-    // unchanged files where it is. False when the build was abandoned; the old file then stays.
+    // unchanged files where it is, and writes nothing when every entry stays as it is. False when
+    // the build was abandoned; the old file then stays. Files and folders the build passed over
+    // (unreadable, no regular file, "^" in the path, a name too long, a linked folder) are listed
+    // in build_skipped, each as its path + ": " + the reason.
     bool Build(bool update);
+    NameList build_skipped;
     // Writes a new pak file holding every directory entry, copying the data from the paks that
     // hold it. False, with no target left, when anything fails.
     bool SaveCopy(const std::filesystem::path& target);

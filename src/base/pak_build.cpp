@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <map>
 #include <sys/stat.h>
@@ -122,13 +123,25 @@ struct BuildRun {
     std::map<std::string, const tpakentry*> old_by_name;  // lower-cased name -> old entry
     std::vector<tpakentry> entries;
     bool abandoned = false;
+    // A check before an update: nothing is written; `needs_write` tells whether a file must be
+    // packed anew (the run stops at the first).
+    bool dry_run = false;
+    bool needs_write = false;
+
+    void skip(const std::string& path, std::string_view why) {
+        pak.build_skipped.push_back(path + ": " + std::string(why));
+    }
 
     void add_folder(const fs::path& folder);
     void add_file(const fs::path& path, uint64_t size, std::time_t mtime);
 };
 
 void BuildRun::add_folder(const fs::path& folder) {
-    if (abandoned || folder.string().find('^') != std::string::npos) return;
+    if (abandoned) return;
+    if (folder.string().find('^') != std::string::npos) {
+        skip(folder.string(), "folder path holds \"^\"");
+        return;
+    }
     std::vector<fs::path> sub_folders;
     for (const auto& item : platform::list_folder(folder)) {
         fs::path path = folder / item.name;
@@ -136,7 +149,7 @@ void BuildRun::add_folder(const fs::path& folder) {
             std::error_code ec;
             // A linked folder could lead back up the tree: never followed.
             if (fs::is_symlink(fs::symlink_status(path, ec)))
-                log_write(kLog, "Linked folder not packed: " + path.string());
+                skip(path.string(), "linked folder");
             else
                 sub_folders.push_back(std::move(path));
         } else {
@@ -159,18 +172,22 @@ void BuildRun::add_file(const fs::path& path, uint64_t size, std::time_t mtime) 
         entries.push_back(*old->second);
         return;
     }
-    if (abandoned || path_text.find('^') != std::string::npos) return;
-    if (name.size() > pak_name_max || size > static_cast<uint64_t>(pak_size_limit)) {
-        log_write(kLog, "Name or size too large, not packed: " + path_text);
+    if (abandoned) return;
+    if (path_text.find('^') != std::string::npos) return skip(path_text, "path holds \"^\"");
+    if (name.size() > pak_name_max) return skip(path_text, "name longer than 127 bytes");
+    if (size > static_cast<uint64_t>(pak_size_limit)) return skip(path_text, "file too large");
+    if (dry_run) {
+        needs_write = true;
+        abandoned = true;
         return;
     }
 
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return;
+    if (fd < 0) return skip(path_text, std::string("cannot open: ") + std::strerror(errno));
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return;
+        return skip(path_text, "not a regular file");
     }
     std::string source(static_cast<size_t>(size), '\0');
     size_t done = 0;
@@ -229,9 +246,49 @@ std::string folder_text(std::string_view folder) {
     return text;
 }
 
+// Adds the pak's sources: its loose folder, or the build lists (each item relative to its base).
+void add_sources(BuildRun& run, bool build_lists, std::string& loose_folder) {
+    if (build_lists) {
+        struct Restore {
+            std::string& folder;
+            ~Restore() { folder = "A:\\"; }
+        } restore{loose_folder};
+        for (size_t i = 0; i < build_folder_list.size() && !run.abandoned; ++i) {
+            loose_folder = i < build_folder_base_list.size() ? folder_text(build_folder_base_list[i])
+                                                             : std::string();
+            run.add_folder(folder_path(build_folder_list[i]));
+        }
+        for (size_t j = 0; j < build_file_list.size() && !run.abandoned; ++j) {
+            loose_folder = j < build_file_base_list.size() ? folder_text(build_file_base_list[j])
+                                                           : std::string();
+            fs::path file = folder_path(build_file_list[j]);
+            struct stat st {};
+            if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+                run.add_file(file, static_cast<uint64_t>(st.st_size), st.st_mtime);
+        }
+    } else if (!loose_folder.empty()) {
+        run.add_folder(fs::path(loose_folder));
+    }
+}
+
+bool same_entries(const std::vector<tpakentry>& a, const std::vector<tpakentry>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const tpakentry& x, const tpakentry& y) {
+        return x.name == y.name && x.kind == y.kind && x.date_time == y.date_time &&
+               x.stored_size == y.stored_size && x.file_size == y.file_size &&
+               x.data_offset == y.data_offset;
+    });
+}
+
 }  // namespace
 
 bool TPak::Build(bool update) {
+    build_skipped.clear();
+    struct LogSkipped {
+        const NameList& items;
+        ~LogSkipped() {
+            for (const auto& item : items) log_write(kLog, "Not packed: " + item);
+        }
+    } log_skipped{build_skipped};
     if (!has_pak_file_) return false;
     // The old directory: its entries keep their data when their file is unchanged.
     PakDirectory old;
@@ -252,6 +309,16 @@ bool TPak::Build(bool update) {
 
     const fs::path temp = temp_path_for(pak_path_);
     PakWriter out;
+
+    // An update that would keep every entry as it is writes nothing.
+    if (have_old) {
+        BuildRun check{*this, out, temp, loose_folder_, {}, {}, false, true, false};
+        for (const auto& e : old.entries) check.old_by_name[platform::ascii_lower(e.name)] = &e;
+        add_sources(check, build_lists_, loose_folder_);
+        if (!check.needs_write && same_entries(check.entries, old.entries)) return true;
+        build_skipped.clear();
+    }
+
     int source = -1;
     for (int retries = 0;;) {
         if (pak_path_.has_parent_path()) {
@@ -270,7 +337,7 @@ bool TPak::Build(bool update) {
             platform::ansi_to_wide("Unable to create file:\"" + pak_path_.string() +
                                    "\", file may be in use or drive is write protected..."),
             u"Problem", {u"Abort", u"Retry", u"Ignore"}, 1);
-        if (answer == 0) platform::exit_process(1);
+        if (answer == 0) platform::exit_process(0);  // Abort: the user ends the program
         if (answer != 1 || ++retries >= kMaxRetries) return false;
     }
     TempFile temp_file{temp};
@@ -283,27 +350,7 @@ bool TPak::Build(bool update) {
         for (const auto& e : old.entries) run.old_by_name[platform::ascii_lower(e.name)] = &e;
     }
 
-    if (build_lists_) {
-        struct Restore {
-            std::string& folder;
-            ~Restore() { folder = "A:\\"; }
-        } restore{loose_folder_};
-        for (size_t i = 0; i < build_folder_list.size() && !run.abandoned; ++i) {
-            loose_folder_ = i < build_folder_base_list.size() ? folder_text(build_folder_base_list[i])
-                                                              : std::string();
-            run.add_folder(folder_path(build_folder_list[i]));
-        }
-        for (size_t j = 0; j < build_file_list.size() && !run.abandoned; ++j) {
-            loose_folder_ = j < build_file_base_list.size() ? folder_text(build_file_base_list[j])
-                                                            : std::string();
-            fs::path file = folder_path(build_file_list[j]);
-            struct stat st {};
-            if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-                run.add_file(file, static_cast<uint64_t>(st.st_size), st.st_mtime);
-        }
-    } else if (!loose_folder_.empty()) {
-        run.add_folder(fs::path(loose_folder_));
-    }
+    add_sources(run, build_lists_, loose_folder_);
     if (run.abandoned || out.failed()) return false;
 
     std::vector<const tpakentry*> pointers;

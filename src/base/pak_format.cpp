@@ -12,6 +12,7 @@
 
 #include "base/byte_order.hpp"
 #include "base/crc32.hpp"
+#include "base/log_channels.hpp"
 #include "base/random_streams.hpp"
 
 namespace vnta {
@@ -334,7 +335,15 @@ PakDirectory read_pak_directory(int fd, const std::string& path) {
     const uint32_t packed = load_u32le(tail);
     const uint32_t unpacked = load_u32le(tail + 4);
     uint32_t count = load_u32le(tail + 12);
-    if (load_u32le(tail + 8) != pak_version || load_u32le(tail + 16) != 0) count = 1;
+    const uint32_t version = load_u32le(tail + 8);
+    const uint32_t reserved = load_u32le(tail + 16);
+    if (version != pak_version || reserved != 0) {
+        // Such a pak reads as holding its first entry only; say so, as the data then looks absent.
+        count = 1;
+        log_write(log_channel_used_files,
+                  "*********** WARNING *********: " + path + ": tail version " + std::to_string(version) +
+                      ", reserved word " + std::to_string(reserved) + ": read as holding one entry");
+    }
 
     dir.directory_offset = tail_end - static_cast<int64_t>(pak_tail_size) - packed;
     if (packed == 0 || dir.directory_offset < 0 || unpacked > static_cast<uint32_t>(pak_size_limit) ||

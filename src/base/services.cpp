@@ -2,6 +2,9 @@
 
 #include <malloc.h>
 
+#include <filesystem>
+#include <system_error>
+
 #include "base/descrambler.hpp"
 #include "platform/dialogs.hpp"
 #include "platform/files.hpp"
@@ -22,8 +25,11 @@ std::string exe_file_version() { return VNTA_VERSION_TEXT; }
 
 void init_version_string() {
     program_version = exe_file_version();
-    if (!program_version.empty() &&
-        platform::file_exists(platform::resolve_path(".", "..\\..\\..\\Steam.exe")))
+    // Three folders above the current one: the launcher's folder.
+    std::error_code ec;
+    const std::filesystem::path current = std::filesystem::current_path(ec);
+    if (!program_version.empty() && !ec &&
+        platform::file_exists(platform::resolve_path(current, "..\\..\\..\\Steam.exe")))
         program_version += " (Steam)";
 }
 

@@ -169,13 +169,23 @@ void soubor_create_file(tsoubor& f, const std::filesystem::path& path) {
 void soubor_create(tsoubor& f, std::string_view name) { soubor_create_file(f, local_data_path(name)); }
 
 std::string quote_word(std::string_view text) {
-    bool quote = text.empty() || text.find(kBlank) != std::string_view::npos ||
-                 text.find(kQuote) != std::string_view::npos;
-    if (!quote) return std::string(text);
+    // The reader ends the file at NUL and at byte 26, and hands line breaks and tabs over as
+    // blanks even inside quotes: such characters are written as the blanks they read back as, so
+    // that they cannot end the file or split the word. Braces start comments outside quotes.
+    std::string word(text);
+    bool quote = word.empty();
+    for (char& c : word) {
+        if (c == '\0' || c == kEof || c == '\r' || c == '\n' || c == '\t') c = kBlank;
+        if (c == kBlank || c == kQuote || c == '{' || c == '}') quote = true;
+    }
+    if (!quote) return word;
+    // A closing quote after an ampersand reads as an escaped quote, so a quoted word never ends
+    // with one: a blank after it keeps the words that follow intact.
+    if (word.back() == kAmpersand) word += kBlank;
     std::string out;
-    out.reserve(text.size() + 4);
+    out.reserve(word.size() + 4);
     out += kQuote;
-    for (char c : text) {
+    for (char c : word) {
         if (c == kQuote) out += kAmpersand;
         out += c;
     }

@@ -1,7 +1,9 @@
 #include "world/definition_loader.hpp"
 
 #include <algorithm>
+#include <typeinfo>
 
+#include "base/data_files.hpp"
 #include "platform/error.hpp"
 #include "platform/text_encoding.hpp"
 #include "world/def_buildings.hpp"
@@ -91,7 +93,25 @@ void read_game_definition_file(std::string_view name) {
     path += name;
     path += ".txt";
     soubor_open(gameinit_file, path);
-    read_definition_grammar();
+    // Errors name the file and where it came from (a pak, or a loose file); a conversion error
+    // also gets the line it was found on.
+    auto where = [&path] {
+        const std::string origin = data_file_origin(path);
+        return origin.empty() ? " in " + path
+               : origin.ends_with(".vtp") ? " in " + path + " of " + origin
+                                          : " in " + origin;
+    };
+    const std::string at_line = " (at line ";
+    try {
+        read_definition_grammar();
+    } catch (const EReadException& e) {
+        throw EReadException(e.what() + where());
+    } catch (const EConvertError& e) {
+        throw EConvertError(e.what() + at_line + std::to_string(gameinit_file.line) + ")" + where());
+    } catch (const Exception& e) {
+        if (typeid(e) != typeid(Exception)) throw;
+        throw Exception(e.what() + at_line + std::to_string(gameinit_file.line) + ")" + where());
+    }
     gameinit_file.not_found = false;
 }
 

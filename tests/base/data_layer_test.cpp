@@ -136,6 +136,59 @@ TEST_F(DataLayer, ModDataIsSearchedBeforeTheBaseData) {
     EXPECT_TRUE(boxes_.empty());
 }
 
+TEST_F(DataLayer, NamesThatLeaveTheDataFoldersAreNotFound) {
+    write_base({{"a.txt", "base a"}});
+    dir_.write("secret.txt", "program folder");
+    dir_.write("mods/secret.txt", "mods folder");
+    dir_.write("mods/m1.ini", "");
+    dir_.write("mods/m1/a.txt", "mod a");
+    set_program_arguments({"mod", "m1"});
+    open_data_paks();
+    const std::string absolute = (dir_.path() / "secret.txt").string();
+    for (const std::string& name : {std::string("..\\secret.txt"), std::string("..\\..\\secret.txt"),
+                                    std::string("a\\..\\..\\..\\secret.txt"), std::string("../../secret.txt"),
+                                    absolute}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(data_file_exists(name));
+        int32_t size = 7;
+        EXPECT_FALSE(load_data_file(name, size));
+        EXPECT_EQ(size, 0);
+        EXPECT_FALSE(load_data_buffer(name));
+        TPakTextFile record;
+        assign_data_text_file(record, name);
+        EXPECT_FALSE(record.found());
+        assign_face_text_file(record, name);
+        EXPECT_FALSE(record.found());
+        NameList lines;
+        load_data_strings(lines, name);
+        EXPECT_TRUE(lines.empty());
+        EXPECT_EQ(resolve_data_path(name), name);
+        EXPECT_THROW(local_data_path(name), EPathError);
+    }
+    TFileList list;
+    list_data_files("..\\..", "*.txt", "", list);
+    EXPECT_EQ(list.items().size(), 0u);
+    EXPECT_EQ(load_data_file("a.txt").value_or(""), "mod a");
+
+    // Before the data start-up the base layer is the program folder itself.
+    free_data_files();
+    mod_active = false;
+    EXPECT_THROW(local_data_path("..\\..\\evil.txt"), EPathError);
+    EXPECT_FALSE(data_file_exists("..\\" + dir_.path().filename().string() + "\\secret.txt"));
+    EXPECT_TRUE(data_file_exists("secret.txt"));
+}
+
+TEST_F(DataLayer, AnEmptyModFileFallsThroughToTheBaseData) {
+    write_base({{"e.txt", "base e"}});
+    dir_.write("mods/m1.ini", "");
+    dir_.write("mods/m1/e.txt", "");
+    set_program_arguments({"mod", "m1"});
+    open_data_paks();
+    EXPECT_EQ(load_data_buffer("e.txt").value_or("none"), "base e");
+    EXPECT_EQ(load_data_buffer2("e.txt").value_or("none"), "base e");
+    EXPECT_EQ(load_data_file("e.txt").value_or("none"), "base e");
+}
+
 TEST_F(DataLayer, ModPakGivesItsCrcAndOfficialFlagAndPatchNeedsTheFlag) {
     for (bool official : {false, true}) {
         SCOPED_TRACE(official);
@@ -416,6 +469,25 @@ TEST_F(DataLayer, ModIniKeysDefaultsAndABadVersion) {
 
     detect_mod_switch({"x", "mod"});  // "mod" as the last word: no mod
     EXPECT_FALSE(mod_active);
+}
+
+TEST_F(DataLayer, AMissingModFolderIsLogged) {
+    write_base({{"a.txt", "base a"}});
+    log_switch = true;
+    log_init();
+    set_program_arguments({"mod", "nosuchmod"});
+    open_data_paks();
+    EXPECT_TRUE(mod_active);
+    EXPECT_EQ(load_data_file("a.txt").value_or(""), "base a");
+    dir_.write("mods/there/x.txt", "x");
+    set_program_arguments({"mod", "there"});
+    open_data_paks();
+    log_flush_all();
+    const std::string log = platform::read_file(log_file_path(log_channel_used_files)).value_or("");
+    log_switch = false;
+    EXPECT_NE(log.find("WARNING *********: Mod folder not found: " + (dir_.path() / "mods" / "nosuchmod").string()),
+              std::string::npos) << log;
+    EXPECT_EQ(log.find("Mod folder not found: " + (dir_.path() / "mods" / "there").string()), std::string::npos);
 }
 
 TEST_F(DataLayer, ModNamesMustBePlainFolderNames) {

@@ -1,7 +1,9 @@
 // Building pak files from folders and build lists, updating them in place and saving copies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/resource.h>
 
 #include "base/pak.hpp"
@@ -92,7 +94,16 @@ TEST(PakBuild, UpdateInPlaceKeepsTheDataOfUnchangedFiles) {
         data_end = pak.directory_offset();
     }
     {
+        // An update that changes nothing writes nothing: the file is not replaced.
+        struct stat before_stat {}, after_stat {};
+        ASSERT_EQ(::stat((dir.path() / "u.vtp").c_str(), &before_stat), 0);
+        const size_t files_before = files_in(dir.path());
         TPak unchanged("t", src.string(), pak_name);  // updates in place
+        ASSERT_EQ(::stat((dir.path() / "u.vtp").c_str(), &after_stat), 0);
+        EXPECT_EQ(after_stat.st_ino, before_stat.st_ino);
+        EXPECT_EQ(after_stat.st_mtim.tv_nsec, before_stat.st_mtim.tv_nsec);
+        EXPECT_EQ(after_stat.st_mtim.tv_sec, before_stat.st_mtim.tv_sec);
+        EXPECT_EQ(files_in(dir.path()), files_before);
         EXPECT_EQ(entries_of(unchanged), before);
         EXPECT_EQ(unchanged.directory_offset(), data_end);
         EXPECT_EQ(unchanged.extra.key_text, "key1");
@@ -122,10 +133,23 @@ TEST(PakBuild, SkipsCaretsThePakItselfLinkedFoldersAndLongNames) {
     dir.write("elsewhere/e.txt", "outside");
     fs::create_directory_symlink(dir.path() / "elsewhere", dir.path() / "src" / "link");
     fs::create_directory_symlink(dir.path() / "src", dir.path() / "src" / "loop");
+    ASSERT_EQ(::mkfifo((dir.path() / "src" / "fifo").c_str(), 0600), 0);
     TPak pak("t", (dir.path() / "src").string(), "|" + (dir.path() / "src" / "self").string(),
              true, true);
     EXPECT_EQ(names_of(pak), std::vector<std::string>{"ok.txt"});
     EXPECT_EQ(pak.directory_entry(0).kind, pak_kind_stored);
+    // Every file and folder passed over is listed with its reason (the pak itself is no loss).
+    const std::string src = (dir.path() / "src").string() + "/";
+    std::vector<std::string> skipped = pak.build_skipped;
+    std::sort(skipped.begin(), skipped.end());
+    EXPECT_EQ(skipped, (std::vector<std::string>{
+                           src + "a^b.txt: path holds \"^\"",
+                           src + "fifo: not a regular file",
+                           src + "link: linked folder",
+                           src + "loop: linked folder",
+                           src + std::string(130, 'n') + ": name longer than 127 bytes",
+                           src + "x^y: folder path holds \"^\"",
+                       }));
     // Building again does not pack the pak file it lies beside.
     TPak again("t", (dir.path() / "src").string(), "|" + (dir.path() / "src" / "self").string(),
                true, true);
@@ -225,14 +249,14 @@ TEST(PakBuild, UnwritablePakAsksAbortRetryIgnore) {
     answer = 2;  // Ignore
     EXPECT_FALSE(pak.Build(false));
     EXPECT_EQ(asked, 1);
-    answer = 0;  // Abort
-    int code = 0;
+    answer = 0;  // Abort: the user ends the program, normally
+    int code = -1;
     try {
         pak.Build(false);
     } catch (const Exited& e) {
         code = e.code;
     }
-    EXPECT_NE(code, 0);
+    EXPECT_EQ(code, 0);
     platform::set_query_hook(nullptr);
     platform::set_exit_hook(nullptr);
 }

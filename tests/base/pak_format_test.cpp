@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include "base/crc32.hpp"
+#include "base/log_channels.hpp"
 #include "base/pak.hpp"
 #include "base/pak_test_support.hpp"
 #include "base/random_streams.hpp"
+#include "platform/files.hpp"
 #include "support/temp_dir.hpp"
 
 namespace vnta {
@@ -130,10 +132,33 @@ TEST(PakFormat, DirectoryRules) {
     EXPECT_EQ(dup_pak.directory_count(), 2u);
     EXPECT_EQ(dup_pak.LoadFile("DUP.txt").value_or(""), "second");
 
-    // Version 4 in the tail: one entry is read.
-    std::string v4 = test::raw_pak_without_trailer({{"a", "1"}, {"b", "2"}, {"c", "3"}}, 4);
-    TPak v4_pak("t", "", test::pak_arg(dir.write("v4.vtp", v4)));
-    EXPECT_EQ(v4_pak.directory_count(), 1u);
+    // Version 4 in the tail, or a damaged reserved word: one entry is read, and the pak log says
+    // so, naming the pak and the tail's words.
+    {
+        test::TempDir program(true);
+        log_switch = true;
+        log_init();
+        std::string v4 = test::raw_pak_without_trailer({{"a", "1"}, {"b", "2"}, {"c", "3"}}, 4);
+        const auto v4_path = dir.write("v4.vtp", v4);
+        TPak v4_pak("t", "", test::pak_arg(v4_path));
+        EXPECT_EQ(v4_pak.directory_count(), 1u);
+        std::string bad_reserved = test::raw_pak_without_trailer({{"a", "1"}, {"b", "2"}});
+        store_u32le(bad_reserved.data() + bad_reserved.size() - 4, 9);
+        const auto reserved_path = dir.write("reserved.vtp", bad_reserved);
+        TPak reserved_pak("t", "", test::pak_arg(reserved_path));
+        EXPECT_EQ(reserved_pak.directory_count(), 1u);
+        TPak good_pak("t", "", test::pak_arg(dir.write("good.vtp", test::raw_pak({{"a", "1"}, {"b", "2"}}))));
+        EXPECT_EQ(good_pak.directory_count(), 2u);
+        log_flush_all();
+        const std::string log = platform::read_file(log_file_path(log_channel_used_files)).value_or("");
+        log_switch = false;
+        log_init();
+        EXPECT_NE(log.find(v4_path.string() + ": tail version 4, reserved word 0: read as holding one entry"),
+                  std::string::npos) << log;
+        EXPECT_NE(log.find(reserved_path.string() + ": tail version 5, reserved word 9: read as holding one entry"),
+                  std::string::npos) << log;
+        EXPECT_EQ(log.find("good.vtp: tail version"), std::string::npos) << log;
+    }
 
     // No entries.
     TPak empty("t", "", test::pak_arg(dir.write("empty.vtp", test::raw_pak({}))));

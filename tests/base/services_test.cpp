@@ -111,6 +111,21 @@ TEST(Services, VersionWithoutLauncher) {
     init_version_string();
     EXPECT_FALSE(program_version.empty());
     EXPECT_EQ(program_version.find("(Steam)"), std::string::npos);
+    // The launcher three folders above the current folder is found; one folder up is not enough.
+    test::TempDir dir;
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::create_directories(dir.path() / "a" / "b" / "c");
+    dir.write("Steam.exe", "");
+    std::filesystem::current_path(dir.path() / "a" / "b");
+    init_version_string();
+    EXPECT_EQ(program_version.find("(Steam)"), std::string::npos);
+    std::filesystem::current_path(dir.path() / "a" / "b" / "c");
+    init_version_string();
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(program_version, exe_file_version() + " (Steam)");
+    init_version_string();
+    EXPECT_EQ(program_version.find("(Steam)"), std::string::npos);
+
     TUniClipboard clip;
     clip.SetText(u"wide \u010C");
     EXPECT_EQ(clip.GetText(), u"wide \u010C");

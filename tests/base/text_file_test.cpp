@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "platform/error.hpp"
 #include "platform/files.hpp"
 #include "support/temp_dir.hpp"
@@ -110,6 +112,56 @@ TEST(TextFile, WriterRoundTripsThroughDataNames) {
     for (std::string w = soubor_read_word(f); !is_end_word(w); w = soubor_read_word(f)) words.push_back(w);
     EXPECT_EQ(words, (std::vector<std::string>{"PLAIN", "two words", "a\"b", "", "-5", "2.0", "0.5",
                                                "00FF", "", "end"}));
+}
+
+// Random words over the characters that mean something to the tokenizer, written as the writer
+// writes them, read back: each is one word again and the words around it are intact. A word reads
+// back equal unless it holds a character the reader cannot carry (NUL and byte 26 end the input,
+// line breaks and tabs arrive as blanks) or must be quoted and ends with an ampersand (the closing
+// quote would read as an escaped one); those read back with blanks in their place.
+TEST(TextFile, EveryWrittenWordReadsBack) {
+    const std::string alphabet("aZ9,.&\"{} \t\r\n\x1a\xe9", 15);
+    const std::string uncarried("\t\r\n\x1a", 4);
+    const std::string needs_quotes(" \"{}");
+    std::mt19937 random(20260917);
+    for (int round = 0; round < 4000; ++round) {
+        std::vector<std::string> written;
+        std::string text;
+        const size_t count = 1 + random() % 4;
+        for (size_t i = 0; i < count; ++i) {
+            std::string word;
+            const size_t length = random() % 9;
+            for (size_t k = 0; k < length; ++k) word += alphabet[random() % alphabet.size()];
+            if (random() % 7 == 0) word += std::string(1, '\0');
+            written.push_back(word);
+            text += quote_word(word);
+            text += i % 2 ? "\r\n" : " ";
+        }
+        text += "END";
+        std::vector<std::string> read = words_of(text);
+        ASSERT_EQ(read.size(), count + 1) << "text: " << text;
+        EXPECT_EQ(read.back(), "END");
+        for (size_t i = 0; i < count; ++i) {
+            const std::string& w = written[i];
+            std::string carried = w;
+            for (char& c : carried)
+                if (c == '\0' || uncarried.find(c) != std::string::npos) c = ' ';
+            const bool quoted = carried.empty() || carried.find_first_of(needs_quotes) != std::string::npos;
+            if (carried == w && !(quoted && w.back() == '&')) {
+                EXPECT_EQ(read[i], w) << "text: " << text;
+            } else {
+                std::string got = read[i];
+                if (quoted && carried.back() == '&' && !got.empty() && got.back() == ' ') got.pop_back();
+                EXPECT_EQ(got, carried) << "text: " << text;
+            }
+        }
+    }
+    // The cases that went wrong before: braces, line breaks and tabs left unquoted.
+    EXPECT_EQ(words_of(quote_word("a{b}c") + " x"), (std::vector<std::string>{"a{b}c", "x"}));
+    EXPECT_EQ(words_of(quote_word("{") + " " + quote_word("}")), (std::vector<std::string>{"{", "}"}));
+    EXPECT_EQ(words_of(quote_word("a\nb") + " x"), (std::vector<std::string>{"a b", "x"}));
+    EXPECT_EQ(words_of(quote_word("a &") + " x"), (std::vector<std::string>{"a & ", "x"}));
+    EXPECT_EQ(quote_word("plain&"), "plain&");
 }
 
 TEST(TextFile, RealTextReadsBack) {

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "base/data_files.hpp"
+#include "base/pak_test_support.hpp"
 #include "definition_test_support.hpp"
 #include "support/temp_dir.hpp"
+#include "ui/program_profile.hpp"
 
 namespace vnta {
 namespace {
@@ -249,6 +252,54 @@ TEST_F(DefinitionGrammar, FilesAreReadInTheirOrder) {
     EXPECT_EQ(def_sides.sides[1].name, "last");
     EXPECT_EQ(def_game.hackdelay, 9);
     EXPECT_EQ(def_tech_texts[7], u"Radar");
+}
+
+TEST_F(DefinitionGrammar, ErrorsFromTheDataNameTheFileThePakAndTheLine) {
+    namespace fs = std::filesystem;
+    test::TempDir dir(true);
+    struct Case {
+        std::string text;
+        ReadResult::Kind kind;
+        std::string message;  // before " in " + the file
+    };
+    const Case cases[] = {
+        {"GAMEINIT\r\nSIDES SIDE\r\n99999999999 END_OF_SIDES END_OF_GAMEINIT", ReadResult::convert,
+         "'99999999999' is not a valid integer value (at line 3)"},
+        {"GAMEINIT\r\n\r\nSIDES side 1 END_OF_SIDES END_OF_GAMEINIT", ReadResult::read,
+         "Unexpected identifier side in SIDES (at line 3)"},
+    };
+    auto result = [] {
+        try {
+            read_game_definition_file("sides");
+        } catch (const EReadException& e) {
+            return ReadResult{ReadResult::read, e.what()};
+        } catch (const EConvertError& e) {
+            return ReadResult{ReadResult::convert, e.what()};
+        }
+        return ReadResult{ReadResult::none, ""};
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        // A loose file of the program folder: named by its path.
+        const auto path = dir.write("data/gameinit/sides.txt", c.text);
+        ReadResult loose = result();
+        EXPECT_EQ(loose.kind, c.kind);
+        EXPECT_EQ(loose.message, c.message + " in " + path.string());
+        fs::remove(path);
+
+        // A file of the base data's pak: named with the pak.
+        free_data_files();
+        dir.write("Data1.vtp", test::raw_pak({{"data\\gameinit\\sides.txt", c.text}}));
+        dir.write("Data3.vtp", test::raw_pak({}));
+        dir.write("data5.vtp", test::raw_pak({}));
+        set_program_arguments({});
+        open_data_paks();
+        ReadResult packed = result();
+        free_data_files();
+        EXPECT_EQ(packed.kind, c.kind);
+        EXPECT_EQ(packed.message,
+                  c.message + " in data\\gameinit\\sides.txt of " + (dir.path() / "Data1.vtp").string());
+    }
 }
 
 }  // namespace
