@@ -5,13 +5,14 @@
 // The source is the BUILDINGS_ANIM section of the definition file "buildings_anim.txt" (its
 // grammar: world/building_anim_file.hpp); the game skips that text and reads the binary file this
 // tool writes. The output is replaced only by a complete file; errors name the source and end with
-// exit code 1.
+// exit code 2.
 #include <cstdio>
 #include <string>
 
 #include "platform/error.hpp"
 #include "platform/files.hpp"
 #include "world/building_anim_file.hpp"
+#include "../tool_main.hpp"
 
 using namespace vnta;
 
@@ -21,14 +22,15 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string source = argv[1];
-    try {
-        std::optional<std::string> text = platform::read_file(source);
-        if (!text) throw EInOutError("file not found");
-        const std::vector<tbuildinganimation> buildings = read_building_anim_source(std::move(*text));
-        platform::write_file_atomic(argv[2], write_building_anim_file(buildings));
-    } catch (const Exception& e) {
-        std::fprintf(stderr, "vtanim: %s: %s\n", source.c_str(), e.what());
-        return 1;
-    }
-    return 0;
+    return tools::run_tool("vtanim", [&] {
+        try {
+            std::optional<std::string> text = platform::read_file(source);
+            if (!text) throw EInOutError("file not found");
+            const std::vector<tbuildinganimation> buildings = read_building_anim_source(std::move(*text));
+            platform::write_file_atomic(argv[2], write_building_anim_file(buildings));
+        } catch (const Exception& e) {
+            throw Exception(source + ": " + e.what());  // the source named
+        }
+        return 0;
+    });
 }

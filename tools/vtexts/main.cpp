@@ -6,10 +6,10 @@
 // The source is UTF-8 text, one text a line: "number=text". Blank lines and lines beginning with
 // '#' or ';' are comments. Texts keep their markers: '*' becomes a '|' and '~' a line break when
 // the program shows them; "%s" and "%d" are the placeholders of formatted texts. Numbers run from
-// 1 (0 is allowed in an override file); each may appear once. In texts.bin the texts a source
-// leaves out are empty. An override text cannot hold a double quote.
+// 1 (0 is allowed in an override file) up to what a texts file can hold; each may appear once. In
+// texts.bin the texts a source leaves out are empty. An override text cannot hold a double quote.
 //
-// Errors name the file and line and end with exit code 1; nothing is written then.
+// Errors name the file and line and end with exit code 2; nothing is written then.
 #include <cstdio>
 #include <map>
 #include <string>
@@ -21,6 +21,7 @@
 #include "platform/error.hpp"
 #include "platform/files.hpp"
 #include "platform/text_encoding.hpp"
+#include "../tool_main.hpp"
 
 using namespace vnta;
 
@@ -43,6 +44,11 @@ std::string_view trim(std::string_view text) {
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
     return text;
 }
+
+// The highest number a texts file can hold: its offset table (one 32-bit entry per text and one
+// for the end) must fit a file below 2^31 bytes.
+constexpr int64_t kHighestTextNumber =
+    ((int64_t{1} << 31) - 1 - 2 - static_cast<int64_t>(ident_list_version.size()) - 4) / 4 - 1;
 
 // The texts of a source by number.
 std::map<int32_t, std::u16string> read_source(const std::string& path, int32_t lowest) {
@@ -71,6 +77,8 @@ std::map<int32_t, std::u16string> read_source(const std::string& path, int32_t l
             number = number * 10 + (c - '0');
         }
         if (number < lowest) throw SourceError(where + "text numbers start at " + std::to_string(lowest));
+        if (number > kHighestTextNumber)
+            throw SourceError(where + "text numbers end at " + std::to_string(kHighestTextNumber));
         const std::string_view value = line.substr(equals + 1);
         std::u16string wide = platform::utf8_to_utf16(value);
         if (platform::utf16_to_utf8(wide) != value) throw SourceError(where + "the text is not valid UTF-8");
@@ -81,9 +89,7 @@ std::map<int32_t, std::u16string> read_source(const std::string& path, int32_t l
 }
 
 std::string texts_bin_image(const std::map<int32_t, std::u16string>& texts) {
-    std::vector<std::u16string> list(texts.empty() ? 0 : static_cast<size_t>(texts.rbegin()->first));
-    for (const auto& [number, text] : texts) list[static_cast<size_t>(number - 1)] = text;
-    std::string image = build_texts_bin(ident_list_version, list);
+    std::string image = build_numbered_texts_bin(ident_list_version, texts);
     TextsBin check(image);  // what the program reads back
     return image;
 }
@@ -118,7 +124,7 @@ std::string wri_image(const std::map<int32_t, std::u16string>& texts, const std:
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() != 3 || (args[0] != "bin" && args[0] != "wri")) return usage();
-    try {
+    return tools::run_tool("vtexts", [&] {
         const bool bin = args[0] == "bin";
         const auto texts = read_source(args[1], bin ? 1 : 0);
         const std::string image = bin ? texts_bin_image(texts) : wri_image(texts, args[1]);
@@ -126,8 +132,5 @@ int main(int argc, char** argv) {
         std::printf("%s: %zu texts, numbers up to %d\n", args[2].c_str(), texts.size(),
                     texts.empty() ? 0 : texts.rbegin()->first);
         return 0;
-    } catch (const vnta::Exception& e) {
-        std::fprintf(stderr, "vtexts: %s\n", e.what());
-        return 1;
-    }
+    });
 }

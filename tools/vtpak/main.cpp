@@ -5,10 +5,17 @@
 //   vtpak extract <pak> <name> <file>      sounds come out as plain WAV files
 //   vtpak extract-all <pak> <folder>
 //
-// A build writes a fresh pak (the same folder gives the same bytes) and fails with exit code 1
-// when it cannot be completed; an existing pak file is replaced only by a complete one.
+// A pak path is used as given when that file exists, else with ".vtp" appended.
+//
+// A build writes a fresh pak (the same folder gives the same bytes); an existing pak file is
+// replaced only by a complete one. It names on stderr every file it skipped (unreadable, no
+// regular file, a name over 127 bytes, "^" in the path) and every folder it passed over, and then
+// exits with code 1, as when the pak cannot be written. extract-all writes every entry it can,
+// names each one that failed and then exits with code 1. Usage errors and any other error end
+// with exit code 2.
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +26,7 @@
 #include "platform/files.hpp"
 #include "platform/paths.hpp"
 #include "platform/text_encoding.hpp"
+#include "../tool_main.hpp"
 
 namespace fs = std::filesystem;
 using namespace vnta;
@@ -40,6 +48,14 @@ std::string pak_argument(const std::string& path) {
     std::string p = fs::absolute(path).lexically_normal().string();
     if (p.size() > 4 && platform::iequals_ascii(p.substr(p.size() - 4), ".vtp")) p.resize(p.size() - 4);
     return "|" + p;
+}
+
+// Opens the pak for reading: the path as given when that file exists, else with ".vtp".
+std::unique_ptr<TPak> open_pak(const std::string& path) {
+    if (!platform::file_exists(path)) return std::make_unique<TPak>("vtpak", "", pak_argument(path));
+    auto pak = std::make_unique<TPak>("vtpak", "", "", false, false, true);
+    pak->OpenExactPath(path);
+    return pak;
 }
 
 const char* kind_word(uint8_t kind) {
@@ -78,17 +94,24 @@ int build(std::vector<std::string> args) {
     pak.extra.key_text = key;
     pak.extra.has_key_text = !key.empty();
     pak.extra.official = official;
-    if (!pak.Build(false)) {
+    const bool built = pak.Build(false);
+    for (const std::string& item : pak.build_skipped) std::fprintf(stderr, "vtpak: skipped %s\n", item.c_str());
+    if (!built) {
         std::fprintf(stderr, "vtpak: building %s failed\n", pak.pak_path().c_str());
         return 1;
     }
     TPak check("vtpak", "", pak_argument(paths[1]));
     std::printf("%s: %zu entries\n", check.pak_path().c_str(), check.directory_count());
+    if (!pak.build_skipped.empty()) {
+        std::fprintf(stderr, "vtpak: %zu files or folders were not packed\n", pak.build_skipped.size());
+        return 1;
+    }
     return 0;
 }
 
 int list(const std::string& path) {
-    TPak pak("vtpak", "", pak_argument(path));
+    auto owned = open_pak(path);
+    TPak& pak = *owned;
     for (size_t i = 0; i < pak.directory_count(); ++i) {
         const tpakentry& e = pak.directory_entry(i);
         std::printf("%s\t%s\t%d\n", e.name.c_str(), kind_word(e.kind), e.file_size);
@@ -97,7 +120,8 @@ int list(const std::string& path) {
 }
 
 int extract(const std::string& path, const std::string& name, const std::string& target) {
-    TPak pak("vtpak", "", pak_argument(path));
+    auto owned = open_pak(path);
+    TPak& pak = *owned;
     auto entry = pak.vfs().FileExists(name) ? pak.FindFile(name) : std::nullopt;
     if (!entry) {
         std::fprintf(stderr, "vtpak: %s holds no %s\n", path.c_str(), name.c_str());
@@ -114,7 +138,8 @@ int extract(const std::string& path, const std::string& name, const std::string&
 }
 
 int extract_all(const std::string& path, const std::string& folder) {
-    TPak pak("vtpak", "", pak_argument(path));
+    auto owned = open_pak(path);
+    TPak& pak = *owned;
     int failures = 0;
     for (size_t i = 0; i < pak.directory_count(); ++i) {
         const tpakentry e = pak.directory_entry(i);
@@ -124,14 +149,21 @@ int extract_all(const std::string& path, const std::string& folder) {
             ++failures;
             continue;
         }
-        auto data = entry_bytes(pak, e);
-        if (!data) {
-            std::fprintf(stderr, "vtpak: cannot read %s\n", e.name.c_str());
+        // A damaged entry or a failed write is named; the other entries still come out.
+        try {
+            auto data = entry_bytes(pak, e);
+            if (!data) {
+                std::fprintf(stderr, "vtpak: cannot read %s\n", e.name.c_str());
+                ++failures;
+                continue;
+            }
+            platform::write_file_atomic(platform::resolve_path(folder, e.name), *data);
+        } catch (const vnta::Exception& error) {
+            std::fprintf(stderr, "vtpak: %s: %s\n", e.name.c_str(), tools::one_line(error.what()).c_str());
             ++failures;
-            continue;
         }
-        platform::write_file_atomic(platform::resolve_path(folder, e.name), *data);
     }
+    if (failures) std::fprintf(stderr, "vtpak: %d of %zu entries not extracted\n", failures, pak.directory_count());
     return failures ? 1 : 0;
 }
 
@@ -140,14 +172,14 @@ int extract_all(const std::string& path, const std::string& folder) {
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) return usage();
-    // No one to ask: a build that cannot create its file gives up (Abort) with exit code 1.
+    // No one to ask: a build that cannot create its file is abandoned (Ignore) and fails.
     platform::set_query_hook([](std::u16string_view text, std::u16string_view,
                                 const std::vector<std::u16string>&, int) {
-        std::fprintf(stderr, "vtpak: %s\n", platform::utf16_to_utf8(text).c_str());
-        return 0;
+        std::fprintf(stderr, "vtpak: %s\n", tools::one_line(platform::utf16_to_utf8(text)).c_str());
+        return 2;
     });
-    init_pak_module();
-    try {
+    return tools::run_tool("vtpak", [&] {
+        init_pak_module();
         const std::string command = args[0];
         args.erase(args.begin());
         if (command == "build") return build(args);
@@ -155,8 +187,5 @@ int main(int argc, char** argv) {
         if (command == "extract" && args.size() == 3) return extract(args[0], args[1], args[2]);
         if (command == "extract-all" && args.size() == 2) return extract_all(args[0], args[1]);
         return usage();
-    } catch (const vnta::Exception& e) {
-        std::fprintf(stderr, "vtpak: %s\n", e.what());
-        return 1;
-    }
+    });
 }

@@ -6,7 +6,7 @@
 // The source is UTF-8 text in the keyword format of the lists: words separated by blanks and line
 // breaks, double quotes around words with blanks, braces around comments. The output is UTF-16
 // little-endian with a byte-order mark and CR LF line ends; the tool prints how many words the
-// program will read from it. Errors end with exit code 1 and write nothing.
+// program will read from it. Errors end with exit code 2 and write nothing.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -16,6 +16,7 @@
 #include "platform/error.hpp"
 #include "platform/files.hpp"
 #include "platform/text_encoding.hpp"
+#include "../tool_main.hpp"
 
 using namespace vnta;
 
@@ -52,7 +53,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: vtwri <source.txt> <file.wri>\n");
         return 2;
     }
-    try {
+    return tools::run_tool("vtwri", [&] {
         std::optional<std::string> source = platform::read_file(argv[1]);
         if (!source) throw Exception(std::string(argv[1]) + ": no such file");
         const std::string image = wri_image(*source);
@@ -60,8 +61,5 @@ int main(int argc, char** argv) {
         platform::write_file_atomic(argv[2], image);
         std::printf("%s: %zu words\n", argv[2], words);
         return 0;
-    } catch (const vnta::Exception& e) {
-        std::fprintf(stderr, "vtwri: %s\n", e.what());
-        return 1;
-    }
+    });
 }

@@ -1,0 +1,152 @@
+// The command-line tools as users meet them: partial work is never reported as success, paths are
+// taken as given, and any error ends with one line and exit code 2.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "base/pak.hpp"
+#include "base/pak_test_support.hpp"
+#include "platform/files.hpp"
+#include "support/demo_data.hpp"
+#include "support/temp_dir.hpp"
+
+namespace vnta {
+namespace {
+
+namespace fs = std::filesystem;
+using test::RawEntry;
+
+test::ProgramRun run_tool(const test::TempDir& dir, const char* tool, const std::vector<std::string>& args) {
+    return test::run_built_program(tool, args, dir.path() / "config", dir.path());
+}
+
+size_t line_count(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }
+
+TEST(Vtpak, BuildNamesEverythingItSkippedAndFails) {
+    test::TempDir dir;
+    const fs::path src = dir.path() / "src";
+    dir.write("src/ok.txt", "ok");
+    dir.write("src/a^b.txt", "caret");
+    dir.write("src/x^y/f.txt", "caret folder");
+    dir.write("src/" + std::string(130, 'n'), "long name");
+    ASSERT_EQ(::mkfifo((src / "fifo").c_str(), 0600), 0);
+    test::ProgramRun run = run_tool(dir, "vtpak", {"build", src.string(), (dir.path() / "p.vtp").string()});
+    EXPECT_EQ(run.exit_code, 1) << run.err;
+    for (const std::string& item : {(src / "a^b.txt").string(), (src / "x^y").string(),
+                                    (src / std::string(130, 'n')).string(), (src / "fifo").string()})
+        EXPECT_NE(run.err.find("vtpak: skipped " + item + ": "), std::string::npos) << item << "\n" << run.err;
+    EXPECT_NE(run.out.find("p.vtp: 1 entries"), std::string::npos) << run.out;
+
+    // A source folder whose path holds "^" packs nothing: a failure, not "0 entries" and success.
+    dir.write("in^side/a.txt", "a");
+    run = run_tool(dir, "vtpak", {"build", (dir.path() / "in^side").string(), (dir.path() / "q.vtp").string()});
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_NE(run.err.find("skipped " + (dir.path() / "in^side").string()), std::string::npos) << run.err;
+
+    // A clean folder: success.
+    fs::remove_all(src);
+    dir.write("src/ok.txt", "ok");
+    run = run_tool(dir, "vtpak", {"build", src.string(), (dir.path() / "p.vtp").string()});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+
+    // A pak that cannot be created: no one to ask, the build is abandoned and fails.
+    dir.write("file", "not a folder");
+    run = run_tool(dir, "vtpak", {"build", src.string(), (dir.path() / "file" / "p.vtp").string()});
+    EXPECT_EQ(run.exit_code, 1) << run.err;
+    EXPECT_NE(run.err.find("building " + (dir.path() / "file" / "p.vtp").string() + " failed"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find('\r'), std::string::npos);
+}
+
+TEST(Vtpak, PathsAreTakenAsGivenWhenTheyExist) {
+    test::TempDir dir;
+    const std::string pak = test::raw_pak({{"a.txt", "alpha"}});
+    dir.write("plain.pak", pak);
+    dir.write("named.vtp", pak);
+    dir.write("junk", "not a pak at all, not a pak at all");
+    struct Case {
+        std::string path;
+        int code;
+        std::string out, err;
+    };
+    const Case cases[] = {
+        {(dir.path() / "plain.pak").string(), 0, "a.txt\tstored\t5\n", ""},
+        {(dir.path() / "named.vtp").string(), 0, "a.txt\tstored\t5\n", ""},
+        {(dir.path() / "named").string(), 0, "a.txt\tstored\t5\n", ""},  // ".vtp" added when absent
+        {(dir.path() / "junk").string(), 2, "", "File " + (dir.path() / "junk").string() + " has corrupted header."},
+        {(dir.path() / "none").string(), 2, "", "File not found: " + (dir.path() / "none.vtp").string()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        test::ProgramRun run = run_tool(dir, "vtpak", {"list", c.path});
+        EXPECT_EQ(run.exit_code, c.code) << run.err;
+        EXPECT_EQ(run.out, c.out);
+        if (c.err.empty()) {
+            EXPECT_EQ(run.err, "");
+        } else {
+            EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+            EXPECT_EQ(line_count(run.err), 1u) << run.err;
+        }
+    }
+    test::ProgramRun run = run_tool(dir, "vtpak", {"extract", (dir.path() / "plain.pak").string(), "a.txt",
+                                                   (dir.path() / "a.out").string()});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(platform::read_file(dir.path() / "a.out").value_or(""), "alpha");
+}
+
+TEST(Vtpak, ExtractAllWritesEveryEntryItCanAndNamesTheRest) {
+    test::TempDir dir;
+    RawEntry damaged{"b_damaged.txt", "this is no zlib stream"};
+    damaged.kind = pak_kind_compressed;
+    damaged.file_size = 100;
+    dir.write("p.vtp", test::raw_pak({{"a.txt", "first"},
+                                      damaged,
+                                      {"c_blocked.txt", "no place to go"},
+                                      {"d\\last.txt", "last"}}));
+    const fs::path out = dir.path() / "out";
+    fs::create_directories(out / "c_blocked.txt" / "sub");  // a folder where the file would go
+    test::ProgramRun run = run_tool(dir, "vtpak", {"extract-all", (dir.path() / "p.vtp").string(), out.string()});
+    EXPECT_EQ(run.exit_code, 1) << run.err;
+    EXPECT_EQ(platform::read_file(out / "a.txt").value_or(""), "first");
+    EXPECT_EQ(platform::read_file(out / "d" / "last.txt").value_or(""), "last");
+    EXPECT_NE(run.err.find("vtpak: b_damaged.txt: "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("vtpak: c_blocked.txt: "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("2 of 4 entries not extracted"), std::string::npos) << run.err;
+}
+
+TEST(Vtexts, TextNumbersAreBoundedAndErrorsEndWithOneLine) {
+    test::TempDir dir;
+    struct Case {
+        std::string source;
+        int code;
+        std::string err;
+    };
+    const std::string src = (dir.path() / "t.txt").string();
+    const Case cases[] = {
+        {"1=one\n999999999=far\n", 2, src + ":2: text numbers end at "},
+        {"1=one\n1000000000=x\n", 2, src + ":2: expected a text number"},
+        {"0=zero\n", 2, src + ":1: text numbers start at 1"},
+        {"1=one\n3=three\n", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        dir.write("t.txt", c.source);
+        fs::remove(dir.path() / "t.bin");
+        test::ProgramRun run = run_tool(dir, "vtexts", {"bin", src, (dir.path() / "t.bin").string()});
+        EXPECT_EQ(run.exit_code, c.code) << run.err;
+        if (c.code == 0) {
+            EXPECT_NE(run.out.find("2 texts, numbers up to 3"), std::string::npos) << run.out;
+            continue;
+        }
+        EXPECT_NE(run.err.find("vtexts: " + c.err), std::string::npos) << run.err;
+        EXPECT_EQ(line_count(run.err), 1u) << run.err;
+        EXPECT_FALSE(fs::exists(dir.path() / "t.bin"));
+    }
+}
+
+}  // namespace
+}  // namespace vnta
