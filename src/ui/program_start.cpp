@@ -63,20 +63,37 @@ void report_loaded_data() {
                 server_port);
     std::printf("Profile: %s\n", platform::utf16_to_utf8(current_profile_name()).c_str());
 }
+void print_switches(const char* name) {
+    std::printf("usage: %s [switches] [words]\n"
+                "switches:\n"
+                "  --program-dir DIR  the folder of the game data, logs, reports and profiles\n"
+                "  --version          prints the program's version and ends\n"
+                "  --help             prints these lines and ends\n"
+                "  --fail-start       fails the start-up on purpose (tests of the crash report)\n"
+                "words:\n"
+                "  mod NAME           plays the mod in the folder mods/NAME\n"
+                "  LOG                writes the log channels to the folder debug\n"
+                "  #ENG #FRA #GER #ITA #SPA #CZE #JAP #POL #RUS  the language of the texts\n",
+                name);
+}
 }  // namespace
 
 int handle_common_switches(ProgramProfile profile, std::vector<std::string>& args) {
     set_program_profile(profile);
-    set_program_arguments(args);
+    const char* name = program_name(profile);
     std::string error;
     if (!platform::take_program_dir_switch(args, error)) {
-        std::fprintf(stderr, "%s: %s\n", program_name(profile), error.c_str());
+        std::fprintf(stderr, "%s: %s\n", name, error.c_str());
         return 2;
+    }
+    if (std::find(args.begin(), args.end(), "--help") != args.end()) {
+        print_switches(name);
+        return 0;
     }
     auto it = std::find(args.begin(), args.end(), "--version");
     if (it != args.end()) {
         init_version_string();
-        std::printf("%s %s\n", program_name(profile), program_version.c_str());
+        std::printf("%s %s\n", name, program_version.c_str());
         return 0;
     }
     auto fail = std::find(args.begin(), args.end(), "--fail-start");
@@ -84,6 +101,20 @@ int handle_common_switches(ProgramProfile profile, std::vector<std::string>& arg
         fail_start = true;
         args.erase(fail);
     }
+    // The system's own words have no "--": a switch left over is a typing error.
+    for (const std::string& arg : args) {
+        if (arg.starts_with("--")) {
+            std::fprintf(stderr, "%s: unknown switch %s (--help lists the switches)\n", name, arg.c_str());
+            return 2;
+        }
+    }
+    // Nothing is made in a folder that is not there (the logs would create "debug" in it).
+    if (!platform::folder_exists(platform::program_dir())) {
+        std::fprintf(stderr, "%s: the program folder %s does not exist\n", name, platform::program_dir().c_str());
+        return 2;
+    }
+    // Mod, LOG and language detection and the error report see the words without our switches.
+    set_program_arguments(args);
     for (const std::string& arg : args)
         if (platform::ascii_upper(arg) == "LOG") log_switch = true;
     return -1;

@@ -8,10 +8,11 @@
 
 namespace vnta {
 
-// Handles the switches every program shares: "--program-dir DIR", "--version", the word "LOG"
-// (any case; switches the log channels on and stays in `args`) and the test switch "--fail-start".
-// Keeps the arguments as given (program_arguments). Returns -1 when the program should go on, else
-// the exit code. The remaining arguments stay in `args`.
+// Handles the switches every program shares: "--program-dir DIR", "--help", "--version", the
+// word "LOG" (any case; switches the log channels on and stays in `args`) and the test switch
+// "--fail-start". Another word beginning "--", or a program folder that does not exist, is an
+// error. Keeps the arguments without the program's own switches (program_arguments). Returns -1
+// when the program should go on, else the exit code. The remaining arguments stay in `args`.
 int handle_common_switches(ProgramProfile profile, std::vector<std::string>& args);
 
 // True when "--fail-start" was given: the start-up then fails on purpose, to exercise the crash

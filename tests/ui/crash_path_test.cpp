@@ -55,6 +55,8 @@ TEST(CrashPath, AFailingStartWritesTheReportAndEndsWithTheFatalExitCode) {
               std::string::npos);
     EXPECT_NE(report.find("\r\nException              : Start-up failure requested"),
               std::string::npos);
+    // The program's own switches are not among the parameters the report names.
+    EXPECT_NE(report.find("\r\nParamCount             : 0\r\n"), std::string::npos) << report;
     EXPECT_EQ(crash_log(dir.path()),
               "Crash:\r\n-> Start-up failure requested (--fail-start)\r\n"
               "Entering CleanUp sequnce.\r\n");
