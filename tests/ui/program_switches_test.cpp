@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/log_channels.hpp"
 #include "platform/program_dir.hpp"
 #include "support/demo_data.hpp"
 #include "support/temp_dir.hpp"
@@ -55,6 +56,9 @@ TEST(ProgramSwitches, OwnSwitchesAreTakenOutAndOthersRefused) {
         platform::set_program_dir(dir.path());
     }
     EXPECT_TRUE(start_failure_requested());
+    EXPECT_TRUE(log_switch);  // from the word LOG
+    log_switch = false;
+    set_program_arguments({});
     EXPECT_FALSE(fs::exists(dir.path() / "no"));
 }
 
