@@ -6,7 +6,7 @@
 #include "base/pak_test_support.hpp"
 #include "definition_test_support.hpp"
 #include "support/temp_dir.hpp"
-#include "ui/program_profile.hpp"
+#include "platform/program_profile.hpp"
 
 namespace vnta {
 namespace {

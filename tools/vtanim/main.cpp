@@ -12,7 +12,7 @@
 #include "platform/error.hpp"
 #include "platform/files.hpp"
 #include "world/building_anim_file.hpp"
-#include "../tool_main.hpp"
+#include "tools/tool_main.hpp"
 
 using namespace vnta;
 

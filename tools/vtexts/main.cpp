@@ -21,7 +21,7 @@
 #include "platform/error.hpp"
 #include "platform/files.hpp"
 #include "platform/text_encoding.hpp"
-#include "../tool_main.hpp"
+#include "tools/tool_main.hpp"
 
 using namespace vnta;
 

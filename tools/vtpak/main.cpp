@@ -26,7 +26,7 @@
 #include "platform/files.hpp"
 #include "platform/paths.hpp"
 #include "platform/text_encoding.hpp"
-#include "../tool_main.hpp"
+#include "tools/tool_main.hpp"
 
 namespace fs = std::filesystem;
 using namespace vnta;
