@@ -47,6 +47,7 @@ void start_reading(tsoubor& f, std::string text) {
     f.data = std::move(text);
     f.pos = 0;
     f.line = 1;
+    f.word_line = 1;
     f.not_found = false;
     next_char(f, true);
 }
@@ -66,6 +67,7 @@ void soubor_open(tsoubor& f, std::string_view name) {
         f.data.clear();
         f.pos = 0;
         f.line = 1;
+        f.word_line = 1;
         f.ch = '\0';
         f.not_found = true;
         return;
@@ -88,6 +90,7 @@ void soubor_open_text(tsoubor& f, std::string text) { start_reading(f, std::move
 
 std::string soubor_read_word(tsoubor& f) {
     while (f.ch == kBlank) next_char(f, true);
+    f.word_line = f.line;
     if (f.ch == '\0') return end_word;
     std::string word;
     if (f.ch != kQuote) {

@@ -26,6 +26,7 @@ struct tsoubor {
     size_t pos = 0;
     char ch = '\0';          // current character, not yet part of a word; NUL at the end
     int32_t line = 0;        // current line, 1 after opening
+    int32_t word_line = 0;   // the line on which the last word read began
     bool not_found = false;  // the file did not exist; it reads as an empty file
     // Writing.
     platform::OutFile out;

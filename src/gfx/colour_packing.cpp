@@ -1,8 +1,11 @@
 #include "gfx/colour_packing.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
+
+#include "base/settings_tree.hpp"
 
 namespace vnta {
 
@@ -21,8 +24,18 @@ uint16_t pack(uint32_t r, uint32_t g, uint32_t b) {
     return static_cast<uint16_t>((r >> 3) << 10 | (g >> 3) << 5 | (b >> 3));
 }
 
-// Nearest integer, halves to even.
-int32_t nearest(double x) { return static_cast<int32_t>(std::nearbyint(x)); }
+// nearest(p / q) for q > 0, halves to even, in exact integers: the colour conversions below are
+// ratios of small integers, and a double would let its rounding noise decide the exact halves.
+int64_t nearest_ratio(int64_t p, int64_t q) {
+    int64_t n = p / q;
+    int64_t rem = p % q;
+    if (rem < 0) {  // floor division
+        --n;
+        rem += q;
+    }
+    if (2 * rem > q || (2 * rem == q && (n & 1) != 0)) ++n;
+    return n;
+}
 
 }  // namespace
 
@@ -87,7 +100,7 @@ void rgb_to_hsv(uint8_t r, uint8_t g, uint8_t b, uint16_t& hue, uint16_t& satura
     if (lo > mid) std::swap(lo, mid);
     int32_t h = 0;
     if (lo != hi) {
-        const int32_t t = 60 - nearest(double(hi - mid) / double(hi - lo) * 60);
+        const int32_t t = 60 - static_cast<int32_t>(nearest_ratio(int64_t(hi - mid) * 60, hi - lo));
         if (hi == r)
             h = mid == g ? t : (360 - t) % 360;
         else if (hi == g)
@@ -96,16 +109,19 @@ void rgb_to_hsv(uint8_t r, uint8_t g, uint8_t b, uint16_t& hue, uint16_t& satura
             h = mid == r ? (t + 240) % 360 : 240 - t;
     }
     hue = static_cast<uint16_t>(h);
-    saturation = static_cast<uint16_t>(hi == 0 ? 0 : 100 - nearest(double(lo) / double(hi) * 100));
-    value = static_cast<uint16_t>(nearest(double(hi) / 255 * 100));
+    saturation = static_cast<uint16_t>(hi == 0 ? 0 : 100 - nearest_ratio(int64_t(lo) * 100, hi));
+    value = static_cast<uint16_t>(nearest_ratio(int64_t(hi) * 100, 255));
 }
 
 void hsv_to_rgb(uint16_t hue, uint16_t saturation, uint16_t value, uint8_t& r, uint8_t& g, uint8_t& b) {
-    const int32_t v = nearest(double(value) / 100 * 255);
-    const int32_t m = nearest((1 - double(saturation) / 100) * v);
+    // V = nearest(value / 100 * 255), m = nearest((1 - saturation / 100) * V),
+    // mid = V - nearest((1 - f / 60) * (V - m)), each an exact ratio.
+    const int64_t v = nearest_ratio(int64_t(value) * 255, 100);
+    const int64_t m = nearest_ratio((100 - int64_t(saturation)) * v, 100);
     const int32_t f = 60 - std::abs(60 - hue % 120);
-    const int32_t mid = v - nearest((1 - double(f) / 60) * (v - m));
-    const auto V = clamp_byte(v), M = clamp_byte(m), D = clamp_byte(mid);
+    const int64_t mid = v - nearest_ratio((60 - int64_t(f)) * (v - m), 60);
+    auto to_byte = [](int64_t x) { return clamp_byte(static_cast<int32_t>(std::clamp<int64_t>(x, -1, 256))); };
+    const auto V = to_byte(v), M = to_byte(m), D = to_byte(mid);
     const int32_t h = hue % 360;
     if (h < 60) r = V, g = D, b = M;
     else if (h < 120) r = D, g = V, b = M;
@@ -137,8 +153,19 @@ void init_software_gamma(int32_t gamma, int32_t gamma_type) {
     }
 }
 
+void init_software_gamma() {
+    // The profile's values; the defaults when no profile is open (the server, tools, tests).
+    int32_t gamma = 100;
+    int32_t gamma_type = 0;
+    if (registry_settings) {
+        gamma = registry_settings->ReadInteger(software_gamma_setting, gamma);
+        gamma_type = registry_settings->ReadInteger(software_gamma_type_setting, gamma_type);
+    }
+    init_software_gamma(gamma, gamma_type);
+}
+
 void apply_software_gamma(uint16_t& pixel) {
-    if (!gamma_ready) init_software_gamma(software_gamma, software_gamma_type);
+    if (!gamma_ready) init_software_gamma();
     if (software_gamma != 0) pixel = gamma_table16[pixel];
 }
 

@@ -33,12 +33,13 @@ uint8_t clamp_byte(int32_t value);
 void rgb_to_hsv(uint8_t r, uint8_t g, uint8_t b, uint16_t& hue, uint16_t& saturation, uint16_t& value);
 void hsv_to_rgb(uint16_t hue, uint16_t saturation, uint16_t value, uint8_t& r, uint8_t& g, uint8_t& b);
 
-// Software gamma. The settings "Software gamma" (default 100) and "Software gamma type" (default
-// 0) are read by the start-up and handed to init_software_gamma. Type 0 is a power curve with
-// exponent gamma / 100 (100 the identity, above darkens, below brightens); any other type adds
-// the gamma to each component. A gamma of 0 leaves every pixel unchanged.
-inline constexpr std::string_view software_gamma_setting = "Software gamma";
-inline constexpr std::string_view software_gamma_type_setting = "Software gamma type";
+// Software gamma. The profile settings "Software gamma" (default 100) and "Software gamma type"
+// (default 0) are read by init_software_gamma() when the tables are first needed; the program
+// never writes them. Type 0 is a power curve with exponent gamma / 100 (100 the identity, above
+// darkens, below brightens); any other type adds the gamma to each component. A gamma of 0
+// leaves every pixel unchanged.
+inline constexpr std::u16string_view software_gamma_setting = u"Software gamma";
+inline constexpr std::u16string_view software_gamma_type_setting = u"Software gamma type";
 extern int32_t software_gamma;
 extern int32_t software_gamma_type;
 extern bool gamma_ready;
@@ -47,10 +48,13 @@ extern std::array<uint16_t, 65536> gamma_table16;
 
 // base raised to exponent in extended precision; 0 when base is 0.
 double gamma_power(double base, double exponent);
-// Builds both tables for the current display_565.
-void init_software_gamma(int32_t gamma = 100, int32_t gamma_type = 0);
-// Maps the pixel through the gamma; builds the tables with the current settings when they are not
-// built yet.
+// Builds both tables for the current display_565 from the given values.
+void init_software_gamma(int32_t gamma, int32_t gamma_type);
+// Reads both settings from the current profile (registry_settings; the defaults when none is
+// open) and builds the tables from them.
+void init_software_gamma();
+// Maps the pixel through the gamma; builds the tables from the settings (init_software_gamma())
+// when they are not built yet.
 void apply_software_gamma(uint16_t& pixel);
 
 }  // namespace vnta

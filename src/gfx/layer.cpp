@@ -230,7 +230,15 @@ std::unique_ptr<tlayer256> create_layer256(int32_t width, int32_t height, std::s
 
 void free_layer(std::unique_ptr<tlayer>& layer) { layer.reset(); }
 
-void free_layer256(std::unique_ptr<tlayer256>& layer) { layer.reset(); }
+void (*unregister_palette_hook)(std::unique_ptr<uint16_t[]>& palette) = nullptr;
+
+void free_layer256(std::unique_ptr<tlayer256>& layer) {
+    if (!layer) return;
+    // The palette goes through the palette register, which drops its registrations and frees it.
+    if (layer->palette && unregister_palette_hook) unregister_palette_hook(layer->palette);
+    layer->palette.reset();
+    layer.reset();
+}
 
 // ---- pixel access ----
 

@@ -102,7 +102,12 @@ std::unique_ptr<tlayer> create_layer_zbuffer(int32_t width, int32_t height, std:
 std::unique_ptr<tlayer> create_float_layer(int32_t width, int32_t height, std::string_view name);
 std::unique_ptr<tlayer256> create_layer256(int32_t width, int32_t height, std::string_view name);
 void free_layer(std::unique_ptr<tlayer>& layer);
+// Frees an 8-bit layer; its palette is handed to unregister_palette_hook first.
 void free_layer256(std::unique_ptr<tlayer256>& layer);
+// The palette register's unregister_palette: removes every registration of the palette, frees it
+// and leaves the pointer nil. Installed by the palette register; until then a layer's palette is
+// simply freed.
+extern void (*unregister_palette_hook)(std::unique_ptr<uint16_t[]>& palette);
 
 // Pixel access in raw coordinates, no clip.
 uint16_t layer_get_pixel(const tlayer* layer, int32_t x, int32_t y);  // 0 for nil or outside

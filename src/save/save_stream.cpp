@@ -178,7 +178,7 @@ void save_hex(int32_t value, int32_t min_digits) {
     if (s.binary)
         s.writer.write_int(value);
     else
-        soubor_write_hex_digits(s.text, value, min_digits);
+        soubor_write_hex_digits(s.text, value, std::max(min_digits, 1));  // 0 still has a digit
 }
 
 void save_real(double value) {
@@ -245,7 +245,7 @@ void load_close() {
 std::string load_position_text() {
     const SaveStream& s = stream();
     if (s.binary) return " at byte " + std::to_string(s.reader.position());
-    return " at line " + std::to_string(s.text.line);
+    return " at line " + std::to_string(s.text.word_line);
 }
 
 void raise_load_error(std::string_view text) { throw ESaveStreamError(std::string(text) + load_position_text()); }
@@ -339,10 +339,9 @@ void packed_text_clear() {
 }
 
 void packed_text_add_char(char letter) {
+    // The buffer holds 200 characters; what goes beyond is dropped.
     PackedText& p = packed();
-    if (p.text.size() >= packed_text_capacity)
-        throw ESaveStreamError("Packed text longer than " + std::to_string(packed_text_capacity) + " characters");
-    p.text += letter;
+    if (p.text.size() < packed_text_capacity) p.text += letter;
 }
 
 void packed_text_add_value(uint8_t value) {
@@ -371,8 +370,7 @@ void save_packed_text() { save_string(packed().text); }
 
 void load_packed_text() {
     std::string text = load_string();
-    if (text.size() > packed_text_capacity)
-        raise_load_error("Packed text longer than " + std::to_string(packed_text_capacity) + " characters");
+    if (text.size() > packed_text_capacity) text.resize(packed_text_capacity);  // the first 200 are kept
     packed().text = std::move(text);
     packed().pos = 0;
 }

@@ -4,5 +4,6 @@ namespace vnta {
 
 pjednotka info_unit = nullptr;
 pjednotka main_selected_unit = nullptr;
+int32_t selection_count = 0;
 
 }  // namespace vnta

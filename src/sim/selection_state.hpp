@@ -8,5 +8,7 @@ namespace vnta {
 extern pjednotka info_unit;
 // The unit selected while no other was; also holds a clicked enemy or neutral unit.
 extern pjednotka main_selected_unit;
+// The number of units the player has selected.
+extern int32_t selection_count;
 
 }  // namespace vnta

@@ -189,7 +189,10 @@ void Place_unit(pjednotka unit, bool with_sight) {
     for (const tringmark& r : ring) {
         if (thex* h = cell(r.hex.x, r.hex.y)) h->occupied_dirs |= r.mask;
     }
+    // Plus one in the slot of the own side's sight group. Slots 1..8 were counted afresh above;
+    // slot 0 is not, so it starts again here (else it would count placements and wrap).
     const int32_t group = unit->side <= 8 ? side_fog[unit->side] : -1;
+    if (group == 0) unit->seen_by[0] = 0;
     if (group >= 0 && group <= 8) ++unit->seen_by[static_cast<size_t>(group)];
 }
 

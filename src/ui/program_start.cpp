@@ -14,6 +14,7 @@
 #include "base/random_streams.hpp"
 #include "base/services.hpp"
 #include "base/settings_tree.hpp"
+#include "gfx/layer.hpp"
 #include "platform/error.hpp"
 #include "platform/files.hpp"
 #include "platform/program_dir.hpp"
@@ -146,6 +147,7 @@ int run_program(ProgramProfile profile, int argc, char** argv) {
         std::printf("Definitions: %s\n", definition_summary().c_str());
         free_data_files();
         log_pak_shutdown();
+        close_layer_logs();  // the layers still alive at the end
         log_flush_all();
     });
     return 0;

@@ -121,7 +121,7 @@ std::vector<tbuildinganimation> read_building_anim_file(std::string_view bytes, 
         }
         expect_marker(in, building_end_marker, where(b));
     }
-    if (in.left() != 0) damaged(std::to_string(in.left()) + " bytes after the last building");
+    // Bytes after the last building (padding) are left unread.
     return buildings;
 }
 

@@ -113,7 +113,8 @@ struct tbuildinganimation {
 // Decodes a file image: element i is building i + 1. `max_buildings` is the highest building
 // number the file may give (the building table's highest index). Raises Exception
 // missing_building_anim_text when the image is too short for a version or the version is not 4,
-// and Exception "error: damaged buildings_anim.bin: " + what for any other fault.
+// and Exception "error: damaged buildings_anim.bin: " + what for any other fault. Bytes after the
+// last building are ignored.
 std::vector<tbuildinganimation> read_building_anim_file(std::string_view bytes, int32_t max_buildings);
 
 // Encodes buildings 1..n (element i is building i + 1). Raises Exception when a building has more

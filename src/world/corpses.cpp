@@ -42,8 +42,10 @@ tcorpse* create_corpse_record(const tcorpserequest& request) {
     c->kind_value = request.kind_value;
     c->age = request.age;
     c->variant = random_stream_19(4) + 1;
-    hex_screen_xy(c->x, c->y, c->screen_x, c->screen_y);
-    hex_screen_xy(c->x - hex_dx[c->step_dir], c->y - hex_dy[c->step_dir], c->from_screen_x, c->from_screen_y);
+    // The position may come from a save and the hex it came from may lie beside the map.
+    hex_screen_xy_checked(c->x, c->y, c->screen_x, c->screen_y);
+    hex_screen_xy_checked(static_cast<int32_t>(int64_t(c->x) - hex_dx[c->step_dir]),
+                          static_cast<int32_t>(int64_t(c->y) - hex_dy[c->step_dir]), c->from_screen_x, c->from_screen_y);
     if (corpse_hooks.init_pictures) corpse_hooks.init_pictures(c);
     c->next = corpses;
     corpses = c;

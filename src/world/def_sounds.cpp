@@ -76,6 +76,12 @@ void read_exclamations_section() {
         } else if (word == "PROB") {
             group = read_checked_int("PROB", section, 1, exclamation_groups_last);
             item = 1;
+            // An exclamation gives its groups from 1: a later section that repeats it starts
+            // them again rather than adding to the groups of the first.
+            if (group == 1) {
+                e.group_count = 0;
+                for (auto& g : e.groups) g = {};
+            }
             if (e.group_count >= exclamation_groups_last)
                 definition_error("More than " + std::to_string(exclamation_groups_last) + " PROB groups of EXCL " +
                                      std::to_string(current) + " in EXCLAMATIONS",

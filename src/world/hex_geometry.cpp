@@ -60,22 +60,25 @@ void hex_to_node_with_dir(int32_t x, int32_t y, int32_t dir, int32_t& nx, int32_
         dir = 6;
     }
     hex_to_node(x, y, nx, ny);
-    nx += hex_dx[dir];
-    ny += hex_dy[dir];
+    nx = static_cast<int32_t>(int64_t(nx) + hex_dx[dir]);
+    ny = static_cast<int32_t>(int64_t(ny) + hex_dy[dir]);
 }
 
 void node_to_hex(int32_t nx, int32_t ny, int32_t& x, int32_t& y) {
     if (editor_checks() && !node_outside_map(nx, ny) && node_rows[ny][nx].kind != node_centre) {
         throw Exception("Assertion failure");
     }
-    x = (nx + ny - 2) / 3;
-    y = (2 * ny - nx - 1) / 3;
+    x = static_cast<int32_t>((int64_t(nx) + ny - 2) / 3);
+    y = static_cast<int32_t>((2 * int64_t(ny) - nx - 1) / 3);
 }
 
 void node_to_hex_rounded(int32_t nx, int32_t ny, int32_t& x, int32_t& y) {
-    const long double q = static_cast<long double>(nx + ny - 2) / 3;
-    x = static_cast<int32_t>(std::nearbyint(q));
-    y = static_cast<int32_t>(std::nearbyint(ny - q - 1));
+    // x = nearest((nx + ny - 2) / 3) and y = nearest(ny - (nx + ny - 2) / 3 - 1). A third is
+    // never a half, so no tie arises and the nearest integer of s / 3 is floor((s + 1) / 3).
+    const int64_t s = int64_t(nx) + ny - 2;
+    const int64_t q = s + 1 >= 0 ? (s + 1) / 3 : -((-(s + 1) + 2) / 3);
+    x = static_cast<int32_t>(q);
+    y = static_cast<int32_t>(int64_t(ny) - q - 1);
 }
 
 int32_t hex_direction_to(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {

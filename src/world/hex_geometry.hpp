@@ -21,10 +21,12 @@ constexpr int32_t imin(int32_t a, int32_t b) { return a < b ? a : b; }
 // base ** exponent as 2 ** (exponent * log2 base); 0 when base is 0 (exponent 0 included).
 long double float_power(long double base, long double exponent);
 
-// Hexes and ground nodes. The centre node of hex (x, y) is (2x - y + 1, x + y + 1).
+// Hexes and ground nodes. The centre node of hex (x, y) is (2x - y + 1, x + y + 1). These take
+// any coordinates (scripts pass theirs unchecked): they compute in 64 bits and keep the low 32
+// bits of the result.
 constexpr void hex_to_node(int32_t x, int32_t y, int32_t& nx, int32_t& ny) {
-    nx = 2 * x - y + 1;
-    ny = x + y + 1;
+    nx = static_cast<int32_t>(2 * int64_t(x) - y + 1);
+    ny = static_cast<int32_t>(int64_t(x) + y + 1);
 }
 // The centre node moved by the offset of dir (0..6, 6 the centre itself). The editor stops on a
 // direction outside 0..6; the game and server take it as 6.

@@ -19,6 +19,28 @@ namespace {
 
 inline int32_t node_height(int32_t col, int32_t row) { return node_rows[row][col].height; }
 
+// The height of a node, 0 for a node off the map (or with no map).
+inline int32_t node_height_or_0(int32_t col, int32_t row) { return node_in_map(col, row) ? node_height(col, row) : 0; }
+
+// hex2rect with a given height function.
+// Computed in 64 bits, keeping the low 32 bits, so that any coordinates are safe.
+template <class Height>
+void hex_rect_with(int32_t col, int32_t row, trect& out, Height h) {
+    const int64_t c = 2 * int64_t(col) - row;
+    const int64_t r = int64_t(col) + row;
+    const int64_t cx = int64_t(col) * 28 - int64_t(row) * 14;
+    const int64_t y0 = int64_t(row) * 18;
+    auto node = [&h](int64_t nc, int64_t nr) -> int64_t {
+        return h(static_cast<int32_t>(nc), static_cast<int32_t>(nr));
+    };
+    out.left = static_cast<int32_t>(cx - 14);
+    out.right = static_cast<int32_t>(cx + 14);
+    out.top = static_cast<int32_t>(
+        std::min({y0 - 6 - node(c, r), y0 - 12 - node(c + 1, r), y0 - 6 - node(c + 2, r + 1)}));
+    out.bottom = static_cast<int32_t>(
+        std::max({y0 + 6 - node(c, r + 1), y0 + 12 - node(c + 1, r + 2), y0 + 6 - node(c + 2, r + 2)}));
+}
+
 }  // namespace
 
 void rect_map_to_view(const trect& r, trect& out) { rect_offset_to(r, -view.x, -view.y, out); }
@@ -65,16 +87,27 @@ void node2rect(int16_t col, int16_t row, trect& out) {
 }
 
 void hex2rect(int16_t col, int16_t row, trect& out) {
-    const int32_t c = 2 * col - row;
-    const int32_t r = col + row;
-    const int32_t cx = col * 28 - row * 14;
-    const int32_t y0 = row * 18;
-    auto h = [](int32_t nc, int32_t nr) { return flat_view ? 0 : node_height(nc, nr); };
-    out.left = cx - 14;
-    out.right = cx + 14;
-    out.top = std::min({y0 - 6 - h(c, r), y0 - 12 - h(c + 1, r), y0 - 6 - h(c + 2, r + 1)});
-    out.bottom =
-        std::max({y0 + 6 - h(c, r + 1), y0 + 12 - h(c + 1, r + 2), y0 + 6 - h(c + 2, r + 2)});
+    hex_rect_with(col, row, out, [](int32_t nc, int32_t nr) { return flat_view ? 0 : node_height(nc, nr); });
+}
+
+bool hex_screen_xy_checked(int32_t col, int32_t row, int32_t& x, int32_t& y) {
+    x = static_cast<int32_t>(int64_t(col) * 28 - int64_t(row) * 14);
+    y = static_cast<int32_t>(int64_t(row) * 18);
+    if (!hex_in_map(col, row)) return false;
+    int32_t nc = 0;
+    int32_t nr = 0;
+    hex_center_node(col, row, nc, nr);
+    y -= node_height_or_0(nc, nr);
+    return true;
+}
+
+bool hex2rect_checked(int32_t col, int32_t row, trect& out) {
+    if (!hex_in_map(col, row)) {
+        hex_rect_with(col, row, out, [](int32_t, int32_t) { return 0; });
+        return false;
+    }
+    hex_rect_with(col, row, out, [](int32_t nc, int32_t nr) { return flat_view ? 0 : node_height_or_0(nc, nr); });
+    return true;
 }
 
 void rect_to_node_bounds(const trect& r, tnodebounds& out) {

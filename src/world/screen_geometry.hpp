@@ -50,6 +50,11 @@ constexpr void hex_screen_xy_flat(int32_t col, int32_t row, int32_t& x, int32_t&
 void node2rect(int16_t col, int16_t row, trect& out);
 // Screen bounding box of a hex from its six lifted corners.
 void hex2rect(int16_t col, int16_t row, trect& out);
+// Checked forms of hex_screen_xy and hex2rect for coordinates from outside input (scripts,
+// saves): a hex off the map, or any hex while no map exists, gives the flat position or box
+// (every height 0) and false; a hex of the map gives what the plain forms give and true.
+bool hex_screen_xy_checked(int32_t col, int32_t row, int32_t& x, int32_t& y);
+bool hex2rect_checked(int32_t col, int32_t row, trect& out);
 // The node block a map-pixel rectangle can touch (16-bit intermediate values, as stored).
 void rect_to_node_bounds(const trect& r, tnodebounds& out);
 

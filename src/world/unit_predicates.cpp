@@ -1,5 +1,7 @@
 #include "world/unit_predicates.hpp"
 
+#include <algorithm>
+
 #include "sim/game_globals.hpp"
 #include "platform/error.hpp"
 #include "world/hex_geometry.hpp"
@@ -471,7 +473,10 @@ int32_t building_kind(int32_t btype) {
 int32_t unit_building_kind(pjednotka u) { return is_building(u) ? building_kind(u->btype) : -1; }
 
 int32_t find_building_def(int32_t kind, int32_t nation) {
-    for (int32_t i = 1; i <= def_building_slots; ++i) {
+    // Only the buildings the definitions gave: the table's blank entries beyond them read as
+    // kind 0 of nation 0.
+    const int32_t count = std::min(def_buildings_max, def_building_slots);
+    for (int32_t i = 1; i <= count; ++i) {
         const tdefbuilding& def = def_buildings.buildings[static_cast<size_t>(i)];
         if (def.kind == kind && def.nation == nation) return i;
     }

@@ -106,7 +106,7 @@ uint8_t human_class_type(pjednotka unit);
 int32_t building_kind(int32_t btype);
 // The kind of a building unit; -1 for other units.
 int32_t unit_building_kind(pjednotka unit);
-// The first building definition (1..def_building_slots) of that kind and nation; 0 when none.
+// The first building definition (1..def_buildings_max) of that kind and nation; 0 when none.
 int32_t find_building_def(int32_t kind, int32_t nation);
 int32_t building_def_index(int32_t kind, int32_t nation);
 // The side's depot, warehouse or fort nearest to the unit; the lowest id wins ties.

@@ -1,6 +1,7 @@
 #include "world/unit_record.hpp"
 
 #include <algorithm>
+#include <limits>
 
 #include "sim/game_globals.hpp"
 #include "sim/multi_def.hpp"
@@ -113,6 +114,17 @@ void release_record(pjednotka obj) {
     delete obj;
 }
 
+// A fresh record: every field zero, nil or false. The member defaults of tclovek that are not
+// zero are cleared here, so both creators start from the same zero-filled record.
+pjednotka new_zeroed_record() {
+    auto* u = new tclovek{};
+    u->footprint_kind = 0;
+    u->sight_range = 0;
+    u->arrival_tick = 0;
+    u->action_allowance = 0.0f;
+    return u;
+}
+
 bool carries_artefact(const tclovek* person) {
     return person && person->cargo_kind == mat_artefact && person->cargo_amount > 0;
 }
@@ -157,17 +169,15 @@ pjednotka create_unit_structure(const tunitcreate& request, int32_t kind, int32_
         // A number beyond the table (from a mission or a save) is refused, never entered.
         if (id > max_units) return nullptr;
         if (id > jednotky_max_id) jednotky_max_id = id;
+    } else if (id < std::numeric_limits<int16_t>::min()) {
+        // The record keeps a 16-bit number: a lower one would turn positive and leave the
+        // unlisted node pointing at a record that the table also owns.
+        return nullptr;
     }
     if (id > 0 && Jednotky[static_cast<size_t>(id)]) return nullptr;
     if (kind < kind_person || kind > kind_crate) return nullptr;
 
-    auto* u = new tclovek{};
-    // A fresh record is zero but for the values below.
-    u->footprint_kind = 0;
-    u->sight_range = 0;
-    u->arrival_tick = 0;
-    u->action_allowance = 0.0f;
-
+    pjednotka u = new_zeroed_record();
     u->id = static_cast<int16_t>(id);
     u->ident = request.ident.substr(0, 12);
     u->placed = request.place ? 1 : 0;
@@ -225,7 +235,7 @@ pjednotka create_dead_unit(pjednotka person) {
     if (!person) return nullptr;
     const int32_t id = take_next_unit_id();
     if (id == 0) return nullptr;
-    auto* d = new tclovek{};
+    pjednotka d = new_zeroed_record();
     d->id = static_cast<int16_t>(id);
     d->kind = kind_person;
     d->dead_unit = 1;
@@ -256,6 +266,8 @@ pjednotka create_dead_unit(pjednotka person) {
     d->face_seed = person->face_seed;
     d->speaker = person->speaker;
     d->voice = person->voice;
+    d->spare_longs = person->spare_longs;
+    d->spare_byte_32 = person->spare_byte_32;
     if (person->portrait && unit_hooks.copy_dead_portrait) d->portrait = unit_hooks.copy_dead_portrait(person->portrait);
     Jednotky[static_cast<size_t>(id)] = d;
     return d;
@@ -452,7 +464,10 @@ void destroy_unit(pjednotka obj, bool create_dead_unit_record, bool /*force*/) {
         // 9. Selection.
         if (info_unit == obj) {
             request_panel_refresh(obj, true);
-            if (main_selected_unit == obj) main_selected_unit = nullptr;
+            if (main_selected_unit == obj) {
+                main_selected_unit = nullptr;
+                selection_count = 0;
+            }
             info_unit = nullptr;
         }
         if (main_selected_unit == obj) {
@@ -474,7 +489,9 @@ void destroy_unit(pjednotka obj, bool create_dead_unit_record, bool /*force*/) {
         units_changed = true;
         if (unit_removed_hook) unit_removed_hook(obj);
         replace_unit_references(obj, nullptr);
-        if (obj->kind == kind_vehicle) {
+        // Only a remote-controlled vehicle takes its part vehicles with it; the parts of a
+        // behemoth (computer control) stay and lose their link to it.
+        if (obj->kind == kind_vehicle && obj->control == control_remote) {
             for (size_t i = 1; i <= behemoth_parts; ++i) {
                 if (pjednotka part = obj->parts[i]) {
                     obj->parts[i] = nullptr;
@@ -505,7 +522,7 @@ void destroy_unit(pjednotka obj, bool create_dead_unit_record, bool /*force*/) {
             default: break;
         }
         // 16. The record.
-        release_record(obj);
+        destroy_unit_structure(obj);
         // 17. The dropped artefact.
         if (artefact > 0 && unit_hooks.drop_artefact) unit_hooks.drop_artefact(x0, y0, artefact);
         // 18. Factory extensions and base power.

@@ -326,14 +326,16 @@ extern void (*unit_removed_hook)(pjednotka unit);
 
 // Allocates and initialises a record of `kind` (1..4) from the request head and enters it in
 // Jednotky (positive id) or unlisted_units (negative id). id 0 takes the next number. Nil for
-// another kind, a full table, an id above 2000 or a number already taken.
+// another kind, a full table, an id above 2000, an id below -32768 (the record's number is 16
+// bits) or a number already taken.
 pjednotka create_unit_structure(const tunitcreate& request, int32_t kind, int32_t id);
 // Releases a record's memory (clears its slot first). Nothing for nil.
 void destroy_unit_structure(pjednotka obj);
 // Removes a unit from the game with everything that hangs on it (see the steps in the code).
 // `force` is accepted and not consulted.
 void destroy_unit(pjednotka obj, bool create_dead_unit_record = true, bool force = false);
-// Makes the dead-unit record of a person; nil when the table is full.
+// Makes the dead-unit record of a person from the same zero-filled record as
+// create_unit_structure, with the memorial values copied; nil when the table is full.
 pjednotka create_dead_unit(pjednotka person);
 // Per-kind release steps of destroy_unit.
 void release_common(pjednotka obj);

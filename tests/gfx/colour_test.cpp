@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
+#include "base/settings_tree.hpp"
 #include "gfx/draw_errors.hpp"
 #include "gfx/pixel_window.hpp"
+#include "support/temp_dir.hpp"
 
 namespace vnta {
 namespace {
@@ -111,6 +116,39 @@ TEST(ColourPacking, HsvConversions) {
     }
 }
 
+// Exact halves go to the even neighbour, whatever the binary fraction of the quotient would say.
+TEST(ColourPacking, HsvExactHalvesGoToEven) {
+    struct Case {
+        Rgb rgb;
+        int h, s, v;
+    };
+    const Case to_hsv[] = {
+        {{40, 23, 23}, 0, 42, 16},   // saturation: 100 - nearest(57.5)
+        {{40, 30, 23}, 25, 42, 16},
+        {{200, 1, 1}, 0, 100, 78},   // 100 - nearest(0.5)
+        {{200, 3, 3}, 0, 98, 78},    // 100 - nearest(1.5)
+        {{8, 7, 0}, 52, 100, 3},     // hue: 60 - nearest(7.5)
+        {{8, 5, 0}, 38, 100, 3},     // hue: 60 - nearest(22.5)
+    };
+    for (const Case& c : to_hsv) {
+        uint16_t h, s, v;
+        rgb_to_hsv(static_cast<uint8_t>(c.rgb.r), static_cast<uint8_t>(c.rgb.g), static_cast<uint8_t>(c.rgb.b), h, s, v);
+        EXPECT_EQ((Rgb{h, s, v}), (Rgb{c.h, c.s, c.v})) << c.rgb.r << "," << c.rgb.g << "," << c.rgb.b;
+    }
+    const Case to_rgb[] = {
+        {{125, 102, 102}, 0, 18, 49},  // m = nearest(0.82 * 125) = nearest(102.5)
+        {{150, 104, 104}, 0, 31, 59},  // m = nearest(103.5)
+        {{250, 168, 168}, 0, 33, 98},
+        {{110, 60, 60}, 0, 45, 43},    // m = nearest(60.5)
+        {{128, 128, 128}, 0, 0, 50},   // V = nearest(127.5)
+    };
+    for (const Case& c : to_rgb) {
+        uint8_t r, g, b;
+        hsv_to_rgb(static_cast<uint16_t>(c.h), static_cast<uint16_t>(c.s), static_cast<uint16_t>(c.v), r, g, b);
+        EXPECT_EQ(Rgb(r, g, b), c.rgb) << c.h << " " << c.s << " " << c.v;
+    }
+}
+
 TEST(SoftwareGamma, PowerAndAdditiveCurvesIn565And555) {
     for (bool is_565 : {true, false}) {
         Format f(is_565);
@@ -147,15 +185,45 @@ TEST(SoftwareGamma, PowerAndAdditiveCurvesIn565And555) {
     EXPECT_DOUBLE_EQ(gamma_power(0.25, 0.5), 0.5);
 }
 
-TEST(SoftwareGamma, FirstUseBuildsTheTablesFromTheSettings) {
+// The first use reads "Software gamma" and "Software gamma type" from the current profile; with
+// no profile open the defaults (100, 0) make it the identity.
+TEST(SoftwareGamma, FirstUseReadsTheProfileSettings) {
     Format f(true);
+    test::TempDir home;
+    const char* old = std::getenv("VNTA_CONFIG_HOME");
+    const std::string old_home = old ? old : "";
+    ::setenv("VNTA_CONFIG_HOME", home.path().c_str(), 1);
+    product_settings.reset();
+    registry_settings.reset();
+
     gamma_ready = false;
-    software_gamma = 50;
-    software_gamma_type = 1;
-    uint16_t p = 0;
+    uint16_t p = rgb_to_color16(128, 128, 128);
     apply_software_gamma(p);
     EXPECT_TRUE(gamma_ready);
+    EXPECT_EQ(software_gamma, 100);
+    EXPECT_EQ(p, rgb_to_color16(128, 128, 128));
+
+    select_profile(u"Player");
+    registry_settings->WriteInteger(software_gamma_setting, 50);
+    registry_settings->WriteInteger(software_gamma_type_setting, 1);
+    gamma_ready = false;
+    p = 0;
+    apply_software_gamma(p);
+    EXPECT_EQ(software_gamma, 50);
+    EXPECT_EQ(software_gamma_type, 1);
     EXPECT_EQ(p, rgb_to_color16(50, 50, 50));
+
+    registry_settings->WriteInteger(software_gamma_setting, 200);
+    registry_settings->WriteInteger(software_gamma_type_setting, 0);
+    init_software_gamma();
+    EXPECT_EQ(gamma_table[128], 64);
+
+    product_settings.reset();
+    registry_settings.reset();
+    if (old)
+        ::setenv("VNTA_CONFIG_HOME", old_home.c_str(), 1);
+    else
+        ::unsetenv("VNTA_CONFIG_HOME");
 }
 
 TEST(PixelWindow, RowTablesOverBitmapsAndOwnBlocks) {

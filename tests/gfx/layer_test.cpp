@@ -72,6 +72,36 @@ TEST(LayerCreation, PitchPlanesSizesAndRegistry) {
         EXPECT_THROW(create_layer(w, h, "bad"), ELayerException) << w << "x" << h;
 }
 
+// An 8-bit layer's palette leaves through the palette register's unregister_palette.
+TEST(LayerCreation, FreeingAnEightBitLayerUnregistersItsPalette) {
+    static const uint16_t* handed = nullptr;
+    static int calls = 0;
+    handed = nullptr;
+    calls = 0;
+    unregister_palette_hook = [](std::unique_ptr<uint16_t[]>& palette) {
+        handed = palette.get();
+        ++calls;
+        palette.reset();
+    };
+    auto with = create_layer256(4, 4, "terrain");
+    with->palette = std::make_unique<uint16_t[]>(256);
+    const uint16_t* block = with->palette.get();
+    free_layer256(with);
+    EXPECT_EQ(with, nullptr);
+    EXPECT_EQ(handed, block);
+    EXPECT_EQ(calls, 1);
+    auto without = create_layer256(4, 4, "video");  // no palette: nothing to unregister
+    free_layer256(without);
+    free_layer256(without);
+    EXPECT_EQ(calls, 1);
+    unregister_palette_hook = nullptr;
+    auto unhooked = create_layer256(2, 2, "terrain");  // no register: the palette is simply freed
+    unhooked->palette = std::make_unique<uint16_t[]>(256);
+    free_layer256(unhooked);
+    EXPECT_EQ(unhooked, nullptr);
+    EXPECT_TRUE(layer256_log->objects().empty());
+}
+
 TEST(LayerAccess, PixelsRowsAndClipLimits) {
     auto l = create_layer_zbuffer(6, 4, "obj");
     layer_put_pixel(l.get(), 5, 3, 7);

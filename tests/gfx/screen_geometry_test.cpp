@@ -56,6 +56,49 @@ TEST_F(ScreenGeometry, Positions) {
     EXPECT_EQ(y, 36 - 9);
 }
 
+// The checked forms take any coordinates: off the map (or with no map) they give the flat
+// position and box and false, on the map what the plain forms give and true.
+TEST_F(ScreenGeometry, CheckedFormsTakeAnyHex) {
+    node_rows[5][3].height = 9;  // centre of hex (2, 2)
+    node_rows[4][3].height = 4;  // the top corner of hex (2, 2)
+    for (int32_t row = 0; row < 6; ++row) {
+        for (int32_t col = map->hex_first_col[row]; col <= map->hex_last_col[row]; ++col) {
+            int32_t x = 0, y = 0, cx = 0, cy = 0;
+            hex_screen_xy(col, row, x, y);
+            EXPECT_TRUE(hex_screen_xy_checked(col, row, cx, cy));
+            EXPECT_EQ(cx, x);
+            EXPECT_EQ(cy, y);
+            trect plain, checked;
+            hex2rect(static_cast<int16_t>(col), static_cast<int16_t>(row), plain);
+            EXPECT_TRUE(hex2rect_checked(col, row, checked));
+            EXPECT_EQ(checked, plain);
+        }
+    }
+    const int32_t big = 2147483647;
+    struct Case {
+        int32_t col, row;
+    };
+    for (const Case& c : {Case{-1, 0}, Case{0, -1}, Case{6, 6}, Case{100, 3}, Case{big, -big - 1}, Case{-big - 1, big}}) {
+        int32_t x = 1, y = 1;
+        EXPECT_FALSE(hex_screen_xy_checked(c.col, c.row, x, y)) << c.col << " " << c.row;
+        EXPECT_EQ(x, static_cast<int32_t>(static_cast<uint32_t>(int64_t(c.col) * 28 - int64_t(c.row) * 14)));
+        EXPECT_EQ(y, static_cast<int32_t>(static_cast<uint32_t>(int64_t(c.row) * 18)));
+        trect r;
+        EXPECT_FALSE(hex2rect_checked(c.col, c.row, r));
+        EXPECT_EQ(r.right - r.left, 28);
+    }
+    trect r;
+    EXPECT_FALSE(hex2rect_checked(3, -1, r));
+    EXPECT_EQ(r, (trect{3 * 28 + 14 - 14, -18 - 12, 3 * 28 + 14 + 14, -18 + 12}));
+    free_map(map);
+    map = nullptr;
+    int32_t x = 0, y = 0;
+    EXPECT_FALSE(hex_screen_xy_checked(2, 2, x, y));  // no map at all
+    EXPECT_EQ(y, 36);
+    EXPECT_FALSE(hex2rect_checked(2, 2, r));
+    EXPECT_EQ(r, (trect{28 - 14, 36 - 12, 28 + 14, 36 + 12}));
+}
+
 TEST_F(ScreenGeometry, HexAndNodeBoxes) {
     trect r;
     hex2rect(0, 0, r);

@@ -172,6 +172,10 @@ TEST(SaveStreamText, BadValuesNameTheLine) {
     };
     const Case cases[] = {
         {"1\r\n2\r\nx7", [] { load_int(), load_int(), load_int(); }, "'x7' is not a valid integer value at line 3"},
+        // A word that ends a line is named by the line it stands on, not the next one.
+        {"x7\r\n", [] { load_int(); }, "'x7' is not a valid integer value at line 1"},
+        {"1\r\n  x7\r\n\r\n", [] { load_int(), load_int(); }, "'x7' is not a valid integer value at line 2"},
+        {"TICK\r\n", [] { load_expect_keyword(kw("SIZE")); }, "Keyword 'SIZE' expected at line 1"},
         {"1.5.2", [] { load_real(); }, "'1.5.2' is not a valid floating point value at line 1"},
         {"\"\"", [] { load_bool(); }, "Char expected  at line 1"},
         {"", [] { load_char(); }, "Char expected  at line 1"},
@@ -264,9 +268,10 @@ TEST(SaveStreamBinary, DamagedStreamsAreRefused) {
     EXPECT_EQ(load_keyword(), keyword_unknown);
     EXPECT_EQ(load_keyword(), keyword_end);
     EXPECT_THROW(load_keyword(), ESaveStreamError);  // nothing after the end byte
-    // A packed text longer than its buffer.
-    load_open_data("\xC9" + std::string(201, 'a'));
-    EXPECT_THROW(load_packed_text(), ESaveStreamError);
+    // A packed text longer than its buffer keeps its first 200 characters.
+    load_open_data("\xC9" + std::string(200, 'a') + "b");
+    load_packed_text();
+    EXPECT_EQ(packed_text(), std::string(200, 'a'));
     // An empty string has no character.
     load_open_data(std::string(1, '\0'));
     EXPECT_THROW(load_char(), ESaveStreamError);
@@ -297,8 +302,36 @@ TEST(PackedText, ValueDigitsAndCapacity) {
     EXPECT_EQ(packed_text(), "09AZaz#3E#FF");
     packed_text_clear();
     for (int i = 0; i < 200; ++i) packed_text_add_char('x');
-    EXPECT_THROW(packed_text_add_char('x'), ESaveStreamError);
-    EXPECT_EQ(packed_text().size(), 200u);
+    packed_text_add_field('y', 255);  // beyond the 200 characters: dropped
+    EXPECT_EQ(packed_text(), std::string(200, 'x'));
+}
+
+TEST(PackedText, LongerTextsKeepTheirFirst200Characters) {
+    for (bool binary : {true, false}) {
+        Mode mode(binary);
+        std::string text = std::string(199, 'a') + "bcd";
+        if (binary) text = std::string(1, static_cast<char>(text.size())) + text;
+        load_open_data(text);
+        load_packed_text();
+        EXPECT_EQ(packed_text(), std::string(199, 'a') + "b") << binary;
+        load_close();
+    }
+}
+
+TEST(SaveStreamText, HexOfZeroHasOneDigit) {
+    TempDir dir(true);
+    Mode mode(false);
+    save_open("map.txt");
+    save_hex(0, 0);
+    save_hex(0, 3);
+    save_hex(10, 0);
+    save_close();
+    EXPECT_EQ(file_bytes(dir, "map.txt"), "0 000 A");
+    load_open("map.txt");
+    EXPECT_EQ(load_hex(), 0);
+    EXPECT_EQ(load_hex(), 0);
+    EXPECT_EQ(load_hex(), 10);
+    EXPECT_EQ(load_keyword(), keyword_end);
 }
 
 TEST(PackedText, ReadingPastTheEndAndStrayCharacters) {
@@ -324,6 +357,68 @@ TEST(Keywords, TableAndCaseInsensitiveLookup) {
     EXPECT_EQ(keyword_number(""), keyword_unknown);
     EXPECT_EQ(keyword_number("HEXESS"), keyword_unknown);
     EXPECT_EQ(keyword_word(245), "");
+}
+
+// The numbers are the binary form of every saved game and mission: the whole table is pinned,
+// and each keyword must come back from both forms under its own number.
+TEST(Keywords, WholeTableIsPinnedAndRoundTrips) {
+    static constexpr std::string_view expected[keyword_count] = {
+        "MAIN_DEFINITIONS", "END_OF_MAIN_DEFINITIONS", "SIZE", "TICK", "HEXES", "END_OF_HEXES", "LINE",
+        "NODES", "END_OF_NODES", "ENVIROMENT", "END_OF_ENVIROMENT", "ON_HEX", "SET", "TREE", "UNITS",
+        "END_OF_UNITS", "UNIT", "POS", "SIDE", "HP", "SPEED", "ACTION", "STATE", "PLAN", "ATTACK", "SELECTION",
+        "TASKS", "END_OF_TASKS", "TASK", "DRAW", "FROM_TO_POS", "FROM_TO_XY", "LAST_ACTION", "TYPE", "MOVE",
+        "HUMAN", "NAME", "ATTR", "SKILLS", "INSIDE", "COLORS", "SEQ", "VEHICLE", "NATION", "DRIVER",
+        "WEAPON_DEST_DIR", "ANIM", "LEAN", "SMOKE_INTENSITY", "SMOKE_ELEMENTS", "USER_INTERFACE",
+        "END_OF_USER_INTERFACE", "ACTIVE_UNIT", "NUMBERED_GROUP", "VIEW", "DEFINITION", "END_OF_DEFINITION",
+        "GAME_STATE", "END_OF_GAME_STATE", "BUILDING", "COLOR_CODE", "SEQ_REC", "IS_DRIVER", "IS_LAKE",
+        "MOUSE_TEXTS", "PLAYER_NUMBER", "GRASS_COLOR", "RANDOMS", "END_OF_RANDOMS", "RANDOM_SEED", "WIND_TIME",
+        "WIND_STRENGTH", "WIND_SCATTER", "FACE", "GROUND_BMP", "MAP_GBI", "WATER_BINIMAGE", "WATERFALL",
+        "EAGLES", "WAVES", "NEW_UNITS", "END_OF_NEW_UNITS", "UNITMODE", "WEAPON_LOADING", "ANIM_STATES",
+        "DYING", "CLASS", "SEX", "CHASSIS", "COMBINATION", "ANIM_BODY", "ANIM_LEGS", "BLOOD", "WATER_COLORS",
+        "MUCHY_RECT", "ANIMGROUND", "END_OF_ANIMGROUND", "EXTERNAL_NODES", "LEVEL", "IS_MASON", "IS_INSIDE",
+        "BASES", "END_OF_BASES", "BASE", "CANS", "OIL", "XENORIUM", "POOL", "POOL_NUM", "PARAMS", "TECHS",
+        "END_OF_TECHS", "AREAS", "END_OF_AREAS", "AREA", "COLOR", "SHORTCUT", "DATA", "ACTIVE", "VISIBLE",
+        "ATTITUDES", "END_OF_ATTITUDES", "SPECS", "END_OF_SPECS", "UNPLACED", "IDENT", "LAST", "GALERY",
+        "BUILDRETRIES", "IS_REMOTE_DRIVER", "REMOTECOUNT", "COLDMEAT", "END_OF_COLDMEAT", "MEAT_DEF",
+        "END_OF_MEAT_DEF", "TASKDELAY", "AGGRESSIVITY", "APEMAN_PARAMS", "CRATE", "BSKILLS", "EXPERIENCES",
+        "REQUEST", "SERVE_FOR", "FUEL", "TURRET_WEAPON", "CHARGE", "SPEAKER", "CRAWL", "CARGO", "CONSTRUCT",
+        "RESEARCH", "SUSPEND", "FOG_TYPE", "RESTRICTS", "END_OF_RESTRICTS", "TRANSPORT", "IMPORTANCE",
+        "EXTERNAL_SECTORS", "LINES", "LIMITS", "TELEPORT_EXIT", "ACTION_PARAMS", "PATROL", "REMEMBER",
+        "LAST_MISSION", "FOGSIDES", "SEE_AREA", "END_OF_SEE_AREA", "NEW_FUEL", "CRATE_TYPE",
+        "MISSION_OBJECTIVES", "MISSION_OBJECTIVES_FULL", "COLOR_MINIMAP", "FOGOBJ", "END_OF_FOGOBJ",
+        "FOG_BUILDING", "FOG_CRATE", "END_OF_FOG_CRATE", "END_OF_FOG_BUILDING", "FOG_SHAPE", "MISSILES",
+        "END_OF_MISSILES", "ONE_MISSILE", "END_OF_ONE_MISSILE", "EXPLOSIONS", "END_OF_EXPLOSIONS", "CRATERS",
+        "END_OF_CRATERS", "ACTION_PARAMS2", "LAPSER_EFECTS", "END_OF_LAPSER_EFECTS", "TAMER", "ACTIVE_ATTACK",
+        "LASER_EFECTS", "END_OF_LASER_EFECTS", "ATTACKS", "END_OF_ATTACKS", "SMALL_VERSION", "VOICE",
+        "MC_COMMANDS", "END_OF_MC_COMMANDS", "UNSUITABLE", "MICROLOGIC", "REGID", "AREA_DONT_LEAVE",
+        "AREA_TO_GUARD", "AREA_TO_PROTECT", "AREA_RETREAT_PEOPLE", "AREA_RETREAT_VEHICLES", "REFRESH_TIME",
+        "UNITS_TO_PROTECT", "EXPIRE_STOPS_TO_ATTACK", "EXPIRE_LEAVES_AREA", "IGNORE_FOG", "ONLY_IMPORTANT",
+        "ADVANTAGE", "CHANGE_TO_SOLDIERS", "CHANGE_TO_MECHANICS", "RETREAT_LIVES_PEOPLE",
+        "RETREAT_LIVES_VEHICLES", "OUT_OF_FUEL", "DISTANCE", "ARTIFACT", "CEFF", "REFF", "SUM", "STRENGTH",
+        "ENOUGH", "DEFEND", "FLAG", "PATH", "DEBRIEFING", "END_OF_DEBRIEFING", "COPY", "NOSTOP", "HIT",
+        "OTHER", "DEADUNIT", "SORTNUM", "NERLA_FLAG", "DISMANTLE", "CRATERS_NEW", "END_OF_CRATERS_NEW",
+        "LOADED",
+    };
+    for (int n = 1; n <= keyword_count; ++n) {
+        EXPECT_EQ(keyword_word(static_cast<uint8_t>(n)), expected[n - 1]) << n;
+        EXPECT_EQ(keyword_number(expected[n - 1]), n) << expected[n - 1];
+    }
+    for (bool binary : {true, false}) {
+        TempDir dir(true);
+        Mode mode(binary);
+        save_open("keys");
+        for (int n = 1; n <= keyword_count; ++n) save_keyword_line(static_cast<uint8_t>(n));
+        save_close();
+        if (binary) {
+            const std::string bytes = file_bytes(dir, "keys");
+            ASSERT_EQ(bytes.size(), size_t(keyword_count) + 1);
+            for (int n = 1; n <= keyword_count; ++n) EXPECT_EQ(static_cast<uint8_t>(bytes[size_t(n - 1)]), n);
+            EXPECT_EQ(static_cast<uint8_t>(bytes.back()), keyword_end);
+        }
+        load_open("keys");
+        for (int n = 1; n <= keyword_count; ++n) EXPECT_EQ(load_keyword(), n) << n << (binary ? " binary" : " text");
+        EXPECT_EQ(load_keyword(), keyword_end);
+    }
 }
 
 TEST(WideStrings, RoundTripAndTruncation) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 #include "map_test_support.hpp"
@@ -91,6 +92,39 @@ TEST(HexGeometry, ExtremeCoordinatesDoNotOverflow) {
     EXPECT_EQ(hex_distance(-big, 0, big, 0), big);
     EXPECT_EQ(hex_direction_to(big, 0, -big, 0), 4);
     EXPECT_EQ(hex_direction_to(0, -big, 0, big), 3);
+
+    // Hex and node conversions compute in 64 bits and keep the low 32 bits of the result.
+    const int32_t small = -big - 1;
+    auto low32 = [](int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); };
+    struct Case {
+        int32_t a, b;
+    };
+    for (const Case& c : {Case{big, small}, Case{small, big}, Case{big, big}, Case{small, small}, Case{7, -3}}) {
+        int32_t nx = 0, ny = 0;
+        hex_to_node(c.a, c.b, nx, ny);
+        EXPECT_EQ(nx, low32(2 * int64_t(c.a) - c.b + 1));
+        EXPECT_EQ(ny, low32(int64_t(c.a) + c.b + 1));
+        hex_to_node_with_dir(c.a, c.b, 0, nx, ny);
+        EXPECT_EQ(ny, low32(int64_t(c.a) + c.b + 1 - 1));
+        int32_t x = 0, y = 0;
+        node_to_hex(c.a, c.b, x, y);
+        EXPECT_EQ(x, low32((int64_t(c.a) + c.b - 2) / 3));
+        EXPECT_EQ(y, low32((2 * int64_t(c.b) - c.a - 1) / 3));
+        node_to_hex_rounded(c.a, c.b, x, y);
+        const long double q = (static_cast<long double>(c.a) + c.b - 2) / 3;
+        EXPECT_EQ(x, low32(static_cast<int64_t>(std::nearbyint(q))));
+        EXPECT_EQ(y, low32(static_cast<int64_t>(std::nearbyint(c.b - q - 1))));
+    }
+    // Rounding to the nearest hex around zero and below it (the quotient is never a half).
+    for (int32_t nx = -7; nx <= 7; ++nx) {
+        for (int32_t ny = -7; ny <= 7; ++ny) {
+            int32_t x = 0, y = 0;
+            node_to_hex_rounded(nx, ny, x, y);
+            const long double q = static_cast<long double>(nx + ny - 2) / 3;
+            ASSERT_EQ(x, static_cast<int32_t>(std::nearbyint(q))) << nx << " " << ny;
+            ASSERT_EQ(y, static_cast<int32_t>(std::nearbyint(ny - q - 1))) << nx << " " << ny;
+        }
+    }
 }
 
 TEST(HexGeometry, HexNodeRoundTripOnFullMap) {

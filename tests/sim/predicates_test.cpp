@@ -457,6 +457,9 @@ TEST(Predicates, BuildingDefinitionLookups) {
     TestWorld world;
     EXPECT_EQ(find_building_def(b_factory, 1), test::test_btype(b_factory));
     EXPECT_EQ(find_building_def(b_factory, 2), 0);
+    // The table's blank entries beyond the defined buildings are no depot of nation 0.
+    EXPECT_EQ(find_building_def(b_depot, 0), 0);
+    EXPECT_EQ(find_building_def(b_depot, 1), test::test_btype(b_depot));
     EXPECT_EQ(building_kind(test::test_btype(b_turret)), b_turret);
     EXPECT_EQ(building_kind(5000), -1);
 }

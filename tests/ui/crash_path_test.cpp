@@ -85,6 +85,20 @@ TEST(CrashPath, AGoodStartWritesNoReport) {
     EXPECT_FALSE(fs::exists(dir.path() / "Error_Logs"));
 }
 
+// At the program's end the live-layer registries are written in full to the objects channel.
+TEST(CrashPath, TheEndOfAGoodRunWritesTheLayerReport) {
+    test::TempDir dir;
+    test::copy_demo_data(dir.path());
+    fs::remove_all(dir.path() / "debug");
+    RunResult r = run_program("VntaDedicated", dir.path(), dir.path() / "config", {"LOG"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    std::string all;
+    for (const auto& e : platform::list_folder(dir.path() / "debug"))
+        all += platform::read_file(dir.path() / "debug" / e.name).value_or("");
+    for (const char* line : {"start of layer\r\n", "end of layer\r\n", "start of layer256\r\n", "end of layer256\r\n"})
+        EXPECT_NE(all.find(line), std::string::npos) << line;
+}
+
 TEST(CrashPath, InProcessTheExceptionIsNamedAndTheCodeIsTwo) {
     test::TempDir dir(true);
     log_init();

@@ -109,7 +109,9 @@ TEST(BuildingAnimFile, TruncatedFilesAreRefused) {
         if (size < 4) EXPECT_EQ(message, "error: missing buildings_anim.bin") << size;
         else EXPECT_TRUE(message.starts_with("error: damaged buildings_anim.bin: truncated")) << size << message;
     }
-    EXPECT_EQ(refusal(bytes + '\0'), "error: damaged buildings_anim.bin: 1 bytes after the last building");
+    // Padding after the last building is no damage: the file reads as without it.
+    const auto padded = read_building_anim_file(bytes + std::string(16, '\0'), 100);
+    EXPECT_EQ(padded, read_building_anim_file(bytes, 100));
 }
 
 TEST(BuildingAnimFile, InconsistentFilesAreRefused) {

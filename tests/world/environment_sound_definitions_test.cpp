@@ -175,5 +175,23 @@ TEST_F(EnvironmentSoundDefinitions, ExclamationsVoicesMusic) {
     EXPECT_EQ(def_music_counts[0][0], 1);
 }
 
+// A later EXCLAMATIONS section (or a repeated EXCL) overwrites an exclamation by number: its
+// groups start again at PROB 1 instead of adding to those given before.
+TEST_F(EnvironmentSoundDefinitions, RepeatedExclamationStartsItsGroupsAgain) {
+    read_game_definition_text(gameinit(
+        "EXCLAMATIONS EXCL 2 PROB 1 ITEM 1 0 ITEM 2 0 PROB 2 ITEM 3 0 PROB 3 ITEM 4 0 END_OF_EXCLAMATIONS "
+        "EXCLAMATIONS EXCL 2 PROB 1 ITEM 5 0 PROB 2 ITEM 6 1 END_OF_EXCLAMATIONS"));
+    const tdefexclamation& e = def_exclamations[2];
+    EXPECT_EQ(e.group_count, 2);
+    EXPECT_EQ(e.groups[1][1].voice, 5);
+    EXPECT_EQ(e.groups[1][2].voice, 0);  // the first definition's second item is gone
+    EXPECT_EQ(e.groups[2][1].voice, 6);
+    EXPECT_EQ(e.groups[2][1].next, 1);
+    EXPECT_EQ(e.groups[3][1].voice, 0);
+    // The cap holds for the new groups.
+    EXPECT_EQ(read_result(gameinit("EXCLAMATIONS EXCL 2 PROB 1 PROB 2 PROB 3 PROB 2")).message,
+              "More than 3 PROB groups of EXCL 2 in EXCLAMATIONS (at line 1)");
+}
+
 }  // namespace
 }  // namespace vnta
