@@ -33,7 +33,9 @@ inline constexpr uint8_t node_kind_unset = 255;
 
 // One hex cell. The world-state letter of a stored field is given in quotes.
 struct thex {
-    uint8_t hex_kind = 1;     // "t": 1 plain, 2 near the border, 3 near a withdraw zone, 4 border, 5 withdraw zone
+    // "t", the edge kind: 1 plain, 2 near the border, 3 near a withdraw zone, 4 border, 5 withdraw
+    // zone (the terrain preparation sets 4, 2 and 1 by the distance to the map border).
+    uint8_t hex_kind = 1;
     uint8_t ground_type = 1;  // "r": index into the ground definitions
     uint8_t height = 0;       // "v"
     uint8_t slope = 0;        // "s": slope class * 8 + direction
@@ -45,8 +47,10 @@ struct thex {
     uint8_t anchor_flags = 0;             // bit 3: the hex that anchors its environment object
     std::array<int16_t, map_side_count> sight_count{};  // sight sources of each side seeing the hex
     std::array<uint8_t, map_side_count> seen_kind{255, 255, 255, 255, 255, 255, 255, 255, 255};
-    // Derived by the terrain preparation, not by create_map (left 0 here).
-    uint8_t edge_kind = 0;
+    // Derived by the terrain preparation (sim/terrain_data.hpp), not by create_map (left 0 here):
+    // blocking flags (bits 0, 1 block vehicles, bits 2, 3 persons), ground mix (grass level +
+    // 16 * uprightness level; 64 nobody crosses), vehicle terrain index per move direction 0..6
+    // (slope index * 64 + ground factor; 1216 blocked).
     uint8_t blocking_flags = 0;
     uint8_t ground_mix = 0;
     std::array<int16_t, 7> vehicle_terrain{};
@@ -74,13 +78,14 @@ struct thex {
     uint8_t closed = 0;  // "u": nobody may enter
 };
 
-// One ground node.
+// One ground node. The grass bytes (grass1, grass2, grass_flags) and the bump are read and
+// written through the accessors of sim/grass.hpp, which describe their packing.
 struct tnode {
     uint8_t height = 0;       // "v": pixels subtracted from the node's screen y
     uint8_t byte_c = 0;       // "c"
-    int8_t bump = 0;          // "h": -1, 0 or 1 drawn at creation
-    uint8_t grass1 = 0;       // "t"
-    uint8_t grass2 = 255;     // "~"
+    int8_t bump = 0;          // "h": -3..3 dent or bump; -1, 0 or 1 drawn at creation
+    uint8_t grass1 = 0;       // "t": bits 0..3 grass level (amount div 8), bits 4..7 kept
+    uint8_t grass2 = 255;     // "~": bits 0..2 amount mod 8, bits 3..7 uprightness 0..31
     uint8_t grass_flags = 0;  // "o": bit 0 changed since the last redraw
     uint8_t byte6 = 0;
     int16_t texture = 0;      // "x"

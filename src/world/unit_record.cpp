@@ -30,6 +30,7 @@ int32_t jednotky_max_id = 0;
 tunlistednode* unlisted_units = nullptr;
 bool units_changed = false;
 bool creating_unit = false;
+bool world_loading = false;
 int32_t stepping_unit_id = 0;
 int32_t deferred_destroy_id = 0;
 bool game_running = false;
@@ -602,6 +603,7 @@ void init_unit_table() {
     unlisted_units = nullptr;
     units_changed = false;
     creating_unit = false;
+    world_loading = false;
     stepping_unit_id = 0;
     deferred_destroy_id = 0;
 }
