@@ -145,7 +145,7 @@ void lower_node_uprightness(int32_t nx, int32_t ny, int32_t amount, int32_t cap)
     if (u > cap) {
         u = cap;
     } else if (u > cap - 2) {
-        u = cap - 2;
+        u = imax(0, cap - 2);
     }
     set_node_uprightness(*n, u);
     changed(*n, nx, ny);
