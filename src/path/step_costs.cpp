@@ -109,7 +109,7 @@ int32_t hex_traffic_oriented(int32_t col, int32_t row, toccupantcounters& counte
             continue;
         }
         if (s != traffic_several) {
-            counters.fill(0);
+            for (size_t k = 1; k <= 4; ++k) counters[k] = 0;
             count_state(counters, s);
             s = traffic_several;
         }
