@@ -1,5 +1,7 @@
 #include "sim/terrain_data.hpp"
 
+#include <array>
+
 #include "sim/game_globals.hpp"
 #include "sim/grass.hpp"
 #include "sim/move_costs.hpp"
@@ -181,6 +183,10 @@ void compute_hex_vehicle_terrain(int32_t x, int32_t y) {
     int32_t multipliers = 0;
     int32_t count = 0;
     int32_t largest_descent = 0;  // over the neighbours, for direction 6
+    // Slope class and direction of the hexes of the neighbourhood that slope.
+    int32_t slopes = 0;
+    std::array<int32_t, 7> classes{};
+    std::array<int32_t, 7> directions{};
     for (size_t k = 0; k < 7; ++k) {
         const thex* n = cell(x + hex_dx[k], y + hex_dy[k]);
         if (!n) continue;
@@ -188,7 +194,11 @@ void compute_hex_vehicle_terrain(int32_t x, int32_t y) {
         multipliers += ground_multiplier(n->ground_type);
         ++count;
         const int32_t c = n->slope / 8;
-        if (k < 6 && c >= 1) largest_descent = imax(largest_descent, 2 * c - 1);
+        if (c < 1) continue;
+        if (k < 6) largest_descent = imax(largest_descent, 2 * c - 1);
+        classes[static_cast<size_t>(slopes)] = c;
+        directions[static_cast<size_t>(slopes)] = n->slope % 8;
+        ++slopes;
     }
     if (blocked) {
         h->vehicle_terrain.fill(static_cast<int16_t>(vehicle_index_blocked));
@@ -199,12 +209,9 @@ void compute_hex_vehicle_terrain(int32_t x, int32_t y) {
     for (int32_t i = 0; i < 6; ++i) {
         int32_t e = 0;
         int32_t d = 0;
-        for (size_t k = 0; k < 7; ++k) {
-            const thex* n = cell(x + hex_dx[k], y + hex_dy[k]);
-            if (!n) continue;
-            const int32_t c = n->slope / 8;
-            if (c < 1) continue;
-            switch ((n->slope % 8 - i + 6) % 6) {
+        for (size_t j = 0; j < static_cast<size_t>(slopes); ++j) {
+            const int32_t c = classes[j];
+            switch ((directions[j] - i + 6) % 6) {
                 case 0: e = imax(e, 2 * c - 1); break;
                 case 1:
                 case 5: e = imax(e, 2 * c); break;
