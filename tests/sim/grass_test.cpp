@@ -156,8 +156,8 @@ TEST_F(GrassWorld, VehicleTramplePatterns) {
     def_vehicles.chassis[3].trample = {2, 5, 4, 6};
     pjednotka v = world_.vehicle(20, 20, 1, 1, test::VehicleMake{.chassis = 3, .size = 3});
     trample_grass_under_unit(v, 20, 20, 1);
-    // The centre is a strong cell: 3 * 6 from 31 and the cap 15; 3 * 5 grass plus 5 from each of
-    // the neighbouring strong cells' ring... the centre node belongs to no other cell's ring.
+    // The centre is a strong cell: 3 * 6 from 31 leaves 13, and 3 * 5 grass goes (a centre node
+    // lies in no other cell's ring).
     EXPECT_EQ(node_uprightness(centre_node(20, 20)), 13);
     EXPECT_EQ(node_grass_amount(centre_node(20, 20)), 127 - 15);
     // The far node beyond the front cell (21, 20) in node direction 1 is only in that cell's ring.
