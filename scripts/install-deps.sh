@@ -5,6 +5,7 @@ packages=(
   g++ clang libclang-rt-14-dev cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev
+  liblua5.4-dev
 )
 missing=()
 for p in "${packages[@]}"; do

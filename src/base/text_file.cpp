@@ -1,5 +1,6 @@
 #include "base/text_file.hpp"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -88,19 +89,68 @@ void soubor_open_face_data(tsoubor& f, std::string_view name) {
 
 void soubor_open_text(tsoubor& f, std::string text) { start_reading(f, std::move(text)); }
 
+namespace {
+
+// Byte classes of the word reader's runs: a plain byte is taken into the word as it is; blanks
+// (outside quotes) are skipped in runs; every other byte goes through next_char.
+enum : uint8_t { byte_special = 0, byte_plain = 1, byte_blank = 2 };
+constexpr std::array<uint8_t, 256> make_byte_classes(bool quoted) {
+    std::array<uint8_t, 256> classes{};
+    for (size_t c = 0; c < 256; ++c) classes[c] = byte_plain;
+    for (char c : {'\0', kEof, '\r', '\n', '\t', quoted ? kQuote : '{'})
+        classes[static_cast<unsigned char>(c)] = byte_special;
+    if (!quoted) {
+        classes[static_cast<unsigned char>(' ')] = byte_blank;
+        classes[static_cast<unsigned char>('\n')] = byte_blank;
+        classes[static_cast<unsigned char>('\t')] = byte_blank;
+    }
+    return classes;
+}
+constexpr auto word_bytes = make_byte_classes(false);
+constexpr auto quoted_bytes = make_byte_classes(true);
+
+// The end of the run of plain bytes (in `classes`) from `p`.
+size_t plain_run_end(const std::string& data, size_t p, const std::array<uint8_t, 256>& classes) {
+    const size_t n = data.size();
+    while (p < n && classes[static_cast<unsigned char>(data[p])] == byte_plain) ++p;
+    return p;
+}
+
+}  // namespace
+
+// The same words as taking one character at a time with next_char; runs of plain bytes and of
+// blanks are passed in one go, and every other byte goes through next_char.
 std::string soubor_read_word(tsoubor& f) {
-    while (f.ch == kBlank) next_char(f, true);
+    const std::string& data = f.data;
+    while (f.ch == kBlank) {
+        size_t p = f.pos;
+        for (const size_t n = data.size(); p < n; ++p) {
+            const char c = data[p];
+            if (c == '\r')
+                ++f.line;
+            else if (word_bytes[static_cast<unsigned char>(c)] != byte_blank)
+                break;
+        }
+        f.pos = p;
+        next_char(f, true);
+    }
     f.word_line = f.line;
     if (f.ch == '\0') return end_word;
     std::string word;
     if (f.ch != kQuote) {
-        do {
+        for (;;) {
             word += f.ch;
+            const size_t end = plain_run_end(data, f.pos, word_bytes);
+            word.append(data, f.pos, end - f.pos);
+            f.pos = end;
             next_char(f, true);
-        } while (f.ch != kBlank && f.ch != '\0');
-        return word;
+            if (f.ch == kBlank || f.ch == '\0') return word;
+        }
     }
     for (;;) {
+        const size_t end = plain_run_end(data, f.pos, quoted_bytes);
+        word.append(data, f.pos, end - f.pos);
+        f.pos = end;
         next_char(f, false);
         if (f.ch == '\0') return word;
         if (f.ch == kQuote) {

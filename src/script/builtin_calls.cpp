@@ -4,10 +4,11 @@
 #include <cmath>
 
 #include "base/language_state.hpp"
-#include "sim/multi_def.hpp"
+#include "platform/error.hpp"
 #include "script/builtin_families.hpp"
 #include "script/mission_variables.hpp"
 #include "script/script_threads.hpp"
+#include "sim/multi_def.hpp"
 
 namespace vnta {
 
@@ -25,6 +26,7 @@ ZuveBuiltinBodies make_bodies() {
     for (int32_t n = 1; n <= zuve_last_builtin; ++n)
         if (builtin_exists(n)) bodies[static_cast<size_t>(n)] = not_available;
     install_list_wait_random_builtins(bodies);
+    install_creation_default_builtins(bodies);
     install_unit_tag_builtins(bodies);
     return bodies;
 }
@@ -49,7 +51,12 @@ void CallBuiltinFunction(int32_t number, tzuvevalue& result, tzuvethread& thread
     if (!builtin_exists(number)) return;
     const std::string_view signature = zuve_function_signatures[static_cast<size_t>(number)];
     const auto n = static_cast<int32_t>(signature.size());
-    if (n > ZuveArguments::max_count || thread.parameter_depth < n || thread.parameter_depth > zuve_stack_size) return;
+    // The table's signatures fit the argument record (checked when the table is compiled); a
+    // longer signature can only be a stand-in of a test, refused aloud.
+    if (n > ZuveArguments::max_count)
+        throw Exception("signature of " + builtin_function_name(number) + " longer than " +
+                        std::to_string(ZuveArguments::max_count) + " arguments");
+    if (thread.parameter_depth < n || thread.parameter_depth > zuve_stack_size) return;
 
     ZuveArguments args;
     args.number = number;
@@ -94,8 +101,11 @@ void reset_script_globals() {
     arrival_prediction = true;
     enable_human_prediction = false;
     hide_interface_automaticaly = true;
-    // The creation parameters (InitUc, InitHc, InitVc, InitBc and bc_tread) are reset by the
-    // creation built-ins' own reset when the unit-creation requests exist.
+    init_unit_create_defaults();
+    init_human_create_defaults();
+    init_vehicle_create_defaults();
+    init_building_create_defaults();
+    bc_request.tread = 1;
     dialogue_skipped = false;
     finalize_var(mission_result.v);
     set_var_empty_list(gained_medals.v);

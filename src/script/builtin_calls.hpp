@@ -19,7 +19,7 @@ extern tzuvethread* calling_thread;
 // The arguments of one built-in call, converted by their letters; argument k (1-based) is at
 // index k - 1. The stack slots stay owned by the thread's parameter stack.
 struct ZuveArguments {
-    static constexpr int max_count = 8;
+    static constexpr int max_count = zuve_max_builtin_arguments;
     int32_t number = 0;
     int32_t count = 0;
     tzuvethread* thread = nullptr;

@@ -7,6 +7,12 @@ namespace vnta {
 
 // List editing, thread modes, waits and random numbers (1 to 5, 10 to 14, 67, 68).
 void install_list_wait_random_builtins(ZuveBuiltinBodies& bodies);
+// Creation parameter defaults (18 to 21: InitUc, InitHc, InitVc, InitBc).
+void install_creation_default_builtins(ZuveBuiltinBodies& bodies);
+void init_unit_create_defaults();
+void init_human_create_defaults();
+void init_vehicle_create_defaults();
+void init_building_create_defaults();
 // Unit tags (109, 110).
 void install_unit_tag_builtins(ZuveBuiltinBodies& bodies);
 

@@ -562,6 +562,13 @@ constexpr BuiltinEntry builtin_entries[] = {
 };
 static_assert(std::size(builtin_entries) == zuve_builtin_count);
 
+constexpr bool signatures_fit() {
+    for (const BuiltinEntry& e : builtin_entries)
+        if (e.signature.size() > static_cast<size_t>(zuve_max_builtin_arguments)) return false;
+    return true;
+}
+static_assert(signatures_fit(), "a built-in's signature is longer than the argument record holds");
+
 template <size_t Field>
 constexpr std::array<std::string_view, zuve_last_builtin + 1> column() {
     std::array<std::string_view, zuve_last_builtin + 1> out{};

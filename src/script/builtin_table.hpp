@@ -16,6 +16,8 @@ namespace vnta {
 
 inline constexpr int32_t zuve_builtin_count = 542;
 inline constexpr int32_t zuve_last_builtin = 543;
+// The most arguments a built-in takes; the table is checked against it when it is compiled.
+inline constexpr int32_t zuve_max_builtin_arguments = 8;
 
 // Entry n belongs to built-in n; entries 0 and 514 are empty. The editor shows them read-only;
 // tests may stand in a signature for the time of a test.

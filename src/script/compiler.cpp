@@ -231,8 +231,7 @@ private:
                 if (token() == ztok::kw_function) {
                     function_definition(export_scope);
                 } else {
-                    accept_token(ztok::kw_var);  // "export var x;" reads as "export x;"
-                    variable_list(export_scope);
+                    variable_list(export_scope);  // "export x, y;": no 'var' here
                 }
                 break;
             case ztok::kw_function: function_definition(scope); break;

@@ -212,6 +212,60 @@ void enable_marked(int32_t mark, uint8_t enabled) {
         if (d && d->mark == mark) d->enabled = enabled;
 }
 
+// Stores `value` through the reference and leaves `value` empty: a slot takes the value itself,
+// an engine variable a copy. False when the reference names no slot.
+bool move_through_reference(const tzuvevalue& reference, tzuvevalue& value, tzuvethread& t) {
+    if (reference.type != zuve_reference) return false;
+    if (reference.scope == zuve_scope_engine) {
+        SetSystemVariable(reference.word, value);
+        release(value);
+        return true;
+    }
+    tzuvevalue* slot = resolve_reference(reference, t);
+    if (!slot) return false;
+    if (slot != &value) {
+        release(*slot);
+        move_var(*slot, value);
+    }
+    return true;
+}
+
+// Whether the instruction at `position` sets the accumulator without reading it first (or ends
+// the thread), so that the value the accumulator holds before it is dead. A GO is followed once.
+bool accumulator_dies_at(int32_t position, bool follow = true) {
+    if (position < 0 || position >= zuve_code_count) return false;
+    const int32_t op = zuve_code[static_cast<size_t>(position)];
+    switch (op) {
+        case EMPTY:
+        case POP:
+        case FOR_IN:
+        case FOR_TO:
+        case FOR_DOWNTO:
+        case LD_GLOB:
+        case LD_EXP:
+        case LD_LOC:
+        case LD_VAR:
+        case LD_FROM_GLOB:
+        case LD_FROM_EXP:
+        case LD_FROM_LOC:
+        case LD_FROM_VAR:
+        case LD_ADDR_GLOB:
+        case LD_ADDR_EXP:
+        case LD_ADDR_LOC:
+        case LD_ADDR_VTVAR:
+        case LD_ADDR_VAR:
+        case LD_INT:
+        case LD_REAL:
+        case LD_STRING:
+        case CALL_VT:
+        case END: return true;
+        case GO:
+            return follow && position + 1 < zuve_code_count &&
+                   accumulator_dies_at(zuve_code[static_cast<size_t>(position + 1)], false);
+        default: return false;
+    }
+}
+
 void for_in(tzuvethread& t) {
     if (!need_expression(t, 2)) return;
     tzuvevalue& rest = expression_top(t);
@@ -228,7 +282,7 @@ void for_in(tzuvethread& t) {
     delete item;
     if (reference.type != zuve_reference) {
         report_runtime_error(&t, "cannot read address, instruction ignored");
-    } else if (!store_through_reference(reference, value.v, t)) {
+    } else if (!move_through_reference(reference, value.v, t)) {  // the item dies here
         return fault(t, "reference out of range");
     }
     put_int(t.accumulator, 1);
@@ -318,7 +372,10 @@ void return_from_function(tzuvethread& t) {
     t.code_position = t.call_stack[static_cast<size_t>(t.call_depth)];
 }
 
-// Inlined into the run loop: one dispatch per instruction without a call.
+// Inlined into the run loop: one dispatch per instruction without a call. The run loop's form
+// (`moves`) hands the accumulator on instead of copying it where the next instruction overwrites
+// it unread; single steps keep it, so that a debugger sees what each instruction leaves.
+template <bool moves>
 [[gnu::always_inline]] inline void execute(tzuvethread& t) {
     const int32_t position = t.code_position;
     if (position < 0 || position >= zuve_code_count) return fault(t, "code position out of range");
@@ -413,7 +470,9 @@ void return_from_function(tzuvethread& t) {
             if (!need_expression(t, 1)) return;
             Popped left(pop_slot(t));
             std::string text = var_to_text(left.v);
-            text += var_to_text(acc);
+            const std::string right = var_to_text(acc);
+            if (!zuve_strings_fit(text.size(), right.size())) return fault(t, "string too long");
+            text += right;
             set_var_text(acc, text);
             break;
         }
@@ -421,12 +480,14 @@ void return_from_function(tzuvethread& t) {
             if (!need_expression(t, 1)) return;
             const int32_t i = int_view(acc);
             Popped left(pop_slot(t));
-            const tzuvelistitem* item = make_var_list(left.v);
+            tzuvelistitem* item = make_var_list(left.v);
             for (int32_t k = 1; item && k < i; ++k) item = item->next;
-            if (item)
-                copy_var(acc, item->value);
-            else
+            if (item) {
+                release(acc);
+                move_var(acc, item->value);  // the popped list dies with this instruction
+            } else {
                 put_int(acc, 0);
+            }
             break;
         }
         case IN: {
@@ -467,7 +528,10 @@ void return_from_function(tzuvethread& t) {
         case FOR_DOWNTO: for_step(t, false); break;
         case PPUSH:
             if (t.parameter_depth < 0 || t.parameter_depth >= zuve_stack_size) return fault(t, "parameter stack overflow");
-            copy_fresh(t.parameter_stack[static_cast<size_t>(t.parameter_depth++)], acc);
+            if (moves && owns_memory(acc) && accumulator_dies_at(t.code_position))
+                move_var(t.parameter_stack[static_cast<size_t>(t.parameter_depth++)], acc);
+            else
+                copy_fresh(t.parameter_stack[static_cast<size_t>(t.parameter_depth++)], acc);
             break;
         case PPOPN:
             if (t.parameter_depth > zuve_stack_size) return fault(t, "parameter stack overflow");
@@ -497,6 +561,8 @@ void return_from_function(tzuvethread& t) {
             Popped left(pop_slot(t));
             if (left.v.type != zuve_reference) {
                 report_runtime_error(&t, "cannot read address, instruction ignored");
+            } else if (moves && owns_memory(acc) && accumulator_dies_at(t.code_position)) {
+                if (!move_through_reference(left.v, acc, t)) return fault(t, "reference out of range");
             } else if (!store_through_reference(left.v, acc, t)) {
                 return fault(t, "reference out of range");
             }
@@ -532,16 +598,27 @@ void return_from_function(tzuvethread& t) {
 
 }  // namespace
 
+bool zuve_moves_enabled = true;
+
 void run_thread_step(tzuvethread& t) {
     current_thread = &t;
-    execute(t);
+    execute<false>(t);
 }
 
 int64_t run_thread(tzuvethread& t, int64_t budget) {
     int64_t steps = 0;
     current_thread = &t;  // a built-in call that runs other threads sets it back (call_builtin)
-    while (t.active && t.wait_kind == 0 && steps < budget) {
-        execute(t);
+    // Work done on values inside an instruction counts against the budget as well.
+    const int64_t work_before = zuve_value_work;
+    if (!zuve_moves_enabled) {
+        while (t.active && t.wait_kind == 0 && steps + (zuve_value_work - work_before) < budget) {
+            execute<false>(t);
+            ++steps;
+        }
+        return steps;
+    }
+    while (t.active && t.wait_kind == 0 && steps + (zuve_value_work - work_before) < budget) {
+        execute<true>(t);
         ++steps;
     }
     return steps;

@@ -35,8 +35,12 @@ extern tzuvethread* current_thread;
 
 // Executes the instruction at the thread's code position.
 void run_thread_step(tzuvethread& t);
-// Runs the thread until it waits, ends or has run `budget` instructions; returns the number of
-// instructions run.
+// Whether run_thread hands dead values on instead of copying them (the pushed or stored
+// accumulator that the next instruction overwrites unread); scripts see no difference, tests
+// compare both ways.
+extern bool zuve_moves_enabled;
+// Runs the thread until it waits, ends or has used `budget` steps (each instruction one, plus the
+// work its value operations did, zuve_value_work); returns the number of instructions run.
 int64_t run_thread(tzuvethread& t, int64_t budget);
 
 // The slot a reference names in the thread's context; for an engine variable (scope -4) a value

@@ -20,5 +20,9 @@ ZuveValueHolder missing_medals;
 ZuveValueHolder debug_strings;
 ZuveValueHolder display_strings;
 std::array<int32_t, 4> hint_line_ticks{};
+tunitcreate uc_request;
+thumancreate hc_request;
+tvehiclecreate vc_request;
+tbuildingcreate bc_request;
 
 }  // namespace vnta

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "script/script_value.hpp"
+#include "world/unit_record.hpp"
 
 namespace vnta {
 
@@ -33,6 +34,13 @@ extern ZuveValueHolder debug_strings;
 extern ZuveValueHolder display_strings;
 // Remaining display ticks of the four timed hint lines.
 extern std::array<int32_t, 4> hint_line_ticks;
+
+// The creation parameters that the uc_, hc_, vc_ and bc_ engine variables show: the common head
+// (copied to the head of each request when a unit is created) and the three requests.
+extern tunitcreate uc_request;
+extern thumancreate hc_request;
+extern tvehiclecreate vc_request;
+extern tbuildingcreate bc_request;
 
 // The tick length in milliseconds of game speeds 0 to 7.
 inline constexpr std::array<int32_t, 8> game_speed_tick_ms = {20, 13, 18, 25, 35, 49, 67, 96};

@@ -4,6 +4,7 @@
 
 #include "base/text_file.hpp"
 #include "platform/error.hpp"
+#include "world/unit_record.hpp"
 
 namespace vnta {
 
@@ -25,15 +26,30 @@ int32_t get_int32(std::string_view data, size_t pos) {
     return static_cast<int32_t>(u);
 }
 
-int32_t clamp_depth(int32_t depth) { return std::clamp(depth, 0, zuve_stack_size); }
+// Records of ended threads kept for reuse, so that a trigger test allocates nothing in the steady
+// state. Every value of a kept record is empty; at most this many are kept.
+std::vector<tzuvethread*> spare_threads;
+constexpr size_t max_spare_threads = 64;
+tzuvethread* last_thread = nullptr;  // the end of zuve_threads
 
-// Releases what a thread owns: its accumulator and the values on its two value stacks (the slots
-// above a stack's depth hold nothing of their own), then the record.
+// The slots of a stack that may hold something. The interpreter empties every slot it pops, so the
+// slots at and above the depth hold nothing; a depth out of range (a damaged record) counts the
+// whole stack.
+int32_t used_slots(int32_t depth) { return depth >= 0 && depth <= zuve_stack_size ? depth : zuve_stack_size; }
+
+// Releases what a thread owns (its accumulator and the values below its two depths); the record
+// is then kept for reuse or freed.
 void free_zuve_thread(tzuvethread* t) {
     finalize_var(t->accumulator);
-    for (int32_t i = 0, n = clamp_depth(t->expression_depth); i < n; ++i) finalize_var(t->expression_stack[i]);
-    for (int32_t i = 0, n = clamp_depth(t->parameter_depth); i < n; ++i) finalize_var(t->parameter_stack[i]);
-    delete t;
+    for (int32_t i = 0, n = used_slots(t->expression_depth); i < n; ++i) finalize_var(t->expression_stack[i]);
+    for (int32_t i = 0, n = used_slots(t->parameter_depth); i < n; ++i) finalize_var(t->parameter_stack[i]);
+    if (spare_threads.size() < max_spare_threads) {
+        t->expression_depth = 0;
+        t->parameter_depth = 0;
+        spare_threads.push_back(t);
+    } else {
+        delete t;
+    }
 }
 
 void release_area(std::vector<tzuvevalue>& area) {
@@ -85,22 +101,45 @@ bool read_trigger_record(std::string_view data, size_t& pos, tzuvetrigger& t) {
 // Threads.
 
 tzuvethread* new_zuve_thread() {
-    auto* t = new tzuvethread();  // value-initialised: every value empty, every depth 0
-    tzuvethread** link = &zuve_threads;
-    while (*link) link = &(*link)->next;
-    *link = t;
+    tzuvethread* t;
+    if (!spare_threads.empty()) {
+        // A kept record: its values are empty already; the rest is zeroed as in a new one.
+        t = spare_threads.back();
+        spare_threads.pop_back();
+        t->active = 0;
+        t->code_position = 0;
+        t->wait_kind = 0;
+        t->wait_counter = 0;
+        t->wait_object = 0;
+        clear_var(t->accumulator);
+        t->expression_depth = 0;
+        t->parameter_depth = 0;
+        t->call_depth = 0;
+        t->owner = nullptr;
+        t->sync = 0;
+    } else {
+        t = new tzuvethread();  // value-initialised: every value empty, every depth 0
+    }
+    t->next = nullptr;
+    if (!zuve_threads) last_thread = nullptr;
+    if (last_thread)
+        last_thread->next = t;
+    else
+        zuve_threads = t;
+    last_thread = t;
     return t;
 }
 
 void reset_zuve_thread(tzuvethread& t) {
+    // Only the slots that may hold something are zeroed (nothing is released).
+    for (int32_t i = 0, n = used_slots(t.expression_depth); i < n; ++i) clear_var(t.expression_stack[i]);
+    for (int32_t i = 0, n = used_slots(t.parameter_depth); i < n; ++i) clear_var(t.parameter_stack[i]);
     t.expression_depth = 0;
     t.parameter_depth = 0;
     t.call_depth = 0;
     t.code_position = 0;
     t.wait_kind = 0;
     clear_var(t.accumulator);
-    for (tzuvevalue& v : t.expression_stack) clear_var(v);
-    for (tzuvevalue& v : t.parameter_stack) clear_var(v);
     t.active = 0;
     t.owner = nullptr;
     t.sync = 1;
@@ -115,11 +154,13 @@ void start_zuve_thread(tzuvethread& t, tzuvetrigger& d) {
 
 void free_finished_threads() {
     tzuvethread** link = &zuve_threads;
+    last_thread = nullptr;
     while (tzuvethread* t = *link) {
         if (t->active == 0) {
             *link = t->next;
             free_zuve_thread(t);
         } else {
+            last_thread = t;
             link = &t->next;
         }
     }
@@ -130,6 +171,9 @@ void free_all_threads() {
         zuve_threads = t->next;
         free_zuve_thread(t);
     }
+    last_thread = nullptr;
+    for (tzuvethread* t : spare_threads) delete t;
+    spare_threads.clear();
 }
 
 // Variable areas.
@@ -196,10 +240,22 @@ void load_unit_tags(const std::function<std::string()>& read_line) {
         int32_t tag = read_number_line(read_line);
         if (tag == 0) break;
         int32_t unit = read_number_line(read_line);
-        // Pairs go to their place in unit order, so that a damaged file cannot break the order
-        // that the lookups rely on; a file this program wrote is in that order already.
-        set_unit_tag(unit, tag);
+        // A number that names no slot of the unit table tags no unit: it is not taken in.
+        if (unit < 1 || unit > max_units) continue;
+        unit_tags.push_back(tzuvetag{unit, tag});
     }
+    // Sorted once into unit order (a file this program wrote is in that order already); of a
+    // unit tagged twice the later pair holds, as storing the pairs one by one would leave it.
+    std::stable_sort(unit_tags.begin(), unit_tags.end(),
+                     [](const tzuvetag& a, const tzuvetag& b) { return a.unit < b.unit; });
+    auto kept = unit_tags.begin();
+    for (auto at = unit_tags.begin(); at != unit_tags.end(); ++at) {
+        if (kept != unit_tags.begin() && (kept - 1)->unit == at->unit)
+            (kept - 1)->tag = at->tag;
+        else
+            *kept++ = *at;
+    }
+    unit_tags.erase(kept, unit_tags.end());
 }
 
 // Runtime errors.

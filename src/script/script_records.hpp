@@ -57,14 +57,17 @@ struct tzuvethread {
 // The thread list in creation order.
 extern tzuvethread* zuve_threads;
 
-// A new, zeroed thread appended at the end of the thread list.
+// A new, zeroed thread appended at the end of the thread list (a record of an ended thread is
+// reused when one is kept; only its call-stack words may differ from a new record's).
 tzuvethread* new_zuve_thread();
-// Depths, code position and wait kind 0; accumulator and stack slots empty (nothing released:
-// for fresh records only); inactive; no owner; sync 1.
+// Depths, code position and wait kind 0; accumulator and the stack slots below the old depths
+// empty (nothing released: for fresh records only; the slots above a depth hold nothing, since
+// every slot popped is emptied); inactive; no owner; sync 1.
 void reset_zuve_thread(tzuvethread& t);
 void start_zuve_thread(tzuvethread& t, tzuvetrigger& d);
-// Frees every inactive thread, keeping the others in order.
+// Frees every inactive thread, keeping the others in order (a few records are kept for reuse).
 void free_finished_threads();
+// Frees every thread and the records kept for reuse.
 void free_all_threads();
 
 // The variable areas; slots are numbered from 1.
@@ -93,8 +96,9 @@ int32_t get_unit_tag(int32_t unit);  // 0 when the unit has no pair
 void clear_unit_tags();
 // For each pair with a tag other than 0: a tag line, then a unit line; then the line "0".
 void save_unit_tags(const std::function<void(std::string_view line)>& write_line);
-// Clears the list and reads (tag, unit) line pairs until a tag line 0. A line that is no number
-// raises EInOutError; so does the end of input, which `read_line` reports by throwing.
+// Clears the list and reads (tag, unit) line pairs until a tag line 0, in any order; a unit tagged
+// twice keeps the later tag, a unit number outside 1 to max_units is passed over. A line that is
+// no number raises EInOutError; so does the end of input, which `read_line` reports by throwing.
 void load_unit_tags(const std::function<std::string()>& read_line);
 
 // "Runtime error at " + the thread's code position + ": " + message + "!".

@@ -4,18 +4,26 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "base/text_file.hpp"
 #include "platform/error.hpp"
 
 namespace vnta {
 
+int64_t zuve_value_work = 0;
+size_t zuve_string_limit = static_cast<size_t>(std::numeric_limits<int32_t>::max());
+
 namespace {
 
 // Frees a chain of list items and everything they own. A nested list's chain is spliced in front
 // of the rest, so deeply nested lists are released without recursion.
 void free_chain(tzuvelistitem* head) {
+    int64_t items = 0;
     while (head) {
+        ++items;
         tzuvelistitem* item = head;
         head = item->next;
         if (item->value.type == zuve_list && item->value.payload.first) {
@@ -29,6 +37,7 @@ void free_chain(tzuvelistitem* head) {
         }
         delete item;
     }
+    zuve_value_work += items * zuve_work_per_allocation;
 }
 
 tzuvelistitem* new_item() {
@@ -38,21 +47,43 @@ tzuvelistitem* new_item() {
     return item;
 }
 
-// A deep copy of a chain in the same order.
+// A deep copy of a chain in the same order. Nested chains wait on an explicit stack, so the
+// copy takes no machine stack per nesting level and time linear in the items.
 tzuvelistitem* copy_chain(const tzuvelistitem* source) {
+    struct Pending {
+        const tzuvelistitem* source;
+        tzuvelistitem** link;
+    };
+    std::vector<Pending> pending;  // grows only for nested lists
     tzuvelistitem* head = nullptr;
-    tzuvelistitem** link = &head;
+    int64_t items = 0;
     try {
-        for (; source; source = source->next) {
-            tzuvelistitem* item = new_item();
-            *link = item;
-            link = &item->next;
-            copy_var_unfinalized(item->value, source->value);
+        pending.push_back({source, &head});
+        while (!pending.empty()) {
+            const Pending next = pending.back();
+            pending.pop_back();
+            tzuvelistitem** link = next.link;
+            for (const tzuvelistitem* from = next.source; from; from = from->next) {
+                tzuvelistitem* item = new_item();
+                *link = item;
+                link = &item->next;
+                ++items;
+                const tzuvevalue& value = from->value;
+                if (value.type == zuve_list) {
+                    item->value.type = zuve_list;
+                    item->value.word = value.word;
+                    if (value.payload.first) pending.push_back({value.payload.first, &item->value.payload.first});
+                } else {
+                    copy_var_unfinalized(item->value, value);
+                }
+            }
         }
     } catch (...) {
+        zuve_value_work += items * zuve_work_per_allocation;
         free_chain(head);
         throw;
     }
+    zuve_value_work += items * zuve_work_per_allocation;
     return head;
 }
 
@@ -93,7 +124,8 @@ const char* scope_name(int8_t scope) {
     }
 }
 
-void append_text(std::string& out, const tzuvevalue& v) {
+// The text view of a value that is not a list.
+void append_scalar_text(std::string& out, const tzuvevalue& v) {
     switch (v.type) {
         case zuve_integer: out += std::to_string(v.word); break;
         case zuve_real: out += real_to_text(v.payload.real); break;
@@ -109,16 +141,41 @@ void append_text(std::string& out, const tzuvevalue& v) {
             out += std::to_string(v.word);
             break;
         case zuve_string: out += bytes_of(v.payload.string); break;
-        case zuve_list:
-            out += '[';
-            for (const tzuvelistitem* item = v.payload.first; item; item = item->next) {
-                if (item != v.payload.first) out += ',';
-                append_text(out, item->value);
-            }
-            out += ']';
-            break;
         default: break;
     }
+}
+
+// The text view; a nested list's enclosing lists keep their places on an explicit stack.
+void append_text(std::string& out, const tzuvevalue& v) {
+    if (v.type != zuve_list) return append_scalar_text(out, v);
+    std::vector<const tzuvelistitem*> resume;  // per enclosing list: the item after the nested one
+    const tzuvelistitem* item = v.payload.first;
+    bool first = true;
+    int64_t items = 0;
+    out += '[';
+    for (;;) {
+        if (!item) {
+            out += ']';
+            if (resume.empty()) break;
+            item = resume.back();
+            resume.pop_back();
+            first = false;
+            continue;
+        }
+        if (!first) out += ',';
+        first = false;
+        ++items;
+        if (item->value.type == zuve_list) {
+            resume.push_back(item->next);
+            out += '[';
+            item = item->value.payload.first;
+            first = true;
+            continue;
+        }
+        append_scalar_text(out, item->value);
+        item = item->next;
+    }
+    zuve_value_work += items;
 }
 
 template <typename T>
@@ -158,7 +215,7 @@ tzuvestring* concat_zuve_strings(tzuvestring* a, tzuvestring* b) {
     if (!a) return b ? b : new_empty_zuve_string();
     if (a == b) b = copy_zuve_string(a);  // the same record on both sides: append a copy of it
     if (b) {
-        if (b->bytes.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()) - a->bytes.size()) {
+        if (!zuve_strings_fit(a->bytes.size(), b->bytes.size())) {
             delete b;
             throw Exception("Script string too long");
         }
@@ -389,7 +446,10 @@ bool comparable_types(uint8_t t1, uint8_t t2) {
     return t1 == t2 || (t1 == zuve_integer && t2 == zuve_real) || (t1 == zuve_real && t2 == zuve_integer);
 }
 
-int compare_vars(const tzuvevalue& a, const tzuvevalue& b) {
+namespace {
+
+// compare_vars for a pair that is not two lists.
+int compare_scalars(const tzuvevalue& a, const tzuvevalue& b) {
     // Items of different kinds met inside two lists compare by their integer views, the rule the
     // interpreter applies to such operands.
     if (!comparable_types(a.type, b.type)) return three_way(get_var_int(a), get_var_int(b));
@@ -411,19 +471,12 @@ int compare_vars(const tzuvevalue& a, const tzuvevalue& b) {
             if (c != 0) return c < 0 ? -1 : 1;
             return three_way(x.size(), y.size());
         }
-        case zuve_list: {
-            if (a.word != b.word) return three_way(a.word, b.word);
-            const tzuvelistitem* x = a.payload.first;
-            const tzuvelistitem* y = b.payload.first;
-            for (; x && y; x = x->next, y = y->next)
-                if (int c = compare_vars(x->value, y->value)) return c;
-            return 0;
-        }
         default: return 0;
     }
 }
 
-bool vars_identical(const tzuvevalue& a, const tzuvevalue& b) {
+// vars_identical for a pair that is not two lists.
+bool identical_scalars(const tzuvevalue& a, const tzuvevalue& b) {
     if (a.type != b.type) return false;
     switch (a.type) {
         case zuve_empty: return true;
@@ -431,16 +484,66 @@ bool vars_identical(const tzuvevalue& a, const tzuvevalue& b) {
         case zuve_real: return a.payload.real == b.payload.real;
         case zuve_reference: return a.scope == b.scope && a.word == b.word;
         case zuve_string: return zuve_strings_equal(a.payload.string, b.payload.string);
-        case zuve_list: {
-            if (a.word != b.word) return false;
-            const tzuvelistitem* x = a.payload.first;
-            const tzuvelistitem* y = b.payload.first;
-            for (; x && y; x = x->next, y = y->next)
-                if (!vars_identical(x->value, y->value)) return false;
-            return !x && !y;
-        }
         default: return false;
     }
+}
+
+// Walks two lists of equal counts pair by pair, nested lists in place (their enclosing lists wait
+// on an explicit stack). `pair` judges two items that are not both lists and returns the walk's
+// answer (non-zero) or 0 to go on; `counts` does the same for two nested lists' counts. The end
+// of a chain before the other gives `uneven`; 0 when every pair passed.
+template <typename Pair, typename Counts>
+int walk_list_pairs(const tzuvevalue& a, const tzuvevalue& b, Pair pair, Counts counts, int uneven) {
+    std::vector<std::pair<const tzuvelistitem*, const tzuvelistitem*>> resume;
+    const tzuvelistitem* x = a.payload.first;
+    const tzuvelistitem* y = b.payload.first;
+    int64_t items = 0;
+    int answer = 0;
+    for (;;) {
+        if (!x || !y) {
+            if (x || y) {
+                answer = uneven;
+                break;
+            }
+            if (resume.empty()) break;
+            std::tie(x, y) = resume.back();
+            resume.pop_back();
+            continue;
+        }
+        ++items;
+        const tzuvevalue& u = x->value;
+        const tzuvevalue& w = y->value;
+        if (u.type == zuve_list && w.type == zuve_list) {
+            if ((answer = counts(u.word, w.word)) != 0) break;
+            resume.emplace_back(x->next, y->next);
+            x = u.payload.first;
+            y = w.payload.first;
+            continue;
+        }
+        if ((answer = pair(u, w)) != 0) break;
+        x = x->next;
+        y = y->next;
+    }
+    zuve_value_work += items;
+    return answer;
+}
+
+}  // namespace
+
+int compare_vars(const tzuvevalue& a, const tzuvevalue& b) {
+    if (a.type != zuve_list || b.type != zuve_list) return compare_scalars(a, b);
+    // Lists: fewer items is smaller; else the first unequal pair decides.
+    auto counts = [](int32_t m, int32_t n) { return three_way(m, n); };
+    if (int c = counts(a.word, b.word)) return c;
+    return walk_list_pairs(a, b, compare_scalars, counts, 0);
+}
+
+bool vars_identical(const tzuvevalue& a, const tzuvevalue& b) {
+    if (a.type != zuve_list || b.type != zuve_list) return identical_scalars(a, b);
+    auto differ = [](const tzuvevalue& u, const tzuvevalue& w) { return identical_scalars(u, w) ? 0 : 1; };
+    auto counts = [](int32_t m, int32_t n) { return m != n ? 1 : 0; };
+    if (a.word != b.word) return false;
+    return walk_list_pairs(a, b, differ, counts, 1) == 0;
 }
 
 bool var_member_of(const tzuvevalue& x, const tzuvevalue& b) {

@@ -5,11 +5,19 @@
 // empty without releasing anything. The values are plain records (no constructors or
 // destructors) so that thread stacks and variable areas can be zeroed and moved as words; every
 // owner releases its values with finalize_var.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace vnta {
+
+// Work done inside one operation on values, in interpreter steps: each list item that a deep
+// copy or a release allocates or frees counts zuve_work_per_allocation, each item that a text
+// view or a comparison visits counts 1. The interpreter charges it to the running thread's step
+// budget, so that one instruction that copies a huge or deeply nested list cannot outlast it.
+extern int64_t zuve_value_work;
+inline constexpr int64_t zuve_work_per_allocation = 4;
 
 // Counted string: exactly `bytes.size()` bytes, any value (zero included) allowed.
 struct tzuvestring {
@@ -65,7 +73,12 @@ tzuvestring* new_empty_zuve_string();
 tzuvestring* int_to_zuve_string(int32_t n);
 tzuvestring* real_to_zuve_string(double x);
 tzuvestring* copy_zuve_string(const tzuvestring* s);
-// a becomes a followed by b; b is freed; returns a.
+// The longest counted string, in bytes (its length is a signed 32-bit count); tests lower it.
+extern size_t zuve_string_limit;
+// Whether a string of `a` bytes followed by `b` bytes stays within zuve_string_limit.
+inline bool zuve_strings_fit(size_t a, size_t b) { return a <= zuve_string_limit && b <= zuve_string_limit - a; }
+// a becomes a followed by b; b is freed; returns a. Past zuve_string_limit it frees b and raises
+// "Script string too long".
 tzuvestring* concat_zuve_strings(tzuvestring* a, tzuvestring* b);
 bool zuve_strings_equal(const tzuvestring* a, const tzuvestring* b);
 void free_zuve_string(tzuvestring*& s);

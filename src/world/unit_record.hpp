@@ -68,6 +68,54 @@ struct tunitcreate {
     int32_t hp = 0;
 };
 
+// The person request: the common head, then the person's own fields.
+struct thumancreate {
+    tunitcreate head;
+    std::string name;
+    uint8_t sex = 0;
+    uint8_t class_ = 0;
+    uint8_t importance = 0;
+    uint8_t gallery_mode = 0;  // 0 random face, 1 face from the gallery
+    std::string gallery;
+    int32_t face = 0;
+    int32_t reserved = 0;
+    int32_t face_seed = 0;  // 0: draw one
+    std::array<int32_t, 2> attributes{};
+    std::array<int32_t, 4> base_skills{};
+    std::array<int32_t, 4> skill_extra{};  // skill bonuses, or experience when `experience` is set
+    uint8_t experience = 0;
+    uint8_t last_mission = 0;
+    int32_t aggressivity = 0;  // -99: random
+    tclovek* vehicle = nullptr;  // the vehicle to enter (output of the check)
+    uint8_t crawl = 0;
+    char speaker = 0;
+    uint8_t spare = 0;
+    uint8_t unlimited_skills = 0;
+};
+
+// The vehicle request.
+struct tvehiclecreate {
+    tunitcreate head;
+    int32_t chassis = 0;
+    int32_t engine = 0;
+    int32_t control = 0;
+    int32_t weapon = 0;
+    int32_t fuel = 0;  // percent; a negative value is an absolute amount
+    tclovek* driver = nullptr;  // output of the check
+};
+
+// The building request.
+struct tbuildingcreate {
+    tunitcreate head;
+    int32_t btype = 0;  // building kind, or the definition index once resolved
+    uint8_t level = 0;
+    int16_t base = 0;  // negative: make a new base
+    tclovek* builder = nullptr;
+    uint8_t kind1 = 0;  // the two extension kinds; both 255: not given
+    uint8_t kind2 = 0;
+    uint8_t tread = 0;  // trample the ground under the new building
+};
+
 struct tclovek {
     // ---- Common part ----
     int16_t id = 0;       // 1..2000 slot in Jednotky; negative: unlisted; 0 once released

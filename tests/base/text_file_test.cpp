@@ -52,6 +52,86 @@ TEST(TextFile, CountsLinesIncludingCommentsAndQuotes) {
     EXPECT_EQ(line, 5);
 }
 
+// The reader's rules one character at a time, as a model for the reader that passes runs.
+struct CharacterModel {
+    std::string data;
+    size_t pos = 0;
+    char ch = '\0';
+    int32_t line = 1;
+    explicit CharacterModel(std::string text) : data(std::move(text)) { next(true); }
+    void raw() {
+        if (pos >= data.size() || data[pos] == 26) {
+            pos = data.size();
+            ch = '\0';
+            return;
+        }
+        ch = data[pos++];
+        if (ch == '\r') ++line;
+    }
+    void next(bool comments) {
+        raw();
+        if (comments && ch == '{') {
+            do raw();
+            while (ch != '}' && ch != '\0');
+            raw();
+        }
+        if (ch == '\r' || ch == '\n' || ch == '\t') ch = ' ';
+    }
+    std::string word() {
+        while (ch == ' ') next(true);
+        if (ch == '\0') return std::string(1, '\0');
+        std::string w;
+        if (ch != '"') {
+            do {
+                w += ch;
+                next(true);
+            } while (ch != ' ' && ch != '\0');
+            return w;
+        }
+        for (;;) {
+            next(false);
+            if (ch == '\0') return w;
+            if (ch == '"') {
+                if (!w.empty() && w.back() == '&') {
+                    w.back() = '"';
+                    continue;
+                }
+                next(false);
+                return w;
+            }
+            w += ch;
+        }
+    }
+};
+
+// Random texts over the bytes that carry meaning give the model's words and line numbers.
+TEST(TextFile, TokenizerMatchesTheCharacterModel) {
+    const char alphabet[] = {' ', '\t', '\r', '\n', '{', '}', '"', '&', '\0', 26, 'a', 'b', 'c', '\xe9'};
+    uint32_t seed = 12345;
+    auto draw = [&](uint32_t below) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % below;
+    };
+    for (int round = 0; round < 5000; ++round) {
+        std::string text;
+        const uint32_t length = draw(80);
+        for (uint32_t k = 0; k < length; ++k) {
+            // Plain letters most of the time, so that runs form.
+            text += draw(3) == 0 ? alphabet[draw(sizeof alphabet)] : static_cast<char>('a' + draw(3));
+        }
+        CharacterModel model(text);
+        tsoubor f;
+        soubor_open_text(f, text);
+        for (int k = 0; k < 100; ++k) {
+            const std::string expected = model.word();
+            const std::string word = soubor_read_word(f);
+            ASSERT_EQ(word, expected) << "round " << round;
+            ASSERT_EQ(f.line, model.line) << "round " << round;
+            if (is_end_word(word)) break;
+        }
+    }
+}
+
 TEST(TextFile, NumberReaders) {
     tsoubor f;
     soubor_open_text(f, "0x1F FFFFFFFF zz 0,5 -12 +7 1e3 12x 1,2,3 inf");

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "base/language_state.hpp"
 #include "base/random_streams.hpp"
 #include "platform/text_encoding.hpp"
 #include "script/builtin_calls.hpp"
@@ -12,6 +13,7 @@
 #include "script/mission_variables.hpp"
 #include "script/script_runner.hpp"
 #include "script/script_threads.hpp"
+#include "sim/multi_def.hpp"
 
 namespace vnta {
 namespace {
@@ -145,29 +147,136 @@ TEST(ScriptBuiltinCalls, RandomNumbersUseStream14) {
     EXPECT_NE(random_seeds[14], seeds[14]);  // Rand(5, 5) draws once, each Prob once
 }
 
+// Every step of the reset, each from a value that differs from what the step sets.
 TEST(ScriptBuiltinCalls, ResetBeforeARun) {
-    set_unit_tag(4, 2);
-    tick_offset = -300;
-    dialogue_skipped = true;
-    game_speed = 7;
+    const bool saved_multiplayer = multiplayer;
+    const std::string saved_language = language_folder;
+    hint_line_ticks = {5, 6, 7, 8};                                     // 1
+    end_of_mission = 3;                                                 // 2
+    multi_scores.fill(9);                                               // 3
+    mp_with_score = true;
+    stop_action = ingame_video = interface_hidden = true;               // 4
+    arrival_prediction = false;                                         // 5
+    enable_human_prediction = true;
+    hide_interface_automaticaly = false;
+    uc_request = tunitcreate{7, 1, "keep", 4, 5, 3, 6, 2, 80};          // 6
+    hc_request.name = "Ann";
+    hc_request.sex = 2;
+    hc_request.class_ = 4;
+    hc_request.attributes = {3, 4};
+    hc_request.base_skills = {1, 2, 3, 4};
+    hc_request.skill_extra = {5, 6, 7, 8};
+    hc_request.experience = 1;
+    hc_request.last_mission = 9;
+    hc_request.gallery = "g";
+    hc_request.crawl = 1;
+    hc_request.speaker = 'x';
+    hc_request.face_seed = 77;
+    hc_request.importance = 5;
+    hc_request.face = 12;
+    hc_request.aggressivity = -20;
+    vc_request.chassis = vc_request.engine = vc_request.control = vc_request.weapon = 3;
+    vc_request.fuel = 40;
+    bc_request.btype = 6;
+    bc_request.level = 2;
+    bc_request.base = 4;
+    bc_request.kind1 = bc_request.kind2 = 9;
+    bc_request.tread = 0;
+    dialogue_skipped = true;                                            // 7
     set_var_int(mission_result.v, 1);
-    end_of_mission = 3;
-    multi_scores[2] = 9;
+    set_var_int(gained_medals.v, 2);
+    set_var_text(missing_medals.v, "m");
+    tick_offset = -300;                                                 // 8
+    set_unit_tag(4, 2);                                                 // 9
+    set_var_int(debug_strings.v, 1);                                    // 10
+    set_var_int(display_strings.v, 1);
+    multiplayer = false;                                                // 11 reads the speed before 12
+    language_folder = "#GER";
+    game_speed = 7;
+
     reset_script_globals();
-    EXPECT_EQ(get_unit_tag(4), 0);
-    EXPECT_EQ(tick_offset, 0);
-    EXPECT_FALSE(dialogue_skipped);
-    EXPECT_EQ(game_speed, 4);
-    EXPECT_EQ(mission_result.v.type, zuve_empty);
-    EXPECT_EQ(var_to_text(gained_medals.v), "[]");
+
+    EXPECT_EQ(hint_line_ticks, (std::array<int32_t, 4>{}));
     EXPECT_EQ(end_of_mission, 0);
-    EXPECT_EQ(multi_scores[2], 0);
+    EXPECT_EQ(multi_scores, (std::array<int32_t, 9>{}));
+    EXPECT_FALSE(mp_with_score);
+    EXPECT_FALSE(stop_action);
+    EXPECT_FALSE(ingame_video);
+    EXPECT_FALSE(interface_hidden);
+    EXPECT_TRUE(arrival_prediction);
+    EXPECT_FALSE(enable_human_prediction);
     EXPECT_TRUE(hide_interface_automaticaly);
-    EXPECT_EQ(post_speech_delay, 0);
-    EXPECT_EQ(post_speech_delay_for(false, "#GER", 7), 49);  // 96 / 2 + 1
+    EXPECT_EQ(uc_request.id, 0);
+    EXPECT_EQ(uc_request.place, 0);
+    EXPECT_EQ(uc_request.x, -1);
+    EXPECT_EQ(uc_request.y, -1);
+    EXPECT_EQ(uc_request.dir, 0);
+    EXPECT_EQ(uc_request.side, 1);
+    EXPECT_EQ(uc_request.nation, 1);
+    EXPECT_EQ(uc_request.hp, 1000);
+    EXPECT_EQ(hc_request.name, "");
+    EXPECT_EQ(hc_request.sex, 1);
+    EXPECT_EQ(hc_request.class_, 1);
+    EXPECT_EQ(hc_request.attributes, (std::array<int32_t, 2>{10, 10}));
+    EXPECT_EQ(hc_request.base_skills, (std::array<int32_t, 4>{}));
+    EXPECT_EQ(hc_request.skill_extra, (std::array<int32_t, 4>{}));
+    EXPECT_EQ(hc_request.experience, 0);
+    EXPECT_EQ(hc_request.last_mission, 0);
+    EXPECT_EQ(hc_request.gallery, "");
+    EXPECT_EQ(hc_request.crawl, 0);
+    EXPECT_EQ(hc_request.speaker, 64);
+    EXPECT_EQ(hc_request.face_seed, 0);
+    EXPECT_EQ(hc_request.importance, 5);  // kept
+    EXPECT_EQ(hc_request.face, 12);
+    EXPECT_EQ(hc_request.aggressivity, -20);
+    EXPECT_EQ(vc_request.chassis, 1);
+    EXPECT_EQ(vc_request.engine, 1);
+    EXPECT_EQ(vc_request.control, 1);
+    EXPECT_EQ(vc_request.weapon, 1);
+    EXPECT_EQ(vc_request.fuel, 100);
+    EXPECT_EQ(bc_request.btype, 1);
+    EXPECT_EQ(bc_request.level, 0);
+    EXPECT_EQ(bc_request.base, -1);
+    EXPECT_EQ(bc_request.kind1, 1);
+    EXPECT_EQ(bc_request.kind2, 1);
+    EXPECT_EQ(bc_request.tread, 1);
+    EXPECT_FALSE(dialogue_skipped);
+    EXPECT_EQ(mission_result.v.type, zuve_empty);
+    EXPECT_EQ(gained_medals.v.type, zuve_list);
+    EXPECT_EQ(var_to_text(gained_medals.v), "[]");
+    EXPECT_EQ(var_to_text(missing_medals.v), "[]");
+    EXPECT_EQ(tick_offset, 0);
+    EXPECT_EQ(get_unit_tag(4), 0);
+    EXPECT_TRUE(unit_tags.empty());
+    EXPECT_EQ(var_to_text(debug_strings.v), "[]");
+    EXPECT_EQ(var_to_text(display_strings.v), "[]");
+    EXPECT_EQ(post_speech_delay, 49);  // speed 7: 96 / 2 + 1
+    EXPECT_EQ(game_speed, 4);
+
+    // The creation defaults are the bodies of InitUc to InitBc; InitBc leaves the tread flag.
+    {
+        ScriptRunner runner;
+        runner.load("starting begin InitUc; InitHc; InitVc; InitBc; end;");
+        uc_request.hp = 5;
+        hc_request.sex = 2;
+        vc_request.fuel = 7;
+        bc_request.btype = 9;
+        bc_request.tread = 0;
+        runner.run_ticks(1);
+        EXPECT_TRUE(runner.errors().empty()) << runner.errors()[0];
+        EXPECT_EQ(uc_request.hp, 1000);
+        EXPECT_EQ(hc_request.sex, 1);
+        EXPECT_EQ(vc_request.fuel, 100);
+        EXPECT_EQ(bc_request.btype, 1);
+        EXPECT_EQ(bc_request.tread, 0);
+    }
+
     EXPECT_EQ(post_speech_delay_for(false, "#GER", 4), 18);
     EXPECT_EQ(post_speech_delay_for(true, "#GER", 4), 0);
     EXPECT_EQ(post_speech_delay_for(false, "#FRA", 4), 0);
+    multiplayer = saved_multiplayer;
+    language_folder = saved_language;
+    reset_script_globals();
 }
 
 TEST(ScriptBuiltinCalls, BattleFlagOptions) {

@@ -121,6 +121,7 @@ TEST(ScriptCompiler, CompileErrorTexts) {
         {"on x do ;", "'vt_event' expected but 'x' found"},
         {"on UnitDestroyed(u) begin end;", "'do' expected but 'begin' found"},
         {"starting export y; begin end;", "'export' definition inside program block"},
+        {"export var x;", "'identifier' expected but 'var' found"},
         {"starting global y; begin end;", "'global' definition inside program block"},
         {"function f; var x; x := 1;", "'begin' or definition expected but 'x' found"},
         {"function f(var var a); begin end;", "'identifier' expected but 'var' found"},

@@ -15,6 +15,7 @@
 #include "script/instruction_set.hpp"
 #include "script/script_runner.hpp"
 #include "script/script_threads.hpp"
+#include "support/small_stack.hpp"
 
 namespace vnta {
 namespace {
@@ -277,6 +278,132 @@ TEST(ScriptInterpreter, ReferencesAndNestedFrames) {
     EXPECT_EQ(runner.text("z"), "[5,7]");
     EXPECT_EQ(runner.integer("w"), 4);
     EXPECT_TRUE(runner.errors().empty()) << runner.errors()[0];
+}
+
+// Frames beyond one level: a function nested two deep reads the frames of both enclosing
+// functions while it recurses, and calls its own sibling and its parent's sibling.
+TEST(ScriptInterpreter, NestedFramesBeyondOneLevel) {
+    ScriptRunner runner;
+    runner.load(
+        "var r1, r2, r3;\n"
+        "starting\n"
+        "var top;\n"
+        "  function side(x); begin result := x + top; end;\n"
+        "  function outer(n);\n"
+        "  var o;\n"
+        "    function helper(k); begin result := k * 10 + o; end;\n"
+        "    function inner(m);\n"
+        "    var i;\n"
+        "    begin\n"
+        "      i := m;\n"
+        "      if m > 0 then inner(m - 1);\n"
+        "      top := top + i + o;\n"
+        "      result := helper(m) + side(m);\n"
+        "    end;\n"
+        "  begin o := n; result := inner(2); r3 := o; end;\n"
+        "begin top := 0; r1 := outer(5); r2 := top; end;");
+    runner.run_ticks(1);
+    EXPECT_TRUE(runner.errors().empty()) << runner.errors()[0];
+    // inner(0): top 5, result 5 + 5; inner(1): top 11, 15 + 12; inner(2): top 18, 25 + 20.
+    EXPECT_EQ(runner.integer("r1"), 45);
+    EXPECT_EQ(runner.integer("r2"), 18);
+    EXPECT_EQ(runner.integer("r3"), 5);
+    EXPECT_EQ(ScriptRunner::thread_count(), 0);
+}
+
+// The run loop hands dead values on where single steps copy them: a table of programs (runtime
+// errors, waits inside called functions, lists passed, stored, indexed and iterated) gives the
+// same variables, errors and error positions both ways.
+TEST(ScriptInterpreter, MovesGiveTheSameResults) {
+    const char* const programs[] = {
+        // Lists through arguments, results, stores, indexing and for-in.
+        "var a, b, c, d;\n"
+        "function pick(l, i); begin result := l[i]; end;\n"
+        "function grow(var l, x); begin l := l ^ [x]; result := l; end;\n"
+        "starting var u, e, k; begin\n"
+        "  u := [[1, 'one'], [2, 'two'], [3, [4, 5]]];\n"
+        "  a := pick(u, 3); b := [];\n"
+        "  for e in u do b := grow(b, e[2]);\n"
+        "  c := u; c := grow(c, 'x'); d := [u = c, u, a[2][1]];\n"
+        "  for k := 1 to 3 do a := [a, k];\n"
+        "end;",
+        // Runtime errors inside called functions, with lists on the stacks.
+        "var a, b;\n"
+        "function f(l, n); begin result := [l, n div 0, l[1] mod 0]; end;\n"
+        "starting begin a := f(['s', 2], 7); b := a & 'x' & (1 / 0); end;",
+        // Waits inside called functions: the thread resumes with its frames and lists.
+        "var a, b, t;\n"
+        "function slow(l); var k; begin Wait(2); k := l; result := k ^ [tick]; end;\n"
+        "function outer(l); begin result := slow(l ^ ['o']); Wait(1); end;\n"
+        "starting begin a := outer([1]); b := a; end;\n"
+        "every 1 do begin t := t ^ [tick]; if tick < 6 then enable; end;",
+    };
+    struct Outcome {
+        std::vector<std::string> variables;
+        std::vector<std::string> errors;
+    };
+    auto run = [](const char* program, bool moves) {
+        zuve_moves_enabled = moves;
+        ScriptRunner runner;
+        runner.load(program);
+        runner.run_ticks(8);
+        Outcome out;
+        for (const char* name : {"a", "b", "c", "d", "t"}) {
+            try {
+                out.variables.push_back(render(runner.variable(name)));
+            } catch (const Exception&) {
+                out.variables.emplace_back("-");
+            }
+        }
+        out.errors = runner.errors();
+        zuve_moves_enabled = true;
+        return out;
+    };
+    for (const char* program : programs) {
+        SCOPED_TRACE(program);
+        const Outcome with = run(program, true);
+        const Outcome without = run(program, false);
+        EXPECT_EQ(with.variables, without.variables);
+        EXPECT_EQ(with.errors, without.errors);
+    }
+    // The programs above do what they say.
+    const Outcome first = run(programs[0], true);
+    EXPECT_EQ(first.variables[1], "l:[one,two,[4,5]]");
+    EXPECT_EQ(first.variables[3], "l:[0,[[1,one],[2,two],[3,[4,5]]],4]");
+    EXPECT_EQ(first.variables[0], "l:[[[[3,[4,5]],1],2],3]");
+    const Outcome waits = run(programs[2], true);
+    EXPECT_EQ(waits.variables[0], "l:[1,o,2]");  // Wait(2) from tick 0 resumes at tick 2
+    EXPECT_TRUE(waits.errors.empty()) << waits.errors[0];
+    EXPECT_EQ(run(programs[1], true).errors.size(), 3u);
+}
+
+// A list nested once more per loop pass: no machine stack per level (the thread runs on a
+// 256 KB stack) and the copies count against the step budget, which ends the thread.
+TEST(ScriptInterpreter, DeeplyNestedListScript) {
+    const int64_t saved_budget = zuve_thread_step_budget;
+    zuve_thread_step_budget = 8'000'000;
+    test::run_on_small_stack([] {
+        ScriptRunner runner;
+        runner.load("starting var l, i; begin l := []; for i := 1 to 200000 do l := [l]; end;");
+        runner.run_ticks(1);
+        EXPECT_TRUE(contains(runner.errors(), "thread ran too long without waiting, thread ended"));
+        EXPECT_EQ(ScriptRunner::thread_count(), 0);
+    });
+    zuve_thread_step_budget = saved_budget;
+}
+
+// The string operator ends the thread when the text would pass the longest string.
+TEST(ScriptInterpreter, StringOperatorLengthLimit) {
+    const size_t saved = zuve_string_limit;
+    zuve_string_limit = 6;
+    ScriptRunner runner;
+    runner.load("var x, y; starting begin x := 'abc' & 'def'; y := 1; x := x & 'g'; y := 2; end;");
+    runner.run_ticks(1);
+    zuve_string_limit = saved;
+    EXPECT_EQ(runner.text("x"), "abcdef");
+    EXPECT_EQ(runner.integer("y"), 1);
+    ASSERT_EQ(runner.errors().size(), 1u);
+    EXPECT_NE(runner.errors()[0].find(": string too long, thread ended!"), std::string::npos) << runner.errors()[0];
 }
 
 TEST(ScriptInterpreter, ProgramsComputeKnownResults) {

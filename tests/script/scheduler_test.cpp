@@ -2,6 +2,7 @@
 // waits with the runner's game tick, events and the exclusive thread.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "script/script_runner.hpp"
@@ -27,6 +28,32 @@ every 1 trigger armed do gated := gated + 1;
     runner.set_integer("armed", 1);
     runner.run_ticks(5);
     EXPECT_EQ(runner.integer("gated"), 1);
+    EXPECT_TRUE(runner.errors().empty());
+}
+
+// A trigger test reuses the record of an ended thread: after the first tick the thread of a
+// false trigger takes the record the previous test left, with every value empty again.
+TEST(ScriptScheduler, EndedThreadRecordsAreReused) {
+    ScriptRunner runner;
+    runner.load(R"(
+var x, seen;
+every 1 trigger x > 0 do x := 0;
+every 1 do begin seen := [seen, 'text', [1, 2]]; enable; end;
+)");
+    runner.run_ticks(3);
+    // The records the two ended threads left.
+    const std::set<tzuvethread*> kept = {new_zuve_thread(), new_zuve_thread()};
+    for (tzuvethread* t : kept) {
+        EXPECT_EQ(t->accumulator.type, zuve_empty);
+        EXPECT_EQ(t->expression_depth + t->parameter_depth + t->call_depth, 0);
+        for (const tzuvevalue& v : t->expression_stack) EXPECT_EQ(v.type, zuve_empty);
+        for (const tzuvevalue& v : t->parameter_stack) EXPECT_EQ(v.type, zuve_empty);
+    }
+    free_finished_threads();
+    runner.run_ticks(1);
+    EXPECT_EQ((std::set<tzuvethread*>{new_zuve_thread(), new_zuve_thread()}), kept);
+    free_finished_threads();
+    EXPECT_EQ(ScriptRunner::thread_count(), 0);
     EXPECT_TRUE(runner.errors().empty());
 }
 

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/error.hpp"
+#include "support/small_stack.hpp"
+
 namespace vnta {
 namespace {
 
@@ -336,6 +339,76 @@ TEST(ScriptValue, DeepNestingIsReleased) {
     EXPECT_EQ(v.word, 1);
     finalize_var(v);
     EXPECT_EQ(v.type, zuve_empty);
+}
+
+// Copying, the text view, comparison and equality of a list nested 200,000 deep run on a 256 KB
+// stack, and count their items as work.
+TEST(ScriptValue, DeepNestingOnASmallStack) {
+    constexpr int depth = 200000;
+    auto nested = [](int32_t innermost) {
+        V v;
+        set_var_int(v.v, innermost);
+        for (int i = 0; i < depth; ++i) wrap_var_in_list(v.v);
+        return v;
+    };
+    test::run_on_small_stack([&] {
+        V a = nested(1);
+        V c = nested(2);
+        const int64_t work = zuve_value_work;
+        V b = a;  // a deep copy
+        EXPECT_EQ(zuve_value_work - work, depth * zuve_work_per_allocation);
+        EXPECT_NE(b.v.payload.first, a.v.payload.first);
+        const std::string text = var_to_text(b.v);
+        EXPECT_EQ(text, std::string(depth, '[') + "1" + std::string(depth, ']'));
+        EXPECT_EQ(compare_vars(a.v, b.v), 0);
+        EXPECT_TRUE(vars_identical(a.v, b.v));
+        EXPECT_EQ(compare_vars(a.v, c.v), -1);
+        EXPECT_EQ(compare_vars(c.v, a.v), 1);
+        EXPECT_FALSE(vars_identical(a.v, c.v));
+        EXPECT_FALSE(var_member_of(a.v, b.v));  // b's one item is one level shallower
+        copy_var(b.v, b.v.payload.first->value);  // a copy of its own item replaces it
+        EXPECT_EQ(var_to_text(b.v).size(), 2u * (depth - 1) + 1);
+    });
+}
+
+// Nested lists in both operands are walked pair by pair: the first unequal pair decides, a list
+// against a non-list item compares by the integer views, counts decide before items.
+TEST(ScriptValue, NestedComparisonsWalkInOrder) {
+    const struct {
+        V a, b;
+        int order;
+        bool identical;
+    } cases[] = {
+        {list({list({integer(1), integer(2)}), integer(3)}), list({list({integer(1), integer(2)}), integer(3)}), 0, true},
+        {list({list({integer(1), integer(2)}), integer(3)}), list({list({integer(1), integer(3)}), integer(0)}), -1, false},
+        {list({list({integer(1)}), integer(9)}), list({list({integer(1), integer(0)}), integer(0)}), -1, false},
+        {list({list({integer(5), integer(6)})}), list({integer(2)}), 0, false},  // [5,6] against 2: counts 2 = 2
+        {list({list({}), list({str("b")})}), list({list({}), list({str("a")})}), 1, false},
+        {list({list({list({real(1.0)})})}), list({list({list({integer(1)})})}), 0, false},  // 1.0 = 1, not identical
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(var_to_text(c.a.v) + " against " + var_to_text(c.b.v));
+        EXPECT_EQ(compare_vars(c.a.v, c.b.v), c.order);
+        EXPECT_EQ(compare_vars(c.b.v, c.a.v), -c.order);
+        EXPECT_EQ(vars_identical(c.a.v, c.b.v), c.identical);
+    }
+}
+
+// The longest string is the limit; the concatenation past it frees its right operand and fails.
+TEST(ScriptValue, StringLengthLimit) {
+    EXPECT_EQ(zuve_string_limit, 2147483647u);
+    EXPECT_TRUE(zuve_strings_fit(2147483647u, 0));
+    EXPECT_FALSE(zuve_strings_fit(2147483647u, 1));
+    EXPECT_FALSE(zuve_strings_fit(static_cast<size_t>(-1), 0));
+    const size_t saved = zuve_string_limit;
+    zuve_string_limit = 5;
+    tzuvestring* a = new_zuve_string("abc");
+    a = concat_zuve_strings(a, new_zuve_string("de"));
+    EXPECT_EQ(a->bytes, "abcde");
+    EXPECT_THROW(concat_zuve_strings(a, new_zuve_string("f")), Exception);
+    EXPECT_EQ(a->bytes, "abcde");
+    zuve_string_limit = saved;
+    free_zuve_string(a);
 }
 
 }  // namespace
