@@ -154,6 +154,19 @@ TEST(ScriptRecords, UnitTags) {
     EXPECT_EQ(get_unit_tag(9), 7);
     EXPECT_EQ(input.size(), 1u);
 
+    // Pairs in any order are sorted once; of a unit tagged twice the later pair holds; numbers
+    // outside the unit table tag nothing.
+    input = {"5", "2000", "1", "3", "8", "0", "9", "2001", "4", "-2", "2", "3", "6", "1", "0"};
+    load_unit_tags(read_line);
+    ASSERT_EQ(unit_tags.size(), 3u);
+    EXPECT_EQ(unit_tags[0].unit, 1);
+    EXPECT_EQ(unit_tags[0].tag, 6);
+    EXPECT_EQ(unit_tags[1].unit, 3);
+    EXPECT_EQ(unit_tags[1].tag, 2);
+    EXPECT_EQ(unit_tags[2].unit, 2000);
+    EXPECT_EQ(get_unit_tag(0), 0);
+    EXPECT_EQ(get_unit_tag(2001), 0);
+
     input = {"3", "x"};
     EXPECT_THROW(load_unit_tags(read_line), EInOutError);
     input = {"3"};
