@@ -109,27 +109,26 @@ constexpr std::array<uint8_t, 256> make_byte_classes(bool quoted) {
 constexpr auto word_bytes = make_byte_classes(false);
 constexpr auto quoted_bytes = make_byte_classes(true);
 
-// The end of the run of plain bytes (in `classes`) from `p`.
-size_t plain_run_end(const std::string& data, size_t p, const std::array<uint8_t, 256>& classes) {
-    const size_t n = data.size();
-    while (p < n && classes[static_cast<unsigned char>(data[p])] == byte_plain) ++p;
-    return p;
-}
-
 }  // namespace
 
 // The same words as taking one character at a time with next_char; runs of plain bytes and of
 // blanks are passed in one go, and every other byte goes through next_char.
 std::string soubor_read_word(tsoubor& f) {
-    const std::string& data = f.data;
+    const char* const data = f.data.data();
+    const size_t n = f.data.size();
     while (f.ch == kBlank) {
         size_t p = f.pos;
-        for (const size_t n = data.size(); p < n; ++p) {
+        for (; p < n; ++p) {
             const char c = data[p];
             if (c == '\r')
                 ++f.line;
             else if (word_bytes[static_cast<unsigned char>(c)] != byte_blank)
                 break;
+        }
+        if (p < n && word_bytes[static_cast<unsigned char>(data[p])] == byte_plain) {
+            f.ch = data[p];  // what next_char would give
+            f.pos = p + 1;
+            break;
         }
         f.pos = p;
         next_char(f, true);
@@ -138,18 +137,33 @@ std::string soubor_read_word(tsoubor& f) {
     if (f.ch == '\0') return end_word;
     std::string word;
     if (f.ch != kQuote) {
-        for (;;) {
+        // The current character is normally the byte before the read position (it is neither a
+        // blank nor the end), so the word's first run starts there.
+        size_t start = f.pos;
+        if (f.pos > 0 && f.pos <= n && data[f.pos - 1] == f.ch)
+            --start;
+        else
             word += f.ch;
-            const size_t end = plain_run_end(data, f.pos, word_bytes);
-            word.append(data, f.pos, end - f.pos);
+        for (;;) {
+            size_t end = f.pos;
+            while (end < n && word_bytes[static_cast<unsigned char>(data[end])] == byte_plain) ++end;
+            word.append(data + start, end - start);
             f.pos = end;
+            if (end < n && word_bytes[static_cast<unsigned char>(data[end])] == byte_blank) {
+                f.ch = kBlank;  // a blank, line feed or tab ends the word
+                ++f.pos;
+                return word;
+            }
             next_char(f, true);
             if (f.ch == kBlank || f.ch == '\0') return word;
+            word += f.ch;
+            start = f.pos;
         }
     }
     for (;;) {
-        const size_t end = plain_run_end(data, f.pos, quoted_bytes);
-        word.append(data, f.pos, end - f.pos);
+        size_t end = f.pos;
+        while (end < n && quoted_bytes[static_cast<unsigned char>(data[end])] == byte_plain) ++end;
+        word.append(data + f.pos, end - f.pos);
         f.pos = end;
         next_char(f, false);
         if (f.ch == '\0') return word;

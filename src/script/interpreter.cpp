@@ -279,7 +279,7 @@ void for_in(tzuvethread& t) {
     rest.payload.first = item->next;
     --rest.word;
     Popped value(item->value);
-    delete item;
+    release_list_item(item);
     if (reference.type != zuve_reference) {
         report_runtime_error(&t, "cannot read address, instruction ignored");
     } else if (!move_through_reference(reference, value.v, t)) {  // the item dies here
@@ -453,7 +453,7 @@ template <bool moves>
         case LIST: {
             if (!need_expression(t, 1)) return;
             make_var_list(acc);
-            auto* item = new tzuvelistitem;
+            tzuvelistitem* item = new_list_item();
             move_var(item->value, pop_slot(t));
             item->next = acc.payload.first;
             acc.payload.first = item;

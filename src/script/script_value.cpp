@@ -18,6 +18,38 @@ size_t zuve_string_limit = static_cast<size_t>(std::numeric_limits<int32_t>::max
 
 namespace {
 
+// The free list of released list items, linked through `next`.
+tzuvelistitem* spare_items = nullptr;
+size_t spare_item_count = 0;
+constexpr size_t max_spare_items = 1 << 16;
+
+}  // namespace
+
+tzuvelistitem* new_list_item() {
+    tzuvelistitem* item = spare_items;
+    if (item) {
+        spare_items = item->next;
+        --spare_item_count;
+    } else {
+        item = new tzuvelistitem;
+    }
+    clear_var(item->value);
+    item->next = nullptr;
+    return item;
+}
+
+void release_list_item(tzuvelistitem* item) {
+    if (spare_item_count >= max_spare_items) {
+        delete item;
+        return;
+    }
+    item->next = spare_items;
+    spare_items = item;
+    ++spare_item_count;
+}
+
+namespace {
+
 // Frees a chain of list items and everything they own. A nested list's chain is spliced in front
 // of the rest, so deeply nested lists are released without recursion.
 void free_chain(tzuvelistitem* head) {
@@ -35,17 +67,12 @@ void free_chain(tzuvelistitem* head) {
         } else if (item->value.type == zuve_string) {
             delete item->value.payload.string;
         }
-        delete item;
+        release_list_item(item);
     }
     zuve_value_work += items * zuve_work_per_allocation;
 }
 
-tzuvelistitem* new_item() {
-    auto* item = new tzuvelistitem;
-    clear_var(item->value);
-    item->next = nullptr;
-    return item;
-}
+tzuvelistitem* new_item() { return new_list_item(); }
 
 // A deep copy of a chain in the same order. Nested chains wait on an explicit stack, so the
 // copy takes no machine stack per nesting level and time linear in the items.
@@ -408,7 +435,7 @@ void list_append_copy(tzuvevalue& v, tzuvelistitem*& tail, const tzuvevalue& x) 
     try {
         copy_var_unfinalized(item->value, x);
     } catch (...) {
-        delete item;
+        release_list_item(item);
         throw;
     }
     append_item(v, tail, item);

@@ -67,6 +67,12 @@ struct tzuvelistitem {
     tzuvelistitem* next;
 };
 
+// List items come from a free list of released items (main thread only; a bounded number is
+// kept). A new item holds the empty value and no successor; a released item's value must hold
+// nothing of its own any more.
+tzuvelistitem* new_list_item();
+void release_list_item(tzuvelistitem* item);
+
 // Counted strings.
 tzuvestring* new_zuve_string(std::string_view text);
 tzuvestring* new_empty_zuve_string();
