@@ -127,8 +127,52 @@ tzuvevalue* frame_slot(tzuvethread& t, int32_t d, int32_t index) {
     return &t.parameter_stack[static_cast<size_t>(base + index - 1)];
 }
 
+bool compare(const tzuvevalue& left, const tzuvevalue& right, int32_t op);
+
+// The run loop reads a string or list variable in place where the load only feeds the next
+// instruction: "load, PUSH, LD_INT k, ARRAY" (indexing), and "load, IN" or "load, comparison"
+// (the variable as the right operand). The result, the stacks and the code position are those of
+// the instructions it stands for; false (nothing done) for any other sequence or where one of
+// them would fail.
+bool use_in_place(tzuvethread& t, const tzuvevalue& value) {
+    const int32_t p = t.code_position;  // after the load's operands
+    if (p < 0 || p >= zuve_code_count) return false;
+    const int32_t* c = &zuve_code[static_cast<size_t>(p)];
+    tzuvevalue& acc = t.accumulator;
+    switch (c[0]) {
+        case PUSH: {
+            if (value.type != zuve_list || p + 3 >= zuve_code_count || c[1] != LD_INT || c[3] != ARRAY) return false;
+            if (t.expression_depth < 0 || t.expression_depth >= zuve_stack_size) return false;
+            const tzuvelistitem* item = value.payload.first;
+            for (int32_t k = 1; item && k < c[2]; ++k) item = item->next;
+            if (item)
+                copy_into(acc, item->value);
+            else
+                put_int(acc, 0);
+            t.code_position = p + 4;
+            return true;
+        }
+        case IN:
+        case EQUAL:
+        case LESS:
+        case LESSEQUAL:
+        case GREATER:
+        case GREATEREQUAL:
+        case NONEQUAL: {
+            if (t.expression_depth < 1 || t.expression_depth > zuve_stack_size) return false;
+            Popped left(pop_slot(t));
+            put_bool(acc, c[0] == IN ? var_member_of(left.v, value) : compare(left.v, value, c[0]));
+            t.code_position = p + 1;
+            return true;
+        }
+        default: return false;
+    }
+}
+
+template <bool moves>
 void load_slot(tzuvethread& t, tzuvevalue* slot) {
     if (!slot) return fault(t, "variable index out of range");
+    if (moves && owns_memory(*slot) && use_in_place(t, *slot)) return;
     copy_into(t.accumulator, *slot);
 }
 
@@ -538,11 +582,11 @@ template <bool moves>
             for (int32_t k = std::min(w[0], t.parameter_depth); k > 0; --k)
                 release(t.parameter_stack[static_cast<size_t>(--t.parameter_depth)]);
             break;
-        case LD_GLOB: load_slot(t, variable_area_slot(zuve_scope_global, w[0])); break;
-        case LD_EXP: load_slot(t, variable_area_slot(zuve_scope_export, w[0])); break;
-        case LD_LOC: load_slot(t, variable_area_slot(zuve_scope_local, w[0])); break;
+        case LD_GLOB: load_slot<moves>(t, variable_area_slot(zuve_scope_global, w[0])); break;
+        case LD_EXP: load_slot<moves>(t, variable_area_slot(zuve_scope_export, w[0])); break;
+        case LD_LOC: load_slot<moves>(t, variable_area_slot(zuve_scope_local, w[0])); break;
         case LD_VTVAR: GetSystemVariable(w[0], acc); break;
-        case LD_VAR: load_slot(t, frame_slot(t, w[0], w[1])); break;
+        case LD_VAR: load_slot<moves>(t, frame_slot(t, w[0], w[1])); break;
         case LD_FROM_GLOB: load_through(t, variable_area_slot(zuve_scope_global, w[0])); break;
         case LD_FROM_EXP: load_through(t, variable_area_slot(zuve_scope_export, w[0])); break;
         case LD_FROM_LOC: load_through(t, variable_area_slot(zuve_scope_local, w[0])); break;

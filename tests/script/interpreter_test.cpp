@@ -317,7 +317,7 @@ TEST(ScriptInterpreter, NestedFramesBeyondOneLevel) {
 TEST(ScriptInterpreter, MovesGiveTheSameResults) {
     const char* const programs[] = {
         // Lists through arguments, results, stores, indexing and for-in.
-        "var a, b, c, d;\n"
+        "var a, b, c, d, t;\n"
         "function pick(l, i); begin result := l[i]; end;\n"
         "function grow(var l, x); begin l := l ^ [x]; result := l; end;\n"
         "starting var u, e, k; begin\n"
@@ -326,6 +326,7 @@ TEST(ScriptInterpreter, MovesGiveTheSameResults) {
         "  for e in u do b := grow(b, e[2]);\n"
         "  c := u; c := grow(c, 'x'); d := [u = c, u, a[2][1]];\n"
         "  for k := 1 to 3 do a := [a, k];\n"
+        "  t := [[2, 'two'] in u, u[9], u < c, u[0], 'one' = u[1][2]];\n"
         "end;",
         // Runtime errors inside called functions, with lists on the stacks.
         "var a, b;\n"
@@ -371,6 +372,7 @@ TEST(ScriptInterpreter, MovesGiveTheSameResults) {
     EXPECT_EQ(first.variables[1], "l:[one,two,[4,5]]");
     EXPECT_EQ(first.variables[3], "l:[0,[[1,one],[2,two],[3,[4,5]]],4]");
     EXPECT_EQ(first.variables[0], "l:[[[[3,[4,5]],1],2],3]");
+    EXPECT_EQ(first.variables[4], "l:[1,0,1,[1,one],1]");
     const Outcome waits = run(programs[2], true);
     EXPECT_EQ(waits.variables[0], "l:[1,o,2]");  // Wait(2) from tick 0 resumes at tick 2
     EXPECT_TRUE(waits.errors.empty()) << waits.errors[0];
