@@ -106,9 +106,10 @@ void parse_wav_header(WavSource& src, bool loose, TWavHeader& h) {
 void read_cue_points(WavSource& src, TWavHeader& h) {
     const int64_t back = src.position();
     int32_t start = -1, end = -1;
-    const int64_t frame = h.format.samples_per_sec
-                              ? h.format.bytes_per_sec / h.format.samples_per_sec
-                              : 0;
+    // Both factors of a position are 32-bit fields, so their product fits 64 unsigned bits.
+    const uint64_t frame = h.format.samples_per_sec
+                               ? h.format.bytes_per_sec / h.format.samples_per_sec
+                               : 0;
     int64_t at = h.data_start + h.data_size;
     while (at < src.size()) {
         uint8_t chunk[8];
@@ -121,8 +122,8 @@ void read_cue_points(WavSource& src, TWavHeader& h) {
                 for (uint32_t k = 0; k < count; ++k) {
                     uint8_t point[24];
                     if (!src.read(point, sizeof point)) break;
-                    const int64_t value = frame * load_u32le(point + 4);
-                    const auto v = static_cast<int32_t>(std::min<int64_t>(value, pak_size_limit));
+                    const uint64_t value = frame * load_u32le(point + 4);
+                    const auto v = static_cast<int32_t>(std::min<uint64_t>(value, pak_size_limit));
                     (k == 0 ? start : end) = v;
                 }
             }

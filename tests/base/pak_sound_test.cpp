@@ -257,5 +257,52 @@ TEST(PakSound, DamagedSoundEntriesRaise) {
     EXPECT_EQ(pak.open_file_count(), 0u);
 }
 
+// Cue positions are a frame size times a sample number, two 32-bit fields: the largest of both
+// must saturate at the size limit instead of overflowing. The reproducers as they were filed: a
+// pak with one stored WAV file and a bare WAV file, each with bytes_per_sec 0xFFFFFFFF at one
+// sample a second and a cue point at sample 0xFFFFFFFF (or near it).
+TEST(PakSound, HugeCuePositionsSaturate) {
+    const std::string pak_bytes(
+        "\x52\x49\x46\x46\x4a\x00\x00\x00\x57\x41\x56\x45\x66\x6d\x74\x20\x10\x00\x00\x00\x01\x00"
+        "\x01\x00\x01\x00\x00\x00\xff\xff\xff\xff\x02\x00\x10\x00\x64\x61\x74\x61\x02\x00\x00\x00"
+        "\x00\x00\x63\x75\x65\x20\x1c\x00\x00\x00\x01\x00\x00\x00\x01\x00\x00\x00\xff\xff\xff\xff"
+        "\x64\x61\x74\x61\x00\x00\x00\x00\x00\x00\x00\x00\xff\xff\xff\xff\x78\xda\xe3\xe5\x62\x00"
+        "\x83\x20\x28\x06\x01\xd6\x44\xbd\xf2\xc4\x32\x86\x01\x05\x00\x5b\xd1\x02\x9e\x19\x00\x00"
+        "\x00\x98\x00\x00\x00\x05\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00",
+        127);
+    const std::string bare(
+        "\x52\x49\x46\x46\x4a\x00\x00\x00\x57\x41\x56\x45\x66\x6d\x74\x20\x10\x00\x00\x00\x01\x00"
+        "\x01\x00\x01\x00\x00\x00\xff\xff\xff\xff\x02\x00\x10\x00\x64\x61\x74\x61\x01\x00\x00\x00"
+        "\x00\x63\x75\x65\x20\x1c\x00\x00\x00\x01\x00\x63\x75\x65\x00\x00\x00\xff\xff\xff\xff\x64"
+        "\x61\x74\x61\x00\x00\x00\x00\x00\x00\x00\x00\xff\xff\xff\xff",
+        81);
+    test::TempDir dir;
+    TPak pak("t", "", test::pak_arg(dir.write("cue.vtp", pak_bytes)));
+    ASSERT_EQ(pak.directory_count(), 1u);
+    // The filed record holds its name four bytes early, so the entry has the name read from there.
+    const std::string name = pak.directory_entry(0).name;
+    {
+        auto wav = pak.OpenWavFile(name, true);
+        ASSERT_TRUE(wav);
+        EXPECT_EQ(wav->loop_start, pak_size_limit);
+        EXPECT_EQ(wav->loop_end, 2);
+        EXPECT_TRUE(wav->loop_end_defaulted);
+        EXPECT_FALSE(wav->has_loop);
+        EXPECT_EQ(read_all(*wav, 100), std::string(2, '\0'));
+    }
+    const std::optional<std::string> decoded = decode_wav_file(pak, name);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->size(), 46u);  // no loop, so no cue chunk
+    EXPECT_EQ(pak.open_file_count(), 0u);
+
+    std::string stored;
+    ASSERT_TRUE(pak_convert_wav(bare, "a.wav", stored));
+    ASSERT_EQ(stored.size(), static_cast<size_t>(sound_header_size) + 1);
+    EXPECT_EQ(stored[44], 0);  // a loop start keeps the sound uncompressed
+    EXPECT_EQ(load_i32le(stored.data() + 45), pak_size_limit);
+    EXPECT_EQ(load_i32le(stored.data() + 49), 1);  // the data size, defaulted
+    EXPECT_EQ(stored[53], 1);
+}
+
 }  // namespace
 }  // namespace vnta
