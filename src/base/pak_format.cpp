@@ -72,17 +72,30 @@ std::string digit_string(double value) {
 }
 
 // Inflates a zlib stream into exactly `expected` bytes. False on a damaged stream or any other
-// size.
-bool inflate_exact(const uint8_t* source, size_t source_size, uint8_t* out, size_t expected) {
+// size. The output grows with what the stream yields, so a damaged stream that claims a large
+// size costs memory only for what it really inflates to.
+bool inflate_exact(const uint8_t* source, size_t source_size, size_t expected, std::string& out) {
     z_stream z {};
     if (inflateInit(&z) != Z_OK) return false;
-    uint8_t dummy = 0;
     z.next_in = const_cast<Bytef*>(source);
     z.avail_in = static_cast<uInt>(source_size);
-    z.next_out = expected ? out : &dummy;
-    z.avail_out = static_cast<uInt>(expected);
-    int ret = inflate(&z, Z_FINISH);
-    bool ok = ret == Z_STREAM_END && z.total_out == expected;
+    constexpr size_t first_size = 64 * 1024;
+    out.assign(std::min(expected, std::max(first_size, source_size * 8)), '\0');
+    uint8_t spare = 0;  // takes the first byte beyond `expected`, which makes the stream too long
+    int ret = Z_OK;
+    while (ret == Z_OK && z.total_out <= expected) {
+        if (z.total_out == out.size() && out.size() < expected)
+            out.resize(std::min(expected, out.size() * 2));
+        if (z.total_out < out.size()) {
+            z.next_out = reinterpret_cast<Bytef*>(out.data()) + z.total_out;
+            z.avail_out = static_cast<uInt>(out.size() - z.total_out);
+        } else {
+            z.next_out = &spare;
+            z.avail_out = 1;
+        }
+        ret = inflate(&z, Z_NO_FLUSH);  // Z_BUF_ERROR when the input ends before the stream
+    }
+    const bool ok = ret == Z_STREAM_END && z.total_out == expected;
     inflateEnd(&z);
     return ok;
 }
@@ -175,9 +188,9 @@ std::string pak_decode_entry_data(const tpakentry& entry, std::string&& stored) 
         entry.file_size > static_cast<int64_t>(stored.size()) * kMaxInflateRatio + 1024)
         throw EPakError("Error decompressing " + entry.name);
     xor_with_crc(stored.data(), stored.size());
-    std::string out(static_cast<size_t>(entry.file_size), '\0');
+    std::string out;
     if (!inflate_exact(reinterpret_cast<const uint8_t*>(stored.data()), stored.size(),
-                       reinterpret_cast<uint8_t*>(out.data()), out.size()))
+                       static_cast<size_t>(entry.file_size), out))
         throw EPakError("Error decompressing " + entry.name);
     return out;
 }
@@ -352,14 +365,14 @@ PakDirectory read_pak_directory(int fd, const std::string& path) {
 
     std::vector<uint8_t> packed_bytes(packed);
     if (!read_at(fd, dir.directory_offset, packed_bytes.data(), packed)) corrupt(path);
-    std::vector<uint8_t> raw(unpacked);
-    if (!inflate_exact(packed_bytes.data(), packed, raw.data(), unpacked)) corrupt(path);
+    std::string raw;
+    if (!inflate_exact(packed_bytes.data(), packed, unpacked, raw)) corrupt(path);
 
     const size_t taken = std::min<size_t>(count, unpacked / pak_entry_size);
     dir.entries.resize(taken);
     for (size_t i = 0; i < taken; ++i) {
         tpakentry& e = dir.entries[i];
-        if (!pak_entry_decode(raw.data() + i * pak_entry_size, e) || e.stored_size < 0 ||
+        if (!pak_entry_decode(reinterpret_cast<const uint8_t*>(raw.data()) + i * pak_entry_size, e) || e.stored_size < 0 ||
             e.file_size < 0 || e.data_offset < 0 ||
             static_cast<int64_t>(e.data_offset) + e.stored_size > dir.directory_offset)
             corrupt(path);

@@ -1,6 +1,7 @@
 // The bytes of pak files: trailers, tail, directory, entry kinds and damaged files.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "base/crc32.hpp"
@@ -233,6 +234,64 @@ TEST(PakFormat, CompressedEntryOfTheWrongSizeFailsTheReadOnly) {
     EXPECT_THROW(pak.LoadFile("huge.txt"), EPakError);
     EXPECT_EQ(pak.LoadFile("good.txt").value_or(""), "fine");
     EXPECT_EQ(pak.open_file_count(), 0u);
+}
+
+int64_t peak_memory_kb() {
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+TEST(PakFormat, CompressedEntriesInflateIntoAGrowingBuffer) {
+    // Sizes across the first buffer and its doublings decode exactly; a stream that yields more
+    // or fewer bytes than the entry claims fails.
+    std::string big;
+    for (int i = 0; big.size() < 3'000'000; ++i) big += "line " + std::to_string(i % 977) + "\n";
+    struct Case {
+        std::string data;
+        int64_t claimed;  // -1: the data's size
+        bool ok;
+    };
+    const std::vector<Case> cases = {
+        {"", -1, true},
+        {"x", -1, true},
+        {std::string(64 * 1024, 'a'), -1, true},
+        {std::string(64 * 1024 + 1, 'a'), -1, true},
+        {big, -1, true},
+        {big, static_cast<int64_t>(big.size()) - 1, false},
+        {big, static_cast<int64_t>(big.size()) + 1, false},
+        {"", 1, false},
+        {"x", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.data.size()) + " bytes claimed as " + std::to_string(c.claimed));
+        tpakentry e;
+        e.name = "c.txt";
+        e.kind = pak_kind_compressed;
+        e.file_size = static_cast<int32_t>(c.claimed < 0 ? static_cast<int64_t>(c.data.size()) : c.claimed);
+        std::string stored = pak_encode_entry_data(pak_kind_compressed, c.data);
+        if (c.ok)
+            EXPECT_EQ(pak_decode_entry_data(e, std::move(stored)), c.data);
+        else
+            EXPECT_THROW(pak_decode_entry_data(e, std::move(stored)), EPakError);
+    }
+}
+
+TEST(PakFormat, DamagedCompressedEntryCostsOnlyWhatItInflates) {
+    // 256 KB of noise may claim about 266 MB; reading it must not set that much memory aside.
+    std::string stored(256 * 1024, '\0');
+    uint32_t x = 7;
+    for (char& c : stored) {
+        x = x * 1664525u + 1013904223u;
+        c = static_cast<char>(x >> 24);
+    }
+    tpakentry e;
+    e.name = "noise.bin";
+    e.kind = pak_kind_compressed;
+    e.file_size = static_cast<int32_t>(stored.size() * 1040);
+    const int64_t before = peak_memory_kb();
+    EXPECT_THROW(pak_decode_entry_data(e, std::move(stored)), EPakError);
+    EXPECT_LT(peak_memory_kb() - before, 64 * 1024);
 }
 
 }  // namespace
