@@ -1,6 +1,7 @@
 #include "world/def_environment.hpp"
 
 #include <algorithm>
+#include <bitset>
 #include <string_view>
 
 #include "platform/error.hpp"
@@ -13,12 +14,28 @@ tdefenviroments def_enviroments;
 int32_t def_enviroments_max = 0;
 std::array<tshape, def_shapes_last + 1> def_shapes;
 
+namespace {
+// The elements the reader selected since the last clear: the table holds 101 x 401 pictures, so
+// a clear after a short file resets only these.
+std::bitset<def_enviroments_last + 1> elements_read;
+}  // namespace
+
+void clear_read_enviroments() {
+    for (size_t i = 0; i < elements_read.size(); ++i)
+        if (elements_read[i]) def_enviroments.elements[i] = tdefenviroment{};
+    elements_read.reset();
+    def_enviroments.captions = {};
+    def_enviroments.set_names = {};
+    def_enviroments_max = 0;
+}
+
 void read_enviroments_section() {
     constexpr std::string_view section = "ENVIROMENTS";
     for (size_t i = 1; i <= def_enviroments_last; ++i) def_enviroments.elements[i].zbuffer = false;
     for (size_t i = 1; i <= env_sets_last; ++i) def_enviroments.set_names[i].clear();
     def_enviroments_max = 0;
     tdefenviroment* e = &def_enviroments.elements[1];
+    elements_read[1] = true;
     // The picture selection is not reset per element: files give PIC before each picture.
     tenvpicture* picture = &e->pictures[1];
     int32_t picture_number = 1;
@@ -32,6 +49,7 @@ void read_enviroments_section() {
         } else if (word == "ENVIROMENT_TYPE") {
             const int32_t n = read_checked_int("ENVIROMENT_TYPE", section, 1, def_enviroments_last);
             e = &def_enviroments.elements[static_cast<size_t>(n)];
+            elements_read[static_cast<size_t>(n)] = true;
             picture = &e->pictures[static_cast<size_t>(picture_number)];
             def_enviroments_max = std::max(def_enviroments_max, n);
             e->name.clear();

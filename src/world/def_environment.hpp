@@ -65,6 +65,11 @@ extern int32_t def_enviroments_max;
 // Hex shapes 1..10 (element 0 unused).
 extern std::array<tshape, def_shapes_last + 1> def_shapes;
 
+// The element table, its captions and set names back to their start as far as
+// read_enviroments_section filled them since the last call (cheap; elements filled by other
+// code need a full reset of def_enviroments).
+void clear_read_enviroments();
+
 // Section readers, called after their keyword.
 void read_enviroments_section();
 void read_shapes_section();

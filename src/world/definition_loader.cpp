@@ -23,9 +23,9 @@ loading_phase_fn loading_phase_hook = no_loading_phase;
 
 namespace {
 
-section_reader_fn find_section_reader(std::string_view keyword) {
+const tdefsection* find_section(std::string_view keyword) {
     for (const tdefsection& section : definition_sections())
-        if (section.keyword == keyword) return section.read;
+        if (section.keyword == keyword) return &section;
     return nullptr;
 }
 
@@ -54,9 +54,10 @@ void read_definition_grammar() {
         for (;;) {
             std::string word = gameinit_word();
             if (word == "END_OF_GAMEINIT") break;
-            if (section_reader_fn read = find_section_reader(word))
-                read();
-            else
+            if (const tdefsection* section = find_section(word)) {
+                note_definition_section_read(*section);
+                section->read();
+            } else
                 skip_unknown_section(word);
         }
     } catch (...) {

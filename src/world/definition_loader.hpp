@@ -55,6 +55,10 @@ void load_game_definitions();
 // Every definition table and counter back to its state at program start (before a reload with
 // other data, and between tests).
 void clear_game_definitions();
+// The same for what the loader filled since the last clear: the tables of the families whose
+// sections were read, and the text lists. Cheap after a short file (the fuzz target clears
+// between inputs); tables filled by other code need clear_game_definitions.
+void clear_read_game_definitions();
 
 // One line naming the highest numbers of the loaded tables, for start-up reports and logs.
 std::string definition_summary();
@@ -118,11 +122,15 @@ std::string bracketed_def_name(std::string_view name);
 // The section readers. Each is called just after its keyword was read and reads up to and
 // including its end word.
 using section_reader_fn = void (*)();
+using section_clear_fn = void (*)();
 struct tdefsection {
     std::string_view keyword;  // compared with exact case
     section_reader_fn read;
+    section_clear_fn clear;    // clears every table the reader may fill (and others of its family)
 };
 // Every section keyword the loader knows (world/definition_sections.cpp).
 std::span<const tdefsection> definition_sections();
+// Records that the section's reader ran, for clear_read_game_definitions.
+void note_definition_section_read(const tdefsection& section);
 
 }  // namespace vnta

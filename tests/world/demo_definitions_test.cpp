@@ -8,6 +8,10 @@
 #include "definition_test_support.hpp"
 #include "platform/program_dir.hpp"
 #include "support/demo_data.hpp"
+#include "world/def_bio.hpp"
+#include "world/def_buildings.hpp"
+#include "world/def_environment.hpp"
+#include "world/def_sounds.hpp"
 
 namespace vnta {
 namespace {
@@ -76,6 +80,36 @@ TEST_F(DemoDefinitions, LoadAndFillEveryTable) {
     EXPECT_FALSE(def_building_texts[0].empty());
     EXPECT_FALSE(def_vehicle_texts[0][1].empty());
     EXPECT_FALSE(def_vehicle_texts[3][2].empty());  // weapon 2, the machine gun
+}
+
+// The cheap clear between fuzz inputs clears exactly what the loader filled: after it every table
+// is as at start, and a second load gives the same tables as the first.
+TEST_F(DemoDefinitions, ClearingWhatWasReadRestoresTheStart) {
+    const std::string at_start = definition_summary();
+    load_game_definitions();
+    const std::string loaded = definition_summary();
+    ASSERT_NE(loaded, at_start);
+    clear_read_game_definitions();
+    EXPECT_EQ(definition_summary(), at_start);
+    EXPECT_TRUE(def_objects.object.empty());
+    EXPECT_TRUE(def_sides.sides[1].name.empty());
+    EXPECT_EQ(def_grass.types[1].untrampled_count, 0);
+    EXPECT_TRUE(def_human.classes[1].name.empty());
+    EXPECT_EQ(def_micrologic.nervousness.base, 0);
+    EXPECT_EQ(def_building_slots, initial_building_slots);
+    EXPECT_TRUE(def_enviroments.elements[1].name.empty());
+    EXPECT_EQ(def_enviroments_max, 0);
+    EXPECT_EQ(def_names.size(), 1u);
+    EXPECT_EQ(def_explosions_count + def_exclamations_count + def_voices_count + def_music_count, 0);
+    EXPECT_TRUE(def_exclamation_texts.empty());
+    EXPECT_TRUE(def_tech_texts[1].empty());
+    EXPECT_TRUE(def_vehicle_texts[0][1].empty());
+    load_game_definitions();
+    EXPECT_EQ(definition_summary(), loaded);
+    // Nothing read since: a second cheap clear leaves the tables alone.
+    clear_read_game_definitions();
+    clear_read_game_definitions();
+    EXPECT_EQ(definition_summary(), at_start);
 }
 
 }  // namespace
