@@ -13,16 +13,30 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-asan && ctest --output-on-failure -j "$jobs")
 
-# Fuzz targets: a few seconds each on the checked-in seeds.
+# Fuzz targets: a few seconds each on the checked-in seeds. A failing target prints its whole
+# report (the sanitizer's stack trace included) and leaves the input that failed in
+# build-fuzz/artifacts/; the targets' temporary files live in a folder removed on any exit.
 CC=clang CXX=clang++ bash scripts/build.sh build-fuzz -DVNTA_FUZZ=ON -DVNTA_TESTS=OFF -DVNTA_BENCH=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -- fuzz_all
+artifacts="$root/build-fuzz/artifacts"
+mkdir -p "$artifacts"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 for target in build-fuzz/fuzz/fuzz_*; do
   name=${target##*/fuzz_}
   corpus="fuzz/corpus/$name"
-  work=$(mktemp -d)
-  [ -d "$corpus" ] && cp -r "$corpus/." "$work/"
+  rm -rf "$work/corpus" "$work/tmp"
+  mkdir -p "$work/corpus" "$work/tmp"
+  [ -d "$corpus" ] && cp -r "$corpus/." "$work/corpus/"
   echo "fuzzing $name"
-  "$target" -max_total_time="${FUZZ_SECONDS:-5}" -print_final_stats=0 "$work" 2>&1 | tail -n 2
-  rm -rf "$work"
+  status=0
+  TMPDIR="$work/tmp" "$target" -max_total_time="${FUZZ_SECONDS:-5}" -print_final_stats=0 \
+    -artifact_prefix="$artifacts/$name-" "$work/corpus" >"$work/log" 2>&1 || status=$?
+  if [ "$status" -ne 0 ]; then
+    cat "$work/log"
+    echo "fuzz target $name failed (exit $status); the input is in $artifacts/" >&2
+    exit 1
+  fi
+  tail -n 2 "$work/log"
 done
 echo "all tests and fuzz targets passed"
