@@ -6,12 +6,12 @@
 // Input: one byte of pak flags, then entries until the input ends (at most 16), each
 //   24 bytes   the head of the 152-byte record (marker, kind, reserved, date, stored size, file
 //              size, data offset, link)
-//   1 byte     the name length (kept as given, so that lengths above 127 reach the reader)
+//   1 byte     the name length
 //   n bytes    the name
 //   2 bytes    the content length (little-endian), then the content
 // The record's reserved byte says which fields stay as the input gives them: bit 0 the stored
-// size, bit 1 the file size, bit 2 the data offset, bit 3 the marker; the others are filled in
-// from the encoded content. Kind 1 contents that pak_convert_wav accepts are stored converted,
+// size, bit 1 the file size, bit 2 the data offset, bit 3 the marker, bit 4 a name length above
+// 127; the others are filled in from the encoded content (a longer name is cut to 127 bytes). Kind 1 contents that pak_convert_wav accepts are stored converted,
 // kinds 2 and 3 are encoded as the pak writer encodes them.
 // Pak flags: bits 0-1 the trailer (none, a "VTP2" label, an "EIH1" block, the writer's "EIH2"
 // block), bit 2 the official flag, bit 3 a damaged version word, bit 4 a damaged reserved tail
@@ -85,7 +85,7 @@ std::string build_pak(Input& in) {
 
         std::string record(pak_entry_size, '\0');
         std::memcpy(record.data(), head.data(), head.size());
-        record[24] = static_cast<char>(name_length);
+        record[24] = static_cast<char>(keep & 16 ? name_length : std::min<uint8_t>(name_length, pak_name_max));
         std::memcpy(record.data() + 25, name.data(), std::min(name.size(), pak_name_max));
         directory += record;
         data += stored;

@@ -10,16 +10,11 @@
 #include "script/lexer.hpp"
 #include "script/script_runner.hpp"
 #include "script/script_threads.hpp"
+#include "script_modules.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string source(reinterpret_cast<const char*>(data), size);
-    std::vector<vnta::ZuveSourceModule> modules;
-    size_t start = 0;
-    for (size_t at = source.find('\f'); at != std::string::npos && modules.size() < 3; at = source.find('\f', start)) {
-        modules.push_back({"m" + std::to_string(modules.size()), source.substr(start, at - start)});
-        start = at + 1;
-    }
-    modules.push_back({"m" + std::to_string(modules.size()), source.substr(start)});
+    const std::vector<vnta::ZuveSourceModule> modules = vnta::fuzz::split_script_modules(source);
 
     // A loop that never waits ends with a run-time error after this many instructions.
     vnta::zuve_thread_step_budget = 5000;

@@ -1,6 +1,7 @@
 // Fuzzes the small readers of outside input; the first byte chooses the reader of the rest:
-//   0: the settings key file (its lines and escapes): the rest is the file of a key; every value
-//      read must survive a rewrite of the file, and a value written from the input reads back;
+//   0: the settings key file (its lines and escapes): the rest is the file of a key; with bit 4 of
+//      the first byte set (a write is slow: lock, sync, rename), a value written from the input
+//      must read back and every value read must survive the rewrite of the file;
 //   1: the unit-tag list of a saved script state (lines); what it reads saves and reloads equal;
 //   2: the system's masks: the first line is a mask list, the other lines names, matched by
 //      TMaska, mask_match and wildcard_match;
@@ -56,7 +57,7 @@ std::u16string cut_at_nul(std::u16string text) {
     return text;
 }
 
-void settings_file(std::string_view bytes) {
+void settings_file(std::string_view bytes, bool write) {
     static const bool store_made = [] {
         const std::filesystem::path home = fuzz::temp_folder() / "config";
         ::setenv("VNTA_CONFIG_HOME", home.c_str(), 1);
@@ -77,6 +78,7 @@ void settings_file(std::string_view bytes) {
         (void)tree->ReadBool(name, false);
         (void)tree->ReadInteger(name, -7);
     }
+    if (!write) return;
     // A value written from the input reads back, and every other value survives the rewrite.
     const std::u16string name = units_of(bytes.substr(0, 16));
     const std::u16string value = units_of(bytes.substr(std::min<size_t>(16, bytes.size())));
@@ -155,7 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
     switch (data[0] % 4) {
-        case 0: settings_file(bytes); break;
+        case 0: settings_file(bytes, (data[0] & 0x10) != 0); break;
         case 1: unit_tag_list(bytes); break;
         case 2: masks(bytes); break;
         default: official_flag(bytes); break;

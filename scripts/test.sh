@@ -20,7 +20,8 @@ CC=clang CXX=clang++ bash scripts/build.sh build-fuzz -DVNTA_FUZZ=ON -DVNTA_TEST
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -- fuzz_all
 artifacts="$root/build-fuzz/artifacts"
 mkdir -p "$artifacts"
-work=$(mktemp -d)
+# In memory where possible: the settings reader's target syncs a file for each write it tries.
+work=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
 trap 'rm -rf "$work"' EXIT
 for target in build-fuzz/fuzz/fuzz_*; do
   name=${target##*/fuzz_}
