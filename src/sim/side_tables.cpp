@@ -1,5 +1,7 @@
 #include "sim/side_tables.hpp"
 
+#include "world/def_techs.hpp"
+
 namespace vnta {
 
 std::array<std::array<uint8_t, 9>, 9> side_attitudes{};
@@ -13,6 +15,11 @@ std::array<tsidestate, 9> side_state{};
 bool side_has_tech(int32_t side, int32_t t) {
     if (side < 0 || side > 8 || t < 1 || t > side_tech_count) return false;
     return side_techs[static_cast<size_t>(t)][static_cast<size_t>(side)].researched != 0;
+}
+
+int32_t upgrade_value(int32_t n, int32_t side) {
+    if (side < 1 || side > 8) return upgrade_level_value(n, 0);
+    return upgrade_value_by_research(n, [side](int32_t t) { return side_has_tech(side, t); });
 }
 
 void init_side_tables() {

@@ -29,6 +29,9 @@ extern std::array<std::array<tsidetech, 9>, side_tech_count + 1> side_techs;
 
 // Whether the side (0..8) has researched technology t (1..72); false outside the tables.
 bool side_has_tech(int32_t side, int32_t t);
+// The value of upgrade n (1..50) for the side: for sides 1..8 the level value of the highest level
+// whose technology the side has researched, else (and for other sides) level value 0.
+int32_t upgrade_value(int32_t n, int32_t side);
 
 // The behaviour options of each side (written by the side-option game strings): hold the ground
 // (the script's "holdfreemode"), wounded units run away, non-combat units run away, vehicles run

@@ -1,5 +1,6 @@
 #include "ui/game_state_start.hpp"
 
+#include "sim/base_rules.hpp"
 #include "sim/game_globals.hpp"
 #include "sim/map_marks.hpp"
 #include "sim/mission_state.hpp"
@@ -15,6 +16,7 @@ void init_game_state() {
     init_unit_table();
     init_environment_objects();
     init_bases();
+    install_base_hooks();
     init_battle_flags();
     init_side_tables();
     init_side_fog();

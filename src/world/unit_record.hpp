@@ -237,6 +237,7 @@ struct tclovek {
     int32_t face_seed = 0;
     tclovek* inside = nullptr;            // the vehicle or building the person is in
     uint8_t crawl = 0;
+    uint8_t protection = 0;               // 1 in a breastwork; 2 in an armoury, barracks or fort
     int32_t cargo_kind = 0;               // 0 none, 1 cans, 2 oil, 3 xenorium, 4 artefact
     int32_t cargo_amount = 0;
     int32_t other_value = 0;              // OTHER, first value
