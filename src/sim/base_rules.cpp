@@ -3,19 +3,19 @@
 #include <algorithm>
 #include <string>
 
-#include "sim/game_globals.hpp"
 #include "base/log_channels.hpp"
 #include "base/random_streams.hpp"
-#include "world/hex_geometry.hpp"
-#include "world/map_geometry.hpp"
+#include "sim/game_globals.hpp"
 #include "sim/map_marks.hpp"
 #include "sim/sim_globals.hpp"
-#include "world/unit_predicates.hpp"
 #include "sim/weapon_links.hpp"
 #include "world/def_buildings.hpp"
 #include "world/def_techs.hpp"
 #include "world/def_vehicles.hpp"
+#include "world/hex_geometry.hpp"
+#include "world/map_geometry.hpp"
 #include "world/unit_constants.hpp"
+#include "world/unit_predicates.hpp"
 #include "world/unit_stats.hpp"
 
 namespace vnta {

@@ -3,15 +3,15 @@
 #include <cmath>
 
 #include "platform/error.hpp"
-#include "world/hex_geometry.hpp"
-#include "world/map_geometry.hpp"
 #include "sim/side_tables.hpp"
-#include "world/unit_predicates.hpp"
 #include "world/def_buildings.hpp"
 #include "world/def_people.hpp"
 #include "world/def_techs.hpp"
 #include "world/def_vehicles.hpp"
+#include "world/hex_geometry.hpp"
+#include "world/map_geometry.hpp"
 #include "world/unit_constants.hpp"
+#include "world/unit_predicates.hpp"
 
 namespace vnta {
 

@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "sim/game_globals.hpp"
 #include "sim/base_rules.hpp"
+#include "sim/game_globals.hpp"
 #include "sim/mission_state.hpp"
 #include "sim/side_tables.hpp"
 #include "sim/sim_globals.hpp"
 #include "sim/unit_placement.hpp"
-#include "world/unit_predicates.hpp"
 #include "sim/weapon_links.hpp"
 #include "world/bases.hpp"
 #include "world/def_buildings.hpp"
@@ -17,6 +16,7 @@
 #include "world/def_techs.hpp"
 #include "world/def_vehicles.hpp"
 #include "world/unit_constants.hpp"
+#include "world/unit_predicates.hpp"
 
 namespace vnta {
 

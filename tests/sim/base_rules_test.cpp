@@ -5,9 +5,9 @@
 #include "sim/base_rules.hpp"
 #include "sim/map_marks.hpp"
 #include "sim/side_tables.hpp"
-#include "world/unit_predicates.hpp"
 #include "support/test_world.hpp"
 #include "world/def_techs.hpp"
+#include "world/unit_predicates.hpp"
 
 namespace vnta {
 namespace {
