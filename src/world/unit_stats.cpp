@@ -136,6 +136,25 @@ int32_t strength_bonus(int32_t weapon, const tdefattack& w, int32_t side) {
     return d;
 }
 
+// The fire values of a vehicle's or turret's weapon row (all 0 without one): the maximum range
+// with the side's range upgrades and, when positive, the bonus of the post.
+void set_weapon_ranges(pjednotka u, const tdefattack* w, int32_t weapon, int32_t post_bonus) {
+    if (!w) {
+        u->fire_kind = 0;
+        u->fire_min_range = 0;
+        u->fire_max_range = 0;
+        return;
+    }
+    int32_t max_range = w->max_range;
+    if (is_rocket_launcher(weapon)) max_range += upgrade_value(13, u->side);
+    if (is_xenorite_rocket(weapon)) max_range = pct(max_range, 48, u->side);
+    if (max_range > 0) max_range += post_bonus;
+    if (is_laser(weapon)) max_range += upgrade_value(49, u->side);
+    u->fire_min_range = range_byte(w->min_range);
+    u->fire_max_range = range_byte(max_range);
+    u->fire_kind = w->anim[2];
+}
+
 int32_t eff_sum(const tdefattack* a) { return a ? a->eff[1] + a->eff[2] + a->eff[3] : 0; }
 
 }  // namespace
@@ -302,19 +321,7 @@ void update_vehicle_stats(pjednotka v) {
         if (is_laser(weapon)) a = pct(a, 34, side);
         v->attack[k] = a;
     }
-    if (armed) {
-        int32_t max_range = w->max_range;
-        if (is_rocket_launcher(weapon)) max_range += upgrade_value(13, side);
-        if (is_xenorite_rocket(weapon)) max_range = pct(max_range, 48, side);
-        if (is_laser(weapon)) max_range += upgrade_value(49, side);
-        v->fire_min_range = range_byte(w->min_range);
-        v->fire_max_range = range_byte(max_range);
-        v->fire_kind = static_cast<uint8_t>(fk);
-    } else {
-        v->fire_kind = 0;
-        v->fire_min_range = 0;
-        v->fire_max_range = 0;
-    }
+    set_weapon_ranges(v, armed ? w : nullptr, weapon, 0);
     // The beams of a double laser are renewed by the unit step when it moves on.
     refresh_lapser(v);
 }
@@ -379,20 +386,7 @@ void update_building_stats(pjednotka b) {
             b->attack[c] = a;
         }
         b->stealth = 0;
-        if (def && !def->has_attack && w) {
-            int32_t max_range = w->max_range;
-            if (is_rocket_launcher(tw)) max_range += upgrade_value(13, side);
-            if (is_xenorite_rocket(tw)) max_range = pct(max_range, 48, side);
-            if (max_range > 0) max_range += turret_range_bonus();
-            if (is_laser(tw)) max_range += upgrade_value(49, side);
-            b->fire_min_range = range_byte(w->min_range);
-            b->fire_max_range = range_byte(max_range);
-            b->fire_kind = static_cast<uint8_t>(fk);
-        } else {
-            b->fire_kind = 0;
-            b->fire_min_range = 0;
-            b->fire_max_range = 0;
-        }
+        set_weapon_ranges(b, def && !def->has_attack ? w : nullptr, tw, turret_range_bonus());
         if (k >= b_oil_power && k <= b_xenorite_mine && b->action != 18) {
             if (k <= b_xenorite_power) {
                 b->action_duration = nearest(upgrade_level_value(3, 0) * 100.0 / upgrade_divisor(upgrade_value(3, side)));
