@@ -9,6 +9,7 @@
 #include "script/mission_variables.hpp"
 #include "script/script_threads.hpp"
 #include "sim/multi_def.hpp"
+#include "sim/game_session.hpp"
 
 namespace vnta {
 
@@ -86,7 +87,7 @@ void CallBuiltinFunction(int32_t number, tzuvevalue& result, tzuvethread& thread
 
 int16_t post_speech_delay_for(bool multiplayer, std::string_view language, int32_t speed) {
     if (multiplayer || language != "#GER") return 0;
-    const int32_t ms = game_speed_tick_ms[static_cast<size_t>(std::clamp(speed, 0, 7))];
+    const int32_t ms = game_speed_tps[static_cast<size_t>(std::clamp(speed, 0, 7))];
     return static_cast<int16_t>(ms / 2 + 1);
 }
 

@@ -25,7 +25,7 @@ extern bool arrival_prediction;
 extern bool enable_human_prediction;
 extern bool dialogue_skipped;
 extern int32_t stored_tick;
-// Index into the game tick's speed table (0 to 7).
+// Index into the game tick's speed table game_speed_tps (0 to 7).
 extern int32_t game_speed;
 extern ZuveValueHolder mission_result;
 extern ZuveValueHolder gained_medals;
@@ -41,8 +41,5 @@ extern tunitcreate uc_request;
 extern thumancreate hc_request;
 extern tvehiclecreate vc_request;
 extern tbuildingcreate bc_request;
-
-// The tick length in milliseconds of game speeds 0 to 7.
-inline constexpr std::array<int32_t, 8> game_speed_tick_ms = {20, 13, 18, 25, 35, 49, 67, 96};
 
 }  // namespace vnta

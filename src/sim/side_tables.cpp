@@ -5,11 +5,13 @@
 namespace vnta {
 
 std::array<std::array<uint8_t, 9>, 9> side_attitudes{};
+std::array<uint8_t, 9> allied_victory{};
 std::array<std::array<tsidetech, 9>, side_tech_count + 1> side_techs{};
 std::array<uint8_t, 9> stand_ground{};
 std::array<uint8_t, 9> run_away_wounded{};
 std::array<uint8_t, 9> run_away_noncombat{};
 std::array<uint8_t, 9> run_away_vehicles{};
+std::array<std::array<uint8_t, side_unit_option_count>, 9> side_unit_options{};
 std::array<tsidestate, 9> side_state{};
 
 bool side_has_tech(int32_t side, int32_t t) {
@@ -28,6 +30,7 @@ void init_side_tables() {
             side_attitudes[a][b] = a == b ? att_friend : (a > 0 && b > 0) ? att_enemy : att_neutral;
         }
     }
+    allied_victory.fill(1);
     for (size_t t = 1; t <= side_tech_count; ++t) {
         for (size_t s = 0; s < 9; ++s) side_techs[t][s] = tsidetech{static_cast<uint8_t>(s > 0), 1, 0, 0};
     }
@@ -35,6 +38,7 @@ void init_side_tables() {
     run_away_wounded.fill(0);
     run_away_noncombat.fill(0);
     run_away_vehicles.fill(0);
+    for (auto& row : side_unit_options) row.fill(0);
     side_state.fill(tsidestate{});
 }
 

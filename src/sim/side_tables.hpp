@@ -17,6 +17,8 @@ inline constexpr int32_t side_tech_count = 72;  // technologies 1..72
 
 // side_attitudes[a][b]: the attitude of side a to side b.
 extern std::array<std::array<uint8_t, 9>, 9> side_attitudes;
+// allied_victory[s]: side s wins together with its allies (1 for every side at the start).
+extern std::array<uint8_t, 9> allied_victory;
 
 struct tsidetech {
     uint8_t available = 0;
@@ -40,6 +42,11 @@ extern std::array<uint8_t, 9> stand_ground;
 extern std::array<uint8_t, 9> run_away_wounded;
 extern std::array<uint8_t, 9> run_away_noncombat;
 extern std::array<uint8_t, 9> run_away_vehicles;
+
+// The behaviour options of the command panel per side (14 a side), which units with
+// `use_side_options` set follow.
+inline constexpr int32_t side_unit_option_count = 14;
+extern std::array<std::array<uint8_t, side_unit_option_count>, 9> side_unit_options;
 
 inline constexpr int32_t side_double_lasers_max = 50;
 

@@ -100,6 +100,105 @@ bool has_task(pjednotka unit, pjednotka target, uint8_t letter) {
     return false;
 }
 
+ttasknode* set_single_task(pjednotka unit, int32_t plan) {
+    const uint8_t old_letter = unit->tasks ? unit->tasks->letter : ' ';
+    free_unit_tasks(unit);
+    ttasknode* node = new_task_node();
+    unit->tasks = node;
+    unit->plan = 0;
+    if (unit->kind != kind_building) unit->state = 1;
+    unit->plan_flag = static_cast<uint8_t>(plan != 0);
+    if (unit->action >= 32 && unit->action <= 34) {
+        unit->action = 0;
+        unit->action_duration = 2;
+        unit->action_progress = 1;
+        unit->action_started = 1;
+        unit->attack_target = nullptr;
+    }
+    if (plan == 0) unit->nostop = 0;
+    // A posture change in progress stays first.
+    if (old_letter == 'c' || old_letter == 'w') push_task(unit, plan)->letter = old_letter;
+    if (unit->kind == kind_vehicle) unit->tree = 0;
+    return node;
+}
+
+namespace {
+
+void append_copy(pjednotka destination, const ttasknode& from, int32_t plan) {
+    ttasknode* node = append_task(destination, plan);
+    node->letter = from.letter;
+    node->x = from.x;
+    node->y = from.y;
+    node->target = from.target;
+    node->param1 = from.param1;
+    node->param2 = from.param2;
+}
+
+}  // namespace
+
+void copy_tasks(pjednotka source, pjednotka destination, bool clear) {
+    if (!source || !destination) return;
+    if (clear) free_unit_tasks(destination);
+    for (const ttasknode* node = source->tasks; node; node = node->next) append_copy(destination, *node, source->plan_flag);
+}
+
+void move_tasks(pjednotka source, pjednotka destination) {
+    if (!source || !destination || source == destination) return;
+    while (source->tasks) {
+        append_copy(destination, *source->tasks, source->plan_flag);
+        remove_task_node(source, source->tasks);
+    }
+}
+
+void clear_task_cycles(pjednotka unit) {
+    if (!unit) return;
+    for (ttasknode* node = unit->tasks; node; node = node->next) node->cycle = 0;
+}
+
+void set_task_cycles(pjednotka unit) {
+    if (!unit) return;
+    if (unit->kind == kind_person && unit->inside && unit->inside->kind == kind_building) return;
+    for (ttasknode* node = unit->tasks; node; node = node->next) node->cycle = 1;
+}
+
+bool close_waypoint_cycle(pjednotka unit, int32_t x, bool only_older, uint8_t letter, int32_t y,
+                          int32_t attack_target_id) {
+    if (!unit || !unit->tasks) return false;
+    const auto is_move = [](uint8_t l) { return l == 'M' || l == 'a'; };
+    if (!is_move(letter)) {
+        if (unit->tasks->cycle) clear_task_cycles(unit);
+        return false;
+    }
+    if (!unit->tasks->next) return false;
+    const pjednotka target = attack_target_id != 0 ? unit_by_id(attack_target_id) : nullptr;
+    ttasknode* last = unit->tasks;
+    while (last->next) last = last->next;
+    ttasknode* match = nullptr;
+    ttasknode* visited = nullptr;  // the node visited last before the match
+    for (ttasknode* node = unit->tasks; node; node = node->next) {
+        if (only_older && node == last) break;
+        const bool same_place = (target && node->target == target) || (x != 0 && node->x == x && node->y == y);
+        if (same_place && (node->letter == letter || (is_move(node->letter) && is_move(letter)))) {
+            match = node;
+            break;
+        }
+        visited = node;
+    }
+    if (visited && visited->cycle) {
+        clear_task_cycles(unit);
+        return false;
+    }
+    if (!match) return false;
+    // The match just before the new node (or the new node itself) makes the whole list a cycle.
+    ttasknode* start = match;
+    if (match == last || (only_older && match->next == last)) start = unit->tasks;
+    for (ttasknode* node = start; node; node = node->next) {
+        node->cycle = 1;
+        if (node->letter == 'M') node->letter = 'a';
+    }
+    return true;
+}
+
 void replace_unit_references(pjednotka old_unit, pjednotka new_unit, std::string_view keep_letters) {
     if (!old_unit || old_unit == new_unit) return;
     for (int32_t id = 1; id <= jednotky_max_id; ++id) {

@@ -1,7 +1,10 @@
 #pragma once
 // Task lists of units and the references between units: the task node, the list operations the
-// whole simulation shares, the clean-up of every reference to a unit that dies or turns into
-// another, and the clear-way request records. Main thread only.
+// whole simulation shares (the order interpreter, the unit step, the group commands, the script
+// built-ins and the AI), the clean-up of every reference to a unit that dies or turns into
+// another, and the clear-way request records. A unit's list starts at its `tasks` field; the
+// first node is the task it works on. The list operations take a plan value (0 or 1; orders pass
+// 1) that becomes the unit's `plan_flag`. Main thread only.
 #include <cstdint>
 #include <string_view>
 
@@ -9,16 +12,18 @@
 
 namespace vnta {
 
+// One task of a unit. What each letter makes the unit do belongs to the unit step.
 struct ttasknode {
     uint8_t letter = ' ';
-    int32_t x = 0;
+    int32_t x = 0;              // a target hex (column, row) or other values
     int32_t y = 0;
     pjednotka target = nullptr;
     int32_t param1 = 0;
     int32_t param2 = 0;
-    int32_t param3 = 0;    // an area or class field
-    uint8_t cycle = 0;     // belongs to a repeating cycle
     ttasknode* next = nullptr;
+    // Belongs to a repeating cycle: a finished task moves to the end of the list instead of
+    // being freed.
+    uint8_t cycle = 0;
 };
 
 // A new node: letter ' ', everything else zero. The caller links it or frees it (delete).
@@ -36,6 +41,28 @@ ttasknode* append_task(pjednotka unit, int32_t plan);
 ttasknode* push_task(pjednotka unit, int32_t plan);
 // Whether some node has this letter and target.
 bool has_task(pjednotka unit, pjednotka target, uint8_t letter);
+// Replaces the whole list by one new node and returns it: `plan` := 0, `state` := 1 (not for
+// buildings), `plan_flag` := plan, plan 0 clears `nostop`, an attack action (32..34) is reset, a
+// vehicle's `tree` := 0. A lie-down ('c') or stand-up ('w') task that was first stays first, in
+// front of the new node.
+ttasknode* set_single_task(pjednotka unit, int32_t plan);
+// Appends to the destination a copy of every node of the source (letter, x, y, target, param1,
+// param2; `cycle` clear) with the source's `plan_flag`; with `clear` the destination's list is
+// freed first. Nothing when either is nil.
+void copy_tasks(pjednotka source, pjednotka destination, bool clear);
+// Moves the source's tasks one by one to the end of the destination's list. Nothing when either
+// is nil or the source has no tasks.
+void move_tasks(pjednotka source, pjednotka destination);
+// Clears or sets `cycle` in every node; set_task_cycles leaves a person inside a building alone.
+void clear_task_cycles(pjednotka unit);
+void set_task_cycles(pjednotka unit);
+// The loop check after a task was appended in "+" mode: a move ('M' or 'a') to a place the list
+// already holds turns that stretch into a patrol of 'a' tasks (true); appending to a patrol ends
+// it (all marks cleared). A node matches when its target is the unit of `attack_target_id` (not
+// 0) or, with x not 0, its hex is (x, y), and its letter equals `letter` ('M' and 'a' count as
+// one). With `only_older` the new last node is left out of the search.
+bool close_waypoint_cycle(pjednotka unit, int32_t x, bool only_older, uint8_t letter, int32_t y,
+                          int32_t attack_target_id = 0);
 
 // Replaces every reference to `old_unit` in the units of the table (and their tasks) by
 // `new_unit`, or clears it when new_unit is nil; without a new unit, task nodes aimed at the old

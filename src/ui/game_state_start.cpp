@@ -2,9 +2,11 @@
 
 #include "sim/base_rules.hpp"
 #include "sim/game_globals.hpp"
+#include "sim/game_session.hpp"
 #include "sim/map_marks.hpp"
 #include "sim/mission_state.hpp"
 #include "sim/side_tables.hpp"
+#include "sim/view_scroll.hpp"
 #include "world/bases.hpp"
 #include "world/battle_flags.hpp"
 #include "world/environment_objects.hpp"
@@ -22,6 +24,8 @@ void init_game_state() {
     init_side_fog();
     clear_marked_hexes();
     init_mission_state();
+    init_game_session();
+    init_view_scroll();
 }
 
 }  // namespace vnta

@@ -1,6 +1,7 @@
 #include "world/def_sides.hpp"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/paths.hpp"
 #include "world/definition_loader.hpp"
@@ -44,6 +45,17 @@ void read_grass_pictures(std::string_view keyword, uint8_t& count, std::array<st
 }
 
 }  // namespace
+
+std::string colour_code(int32_t colour) {
+    char text[8];
+    std::snprintf(text, sizeof text, "^%06X", static_cast<unsigned>(colour) & 0xFFFFFFu);
+    return text;
+}
+
+std::string side_colour_code(int32_t side) {
+    if (side < 0 || side > def_sides_last) return "^FFFFFF";
+    return colour_code(def_sides.sides[static_cast<size_t>(side)].light_minimap_color);
+}
 
 int32_t light_minimap_colour(int32_t colour) {
     const auto c = static_cast<uint32_t>(colour);

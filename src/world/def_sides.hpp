@@ -87,6 +87,11 @@ extern int32_t def_nations_max;
 // The light minimap colour: each colour byte c becomes c + 0.7 * (255 - c), rounded to the
 // nearest integer with halves to the even neighbour, in exact integers (0 gives 178, 10 gives 182).
 int32_t light_minimap_colour(int32_t colour);
+// The colour code texts embed: "^" and the six lowest hexadecimal digits of the colour, most
+// significant first, in upper case.
+std::string colour_code(int32_t colour);
+// "^FFFFFF" for a side outside 0..8, else the colour code of its light minimap colour.
+std::string side_colour_code(int32_t side);
 
 // Section readers, called after their keyword.
 void read_objects_section();

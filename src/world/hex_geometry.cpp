@@ -10,6 +10,11 @@
 
 namespace vnta {
 
+pjednotka unit_on_hex(int32_t x, int32_t y) {
+    if (hex_outside_map(x, y)) return nullptr;
+    return hex_rows[y][x].occupant;
+}
+
 namespace {
 
 constexpr long double pi_l = 3.141592653589793238462643383279502884L;
@@ -19,12 +24,6 @@ bool editor_checks() { return program_profile() == ProgramProfile::editor; }
 
 constexpr int32_t opposite(int32_t dir) { return (dir + 3) % 6; }
 constexpr int32_t turned(int32_t dir, int32_t by) { return (dir + by) % 6; }
-
-// The unit on a hex; nil outside the map.
-pjednotka unit_on_hex(int32_t x, int32_t y) {
-    if (hex_outside_map(x, y)) return nullptr;
-    return hex_rows[y][x].occupant;
-}
 
 bool stands_on(pjednotka unit, int32_t x, int32_t y) { return unit_on_hex(x, y) == unit; }
 

@@ -46,6 +46,9 @@ int32_t unit_distance(const tclovek& a, const tclovek& b);
 // Euclidean length of the hex vector (dx, dy) in fine units (86 per hex along a row).
 int32_t hex_euclid_distance(int32_t dx, int32_t dy);
 
+// The unit covering the hex; nil outside the map.
+pjednotka unit_on_hex(int32_t x, int32_t y);
+
 // Map bounds; with no map every hex and node is outside.
 bool hex_outside_map(int32_t x, int32_t y);
 bool node_outside_map(int32_t nx, int32_t ny);

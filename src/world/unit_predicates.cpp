@@ -207,7 +207,7 @@ bool is_able_soldier(pjednotka u) {
 bool can_lay_charge(pjednotka u) {
     if (!is_able_soldier(u) || u->nation != 2) return false;
     const ttasknode* t = head_task(u);
-    return (t && t->param3 == 0) || u->charge <= 0;
+    return (t && t->param1 == 0) || u->charge <= 0;
 }
 
 bool is_arabian_soldier(pjednotka u) {

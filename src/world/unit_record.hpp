@@ -145,6 +145,7 @@ struct tclovek {
     int32_t mode_y = 0;
     int32_t remember_x = 0;
     int32_t remember_y = 0;
+    int16_t remember_unit_id = 0;  // a person's remembered vehicle or building, 0 none
     int32_t mc_id = 0;     // group command, 0 none
     int32_t action = 0;
     std::array<int32_t, 3> action_par{};
@@ -180,10 +181,14 @@ struct tclovek {
     int8_t crate_dx = 0;
     int8_t crate_dy = 0;
     uint8_t selected = 0;
+    uint8_t replay_selected = 0;  // how often the local player selected it through select strings
     int32_t selection_value = 0;
     int16_t selection_a = 0;
     int16_t selection_b = 0;
     uint8_t last_action = 0;
+    // The unit's twelve behaviour options, and whether it follows its side's row instead.
+    std::array<uint8_t, 12> own_options{};
+    uint8_t use_side_options = 0;
     uint8_t dead_unit = 0;   // a dead-unit record (memorial of a fallen person)
     int32_t sort_num = 0;
     // Values set at creation whose users are the unit step and the drawing.

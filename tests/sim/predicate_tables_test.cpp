@@ -132,7 +132,7 @@ TEST(PredicateTables, CanLayCharge) {
         pjednotka p = r.inside ? world.occupant_for(depot, r.cls) : world.person(10, 10, 1, r.cls, r.nation);
         p->nation = r.nation;
         p->charge = r.charge;
-        if (r.has_task) append_task(p, 1)->param3 = r.param3;
+        if (r.has_task) append_task(p, 1)->param1 = r.param3;  // the remote-charge flag of the task
         EXPECT_EQ(can_lay_charge(p), r.can) << int(r.cls) << " nation " << int(r.nation) << " task " << r.has_task
                                             << " param3 " << r.param3 << " charge " << r.charge << " inside "
                                             << r.inside;

@@ -1,0 +1,45 @@
+// Fuzzes the game-string interpreter: each input runs as a game string (as it stands, and behind
+// a tick and each of the modes '>' and '+', so that short inputs reach every order letter) over a
+// small world with persons, a vehicle with its driver, buildings and a crate. Anything the
+// interpreter does must stay inside the world: a crash, a sanitizer report or an exception is a
+// finding. The tasks the strings give are freed after each input, so memory stays bounded.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "../tests/support/test_world.hpp"
+#include "sim/game_string_interpreter.hpp"
+#include "sim/side_tables.hpp"
+#include "sim/task_list.hpp"
+
+namespace {
+
+struct FuzzWorld {
+    vnta::test::TestWorld world;
+    FuzzWorld() {
+        world.person(10, 10, 1);
+        world.person(12, 10, 1);
+        world.person(15, 15, 2);
+        world.building(20, 20, 0, 1, vnta::b_depot);
+        world.building(25, 25, 0, 1, vnta::b_workshop);
+        vnta::pjednotka car = world.vehicle(30, 10, 0, 2);
+        world.driver_for(car);
+        world.crate(8, 8, 2, 30);
+        world.base(1);
+    }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static FuzzWorld* fuzz_world = new FuzzWorld;  // lives for the process
+    (void)fuzz_world;
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    vnta::execute_game_string(bytes, 0);
+    vnta::execute_game_string("000000>" + bytes, 0);
+    vnta::execute_game_string("000000+" + bytes, 0);
+    for (int32_t id = 1; id <= vnta::jednotky_max_id; ++id) vnta::free_unit_tasks(vnta::Jednotky[static_cast<size_t>(id)]);
+    vnta::init_side_tables();
+    return 0;
+}

@@ -1,0 +1,132 @@
+// Task list operations: replacing with the posture kept, copying and moving lists, repeat marks
+// and the loop check of waypoint moves.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "sim/task_list.hpp"
+#include "support/test_world.hpp"
+
+namespace vnta {
+namespace {
+
+using test::TestWorld;
+
+std::string letters(const tclovek* u) {
+    std::string out;
+    for (const ttasknode* n = u->tasks; n; n = n->next) {
+        out += static_cast<char>(n->letter);
+        if (n->cycle) out += '*';
+    }
+    return out;
+}
+
+ttasknode* add(pjednotka u, uint8_t letter, int32_t x = 0, int32_t y = 0) {
+    ttasknode* n = append_task(u, 1);
+    n->letter = letter;
+    n->x = x;
+    n->y = y;
+    return n;
+}
+
+TEST(TaskList, SetSingleTaskKeepsPostureChangeFirst) {
+    TestWorld world;
+    pjednotka p = world.person(5, 5, 1);
+    add(p, 'c');
+    add(p, 'M', 9, 9);
+    p->action = 33;
+    p->attack_target = p;
+    ttasknode* node = set_single_task(p, 1);
+    node->letter = 'A';
+    EXPECT_EQ(letters(p), "cA") << "the lie-down stays first, the order second";
+    EXPECT_EQ(p->action, 0);
+    EXPECT_EQ(p->attack_target, nullptr);
+    EXPECT_EQ(p->state, 1);
+
+    set_single_task(p, 0)->letter = 'M';  // 'c' first again: kept again
+    EXPECT_EQ(letters(p), "cM");
+    free_unit_tasks(p);
+    add(p, 'H');
+    set_single_task(p, 1)->letter = 'M';
+    EXPECT_EQ(letters(p), "M");
+}
+
+TEST(TaskList, CopyAndMoveTasks) {
+    TestWorld world;
+    pjednotka a = world.person(5, 5, 1);
+    pjednotka b = world.person(7, 5, 1);
+    add(a, 'M', 1, 2)->cycle = 1;
+    add(a, 'A')->target = b;
+    add(b, 'H');
+    copy_tasks(a, b, false);
+    EXPECT_EQ(letters(b), "HMA") << "copies come without repeat marks";
+    EXPECT_EQ(b->tasks->next->next->target, b);
+    copy_tasks(a, b, true);
+    EXPECT_EQ(letters(b), "MA");
+    move_tasks(a, b);
+    EXPECT_EQ(letters(b), "MAMA");
+    EXPECT_EQ(a->tasks, nullptr);
+    move_tasks(nullptr, b);
+    EXPECT_EQ(letters(b), "MAMA");
+}
+
+TEST(TaskList, SetCyclesSkipsPersonInsideBuilding) {
+    TestWorld world;
+    pjednotka depot = world.building(10, 10, 0, 1, b_depot);
+    pjednotka inside = world.occupant_for(depot);
+    add(inside, 'M');
+    set_task_cycles(inside);
+    EXPECT_EQ(letters(inside), "M");
+    pjednotka p = world.person(5, 5, 1);
+    add(p, 'M');
+    add(p, 'a');
+    set_task_cycles(p);
+    EXPECT_EQ(letters(p), "M*a*");
+    clear_task_cycles(p);
+    EXPECT_EQ(letters(p), "Ma");
+}
+
+// "+" moves to A, B, A make a patrol of three; a further "+" move to C ends it.
+TEST(TaskList, WaypointCycleClosedAndEnded) {
+    TestWorld world;
+    pjednotka p = world.person(5, 5, 1);
+    const auto move_to = [&](int32_t x, int32_t y) {
+        add(p, 'M', x, y);
+        return close_waypoint_cycle(p, x, true, 'M', y);
+    };
+    EXPECT_FALSE(move_to(10, 10));
+    EXPECT_FALSE(move_to(20, 10));
+    EXPECT_TRUE(move_to(10, 10));
+    EXPECT_EQ(letters(p), "a*a*a*");
+    EXPECT_FALSE(move_to(30, 10));
+    EXPECT_EQ(letters(p), "aaaM") << "appending to a patrol ends it";
+
+    // A non-move task appended to a patrol clears the marks as well.
+    free_unit_tasks(p);
+    move_to(10, 10);
+    move_to(20, 10);
+    move_to(10, 10);
+    add(p, 'A');
+    EXPECT_FALSE(close_waypoint_cycle(p, 0, true, 'A', 0));
+    EXPECT_EQ(letters(p), "aaaA");
+}
+
+TEST(TaskList, WaypointCycleFromTheMatchOn) {
+    TestWorld world;
+    pjednotka p = world.person(5, 5, 1);
+    add(p, 'H');
+    for (const auto& [x, y] : {std::pair{10, 10}, std::pair{20, 10}, std::pair{30, 10}, std::pair{20, 10}}) {
+        add(p, 'M', x, y);
+        close_waypoint_cycle(p, x, true, 'M', y);
+    }
+    EXPECT_EQ(letters(p), "HMa*a*a*") << "the stretch from the matching hex on repeats";
+    // x = 0 and no target: nothing matches.
+    free_unit_tasks(p);
+    add(p, 'M', 0, 0);
+    add(p, 'M', 0, 0);
+    EXPECT_FALSE(close_waypoint_cycle(p, 0, true, 'M', 0));
+    EXPECT_EQ(letters(p), "MM");
+}
+
+}  // namespace
+}  // namespace vnta
