@@ -4,6 +4,5 @@ namespace vnta {
 
 int32_t game_tick = 0;
 uint8_t fog_mode = 2;
-bool world_loading = false;
 
 }  // namespace vnta

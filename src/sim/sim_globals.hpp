@@ -8,8 +8,5 @@ namespace vnta {
 extern int32_t game_tick;
 // Fog-of-war mode: 0 with fog; 2 (the start value) fog off.
 extern uint8_t fog_mode;
-// Set while a world state is being read: the derived values and the base power wait until it
-// is complete.
-extern bool world_loading;
 
 }  // namespace vnta

@@ -335,8 +335,8 @@ extern tunlistednode* unlisted_units;
 extern bool units_changed;
 // Raised while a person, vehicle or building is being created.
 extern bool creating_unit;
-// Raised while a world state is being read (the loader sets it); some placement tests are
-// skipped then.
+// Raised while a world state is being read (the loader sets it): some placement tests are
+// skipped, and the derived values and the base power wait until the world is complete.
 extern bool world_loading;
 // The unit whose step runs (0 outside), and a unit whose removal was asked for during it.
 extern int32_t stepping_unit_id;
