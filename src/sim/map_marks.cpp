@@ -131,6 +131,8 @@ bool add_map_mark(int32_t col, int32_t row, uint8_t kind, int32_t side) {
     m.x = col;
     m.y = row;
     m.kind = kind;
+    // Deposits wait to be detected by a scientist's sight: oil at level 1, xenorium at level 2.
+    m.detection_level = kind == mark_oil ? 1 : kind == mark_xenorium ? 2 : 0;
     if (side < 0) {
         m.seen_by.fill(1);
     } else if (side <= 8) {

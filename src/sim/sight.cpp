@@ -1,16 +1,695 @@
 #include "sim/sight.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+#include "base/random_streams.hpp"
+#include "sim/game_globals.hpp"
+#include "sim/map_marks.hpp"
+#include "sim/side_tables.hpp"
+#include "sim/sim_globals.hpp"
+#include "sim/unit_placement.hpp"
+#include "sim/weapon_links.hpp"
+#include "world/def_buildings.hpp"
+#include "world/def_environment.hpp"
+#include "world/hex_geometry.hpp"
+#include "world/map_geometry.hpp"
+#include "world/unit_constants.hpp"
+#include "world/unit_predicates.hpp"
+
 namespace vnta {
 
-// The sight counters are not kept yet: sight spreading joins these bodies. Until then no unit
-// adds sight, so every hex stays unseen by every side and `seen_by` holds only the own side's
-// mark that placement sets.
-void unit_sight(pjednotka /*unit*/, bool /*adding*/) {}
+tsighthooks sight_hooks;
+std::vector<tsightsource> sight_sources;
 
-void unit_sight_both_hexes(pjednotka unit, bool adding) {
-    at_both_positions(unit, [&] { unit_sight(unit, adding); });
+namespace {
+
+constexpr int32_t near_amount = 256;
+constexpr int32_t far_amount = 1;
+constexpr int16_t hidden_value = -16384;
+constexpr int16_t hidden_below = -8192;
+constexpr uint8_t fog_open = 1;
+constexpr uint8_t fog_grey = 2;
+constexpr uint8_t fog_black = 4;
+constexpr uint8_t fog_redraw = 0x80;
+constexpr int32_t sight_source_upgrade = 35;
+
+std::unique_ptr<tsighttables> build_sight_tables() {
+    auto t = std::make_unique<tsighttables>();
+    for (int32_t dx = -sight_max_ring; dx <= sight_max_ring; ++dx) {
+        for (int32_t dy = -sight_max_ring; dy <= sight_max_ring; ++dy) {
+            t->hex_distances[static_cast<size_t>(dx + sight_max_ring)][static_cast<size_t>(dy + sight_max_ring)] =
+                static_cast<int16_t>(hex_euclid_distance(dx, dy));
+        }
+    }
+    for (int32_t n = 1; n <= sight_max_ring; ++n) {
+        int32_t j = ring_start(n);
+        int32_t cx = -n, cy = 0;
+        for (int32_t p = 0; p < 6; ++p) {
+            for (int32_t k = 1; k <= n; ++k, ++j) {
+                const long double a = (k - 1.5L) * 20 / n + p * 20 + 0.501L;
+                const long double b = (k - 0.5L) * 20 / n + p * 20 - 0.499L;
+                const int32_t first = static_cast<int32_t>(std::nearbyint(a));
+                const int32_t last = static_cast<int32_t>(std::nearbyint(b));
+                tringcell& c = t->ring_cells[static_cast<size_t>(j)];
+                c.dx = static_cast<int8_t>(cx);
+                c.dy = static_cast<int8_t>(cy);
+                c.first = static_cast<uint8_t>(((first % sight_lanes) + sight_lanes) % sight_lanes);
+                c.count = static_cast<uint8_t>(std::max(0, last - first + 1));
+                for (int32_t i = 0; i < c.count; ++i) {
+                    t->lane_cells[static_cast<size_t>(n)][static_cast<size_t>((c.first + i) % sight_lanes)] =
+                        static_cast<uint16_t>(j);
+                }
+                t->cell_of_offset[static_cast<size_t>(cx + sight_max_ring)][static_cast<size_t>(cy + sight_max_ring)] =
+                    static_cast<uint16_t>(j);
+                cx += hex_dx[static_cast<size_t>(p)];
+                cy += hex_dy[static_cast<size_t>(p)];
+            }
+        }
+    }
+    return t;
 }
 
-void refresh_sight_source_radii() {}
+const tsighttables& tables() {
+    static const std::unique_ptr<tsighttables> built = build_sight_tables();
+    return *built;
+}
+
+int32_t table_distance(const tsighttables& t, int32_t dx, int32_t dy) {
+    return t.hex_distances[static_cast<size_t>(dx + sight_max_ring)][static_cast<size_t>(dy + sight_max_ring)];
+}
+
+// Slopes are kept as signed bytes; larger ones stay at the ends rather than wrap around (an
+// obstacle far above the eye would otherwise turn transparent).
+int8_t saturated(int32_t slope) { return static_cast<int8_t>(std::clamp(slope, -128, 127)); }
+
+thex* cell(int32_t x, int32_t y) { return hex_outside_map(x, y) ? nullptr : &hex_rows[y][x]; }
+
+bool valid_side(int32_t side) { return side >= 0 && side <= 8; }
+
+int32_t fog_side_of(int32_t side) { return valid_side(side) ? side_fog[static_cast<size_t>(side)] : -1; }
+
+const tdefenviroment* env_def(const tenvironment_object* obj) {
+    if (!obj || obj->set < 1 || obj->set > def_enviroments_last) return nullptr;
+    return &def_enviroments.elements[obj->set];
+}
+
+bool env_blocks_sight(const tenvironment_object* obj) {
+    const tdefenviroment* def = env_def(obj);
+    return def && def->obstacle;
+}
+
+bool is_building(const tclovek* u) { return u && u->kind == kind_building; }
+
+bool building_blocks(const tclovek* u) {
+    if (!is_building(u)) return false;
+    const tdefbuilding* def = building_def(u->btype);
+    return def && !def->passable;
+}
+
+// Highest point of the hex: ground or water above it.
+int32_t hex_top(const thex& h) { return std::max<int32_t>(h.height, h.water_level); }
+
+// A map mark on the hex becomes detected by the side (spread_sight step 3).
+void detect_map_mark(pjednotka viewer, const thex& h, int32_t x, int32_t y, int32_t level, int32_t side) {
+    if (!viewer || h.mark_index == 0 || h.mark_index > map_mark_count) return;
+    tmapmark& mark = map_marks[h.mark_index];
+    if (mark.detection_level < 1 || mark.detection_level > level || mark.detected[static_cast<size_t>(side)]) return;
+    const pjednotka b = is_building(h.occupant) ? h.occupant : nullptr;
+    if (b) {
+        const int32_t kind = unit_building_kind(b);
+        if (fog_side_of(b->side) != side || kind == b_oil_mine || kind == b_xenorite_mine) return;
+    }
+    mark.detected[static_cast<size_t>(side)] = 1;
+    if (viewer->side != your_side) return;
+    if (sight_hooks.exclamation) sight_hooks.exclamation(viewer, mark.detection_level == 1 ? 24 : 25);
+    if (sight_hooks.hint && game_tick >= 1) sight_hooks.hint(x, y, 382, 30000);
+    if (sight_hooks.dialog_line) sight_hooks.dialog_line(x, y, 382);
+}
+
+bool local_fog(int32_t side) { return fog_mode == 0 && side == your_fog_side(); }
+
+// A unit in transit counts its visibility from some of its hexes only.
+bool counts_from(const tclovek& u, int32_t x, int32_t y) {
+    if (!u.moving) return true;
+    switch (u.footprint_kind) {
+        case 1:
+            return x != u.x || y != u.y;
+        case 3:
+        case 4:
+            for (int32_t k = 2; k <= 4; ++k) {
+                const size_t d = static_cast<size_t>((u.dir + k) % 6);
+                if (x == u.x + hex_dx[d] && y == u.y + hex_dy[d]) return false;
+            }
+            return true;
+        default:
+            return true;
+    }
+}
+
+// ---- Sight sources ----
+
+int32_t near_radius(int32_t r) { return (2 * r + 2) / 3; }
+
+// A timed source (disc) sees a plain disc; a permanent one sees with line of sight.
+void apply_source(const tsightsource& s, bool adding, bool disc) {
+    const int32_t sign = adding ? 1 : -1;
+    auto apply_for = [&](int32_t side) {
+        const int32_t fog = fog_side_of(side);
+        if (!valid_side(fog)) return;
+        if (disc) {
+            add_sight_disc(s.x, s.y, std::abs(s.radius), sign * near_amount, fog);
+        } else {
+            spread_sight(nullptr, s.x, s.y, 0, sign * near_amount, sign * far_amount, fog, s.radius, near_radius(s.radius));
+        }
+    };
+    if (s.side & sight_source_all_sides) {
+        for (int32_t side = 1; side <= 8; ++side) apply_for(side);
+    } else {
+        apply_for(s.side);
+    }
+}
+
+void apply_source(const tsightsource& s, bool adding) { apply_source(s, adding, s.duration > 0); }
+
+// ---- Rebuilding all sight ----
+
+bool enters_with_sight(const tclovek& u) {
+    if (!u.placed) return false;
+    if (u.kind == kind_person) return !u.inside;
+    return u.kind == kind_vehicle || u.kind == kind_building;
+}
+
+void rebuild_unit_sight() {
+    for (int32_t id = 1; id <= jednotky_max_id; ++id) {
+        if (const pjednotka u = Jednotky[static_cast<size_t>(id)]; u && u->placed) u->seen_by.fill(0);
+    }
+    for (tunlistednode* n = unlisted_units; n; n = n->next) {
+        if (n->unit) n->unit->seen_by.fill(0);
+    }
+    for (int32_t id = 1; id <= jednotky_max_id; ++id) {
+        const pjednotka u = Jednotky[static_cast<size_t>(id)];
+        if (!u || !enters_with_sight(*u)) continue;
+        vacate_unit_hexes(u, false);
+        occupy_unit_hexes(u, true);
+        if (u->moving) {
+            if (thex* h = cell(u->move_x, u->move_y)) h->anchor_flags &= static_cast<uint8_t>(~3u);
+        }
+    }
+    for (auto it = sight_sources.rbegin(); it != sight_sources.rend(); ++it) apply_source(*it, true);
+    redraw_fog_all();
+}
+
+template <class Op>
+void for_each_hex(Op op) {
+    const tmapgeometry* m = map_geometry;
+    if (!m) return;
+    for (int32_t y = m->first_hex_row; y <= m->last_hex_row; ++y) {
+        for (int32_t x = m->hex_first_col[static_cast<size_t>(y)]; x <= m->hex_last_col[static_cast<size_t>(y)]; ++x) {
+            op(hex_rows[y][x]);
+        }
+    }
+}
+
+// ---- Grass display ----
+
+bool node_grass_drawn(const tnode& n) {
+    return n.grass1 == n.drawn_grass1 && (n.grass2 & 0xC0) == (n.drawn_grass2 & 0xC0) &&
+           (n.grass_flags & ~1u) == (n.drawn_grass_flags & ~1u);
+}
+
+void refresh_node(int32_t nx, int32_t ny, bool visible) {
+    if (node_outside_map(nx, ny)) return;
+    tnode& n = node_rows[ny][nx];
+    n.grass_flags &= static_cast<uint8_t>(~1u);
+    if (node_grass_drawn(n) || !visible) return;
+    n.drawn_grass1 = n.grass1;
+    n.drawn_grass2 = n.grass2;
+    n.drawn_grass_flags = static_cast<uint8_t>(n.grass_flags | 1u);
+    if (sight_hooks.mark_node_dirty) sight_hooks.mark_node_dirty(nx, ny);
+}
+
+bool hex_open_to_player(const thex* h) {
+    if (!h || fog_mode != 0) return true;
+    const int32_t fog = your_fog_side();
+    return valid_side(fog) && h->sight_count[static_cast<size_t>(fog)] > 0;
+}
+
+}  // namespace
+
+// ---- Tables ----
+
+void init_sight_tables() { tables(); }
+
+const tsighttables& sight_tables() { return tables(); }
+
+int32_t sight_distance(int32_t dx, int32_t dy) {
+    if (dx > sight_max_ring || dx < -sight_max_ring || dy > sight_max_ring || dy < -sight_max_ring) {
+        dx = sight_max_ring;
+        dy = sight_max_ring;
+    }
+    return table_distance(tables(), dx, dy);
+}
+
+int32_t your_fog_side() { return your_side <= 8 ? side_fog[your_side] : your_side; }
+
+// ---- Units ----
+
+namespace {
+
+// unit_sight from (x, y). The record keeps its own position meanwhile: the seen counters of a
+// unit in transit are counted from its own position.
+void unit_sight_at(pjednotka unit, int32_t x, int32_t y, bool adding) {
+    if (!unit || unit->sight_range == -1) return;
+    const int32_t side = fog_side_of(unit->side);
+    if (!valid_side(side)) return;
+    int32_t level = 0;
+    if (adding && unit->kind == kind_person && unit->class_ == class_scientistic) {
+        level = side_has_tech(unit->side, tech_SibDet) ? 2 : 1;
+    }
+    const int32_t sign = adding ? 1 : -1;
+    spread_sight(unit, x, y, level, sign * near_amount, sign * far_amount, side, unit->sight_range,
+                 near_radius(unit->sight_range));
+}
+
+}  // namespace
+
+void unit_sight(pjednotka unit, bool adding) {
+    if (unit) unit_sight_at(unit, unit->x, unit->y, adding);
+}
+
+void unit_sight_both_hexes(pjednotka unit, bool adding) {
+    if (!unit) return;
+    unit_sight_at(unit, unit->x, unit->y, adding);
+    if (unit->moving) unit_sight_at(unit, unit->move_x, unit->move_y, adding);
+}
+
+void spread_sight(pjednotka viewer, int32_t x, int32_t y, int32_t level, int32_t near, int32_t far, int32_t side,
+                  int32_t r, int32_t e) {
+    const thex* centre = cell(x, y);
+    if (!centre || !valid_side(side)) return;
+    const tsighttables& t = tables();
+    const bool obstacles = r >= -1;
+    const int32_t far_radius = std::abs(r);
+    const int32_t near_rad = std::abs(e);
+    const int32_t ground = centre->height;
+    const int32_t eye = ground + 8;
+    add_hex_sight(x, y, side, near);
+    std::array<int8_t, sight_lanes> horizon;
+    horizon.fill(-128);
+    for (int32_t ring = 1; ring <= sight_max_ring; ++ring) {
+        bool productive = false;
+        const int32_t end = ring_start(ring + 1);
+        for (int32_t j = ring_start(ring); j < end; ++j) {
+            const tringcell& c = t.ring_cells[static_cast<size_t>(j)];
+            const int32_t hx = x + c.dx, hy = y + c.dy;
+            thex* h = cell(hx, hy);
+            if (!h) continue;
+            const int32_t d = table_distance(t, c.dx, c.dy);
+            if (obstacles) {
+                const int32_t top = (hex_top(*h) - eye + 8) * 1000 / d;
+                const bool blocked = (ring > 2 && env_blocks_sight(h->env_object)) || building_blocks(h->occupant);
+                const int8_t blocking = blocked ? int8_t{127} : saturated((h->height - eye) * 1000 / d);
+                int32_t lowest = 127;
+                for (int32_t i = 0, lane = c.first; i < c.count; ++i, lane = lane + 1 == sight_lanes ? 0 : lane + 1) {
+                    int8_t& hz = horizon[static_cast<size_t>(lane)];
+                    lowest = std::min<int32_t>(lowest, hz);
+                    if (hz < blocking) hz = blocking;
+                }
+                if (lowest >= top) continue;
+            }
+            const int32_t dh = std::max(0, ground - h->height);
+            int32_t amount = 0;
+            if (near_rad * sight_step + dh * 12 + 15 >= d) {
+                amount = near;
+            } else if (far_radius * sight_step + dh * 24 + 30 >= d) {
+                amount = far;
+            }
+            if (amount == 0) continue;
+            add_hex_sight(hx, hy, side, amount);
+            productive = true;
+            // Without obstacles there is no horizon to see a deposit over: nothing is detected.
+            if (level > 0 && amount > 0 && obstacles) detect_map_mark(viewer, *h, hx, hy, level, side);
+        }
+        if (!productive) break;
+    }
+}
+
+void add_hex_sight(int32_t x, int32_t y, int32_t side, int32_t amount) {
+    thex* h = cell(x, y);
+    if (!h || !valid_side(side)) return;
+    const size_t s = static_cast<size_t>(side);
+    const pjednotka u = h->occupant;
+    const int32_t before = h->sight_count[s];
+    const bool seen_before = u && u->stealth < before;
+    const int32_t after = static_cast<int16_t>(before + amount);
+    h->sight_count[s] = static_cast<int16_t>(after);
+    if (after >= 0) h->explored |= explored_mask(side);
+    bool had_fog_images = false;
+    if (local_fog(side)) {
+        if (before <= 0 && after > 0) {
+            h->fog = fog_open | fog_redraw;
+            if (sight_hooks.drop_fog_images) had_fog_images = sight_hooks.drop_fog_images(x, y);
+            refresh_hex_nodes(x, y);
+        } else if (before > 0 && after <= 0) {
+            h->fog = fog_grey | fog_redraw;
+            if (sight_hooks.update_fog_images) sight_hooks.update_fog_images(x, y);
+            refresh_hex_nodes(x, y);
+        }
+    }
+    const bool seen_now = u && u->stealth < after;
+    if (seen_now != seen_before) update_unit_seen(side, x, y, had_fog_images, seen_now ? 1 : -1);
+    if (after > 0) h->seen_kind[s] = u ? u->kind : 0;
+}
+
+void add_sight_disc(int32_t x, int32_t y, int32_t radius, int32_t amount, int32_t side) {
+    add_hex_sight(x, y, side, amount);
+    const tsighttables& t = tables();
+    const int32_t last = std::min(radius, sight_max_ring);
+    for (int32_t j = ring_start(1); j < ring_start(last + 1); ++j) {
+        const tringcell& c = t.ring_cells[static_cast<size_t>(j)];
+        add_hex_sight(x + c.dx, y + c.dy, side, amount);
+    }
+}
+
+void update_unit_seen(int32_t side, int32_t x, int32_t y, bool had_fog_images, int32_t change) {
+    const thex* h = cell(x, y);
+    if (!h || !h->occupant || !valid_side(side)) return;
+    const pjednotka u = h->occupant;
+    if (!counts_from(*u, x, y)) return;
+    uint8_t& seen = u->seen_by[static_cast<size_t>(side)];
+    seen = static_cast<uint8_t>(seen + change);
+    if (!local_fog(side) || !((change > 0 && seen == 1) || seen == 0)) return;
+    const bool became_seen = seen > 0;
+    switch (u->kind) {
+        case kind_person:
+        case kind_vehicle:
+            if (became_seen && u->side != your_side && x == u->x && y == u->y && is_enemy_of_side(your_side, u) &&
+                unit_can_act(u) && sight_hooks.exclamation) {
+                if (const pjednotka speaker = nearest_speaker(x, y, your_side)) sight_hooks.exclamation(speaker, 27);
+            }
+            break;
+        case kind_building:
+            if (sight_hooks.building_fog_image) sight_hooks.building_fog_image(u, !became_seen);
+            break;
+        case kind_crate:
+            if (!became_seen) {
+                if (sight_hooks.crate_fog_image) sight_hooks.crate_fog_image(u);
+            } else if (!had_fog_images && u->crate_type != mat_artefact) {
+                if (sight_hooks.exclamation) {
+                    if (const pjednotka speaker = nearest_speaker(x, y, your_side)) sight_hooks.exclamation(speaker, 26);
+                }
+                if (sight_hooks.dialog_line) sight_hooks.dialog_line(x, y, 381);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void explore_hex(int32_t side, int32_t x, int32_t y) {
+    thex* h = cell(x, y);
+    const int32_t fog = fog_side_of(side);
+    if (!h || !valid_side(fog)) return;
+    const uint8_t mask = explored_mask(fog);
+    if (mask == 0 || (h->explored & mask)) return;
+    h->explored |= mask;
+    if (fog != your_fog_side()) return;
+    h->fog = fog_grey | fog_redraw;
+    refresh_hex_nodes(x, y);
+    const pjednotka b = h->occupant;
+    if (is_building(b) && fog_mode == 0 && b->seen_by[static_cast<size_t>(fog)] == 0 && sight_hooks.building_fog_image) {
+        sight_hooks.building_fog_image(b, true);
+    }
+}
+
+void reset_sight() {
+    for_each_hex([](thex& h) {
+        h.explored = 0;
+        h.sight_count.fill(0);
+        h.seen_kind.fill(255);
+    });
+    if (sight_hooks.drop_all_fog_images) sight_hooks.drop_all_fog_images();
+    rebuild_unit_sight();
+}
+
+void recompute_sight() {
+    for_each_hex([](thex& h) {
+        for (int16_t& c : h.sight_count) c = c < hidden_below ? hidden_value : int16_t{0};
+    });
+    rebuild_unit_sight();
+}
+
+void redraw_fog_all() {
+    const int32_t fog = your_fog_side();
+    if (!valid_side(fog)) return;
+    const uint8_t mask = explored_mask(fog);
+    for_each_hex([&](thex& h) {
+        const uint8_t state = h.sight_count[static_cast<size_t>(fog)] >= 1 ? fog_open
+                              : (h.explored & mask)                       ? fog_grey
+                                                                          : fog_black;
+        h.fog = state | fog_redraw;
+    });
+}
+
+// ---- Sight sources ----
+
+void add_sight_source(int32_t side, int32_t x, int32_t y, bool fixed, int32_t duration, int32_t radius) {
+    tsightsource s;
+    s.side = side < 0 ? static_cast<uint8_t>(0xFF) : static_cast<uint8_t>(side);
+    s.x = x;
+    s.y = y;
+    s.radius = radius;
+    s.duration = duration;
+    s.fixed = fixed ? 1 : 0;
+    sight_sources.insert(sight_sources.begin(), s);
+    apply_source(s, true);
+}
+
+void remove_sight_sources_at(int32_t side, int32_t x, int32_t y) {
+    for (auto it = sight_sources.begin(); it != sight_sources.end();) {
+        if (it->x == x && it->y == y && (side < 0 || it->side == side)) {
+            apply_source(*it, false);
+            it = sight_sources.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void expire_sight_sources() {
+    for (auto it = sight_sources.begin(); it != sight_sources.end();) {
+        if (it->duration > 0 && --it->duration == 0) {
+            apply_source(*it, false, true);
+            it = sight_sources.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void refresh_sight_source_radii() {
+    for (tsightsource& s : sight_sources) {
+        if (s.duration >= 0 || s.fixed) continue;
+        apply_source(s, false);
+        s.radius = upgrade_value(sight_source_upgrade, s.side);
+        apply_source(s, true);
+    }
+}
+
+void reapply_sight_sources_near(int32_t x, int32_t y, int32_t distance, bool adding) {
+    for (auto it = sight_sources.rbegin(); it != sight_sources.rend(); ++it) {
+        if (it->duration > 0) continue;
+        const int32_t d = hex_distance(x, y, it->x, it->y);
+        if (d >= 1 && d <= distance) apply_source(*it, adding);
+    }
+}
+
+void clear_sight_sources() { sight_sources.clear(); }
+
+// ---- Fire ----
+
+bool in_fire_range(pjednotka shooter, int32_t x, int32_t y, int32_t range, int32_t min_range) {
+    if (!shooter) return false;
+    const int64_t dx = int64_t(x) - shooter->x, dy = int64_t(y) - shooter->y;
+    const int32_t d = sight_distance(static_cast<int32_t>(std::clamp<int64_t>(dx, -1000, 1000)),
+                                     static_cast<int32_t>(std::clamp<int64_t>(dy, -1000, 1000)));
+    if (d < int64_t(min_range) * sight_step) return false;
+    const thex* own = cell(shooter->x, shooter->y);
+    const thex* target = cell(x, y);
+    const int32_t climb = std::max(0, (own ? own->height : 0) - (target ? target->height : 0));
+    return int64_t(range) * sight_step + climb * 24 + 30 >= d;
+}
+
+bool check_line_of_fire(pjednotka shooter, pjednotka target, int32_t min_range, int32_t range) {
+    if (!shooter || !target) return false;
+    const int32_t n = hex_distance(shooter->x, shooter->y, target->x, target->y);
+    if (n > sight_max_ring) return false;
+    const tsighttables& t = tables();
+    const int32_t ox = shooter->x - target->x, oy = shooter->y - target->y;
+    const int32_t d = table_distance(t, ox, oy);
+    if (d < int64_t(min_range) * sight_step) return false;
+    const thex* own = cell(shooter->x, shooter->y);
+    const thex* aim = cell(target->x, target->y);
+    const int32_t shooter_ground = own ? own->height : 0;
+    const int32_t target_ground = aim ? aim->height : 0;
+    const int32_t g = aim ? hex_top(*aim) : 0;
+    if (int64_t(range) * sight_step + std::max(0, shooter_ground - target_ground) * 24 + 30 < d) return false;
+    if (n < 2) return true;
+    const int32_t slope = (shooter_ground - g) * 1000 / d;
+    const tringcell& beam = t.ring_cells[t.cell_of_offset[static_cast<size_t>(ox + sight_max_ring)]
+                                                         [static_cast<size_t>(oy + sight_max_ring)]];
+    for (int32_t u = 1; u < n; ++u) {
+        int32_t lowest = 127;
+        int32_t previous = -1;
+        for (int32_t i = 0, lane = beam.first; i < beam.count; ++i, lane = lane + 1 == sight_lanes ? 0 : lane + 1) {
+            const int32_t j = t.lane_cells[static_cast<size_t>(u)][static_cast<size_t>(lane)];
+            if (j == previous) continue;
+            previous = j;
+            const tringcell& c = t.ring_cells[static_cast<size_t>(j)];
+            const int32_t hx = target->x + c.dx, hy = target->y + c.dy;
+            const thex* h = cell(hx, hy);
+            if (!h) continue;
+            const pjednotka b = h->occupant;
+            const bool blocked = (env_blocks_sight(h->env_object) && n - u > 2) ||
+                                 (building_blocks(b) && b != shooter && b != target &&
+                                  !(hx == shooter->x && hy == shooter->y));
+            const int32_t value = blocked ? 127 : saturated((h->height - g - 8) * 1000 / table_distance(t, c.dx, c.dy));
+            lowest = std::min(lowest, value);
+        }
+        if (lowest >= slope) return false;
+    }
+    return true;
+}
+
+// ---- Close range ----
+
+namespace {
+
+struct thexstep {
+    int32_t x;
+    int32_t y;
+};
+
+thexstep ahead(thexstep p, int32_t dir, int32_t count = 1) {
+    const size_t d = static_cast<size_t>(((dir % 6) + 6) % 6);
+    return {p.x + hex_dx[d] * count, p.y + hex_dy[d] * count};
+}
+
+// The target counts as reached on a reach hex: (x, y) itself, or (with `through_unit` only) a
+// hex the unit standing on (x, y) also covers.
+bool reaches(thexstep reach, int32_t x, int32_t y, bool through_unit) {
+    const thex* h = cell(reach.x, reach.y);
+    if (!h) return false;
+    if (!through_unit && reach.x == x && reach.y == y) return true;
+    const thex* target = cell(x, y);
+    return target && target->occupant && h->occupant == target->occupant;
+}
+
+}  // namespace
+
+bool in_close_reach(pjednotka unit, int32_t x, int32_t y) {
+    if (!unit) return false;
+    switch (unit->action) {
+        case 0: case 9: case 11: case 32: case 39: case 40: case 50:
+            break;
+        default:
+            return false;
+    }
+    const thexstep own{unit->x, unit->y};
+    const int32_t f = unit->dir % 6;
+    if (unit->kind == kind_person) {
+        if (is_tiger(unit)) {
+            for (int32_t k : {-2, -1, 0, 1}) {
+                if (reaches(ahead(own, f + k), x, y, false)) return true;
+            }
+            const thexstep side = ahead(own, f + 2);
+            if (side.x == x && side.y == y && (unit->action == 0 || unit->action == 9)) {
+                vacate_unit_hexes(unit, true);
+                unit->action = (f + 3) % 6 + 1;
+                occupy_unit_hexes(unit, true);
+                unit->action_progress = 1;
+            }
+            return false;
+        }
+        if (reaches(own, x, y, false)) return true;
+        for (int32_t k = 0; k < 6; ++k) {
+            if (reaches(ahead(own, k), x, y, false)) return true;
+        }
+        return false;
+    }
+    if (unit->kind != kind_vehicle) return false;
+    if (is_mastodont(unit)) return reaches(ahead(own, f, 2), x, y, false);
+    const thexstep front = ahead(own, f);
+    if (has_chassis_look_12(unit)) {
+        return reaches(own, x, y, false) || reaches(ahead(front, f - 1), x, y, false) ||
+               reaches(ahead(front, f), x, y, false) || reaches(ahead(front, f + 1), x, y, false);
+    }
+    if (reaches(own, x, y, false)) return true;
+    if (reaches(front, x, y, true)) return true;
+    for (int32_t k = 0; k < 6; ++k) {
+        if (reaches(ahead(front, k), x, y, true)) return true;
+    }
+    return false;
+}
+
+tenvironment_object* object_in_front(pjednotka vehicle) {
+    if (!vehicle) return nullptr;
+    const int32_t f = vehicle->dir % 6;
+    const thexstep front = ahead({vehicle->x, vehicle->y}, f);
+    for (int32_t k : {-1, 0, 1}) {
+        const thexstep p = ahead(front, f + k);
+        if (const thex* h = cell(p.x, p.y); h && h->env_object) return h->env_object;
+    }
+    return nullptr;
+}
+
+tenvironment_object* random_object_nearby(pjednotka vehicle, int32_t radius) {
+    if (!vehicle) return nullptr;
+    const tsighttables& t = tables();
+    const int32_t last = std::min(radius, sight_max_ring);
+    for (int32_t j = ring_start(2); j < ring_start(last + 1); ++j) {
+        const tringcell& c = t.ring_cells[static_cast<size_t>(j)];
+        const thex* h = cell(vehicle->x + c.dx, vehicle->y + c.dy);
+        if (!h || !h->env_object) continue;
+        const tdefenviroment* def = env_def(h->env_object);
+        if (def && def->destroy && random_stream_6(100) > 70) return h->env_object;
+    }
+    return nullptr;
+}
+
+// ---- Grass display ----
+
+void refresh_node_cell(int32_t node_x, int32_t node_y) {
+    int32_t x = 0, y = 0;
+    node_to_hex_rounded(node_x, node_y, x, y);
+    refresh_node(node_x, node_y, hex_open_to_player(cell(x, y)));
+}
+
+void refresh_hex_nodes(int32_t x, int32_t y) {
+    const thex* h = cell(x, y);
+    const int32_t fog = your_fog_side();
+    const bool visible = hex_open_to_player(h) ||
+                         (h->occupant && valid_side(fog) && h->occupant->seen_by[static_cast<size_t>(fog)] > 0);
+    int32_t nx = 0, ny = 0;
+    hex_to_node(x, y, nx, ny);
+    refresh_node(nx, ny, visible);
+    for (int32_t k = 0; k < 6; ++k) refresh_node(nx + hex_dx[static_cast<size_t>(k)], ny + hex_dy[static_cast<size_t>(k)], visible);
+}
+
+void save_grass_state() {
+    const tmapgeometry* m = map_geometry;
+    if (!m) return;
+    for (int32_t r = m->first_node_row; r <= m->last_node_row; ++r) {
+        for (int32_t c = m->node_first_col[static_cast<size_t>(r)]; c <= m->node_last_col[static_cast<size_t>(r)]; ++c) {
+            tnode& n = node_rows[r][c];
+            n.drawn_grass1 = n.grass1;
+            n.drawn_grass2 = n.grass2;
+            n.drawn_grass_flags = n.grass_flags;
+        }
+    }
+}
 
 }  // namespace vnta

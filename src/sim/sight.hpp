@@ -1,18 +1,196 @@
 #pragma once
-// Sight and fog of war: what the placement rules call. Each unit with sight adds to the per-side
-// sight counters (`thex::sight_count`) of the hexes it sees and takes the amount back when it
-// moves, dies or leaves the map. Main thread only.
+// Sight and fog of war. Every side sees the map through counters kept per hex
+// (`thex::sight_count`): each unit with sight adds +256 to the hexes it sees near and +1 to those
+// it sees far, and takes the amount back when it moves, dies or leaves the map. A hex is open to
+// a side while its counter is positive, explored (`thex::explored`) once it has been seen, and a
+// unit on it is seen by the side while the counter exceeds the unit's camouflage (`stealth`); the
+// unit's `seen_by` counts its hexes that the side sees. A counter below -8192 is a hex a script
+// hides from the side (16384 taken off). Timed and permanent sight sources add sight without a
+// unit. The same line tables decide whether a shot can pass (line of fire).
+//
+// Counters, explored bits, remembered kinds, seen counters and map-mark detection are lockstep
+// state. The local player's fog byte (`thex::fog`), fog images, grass redraw marks and the spoken
+// and written announcements go through `sight_hooks` and never feed back. Main thread only.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "world/environment_objects.hpp"
 #include "world/unit_record.hpp"
 
 namespace vnta {
 
+// ---- Line tables ----
+
+inline constexpr int32_t sight_lanes = 120;      // the full turn, 3 degrees a lane
+inline constexpr int32_t sight_max_ring = 100;   // rings 1..100 about a point
+inline constexpr int32_t sight_step = 86;        // fine distance of one hex step along a row
+
+// One hex of a ring: its offset from the ring's centre and the lanes it covers (first, and how
+// many from there on, modulo 120; none when count is 0).
+struct tringcell {
+    int8_t dx = 0;
+    int8_t dy = 0;
+    uint8_t first = 0;
+    uint8_t count = 0;
+};
+
+inline constexpr int32_t ring_cell_total = 3 * sight_max_ring * (sight_max_ring + 1);  // 6 * (1 + .. + 100)
+
+// The cells of ring n start at index 3n(n - 1). A ring starts at offset (-n, 0) and walks the
+// six sides p = 0..5, n hexes each, with the neighbour step of direction p.
+constexpr int32_t ring_start(int32_t n) { return 3 * n * (n - 1); }
+
+struct tsighttables {
+    // Fine distance (hex_euclid_distance) of offset (dx, dy), at [dx + 100][dy + 100].
+    std::array<std::array<int16_t, 2 * sight_max_ring + 1>, 2 * sight_max_ring + 1> hex_distances{};
+    std::array<tringcell, ring_cell_total> ring_cells{};
+    // The ring cell (index into ring_cells) of ring n that covers lane L, at [n][L].
+    std::array<std::array<uint16_t, sight_lanes>, sight_max_ring + 1> lane_cells{};
+    // The ring cell of an offset at [dx + 100][dy + 100]; 0 for the centre.
+    std::array<std::array<uint16_t, 2 * sight_max_ring + 1>, 2 * sight_max_ring + 1> cell_of_offset{};
+};
+
+// Builds the tables once; later calls do nothing. sight_tables builds them on first use.
+void init_sight_tables();
+const tsighttables& sight_tables();
+// hex_distances of the offset; an offset of more than 100 columns or rows takes (100, 100).
+int32_t sight_distance(int32_t dx, int32_t dy);
+
+// ---- Local player's effects ----
+
+// What the local player sees of sight; every hook is optional (the server and the tests run
+// without them). They are called only for `your_fog_side` while fog is on, and change nothing the
+// simulation reads.
+struct tsighthooks {
+    // A hex opened: its fog images are dropped; true when it had any.
+    bool (*drop_fog_images)(int32_t x, int32_t y) = nullptr;
+    // A hex fell back to grey: the fog images at the hex are brought up to date.
+    void (*update_fog_images)(int32_t x, int32_t y) = nullptr;
+    // Every fog image is dropped (reset_sight).
+    void (*drop_all_fog_images)() = nullptr;
+    // A building became unseen (make: a fog image of it is made or renewed) or seen (its fog
+    // images on its footprint are dropped).
+    void (*building_fog_image)(pjednotka building, bool make) = nullptr;
+    // A crate became unseen: a crate fog image is made.
+    void (*crate_fog_image)(pjednotka crate) = nullptr;
+    // A ground node's screen rectangle needs redrawing.
+    void (*mark_node_dirty)(int32_t node_x, int32_t node_y) = nullptr;
+    // The unit speaks an exclamation of the situation (type 6).
+    void (*exclamation)(pjednotka speaker, int32_t situation) = nullptr;
+    // A hint with a language text at the hex for a time in milliseconds.
+    void (*hint)(int32_t x, int32_t y, int32_t text, int32_t duration_ms) = nullptr;
+    // A dialog log line with a language text and the hex.
+    void (*dialog_line)(int32_t x, int32_t y, int32_t text) = nullptr;
+};
+extern tsighthooks sight_hooks;
+
+// The sight group whose fog the local player sees: side_fog of your_side.
+int32_t your_fog_side();
+
+// ---- Units ----
+
 // Adds (or removes) the unit's sight for the fog side of its side from its hex; nothing for a
-// sight range of -1. The counts are up to date when it returns.
+// sight range of -1. The near radius is (2r + 2) div 3; a range below -1 sees |r| without
+// obstacles. When adding, a scientist detects deposits of level 1 (level 2 once his side has
+// xenorite detection). The counts are up to date when it returns.
 void unit_sight(pjednotka unit, bool adding);
 // unit_sight at the unit's hex and, while it is between two hexes, again at its second hex with
 // the second direction.
 void unit_sight_both_hexes(pjednotka unit, bool adding);
-// Every permanent sight source without the fixed flag takes its radius anew from its side.
+
+// Spreads sight from (x, y) for a sight group: the centre gets `near`, then ring by ring every
+// hex seen over the horizon gets `near` within the near radius e, `far` within the radius r (a
+// lower viewer sees less far, a higher one farther), until a ring gets nothing (ring 100 at
+// most). r below -1: |r| and |e| without obstacles. `level` > 0 detects map marks up to that
+// level (viewer needed).
+void spread_sight(pjednotka viewer, int32_t x, int32_t y, int32_t level, int32_t near, int32_t far,
+                  int32_t side, int32_t r, int32_t e);
+// Changes one counter with all that follows: explored bit, the local fog byte, the seen counter
+// of the unit on the hex and the remembered kind.
+void add_hex_sight(int32_t x, int32_t y, int32_t side, int32_t amount);
+// add_hex_sight on the centre and every hex of rings 1..radius, without obstacles.
+void add_sight_disc(int32_t x, int32_t y, int32_t radius, int32_t amount, int32_t side);
+// The seen counter of the unit on (x, y) for the side changes by `change` (a unit in transit
+// counts from some of its hexes only); the local player hears of spotted enemies and crates.
+void update_unit_seen(int32_t side, int32_t x, int32_t y, bool had_fog_images, int32_t change);
+// Marks the hex explored for the fog side of `side`.
+void explore_hex(int32_t side, int32_t x, int32_t y);
+// Forgets what every side has seen and explored, then enters every unit and sight source again.
+void reset_sight();
+// Every counter from scratch (hidden hexes stay hidden, explored bits stay): the seen counters
+// become 0, every person not inside anything, every vehicle and building is entered again with
+// its sight, and every sight source is applied again.
+void recompute_sight();
+// Every hex's fog byte from the counters and explored bits of your_fog_side, with redraw.
+void redraw_fog_all();
+
+// Explored mask of a side: sides 1..7 bits 1..7, side 8 bit 0, side 0 none.
+constexpr uint8_t explored_mask(int32_t side) {
+    return side >= 1 && side <= 7 ? static_cast<uint8_t>(1u << side) : side == 8 ? uint8_t{1} : uint8_t{0};
+}
+
+// ---- Sight sources ----
+
+inline constexpr uint8_t sight_source_all_sides = 0x80;  // side bit: every side 1..8
+
+struct tsightsource {
+    uint8_t side = 0;       // bit 7: every side 1..8
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t radius = 0;
+    // Above 0: ticks left, a plain disc. 0 or below: permanent, seeing with line of sight; below
+    // 0 without the fixed flag its radius follows the side (upgrade 35).
+    int32_t duration = 0;
+    uint8_t fixed = 0;
+};
+
+// The sources, newest first (saved by the world state).
+extern std::vector<tsightsource> sight_sources;
+
+// A new source at the head of the list, applied at once. A side below 0 means every side.
+void add_sight_source(int32_t side, int32_t x, int32_t y, bool fixed, int32_t duration, int32_t radius);
+// Removes and takes back every source at the hex of the side (any side for a side below 0).
+void remove_sight_sources_at(int32_t side, int32_t x, int32_t y);
+// Every tick: timed sources count down; at 0 the disc is taken back and the source dropped.
+void expire_sight_sources();
+// Every permanent source without the fixed flag takes its radius anew from its side.
 void refresh_sight_source_radii();
+// Permanent sources 1..distance hexes from (x, y) are taken back (adding false) or applied
+// again (used around a changed obstacle).
+void reapply_sight_sources_near(int32_t x, int32_t y, int32_t distance, bool adding);
+// Forgets the list (game set-up); nothing is taken back.
+void clear_sight_sources();
+
+// ---- Fire ----
+
+// Whether (x, y) lies within the range: not nearer than the minimum, and not farther than
+// range hexes plus 24 a height step the shooter stands higher, plus 30.
+bool in_fire_range(pjednotka shooter, int32_t x, int32_t y, int32_t range, int32_t min_range);
+// Whether the shooter can fire at the target's hex between the minimum range a and the range b:
+// in range, and no ring between them rises above the line from the target's top to the shooter.
+bool check_line_of_fire(pjednotka shooter, pjednotka target, int32_t min_range, int32_t range);
+
+// ---- Close range ----
+
+// Whether the unit reaches (x, y) (or the unit standing there) from where it stands, by its
+// kind; only while its action is 0, 9, 11, 32, 39, 40 or 50. An idle tiger turns around towards
+// a target at facing + 2.
+bool in_close_reach(pjednotka unit, int32_t x, int32_t y);
+// The environment object on the first of the hexes ahead-left, ahead and ahead-right of the
+// hex in front of the vehicle; nil when none.
+tenvironment_object* object_in_front(pjednotka vehicle);
+// Rings 2..radius about the vehicle: the first target object for which a draw from random
+// stream 6 (of 100) exceeds 70; one draw per such object met. Nil when none.
+tenvironment_object* random_object_nearby(pjednotka vehicle, int32_t radius);
+
+// ---- Grass display ----
+
+// Redraws the node's grass when it changed and the local player sees it (clears its change bit).
+void refresh_node_cell(int32_t node_x, int32_t node_y);
+// refresh_node_cell for the centre and the six corner nodes of the hex.
+void refresh_hex_nodes(int32_t x, int32_t y);
+// Every node's drawn copy := its grass bytes.
+void save_grass_state();
 
 }  // namespace vnta

@@ -7,6 +7,7 @@
 #include "world/hex_geometry.hpp"
 #include "sim/map_marks.hpp"
 #include "sim/side_tables.hpp"
+#include "sim/sight.hpp"
 #include "sim/sim_globals.hpp"
 #include "sim/task_list.hpp"
 #include "platform/program_profile.hpp"
@@ -47,8 +48,6 @@ uint8_t attitude(int32_t a, int32_t b) {
 }
 
 const ttasknode* head_task(const tclovek* u) { return u ? u->tasks : nullptr; }
-
-int32_t your_fog_side() { return your_side <= 8 ? side_fog[your_side] : your_side; }
 
 // Power of the base's pool that armed buildings and time lapsers need: the output of all its
 // plants.

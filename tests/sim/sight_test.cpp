@@ -1,0 +1,671 @@
+#include "sim/sight.hpp"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/random_streams.hpp"
+#include "sim/weapon_links.hpp"
+#include "support/test_world.hpp"
+#include "world/def_environment.hpp"
+#include "world/def_techs.hpp"
+#include "world/hex_geometry.hpp"
+
+namespace vnta {
+namespace {
+
+using test::TestWorld;
+
+constexpr uint8_t env_tree = 1;    // blocks sight
+constexpr uint8_t env_shrub = 2;   // does not
+
+// A test world with sight: no sight sources, no hooks, fog seen by nobody, and two
+// environment elements (a sight-blocking tree and a see-through, destroyable shrub).
+class SightWorld : public TestWorld {
+public:
+    SightWorld() : TestWorld(40, 40), saved_tree_(def_enviroments.elements[env_tree]), saved_shrub_(def_enviroments.elements[env_shrub]) {
+        clear_sight_sources();
+        sight_hooks = {};
+        def_enviroments.elements[env_tree].obstacle = true;
+        def_enviroments.elements[env_shrub].obstacle = false;
+        def_enviroments.elements[env_shrub].destroy = true;
+    }
+    ~SightWorld() {
+        clear_sight_sources();
+        sight_hooks = {};
+        def_enviroments.elements[env_tree] = saved_tree_;
+        def_enviroments.elements[env_shrub] = saved_shrub_;
+    }
+
+    pjednotka viewer(int32_t x, int32_t y, uint8_t side, int32_t range, uint8_t cls = class_soldier) {
+        pjednotka p = person(x, y, side, cls, 1, false);
+        p->sight_range = range;
+        put_on_map(p);
+        return p;
+    }
+    static void leave(pjednotka u) {
+        vacate_unit_hexes(u, true);
+        u->placed = 0;
+    }
+    static tenvironment_object* object(int32_t x, int32_t y, uint8_t set) {
+        auto* obj = new tenvironment_object;
+        obj->x = x;
+        obj->y = y;
+        obj->set = set;
+        obj->variant = 1;
+        obj->type = 1;
+        add_env_object(obj);
+        return obj;
+    }
+    static int32_t count(int32_t x, int32_t y, int32_t side) { return hex_rows[y][x].sight_count[static_cast<size_t>(side)]; }
+
+private:
+    tdefenviroment saved_tree_;
+    tdefenviroment saved_shrub_;
+};
+
+TEST(SightTables, EveryRingCoversEachLaneOnceWithItsOwnHexes) {
+    const tsighttables& t = sight_tables();
+    for (int32_t n = 1; n <= sight_max_ring; ++n) {
+        std::vector<int32_t> covered(sight_lanes, 0);
+        for (int32_t j = ring_start(n); j < ring_start(n + 1); ++j) {
+            const tringcell& c = t.ring_cells[static_cast<size_t>(j)];
+            ASSERT_EQ(hex_distance(0, 0, c.dx, c.dy), n) << "ring " << n;
+            EXPECT_EQ(t.cell_of_offset[static_cast<size_t>(c.dx + 100)][static_cast<size_t>(c.dy + 100)], j);
+            for (int32_t i = 0; i < c.count; ++i) {
+                const int32_t lane = (c.first + i) % sight_lanes;
+                ++covered[static_cast<size_t>(lane)];
+                EXPECT_EQ(t.lane_cells[static_cast<size_t>(n)][static_cast<size_t>(lane)], j);
+            }
+        }
+        for (int32_t lane = 0; lane < sight_lanes; ++lane) ASSERT_EQ(covered[static_cast<size_t>(lane)], 1) << "ring " << n << " lane " << lane;
+    }
+    // Ring 1 starts west at lanes 111..10; side p of ring n begins at lane 20p.
+    EXPECT_EQ(t.ring_cells[0].dx, -1);
+    EXPECT_EQ(t.ring_cells[0].first, 111);
+    EXPECT_EQ(t.ring_cells[0].count, 20);
+    EXPECT_EQ(sight_distance(1, 0), 86);
+    EXPECT_EQ(sight_distance(500, -3), sight_distance(100, 100));
+}
+
+TEST(Sight, NearAndFarRadiiFollowHeightAndSightRange) {
+    {
+        SightWorld w;
+        w.person(23, 20, 2);
+        // Range 6: near up to 4 hexes ((2 * 6 + 2) div 3), far up to 6.
+        w.viewer(20, 20, 1, 6);
+        EXPECT_EQ(w.count(20, 20, 1), 256);
+        EXPECT_EQ(w.count(24, 20, 1), 256);
+        EXPECT_EQ(w.count(25, 20, 1), 1);
+        EXPECT_EQ(w.count(26, 20, 1), 1);
+        EXPECT_EQ(w.count(27, 20, 1), 0);
+        EXPECT_EQ(w.count(20, 20, 2), 0);
+        EXPECT_NE(hex_rows[20][26].explored & explored_mask(1), 0);
+        EXPECT_EQ(hex_rows[20][27].explored & explored_mask(1), 0);
+        EXPECT_EQ(hex_rows[20][25].seen_kind[1], 0);
+        EXPECT_EQ(hex_rows[20][23].seen_kind[1], kind_person);
+        EXPECT_EQ(hex_rows[20][23].seen_kind[3], 255);
+    }
+    {
+        // A viewer standing 5 higher sees 5 * 24 fine units farther.
+        SightWorld hill;
+        hex_rows[20][20].height = 5;
+        hill.viewer(20, 20, 1, 6);
+        EXPECT_EQ(hill.count(27, 20, 1), 1);
+        EXPECT_EQ(hill.count(28, 20, 1), 0);
+    }
+    // Below -1: the radius of its absolute value without obstacles; -1 sees nothing.
+    SightWorld open;
+    hex_rows[20][21].height = 30;
+    open.viewer(10, 20, 1, -1);
+    EXPECT_EQ(open.count(10, 20, 1), 0);
+    open.viewer(20, 20, 2, -5);
+    EXPECT_EQ(open.count(22, 20, 2), 256);  // near radius |(-10 + 2) div 3| = 2
+    EXPECT_EQ(open.count(23, 20, 2), 1);    // behind the wall, still seen
+    EXPECT_EQ(open.count(25, 20, 2), 1);
+    EXPECT_EQ(open.count(26, 20, 2), 0);
+}
+
+TEST(Sight, CamouflageTenIsMissedByFarViewersAndCaughtByNearOnes) {
+    SightWorld w;
+    pjednotka target = w.person(20, 20, 2, class_soldier, 1, false);
+    target->stealth = 10;
+    target->sight_range = -1;
+    TestWorld::put_on_map(target);
+    // Range 6 at 6 hexes sees far (+1 each); ten of them leave the count at the camouflage.
+    const tsighttables& t = sight_tables();
+    auto on_ring_6 = [&](int32_t i) {
+        const tringcell& c = t.ring_cells[static_cast<size_t>(ring_start(6) + 3 * i)];
+        return w.viewer(20 + c.dx, 20 + c.dy, 1, 6);
+    };
+    for (int32_t i = 0; i < 10; ++i) on_ring_6(i);
+    ASSERT_EQ(w.count(20, 20, 1), 10);
+    EXPECT_EQ(target->seen_by[1], 0);
+    pjednotka eleventh = on_ring_6(10);
+    EXPECT_EQ(w.count(20, 20, 1), 11);
+    EXPECT_EQ(target->seen_by[1], 1);
+    SightWorld::leave(eleventh);
+    EXPECT_EQ(target->seen_by[1], 0);
+    pjednotka near = w.viewer(22, 20, 1, 6);
+    EXPECT_EQ(w.count(20, 20, 1), 266);
+    EXPECT_EQ(target->seen_by[1], 1);
+    SightWorld::leave(near);
+    EXPECT_EQ(target->seen_by[1], 0);
+    EXPECT_EQ(target->seen_by[2], 1);  // its own sight group
+}
+
+TEST(Sight, TwoNearViewersGive512AndOneLeavingKeepsTheHexOpen) {
+    SightWorld w;
+    your_side = 1;
+    fog_mode = 0;
+    redraw_fog_all();
+    EXPECT_EQ(hex_rows[21][21].fog, 0x84);
+    pjednotka a = w.viewer(20, 20, 1, 6);
+    w.viewer(20, 22, 1, 6);
+    EXPECT_EQ(w.count(21, 21, 1), 512);
+    EXPECT_EQ(hex_rows[21][21].fog, 0x81);
+    SightWorld::leave(a);
+    EXPECT_EQ(w.count(21, 21, 1), 256);
+    EXPECT_EQ(hex_rows[21][21].fog, 0x81);
+    EXPECT_EQ(w.count(20, 15, 1), 0);
+    EXPECT_EQ(hex_rows[15][20].fog, 0x82);  // explored, no longer seen
+}
+
+struct BlockerCase {
+    const char* name;
+    int32_t x;        // blocker on the row of the viewer at (10, 20)
+    bool building;
+    bool seen_behind;  // (14, 20)
+};
+
+TEST(Sight, TreesBlockBeyondRingTwoAndBuildingsEverywhere) {
+    const BlockerCase cases[] = {
+        {"tree in ring 1", 11, false, true},
+        {"tree in ring 2", 12, false, true},
+        {"tree in ring 3", 13, false, false},
+        {"shrub in ring 3", 13, false, true},
+        {"building in ring 1", 11, true, false},
+    };
+    for (const BlockerCase& c : cases) {
+        SightWorld w;
+        if (c.building) {
+            w.building(c.x, 20, 0, 2, b_depot);
+        } else {
+            SightWorld::object(c.x, 20, std::string_view(c.name).starts_with("shrub") ? env_shrub : env_tree);
+        }
+        w.viewer(10, 20, 1, 8);
+        EXPECT_EQ(w.count(14, 20, 1) > 0, c.seen_behind) << c.name;
+        EXPECT_GT(w.count(c.x, 20, 1), 0) << c.name << ": the blocker itself is seen";
+    }
+}
+
+TEST(Sight, AWallTwentyHigherBlocksSightAndFire) {
+    SightWorld w;
+    pjednotka shooter = w.viewer(10, 20, 1, 8);
+    pjednotka target = w.person(12, 20, 2);
+    EXPECT_GT(w.count(12, 20, 1), 0);
+    EXPECT_TRUE(check_line_of_fire(shooter, target, 0, 8));
+
+    hex_rows[20][11].height = 20;
+    recompute_sight();
+    EXPECT_GT(w.count(11, 20, 1), 0);
+    EXPECT_EQ(w.count(12, 20, 1), 0);
+    EXPECT_EQ(w.count(13, 20, 1), 0);
+    EXPECT_FALSE(check_line_of_fire(shooter, target, 0, 8));
+    // A low step does not block fire over it; one rising above the line does.
+    hex_rows[20][11].height = 5;
+    EXPECT_TRUE(check_line_of_fire(shooter, target, 0, 8));
+    hex_rows[20][11].height = 9;
+    EXPECT_FALSE(check_line_of_fire(shooter, target, 0, 8));
+}
+
+TEST(LineOfFire, RangeAndNeighbours) {
+    SightWorld w;
+    pjednotka shooter = w.person(20, 20, 1);
+    // Adjacent hexes always have a line of fire, whatever stands around or how high.
+    w.building(22, 18, 0, 2, b_depot);
+    hex_rows[20][21].height = 40;
+    for (int32_t d = 0; d < 6; ++d) {
+        pjednotka target = w.person(20 + hex_dx[static_cast<size_t>(d)], 20 + hex_dy[static_cast<size_t>(d)], 2, class_soldier, 1, false);
+        EXPECT_TRUE(check_line_of_fire(shooter, target, 0, 1)) << "direction " << d;
+        EXPECT_FALSE(check_line_of_fire(shooter, target, 2, 5)) << "direction " << d << ": below the minimum range";
+    }
+    // A building between blocks, except the shooter's own and the target's.
+    hex_rows[20][21].height = 0;
+    pjednotka far_target = w.person(23, 20, 2);
+    EXPECT_TRUE(check_line_of_fire(shooter, far_target, 0, 5));
+    pjednotka wall = w.building(21, 20, 0, 2, b_depot);
+    EXPECT_FALSE(check_line_of_fire(shooter, far_target, 0, 5));
+    EXPECT_TRUE(check_line_of_fire(wall, far_target, 0, 5));
+    EXPECT_FALSE(check_line_of_fire(shooter, far_target, 0, 2));  // out of range
+
+    // in_fire_range: 86 per hex plus 24 a height step down, plus 30.
+    EXPECT_TRUE(in_fire_range(shooter, 25, 20, 5, 0));
+    EXPECT_FALSE(in_fire_range(shooter, 26, 20, 5, 0));
+    EXPECT_FALSE(in_fire_range(shooter, 21, 20, 5, 2));
+    hex_rows[20][20].height = 3;
+    EXPECT_TRUE(in_fire_range(shooter, 26, 20, 5, 0));
+    EXPECT_FALSE(in_fire_range(shooter, 2000000000, 20, 5, 0));
+}
+
+TEST(Sight, HiddenHexSurvivesRecomputeAndOpensWhenShown) {
+    SightWorld w;
+    w.viewer(20, 20, 1, 6);
+    add_hex_sight(21, 20, 1, -16384);
+    EXPECT_EQ(w.count(21, 20, 1), 256 - 16384);
+    recompute_sight();
+    EXPECT_EQ(w.count(21, 20, 1), 256 - 16384);
+    EXPECT_EQ(w.count(22, 20, 1), 256);
+    add_hex_sight(21, 20, 1, 16384);
+    EXPECT_EQ(w.count(21, 20, 1), 256);
+}
+
+TEST(Sight, ScientistsDetectDepositsUpToTheirLevel) {
+    SightWorld w;
+    your_side = 1;
+    static std::vector<int32_t> said;
+    said.clear();
+    sight_hooks.exclamation = [](pjednotka, int32_t situation) { said.push_back(situation); };
+    ASSERT_TRUE(add_map_mark(14, 20, mark_oil, -1));
+    ASSERT_TRUE(add_map_mark(14, 22, mark_xenorium, -1));
+    ASSERT_TRUE(add_map_mark(14, 24, mark_teleport_exit, -1));
+    const tmapmark& oil = map_marks[hex_rows[20][14].mark_index];
+    const tmapmark& xeno = map_marks[hex_rows[22][14].mark_index];
+    EXPECT_EQ(oil.detection_level, 1);
+    EXPECT_EQ(xeno.detection_level, 2);
+
+    w.viewer(10, 22, 1, 8);  // a soldier detects nothing
+    EXPECT_EQ(oil.detected[1], 0);
+    w.viewer(10, 24, 2, -8, class_scientistic);  // nor a spread without obstacles
+    EXPECT_EQ(oil.detected[2], 0);
+    w.viewer(10, 20, 1, 8, class_scientistic);
+    EXPECT_EQ(oil.detected[1], 1);
+    EXPECT_EQ(xeno.detected[1], 0);
+    EXPECT_EQ(said, std::vector<int32_t>{24});
+    TestWorld::research(1, tech_SibDet);
+    refresh_scientist_sight(1);
+    EXPECT_EQ(xeno.detected[1], 1);
+    EXPECT_EQ(said, (std::vector<int32_t>{24, 25}));
+    EXPECT_EQ(oil.detected[2], 0);
+}
+
+TEST(SightSources, DiscsExpireAndPermanentSourcesSeeWithLineOfSight) {
+    SightWorld w;
+    add_sight_source(1, 20, 20, false, 2, 2);
+    EXPECT_EQ(w.count(22, 20, 1), 256);
+    EXPECT_EQ(w.count(23, 20, 1), 0);
+    expire_sight_sources();
+    EXPECT_EQ(sight_sources.size(), 1u);
+    expire_sight_sources();
+    EXPECT_TRUE(sight_sources.empty());
+    EXPECT_EQ(w.count(20, 20, 1), 0);
+    EXPECT_EQ(w.count(22, 20, 1), 0);
+
+    // Every side (side below 0), with line of sight: the tree three rings out hides what lies
+    // behind it.
+    SightWorld::object(23, 20, env_tree);
+    add_sight_source(-1, 20, 20, true, -1, 6);
+    for (int32_t s = 1; s <= 8; ++s) EXPECT_EQ(w.count(21, 20, s), 256) << s;
+    EXPECT_EQ(w.count(24, 20, 3), 0);
+    EXPECT_EQ(w.count(20, 20, 0), 0);
+    remove_sight_sources_at(-1, 20, 20);
+    EXPECT_TRUE(sight_sources.empty());
+    EXPECT_EQ(w.count(21, 20, 5), 0);
+}
+
+TEST(SightSources, UnfixedPermanentSourcesFollowUpgrade35) {
+    SightWorld w;
+    const tdefupgrade saved = def_upgrades[35];
+    def_upgrades[35].levels = {2, 5, 5, 5};
+    def_upgrades[35].techs = {0, tech_HidCam, 0, 0};
+    add_sight_source(1, 20, 20, false, -1, upgrade_value(35, 1));
+    add_sight_source(1, 10, 10, true, -1, 2);
+    EXPECT_EQ(w.count(23, 20, 1), 0);
+    TestWorld::research(1, tech_HidCam);
+    refresh_sight_source_radii();
+    EXPECT_EQ(sight_sources[1].radius, 5);
+    EXPECT_EQ(sight_sources[0].radius, 2);
+    EXPECT_EQ(w.count(23, 20, 1), 256);
+    // The counts equal a fresh computation.
+    std::vector<int16_t> before;
+    for (int32_t y = 0; y < 40; ++y) {
+        for (int32_t x = (y + 1) / 2; x < 40 + (y + 1) / 2; ++x) before.push_back(hex_rows[y][x].sight_count[1]);
+    }
+    recompute_sight();
+    size_t i = 0;
+    for (int32_t y = 0; y < 40; ++y) {
+        for (int32_t x = (y + 1) / 2; x < 40 + (y + 1) / 2; ++x) ASSERT_EQ(hex_rows[y][x].sight_count[1], before[i++]);
+    }
+    def_upgrades[35] = saved;
+}
+
+TEST(CloseReach, ReachHexesByKind) {
+    SightWorld w;
+    pjednotka man = w.person(20, 20, 1);
+    EXPECT_TRUE(in_close_reach(man, 20, 20));
+    EXPECT_TRUE(in_close_reach(man, 19, 19));
+    EXPECT_FALSE(in_close_reach(man, 22, 20));
+    pjednotka depot = w.building(22, 21, 3, 2, b_depot);  // covers (21, 21), a neighbour
+    EXPECT_TRUE(in_close_reach(man, depot->x, depot->y));
+    man->action = 5;
+    EXPECT_FALSE(in_close_reach(man, 21, 20));
+
+    // A tiger facing direction 1 reaches directions 5, 0, 1 and 2, and turns towards 3.
+    pjednotka tiger = w.person(10, 10, 0, class_tiger, 0, false);
+    tiger->dir = 1;
+    TestWorld::put_on_map(tiger);
+    for (int32_t d : {5, 0, 1, 2}) {
+        EXPECT_TRUE(in_close_reach(tiger, 10 + hex_dx[static_cast<size_t>(d)], 10 + hex_dy[static_cast<size_t>(d)])) << d;
+    }
+    EXPECT_FALSE(in_close_reach(tiger, 10 + hex_dx[4], 10 + hex_dy[4]));
+    EXPECT_EQ(tiger->action, 0);
+    EXPECT_FALSE(in_close_reach(tiger, 10 + hex_dx[3], 10 + hex_dy[3]));
+    EXPECT_EQ(tiger->action, 5);  // the turn action (1 + 3) mod 6 + 1
+    EXPECT_EQ(tiger->action_progress, 1);
+    EXPECT_EQ(hex_rows[10][10].occupant, tiger);
+
+    // Vehicles facing direction 1 (east).
+    test::VehicleMake mast;
+    mast.chassis = chassis_mastodont;
+    mast.vehicle_type = vehicle_type_mastodont;
+    pjednotka mastodont = w.vehicle(20, 30, 1, 0, mast);
+    EXPECT_TRUE(in_close_reach(mastodont, 22, 30));
+    EXPECT_FALSE(in_close_reach(mastodont, 21, 30));
+    test::VehicleMake digger;
+    digger.chassis = 12;
+    pjednotka twelve = w.vehicle(30, 30, 1, 1, digger);
+    EXPECT_TRUE(in_close_reach(twelve, 30, 30));
+    EXPECT_TRUE(in_close_reach(twelve, 32, 30));
+    EXPECT_TRUE(in_close_reach(twelve, 31, 29));  // ahead-left of the hex in front
+    EXPECT_TRUE(in_close_reach(twelve, 32, 31));  // ahead-right
+    EXPECT_FALSE(in_close_reach(twelve, 31, 30));
+    pjednotka car = w.vehicle(40, 30, 1, 1);
+    EXPECT_TRUE(in_close_reach(car, 40, 30));
+    EXPECT_FALSE(in_close_reach(car, 41, 30));  // the empty hex in front
+    w.person(42, 30, 2);
+    EXPECT_TRUE(in_close_reach(car, 42, 30));
+    EXPECT_FALSE(in_close_reach(depot, 21, 21));
+}
+
+TEST(CloseReach, ObjectsAheadAndNearby) {
+    SightWorld w;
+    pjednotka car = w.vehicle(20, 20, 1, 1);
+    EXPECT_EQ(object_in_front(car), nullptr);
+    tenvironment_object* right = SightWorld::object(22, 21, env_tree);
+    EXPECT_EQ(object_in_front(car), right);
+    tenvironment_object* left = SightWorld::object(21, 19, env_tree);
+    EXPECT_EQ(object_in_front(car), left);
+
+    // One draw of stream 6 per target object met; a tree is no target and draws nothing.
+    tenvironment_object* shrub = SightWorld::object(20, 23, env_shrub);
+    for (int32_t seed = 1; seed <= 20; ++seed) {
+        init_random_streams(seed);
+        const int32_t draw = random_stream_6(100);
+        init_random_streams(seed);
+        EXPECT_EQ(random_object_nearby(car, 3), draw > 70 ? shrub : nullptr) << seed;
+        EXPECT_EQ(random_object_nearby(car, 2), nullptr);  // ring 3 not walked
+    }
+    init_random_streams(5);
+    const int32_t first = random_stream_6(100);
+    init_random_streams(5);
+    EXPECT_EQ(random_object_nearby(car, 2), nullptr);
+    EXPECT_EQ(random_stream_6(100), first);
+}
+
+TEST(GrassDisplay, ChangedNodesAreRedrawnWhereThePlayerSees) {
+    SightWorld w;
+    static std::vector<std::pair<int32_t, int32_t>> dirty;
+    dirty.clear();
+    sight_hooks.mark_node_dirty = [](int32_t x, int32_t y) { dirty.emplace_back(x, y); };
+    save_grass_state();
+    int32_t nx = 0, ny = 0;
+    hex_to_node(20, 20, nx, ny);
+    tnode& n = node_rows[ny][nx];
+    n.grass1 = 7;
+    n.grass_flags |= 1;
+    your_side = 1;
+    fog_mode = 0;
+    refresh_node_cell(nx, ny);  // fogged: nothing drawn, the change bit cleared
+    EXPECT_TRUE(dirty.empty());
+    EXPECT_EQ(n.grass_flags & 1, 0);
+    w.viewer(20, 20, 1, 3);  // opening the hex refreshes its nodes
+    EXPECT_EQ(dirty, (std::vector<std::pair<int32_t, int32_t>>{{nx, ny}}));
+    EXPECT_EQ(n.drawn_grass1, 7);
+    EXPECT_EQ(n.drawn_grass_flags & 1, 1);
+    refresh_hex_nodes(20, 20);
+    EXPECT_EQ(dirty.size(), 1u);  // drawn already
+    n.grass2 = static_cast<uint8_t>(n.grass2 ^ 0x01);  // a low trample bit is not drawn
+    refresh_hex_nodes(20, 20);
+    EXPECT_EQ(dirty.size(), 1u);
+    n.grass2 = static_cast<uint8_t>(n.grass2 ^ 0x80);
+    refresh_hex_nodes(20, 20);
+    EXPECT_EQ(dirty.size(), 2u);
+}
+
+// ---- Incremental sight against a fresh recompute ----
+
+struct SightSnapshot {
+    std::vector<std::pair<int32_t, int32_t>> hexes;
+    std::vector<std::array<int16_t, 9>> counts;
+    std::vector<uint8_t> explored;
+    std::vector<std::pair<pjednotka, std::array<uint8_t, 9>>> seen;
+
+    static SightSnapshot take(const std::vector<pjednotka>& units) {
+        SightSnapshot s;
+        const tmapgeometry* m = map_geometry;
+        for (int32_t y = m->first_hex_row; y <= m->last_hex_row; ++y) {
+            for (int32_t x = m->hex_first_col[static_cast<size_t>(y)]; x <= m->hex_last_col[static_cast<size_t>(y)]; ++x) {
+                s.hexes.emplace_back(x, y);
+                s.counts.push_back(hex_rows[y][x].sight_count);
+                s.explored.push_back(hex_rows[y][x].explored);
+            }
+        }
+        for (pjednotka u : units) {
+            if (!u->placed) continue;
+            std::array<uint8_t, 9> seen = u->seen_by;
+            seen[0] = 0;  // side 0's slot is not kept by placement
+            s.seen.emplace_back(u, seen);
+        }
+        return s;
+    }
+};
+
+class SightProperty : public ::testing::TestWithParam<uint32_t> {};
+
+TEST_P(SightProperty, IncrementalSightEqualsRecompute) {
+    SightWorld w;
+    std::mt19937 rng(GetParam());
+    auto draw = [&](int32_t n) { return static_cast<int32_t>(rng() % static_cast<uint32_t>(n)); };
+    // Hilly ground with a few walls nobody can stand on, trees and shrubs.
+    for (int32_t y = 0; y < 40; ++y) {
+        for (int32_t x = (y + 1) / 2; x < 40 + (y + 1) / 2; ++x) {
+            thex& h = hex_rows[y][x];
+            h.height = static_cast<uint8_t>(draw(6));
+            if (draw(40) == 0) {
+                h.height = 20;
+                h.hex_kind = 4;
+            }
+        }
+    }
+    for (int32_t i = 0; i < 25; ++i) {
+        const int32_t y = 2 + draw(36), x = (y + 1) / 2 + 2 + draw(36);
+        if (hex_free_for_placement(x, y)) SightWorld::object(x, y, draw(2) ? env_tree : env_shrub);
+    }
+    std::vector<pjednotka> units;
+    std::vector<std::pair<int32_t, int32_t>> hidden;  // (hex index, side)
+    auto random_hex = [&](int32_t& x, int32_t& y) {
+        y = 1 + draw(38);
+        x = (y + 1) / 2 + 1 + draw(38);
+    };
+    auto sight_range = [&] {
+        const int32_t k = draw(10);
+        return k == 0 ? -1 : k == 1 ? -2 - draw(7) : 1 + draw(10);
+    };
+    // Every hex of the footprint free (units never overlap) and the unit allowed there.
+    auto fits = [&](pjednotka u) {
+        for (const thexpos& p : footprint_hexes(*u, u->x, u->y, u->dir)) {
+            if (!hex_free_for_placement(p.x, p.y)) return false;
+        }
+        return can_place_unit(u);
+    };
+    // A building never covers a sight source's hex.
+    auto clear_of_sources = [&](pjednotka u) {
+        if (u->kind != kind_building) return true;
+        for (const tsightsource& s : sight_sources) {
+            if (hex_distance(s.x, s.y, u->x, u->y) <= 2) return false;
+        }
+        return true;
+    };
+    auto try_place = [&](pjednotka u) {
+        for (int32_t attempt = 0; attempt < 20; ++attempt) {
+            random_hex(u->x, u->y);
+            if (fits(u) && clear_of_sources(u)) {
+                if (u->kind == kind_building) {
+                    // The building's own sight comes with the refresh of the units around it;
+                    // permanent sight sources nearby see again with the building in the way.
+                    reapply_sight_sources_near(u->x, u->y, 15, false);
+                    occupy_unit_hexes_with_surroundings(u, false);
+                    reapply_sight_sources_near(u->x, u->y, 15, true);
+                } else {
+                    TestWorld::put_on_map(u);
+                }
+                return true;
+            }
+        }
+        return false;
+    };
+    auto take_off = [&](pjednotka u) {
+        if (u->kind == kind_building) {
+            reapply_sight_sources_near(u->x, u->y, 15, false);
+            vacate_unit_hexes_with_surroundings(u, true);
+            u->placed = 0;  // before the sources see again past it
+            reapply_sight_sources_near(u->x, u->y, 15, true);
+        } else {
+            vacate_unit_hexes(u, true);
+            u->placed = 0;
+        }
+    };
+    auto check = [&](int32_t step) {
+        const SightSnapshot incremental = SightSnapshot::take(units);
+        recompute_sight();
+        const SightSnapshot fresh = SightSnapshot::take(units);
+        for (size_t i = 0; i < fresh.counts.size(); ++i) {
+            ASSERT_EQ(incremental.counts[i], fresh.counts[i]) << "step " << step << " hex " << fresh.hexes[i].first << ","
+                                                              << fresh.hexes[i].second;
+        }
+        ASSERT_EQ(incremental.explored, fresh.explored) << "step " << step;
+        for (size_t i = 0; i < fresh.seen.size(); ++i) {
+            ASSERT_EQ(incremental.seen[i].second, fresh.seen[i].second)
+                << "step " << step << " unit " << fresh.seen[i].first->id << " kind " << int(fresh.seen[i].first->kind)
+                << " size " << int(fresh.seen[i].first->footprint_kind) << " moving " << int(fresh.seen[i].first->moving);
+        }
+    };
+
+    for (int32_t step = 1; step <= 400; ++step) {
+        const int32_t op = draw(12);
+        if (op <= 2 || units.size() < 6) {
+            // A new person, vehicle (one or seven hexes) or building of sides 1..4 (or a crate).
+            const uint8_t side = static_cast<uint8_t>(1 + draw(4));
+            const int32_t what = draw(10);
+            pjednotka u = nullptr;
+            if (what < 5) {
+                u = w.person(0, 0, side, draw(4) == 0 ? class_scientistic : class_soldier, 1, false);
+            } else if (what < 8) {
+                test::VehicleMake make;
+                make.size = draw(2) ? 1 : 3;
+                u = w.vehicle(0, 0, static_cast<uint8_t>(draw(6)), side, make, false);
+            } else if (what < 9) {
+                u = w.building(0, 0, static_cast<uint8_t>(draw(6)), side, draw(2) ? b_depot : b_lab, false);
+            } else {
+                int32_t x, y;
+                random_hex(x, y);
+                if (hex_free_for_placement(x, y)) units.push_back(w.crate(x, y));
+                continue;
+            }
+            u->sight_range = u->kind == kind_building ? 1 + draw(10) : sight_range();
+            u->stealth = static_cast<uint8_t>(draw(3) == 0 ? draw(12) : 0);
+            if (try_place(u)) units.push_back(u);
+        } else if (op <= 5) {
+            // A unit moves, or steps between two hexes, or finishes such a step.
+            pjednotka u = units[static_cast<size_t>(draw(static_cast<int32_t>(units.size())))];
+            if (!u->placed || u->kind == kind_building || u->kind == kind_crate) continue;
+            vacate_unit_hexes(u, true);
+            if (u->moving) {
+                u->x = u->move_x;
+                u->y = u->move_y;
+                u->dir = u->move_dir;
+                u->moving = 0;
+                occupy_unit_hexes(u, true);
+                continue;
+            }
+            const int32_t dir = draw(6);
+            const int32_t x0 = u->x, y0 = u->y;
+            u->x = x0 + hex_dx[static_cast<size_t>(dir)];
+            u->y = y0 + hex_dy[static_cast<size_t>(dir)];
+            const uint8_t dir0 = u->dir;
+            u->dir = static_cast<uint8_t>(dir);
+            const bool step_fits = fits(u);
+            u->x = x0;
+            u->y = y0;
+            u->dir = dir0;
+            if (step_fits && draw(2)) {
+                u->moving = 1;
+                u->dir = static_cast<uint8_t>(dir);
+                u->move_x = x0 + hex_dx[static_cast<size_t>(dir)];
+                u->move_y = y0 + hex_dy[static_cast<size_t>(dir)];
+                u->move_dir = static_cast<uint8_t>(dir);
+                occupy_unit_hexes(u, true);
+            } else if (!try_place(u)) {
+                u->placed = 0;
+            }
+        } else if (op <= 6) {
+            pjednotka u = units[static_cast<size_t>(draw(static_cast<int32_t>(units.size())))];
+            if (u->placed && u->kind != kind_crate) take_off(u);
+        } else if (op <= 7) {
+            // A script hides a hex from a side, or shows one hidden before.
+            if (!hidden.empty() && draw(2)) {
+                const auto [index, side] = hidden.back();
+                hidden.pop_back();
+                add_hex_sight(index % 1000, index / 1000, side, 16384);
+            } else {
+                int32_t x, y;
+                random_hex(x, y);
+                const int32_t side = 1 + draw(4);
+                if (hex_rows[y][x].sight_count[static_cast<size_t>(side)] > -8192) {
+                    add_hex_sight(x, y, side, -16384);
+                    hidden.emplace_back(y * 1000 + x, side);
+                }
+            }
+        } else if (op <= 9) {
+            int32_t x, y;
+            random_hex(x, y);
+            if (hex_blocked(x, y)) continue;  // seeing from a wall reaches past the refreshes
+            const int32_t kind = draw(4);
+            if (kind == 0) {
+                add_sight_source(1 + draw(4), x, y, false, 1 + draw(5), 1 + draw(4));
+            } else if (kind == 1) {
+                const pjednotka b = hex_rows[y][x].occupant;
+                if (b && b->kind == kind_building) continue;  // (a building keeps sources away, above)
+                add_sight_source(draw(5) == 0 ? -1 : 1 + draw(4), x, y, true, -1, draw(2) ? 1 + draw(8) : -2 - draw(5));
+            } else if (kind == 2 && !sight_sources.empty()) {
+                const tsightsource s = sight_sources[static_cast<size_t>(draw(static_cast<int32_t>(sight_sources.size())))];
+                remove_sight_sources_at(draw(3) == 0 ? -1 : s.side, s.x, s.y);
+            } else {
+                expire_sight_sources();
+            }
+        } else {
+            expire_sight_sources();
+        }
+        check(step);  // every step: a fault shows where it is made
+        if (HasFatalFailure()) return;
+    }
+    check(401);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, SightProperty, ::testing::Range(1u, 9u));
+
+}  // namespace
+}  // namespace vnta
