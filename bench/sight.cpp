@@ -2,7 +2,7 @@
 // and line-of-fire tests. Each reports its time against the tick's budget (10 ms for 2000 units).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -63,6 +63,13 @@ public:
     std::vector<pjednotka> list;
 };
 
+// Processor time of this thread in seconds: the figures stay fair on a loaded machine.
+double thread_seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 void report_budget(benchmark::State& state, double seconds, double budget) {
     const double per_iteration = seconds / static_cast<double>(state.iterations());
     state.counters["ms"] = per_iteration * 1000;
@@ -75,7 +82,7 @@ void BM_SightUpdatesMovingUnits(benchmark::State& state) {
     int32_t dir = 0;
     double seconds = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = thread_seconds();
         for (pjednotka u : world.list) {
             vacate_unit_hexes(u, true);
             const int32_t x = u->x + hex_dx[static_cast<size_t>(dir)], y = u->y + hex_dy[static_cast<size_t>(dir)];
@@ -86,7 +93,7 @@ void BM_SightUpdatesMovingUnits(benchmark::State& state) {
             occupy_unit_hexes(u, true);
         }
         dir = (dir + 3) % 6;
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        seconds += thread_seconds() - start;
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(world.list.size()));
     // A tick moving all 500 of them against the whole tick's budget.
@@ -98,9 +105,9 @@ void BM_RecomputeSight2000Units(benchmark::State& state) {
     SightMap world(2000);
     double seconds = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = thread_seconds();
         recompute_sight();
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        seconds += thread_seconds() - start;
     }
     // A recompute (loading, script changes of obstacles) against one tick's budget.
     report_budget(state, seconds, tick_budget);
@@ -122,9 +129,9 @@ void BM_LineOfFire(benchmark::State& state) {
     double seconds = 0;
     int64_t clear = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = thread_seconds();
         for (const auto& [a, b] : pairs) clear += check_line_of_fire(a, b, 0, 12);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        seconds += thread_seconds() - start;
     }
     benchmark::DoNotOptimize(clear);
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(pairs.size()));
