@@ -7,6 +7,7 @@
 
 #include "base/random_streams.hpp"
 #include "sim/game_globals.hpp"
+#include "sim/grass.hpp"
 #include "sim/map_marks.hpp"
 #include "sim/side_tables.hpp"
 #include "sim/sim_globals.hpp"
@@ -215,8 +216,12 @@ void for_each_hex(Op op) {
 
 // ---- Grass display ----
 
+// Amount, the two top uprightness (trample) bits and the flags but bit 0 as last drawn.
 bool node_grass_drawn(const tnode& n) {
-    return n.grass1 == n.drawn_grass1 && (n.grass2 & 0xC0) == (n.drawn_grass2 & 0xC0) &&
+    tnode drawn;
+    drawn.grass1 = n.drawn_grass1;
+    drawn.grass2 = n.drawn_grass2;
+    return node_grass_amount(n) == node_grass_amount(drawn) && node_uprightness_level(n) == node_uprightness_level(drawn) &&
            (n.grass_flags & ~1u) == (n.drawn_grass_flags & ~1u);
 }
 

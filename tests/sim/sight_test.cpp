@@ -437,7 +437,7 @@ TEST(GrassDisplay, ChangedNodesAreRedrawnWhereThePlayerSees) {
     EXPECT_EQ(n.drawn_grass_flags & 1, 1);
     refresh_hex_nodes(20, 20);
     EXPECT_EQ(dirty.size(), 1u);  // drawn already
-    n.grass2 = static_cast<uint8_t>(n.grass2 ^ 0x01);  // a low trample bit is not drawn
+    n.grass2 = static_cast<uint8_t>(n.grass2 ^ 0x08);  // a low uprightness bit is not drawn
     refresh_hex_nodes(20, 20);
     EXPECT_EQ(dirty.size(), 1u);
     n.grass2 = static_cast<uint8_t>(n.grass2 ^ 0x80);
