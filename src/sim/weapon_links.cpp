@@ -127,13 +127,6 @@ int32_t time_shift_at(int32_t x, int32_t y) {
 
 }  // namespace
 
-// ---- Upgrades ----
-
-int32_t upgrade_value(int32_t n, int32_t side) {
-    if (side < 1 || side > 8) return upgrade_level_value(n, 0);
-    return upgrade_value_by_research(n, [side](int32_t t) { return side_has_tech(side, t); });
-}
-
 // ---- Double laser ----
 
 void link_double_lasers(pjednotka unit) {

@@ -10,15 +10,12 @@
 #include <cstdint>
 #include <span>
 
+#include "sim/side_tables.hpp"
 #include "world/unit_record.hpp"
 
 namespace vnta {
 
-// ---- Upgrades ----
-
-// The value of upgrade n for the side: the level whose technology the side has researched
-// (highest first), else level 0; level 0 for a side outside 1..8.
-int32_t upgrade_value(int32_t n, int32_t side);
+// The side's upgrade values (`upgrade_value`) are in sim/side_tables.hpp.
 
 // ---- Double laser ----
 
