@@ -18,6 +18,7 @@ uint8_t your_side = 0;
 std::array<int32_t, 9> side_fog{0, 1, 2, 3, 4, 5, 6, 7, 8};
 std::array<uint8_t, 9> side_shown{};
 bool editor_edit_mode = false;
+int32_t paused_game_speed = 4;
 
 namespace {
 
@@ -47,6 +48,10 @@ const tmultiplayer* first_player_of_side(int32_t side) {
 
 void init_side_fog() {
     for (int32_t s = 0; s < 9; ++s) side_fog[static_cast<size_t>(s)] = s;
+}
+
+void init_paused_game_speed(int32_t current_game_speed) {
+    paused_game_speed = current_game_speed;
 }
 
 void get_view_rect(trect& out) {

@@ -38,6 +38,13 @@ extern bool editor_edit_mode;
 // side_fog's start values: each side uses its own sight (init_game_state).
 void init_side_fog();
 
+// The game speed kept while the game is paused, given back when it resumes.
+extern int32_t paused_game_speed;
+
+// paused_game_speed's start value: the current game speed (init_game_state). The game options
+// themselves are the session's (sim/game_session.hpp).
+void init_paused_game_speed(int32_t current_game_speed);
+
 // (view.x, view.y, view.x + width2, view.y + height2).
 void get_view_rect(trect& out);
 // With a map loaded: rounds the view origin down and both view sizes up to even numbers, then

@@ -5,5 +5,8 @@ namespace vnta {
 pjednotka info_unit = nullptr;
 pjednotka main_selected_unit = nullptr;
 int32_t selection_count = 0;
+pjednotka command_unit = nullptr;
+
+void init_selection_state() { command_unit = nullptr; }
 
 }  // namespace vnta

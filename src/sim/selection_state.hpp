@@ -10,5 +10,10 @@ extern pjednotka info_unit;
 extern pjednotka main_selected_unit;
 // The number of units the player has selected.
 extern int32_t selection_count;
+// The unit that carries out the command icons' orders, chosen with the icons; nil when none.
+extern pjednotka command_unit;
+
+// command_unit's start value: none (init_game_state).
+void init_selection_state();
 
 }  // namespace vnta

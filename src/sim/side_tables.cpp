@@ -5,8 +5,20 @@
 namespace vnta {
 
 std::array<std::array<uint8_t, 9>, 9> side_attitudes{};
-std::array<uint8_t, 9> allied_victory{};
 std::array<std::array<tsidetech, 9>, side_tech_count + 1> side_techs{};
+namespace {
+
+// Every building kind allowed to every side.
+std::array<std::array<uint8_t, 9>, side_restriction_count> all_kinds_allowed() {
+    std::array<std::array<uint8_t, 9>, side_restriction_count> table{};
+    for (auto& kind : table) kind.fill(1);
+    return table;
+}
+
+}  // namespace
+
+std::array<std::array<uint8_t, 9>, side_restriction_count> side_restrictions = all_kinds_allowed();
+std::array<uint8_t, 9> allied_victory{1, 1, 1, 1, 1, 1, 1, 1, 1};
 std::array<uint8_t, 9> stand_ground{};
 std::array<uint8_t, 9> run_away_wounded{};
 std::array<uint8_t, 9> run_away_noncombat{};
@@ -34,6 +46,7 @@ void init_side_tables() {
     for (size_t t = 1; t <= side_tech_count; ++t) {
         for (size_t s = 0; s < 9; ++s) side_techs[t][s] = tsidetech{static_cast<uint8_t>(s > 0), 1, 0, 0};
     }
+    side_restrictions = all_kinds_allowed();
     stand_ground.fill(1);
     run_away_wounded.fill(0);
     run_away_noncombat.fill(0);

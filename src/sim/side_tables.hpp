@@ -35,6 +35,10 @@ bool side_has_tech(int32_t side, int32_t t);
 // whose technology the side has researched, else (and for other sides) level value 0.
 int32_t upgrade_value(int32_t n, int32_t side);
 
+inline constexpr int32_t side_restriction_count = 41;  // building kinds 0..40
+// side_restrictions[kind][side]: 1 when the side may have buildings of that kind (0..40).
+extern std::array<std::array<uint8_t, 9>, side_restriction_count> side_restrictions;
+
 // The behaviour options of each side (written by the side-option game strings): hold the ground
 // (the script's "holdfreemode"), wounded units run away, non-combat units run away, vehicles run
 // away.
@@ -77,7 +81,8 @@ extern std::array<tsidestate, 9> side_state;
 
 // The start values of all of the above (before the first game): attitudes friend to itself, enemy
 // between sides 1..8, neutral with side 0; technologies available for sides above 0, state 1,
-// nothing researched; every side holds its ground; the per-side state cleared.
+// nothing researched; every building kind allowed to every side; allied victory for every side;
+// every side holds its ground; the per-side state cleared.
 void init_side_tables();
 
 }  // namespace vnta

@@ -1,10 +1,14 @@
 #include "ui/game_state_start.hpp"
 
+#include "gfx/effect_options.hpp"
+#include "script/mission_variables.hpp"
 #include "sim/base_rules.hpp"
 #include "sim/game_globals.hpp"
+#include "sim/game_screen_state.hpp"
 #include "sim/game_session.hpp"
 #include "sim/map_marks.hpp"
 #include "sim/mission_state.hpp"
+#include "sim/selection_state.hpp"
 #include "sim/side_tables.hpp"
 #include "sim/view_scroll.hpp"
 #include "world/bases.hpp"
@@ -20,12 +24,16 @@ void init_game_state() {
     init_bases();
     install_base_hooks();
     init_battle_flags();
+    init_selection_state();
     init_side_tables();
     init_side_fog();
     clear_marked_hexes();
+    init_paused_game_speed(game_speed);
     init_mission_state();
     init_game_session();
     init_view_scroll();
+    init_effect_options();
+    init_game_screen_state();
 }
 
 }  // namespace vnta

@@ -31,9 +31,25 @@ tunlistednode* unlisted_units = nullptr;
 bool units_changed = false;
 bool creating_unit = false;
 bool world_loading = false;
+bool extension_preview = false;
 int32_t stepping_unit_id = 0;
 int32_t deferred_destroy_id = 0;
 bool game_running = false;
+
+namespace {
+
+// A fresh record of the kind, as the scratch records start.
+tclovek fresh_record(uint8_t kind) {
+    tclovek record;
+    record.kind = kind;
+    return record;
+}
+
+}  // namespace
+
+tclovek scratch_person = fresh_record(kind_person);
+tclovek scratch_vehicle = fresh_record(kind_vehicle);
+tclovek scratch_building = fresh_record(kind_building);
 tunithooks unit_hooks;
 void (*unit_removed_hook)(pjednotka unit) = nullptr;
 
@@ -604,8 +620,12 @@ void init_unit_table() {
     units_changed = false;
     creating_unit = false;
     world_loading = false;
+    extension_preview = false;
     stepping_unit_id = 0;
     deferred_destroy_id = 0;
+    scratch_person = fresh_record(kind_person);
+    scratch_vehicle = fresh_record(kind_vehicle);
+    scratch_building = fresh_record(kind_building);
 }
 
 }  // namespace vnta

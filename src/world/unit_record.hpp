@@ -338,11 +338,20 @@ extern bool creating_unit;
 // Raised while a world state is being read (the loader sets it): some placement tests are
 // skipped, and the derived values and the base power wait until the world is complete.
 extern bool world_loading;
+// Raised while the game screen tests the extension places of a factory (an extension then needs
+// no factory place of its own).
+extern bool extension_preview;
 // The unit whose step runs (0 outside), and a unit whose removal was asked for during it.
 extern int32_t stepping_unit_id;
 extern int32_t deferred_destroy_id;
 // Set at the end of the game start, cleared when the game closes.
 extern bool game_running;
+
+// Scratch records of a person, a vehicle and a building into which units are copied to work out
+// the values they would have; never entered in Jednotky and never placed.
+extern tclovek scratch_person;
+extern tclovek scratch_vehicle;
+extern tclovek scratch_building;
 
 // The unit with number `id`, nil outside 1..jednotky_max_id or for a free number.
 pjednotka unit_by_id(int32_t id);
@@ -431,7 +440,8 @@ void at_both_positions(pjednotka unit, Op op) {
     unit->dir = dir;
 }
 
-// The unit table's start values: no unit exists yet (before the first game; init_game_state).
+// The unit table's start values: no unit exists yet, no unit is being created or loaded, and the
+// scratch records are fresh records of their kinds (before the first game; init_game_state).
 void init_unit_table();
 
 }  // namespace vnta
