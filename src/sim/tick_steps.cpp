@@ -8,7 +8,6 @@ void process_pending_hits() {}
 void update_health() {}
 void age_corpses() {}
 void decay_side_contacts() {}
-void expire_sight_sources() {}
 void process_dead_units() {}
 int32_t check_mission_end() { return 0; }
 void end_mission() {}

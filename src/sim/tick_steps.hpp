@@ -6,12 +6,13 @@
 //   update_charges, process_pending_hits      charges and queued hits
 //   update_health, age_corpses                health, bleeding and dying; ageing of wrecks
 //   decay_side_contacts                       side contacts
-//   expire_sight_sources                      timed sight sources
 //   process_dead_units                        destruction of dead units
 //   check_mission_end, end_mission            the end-of-mission check and acting on its result
 //   mc_step_all                               the step of every active group command
-// Main thread only.
+// The timed sight sources expire in sim/sight.hpp. Main thread only.
 #include <cstdint>
+
+#include "sim/sight.hpp"
 
 namespace vnta {
 
@@ -21,7 +22,6 @@ void process_pending_hits();
 void update_health();
 void age_corpses();
 void decay_side_contacts();
-void expire_sight_sources();
 void process_dead_units();
 // The mission's end state (0 while it runs).
 int32_t check_mission_end();

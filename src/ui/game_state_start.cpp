@@ -6,10 +6,12 @@
 #include "sim/game_globals.hpp"
 #include "sim/game_screen_state.hpp"
 #include "sim/game_session.hpp"
+#include "sim/grass.hpp"
 #include "sim/map_marks.hpp"
 #include "sim/mission_state.hpp"
 #include "sim/selection_state.hpp"
 #include "sim/side_tables.hpp"
+#include "sim/sight.hpp"
 #include "sim/view_scroll.hpp"
 #include "world/bases.hpp"
 #include "world/battle_flags.hpp"
@@ -34,6 +36,8 @@ void init_game_state() {
     init_view_scroll();
     init_effect_options();
     init_game_screen_state();
+    // The grass shows its changes through the fog-aware node refresh of the sight code.
+    grass_display_hooks = {&refresh_node_cell, &refresh_hex_nodes, &save_grass_state};
 }
 
 }  // namespace vnta

@@ -61,6 +61,7 @@ protected:
     GrassWorld() {
         init_random_streams(11);
         refreshed_nodes = 0;
+        grass_display_hooks = {};  // the rules alone, without the fog-aware display
         grass_display_hooks.refresh_node_cell = [](int32_t, int32_t) { ++refreshed_nodes; };
         set_all_nodes(127, 31);
         prepare_map_terrain();
