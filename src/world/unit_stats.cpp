@@ -7,6 +7,7 @@
 #include "sim/game_globals.hpp"
 #include "sim/mission_state.hpp"
 #include "sim/side_tables.hpp"
+#include "sim/sight.hpp"
 #include "sim/sim_globals.hpp"
 #include "sim/unit_placement.hpp"
 #include "sim/weapon_links.hpp"
@@ -121,8 +122,13 @@ void with_building_level(pjednotka b, int32_t add, auto op) {
     b->level = level;
 }
 
-void refresh_lapser(pjednotka u) {
-    if (has_time_lapser(u) && u->placed) apply_time_lapser_field(u);
+// A double laser renews its beam links, a time lapser its slowing field.
+void refresh_weapon_links(pjednotka u) {
+    if (!u->placed) return;
+    if (has_double_laser(u))
+        link_double_lasers(u);
+    else if (has_time_lapser(u))
+        apply_time_lapser_field(u);
 }
 
 int32_t strength_bonus(int32_t weapon, const tdefattack& w, int32_t side) {
@@ -323,7 +329,7 @@ void update_vehicle_stats(pjednotka v) {
     }
     set_weapon_ranges(v, armed ? w : nullptr, weapon, 0);
     // The beams of a double laser are renewed by the unit step when it moves on.
-    refresh_lapser(v);
+    refresh_weapon_links(v);
 }
 
 void update_building_stats(pjednotka b) {
@@ -398,7 +404,7 @@ void update_building_stats(pjednotka b) {
         }
     });
     if (b->base != 0) update_bases(b->base);
-    refresh_lapser(b);
+    refresh_weapon_links(b);
 }
 
 void update_unit_stats(pjednotka unit) {
@@ -500,6 +506,7 @@ void rebuild_bases() {
     link_factory_extensions(0);
     update_bases(0);
     update_inside_flags();
+    recompute_sight();
     world_loading = loading;
     units_changed = true;
 }

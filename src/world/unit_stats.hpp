@@ -59,7 +59,8 @@ bool count_remote_vehicles(pjednotka person);
 void refresh_remote_vehicles(pjednotka person);
 // Every listed person's protection: 1 in a breastwork, 2 in an armoury, barracks or fort, else 0.
 void update_inside_flags();
-// After loading: bases, extensions and power linked again, the inside flags renewed.
+// After loading: bases, extensions and power linked again, the inside flags renewed, all sight
+// applied again.
 void rebuild_bases();
 
 // ---- Work amounts and damage ----

@@ -8,6 +8,7 @@
 
 #include "base/random_streams.hpp"
 #include "sim/sight.hpp"
+#include "world/unit_stats.hpp"
 #include "support/test_world.hpp"
 #include "world/def_environment.hpp"
 #include "world/def_techs.hpp"
@@ -351,6 +352,32 @@ TEST(Apemen, BestApemanInside) {
     EXPECT_EQ(best_apeman_inside(b), engineer);
     pjednotka ape = w.occupant_for(b, class_apeman);
     EXPECT_EQ(best_apeman_inside(b), ape);
+}
+
+// The derived-value updates renew the beam links, and the rebuild after loading applies all sight
+// again.
+TEST(DoubleLaser, StatsUpdatesRenewLinksAndTheRebuildAppliesSight) {
+    LaserWorld w;
+    pjednotka a = w.laser(10, 10);
+    pjednotka b = w.laser(20, 10);
+    unlink_double_laser(a, nullptr, true);
+    ASSERT_EQ(a->laser_links[0].partner, 0);
+    update_vehicle_stats(b);
+    EXPECT_EQ(a->laser_links[0].partner, b->id);
+    EXPECT_EQ(LaserWorld::beams(15, 10), 1);
+
+    // A viewer's sight, spoilt on one hex, comes back whole.
+    a->sight_range = 5;
+    recompute_sight();
+    thex* seen_hex = nullptr;
+    for (int32_t x = 8; x <= 22 && !seen_hex; ++x) {
+        if (hex_rows[11][x].sight_count[1] > 0) seen_hex = &hex_rows[11][x];
+    }
+    ASSERT_NE(seen_hex, nullptr);
+    const int16_t seen = seen_hex->sight_count[1];
+    seen_hex->sight_count[1] = 0;
+    rebuild_bases();
+    EXPECT_EQ(seen_hex->sight_count[1], seen);
 }
 
 }  // namespace
