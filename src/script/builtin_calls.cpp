@@ -87,8 +87,9 @@ void CallBuiltinFunction(int32_t number, tzuvevalue& result, tzuvethread& thread
 
 int16_t post_speech_delay_for(bool multiplayer, std::string_view language, int32_t speed) {
     if (multiplayer || language != "#GER") return 0;
-    const int32_t ms = game_speed_tps[static_cast<size_t>(std::clamp(speed, 0, 7))];
-    return static_cast<int16_t>(ms / 2 + 1);
+    // The speech rule reads the speed table's entries as the tick's length in milliseconds.
+    const int32_t tick_ms = game_speed_tps[static_cast<size_t>(std::clamp(speed, 0, 7))];
+    return static_cast<int16_t>(tick_ms / 2 + 1);
 }
 
 void reset_script_globals() {

@@ -4,6 +4,7 @@
 
 #include "platform/error.hpp"
 #include "sim/side_tables.hpp"
+#include "sim/weapon_links.hpp"
 #include "world/def_buildings.hpp"
 #include "world/def_people.hpp"
 #include "world/def_techs.hpp"
@@ -43,17 +44,6 @@ int32_t def_power(const tclovek* b) {
 bool has_occupant_of_type(const tclovek* b, uint8_t class_type) {
     for (size_t i = 1; i <= b->occupant_count && i <= max_occupants; ++i) {
         if (human_class_type(b->occupants[i]) == class_type) return true;
-    }
-    return false;
-}
-
-// An apeman of any kind among the occupants (the apeman, apeman engineer, soldier or kamikaze).
-bool has_apeman_occupant(const tclovek* b) {
-    for (size_t i = 1; i <= b->occupant_count && i <= max_occupants; ++i) {
-        const uint8_t c = human_class(b->occupants[i]);
-        if (c == class_apeman || c == class_apeman_engineer || c == class_apeman_soldier || c == class_apeman_kamikaze) {
-            return true;
-        }
     }
     return false;
 }
@@ -367,7 +357,7 @@ bool building_is_working(pjednotka b) {
                 if (!has_needed_extension(b, s)) return false;
             }
             if (b->construct[3] == control_apeman) {
-                return b->action_progress > b->action_duration / 4 || has_apeman_occupant(b);
+                return b->action_progress > b->action_duration / 4 || best_apeman_inside(b) != nullptr;
             }
             return true;
         }
