@@ -1,5 +1,6 @@
 #include "sim/game_strings.hpp"
 
+#include <cstdint>
 #include <cstdio>
 
 #include "base/log_channels.hpp"
@@ -67,9 +68,28 @@ void execute_queued_game_strings() {
 }
 
 std::string game_string_tick_field() {
-    char digits[8];
-    std::snprintf(digits, sizeof digits, "%06d", static_cast<int>(game_tick % 1000000 + (game_tick < 0 ? 1000000 : 0)));
+    return int_to_6digits(game_tick % 1000000 + (game_tick < 0 ? 1000000 : 0));
+}
+
+namespace {
+
+std::string fixed_digits(uint32_t value, int width, uint32_t limit) {
+    if (value > limit) return {};
+    char digits[12];
+    std::snprintf(digits, sizeof digits, "%0*u", width, static_cast<unsigned>(value));
     return digits;
 }
+
+}  // namespace
+
+std::string int_to_4digits(int32_t value) { return fixed_digits(static_cast<uint16_t>(value), 4, 9999); }
+
+std::string int_to_6digits(int32_t value) {
+    return value < 0 ? std::string() : fixed_digits(static_cast<uint32_t>(value), 6, 999999);
+}
+
+std::string int_to_10digits(int32_t value) { return fixed_digits(static_cast<uint32_t>(value), 10, UINT32_MAX); }
+
+char order_mode_char(bool append) { return append ? '+' : '>'; }
 
 }  // namespace vnta

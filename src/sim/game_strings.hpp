@@ -66,4 +66,16 @@ void execute_queued_game_strings();
 // The tick field of a new string: game_tick mod 1,000,000 as exactly six digits.
 std::string game_string_tick_field();
 
+// The number writers of the fixed-width fields. A field is never written wider than its width:
+// a value that does not fit gives an empty text, and the writer of the string refuses the order
+// (a wider field would shift every later field on every peer).
+// - the value read as unsigned 16-bit, as exactly four digits (0..9999 fit);
+std::string int_to_4digits(int32_t value);
+// - as exactly six digits (0..999,999 fit);
+std::string int_to_6digits(int32_t value);
+// - the 32 bits read as unsigned, as exactly ten digits (always fits).
+std::string int_to_10digits(int32_t value);
+// The mode character: '+' appends the order's task, '>' replaces the tasks.
+char order_mode_char(bool append);
+
 }  // namespace vnta
