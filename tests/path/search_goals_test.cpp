@@ -1,0 +1,424 @@
+// Goal bytes that the marking of each task letter leaves, dumped over a small window of the test
+// map for the plain family (values) and the oriented family (the layers marked).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "path/path_search.hpp"
+#include "path/search_goals.hpp"
+#include "path/search_state.hpp"
+#include "sim/game_globals.hpp"
+#include "sim/move_costs.hpp"
+#include "sim/sim_globals.hpp"
+#include "sim/task_list.hpp"
+#include "sim/terrain_data.hpp"
+#include "support/test_world.hpp"
+#include "world/def_tuning.hpp"
+#include "world/hex_geometry.hpp"
+#include "world/map_geometry.hpp"
+
+namespace vnta {
+namespace {
+
+// Values of the plain layout over columns x0..x1 and rows y0..y1: "." for no goal.
+std::string plain_dump(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    std::string s;
+    for (int32_t y = y0; y <= y1; ++y) {
+        for (int32_t x = x0; x <= x1; ++x) {
+            const int32_t g = search_goal(x, y, 0);
+            char cell[8];
+            std::snprintf(cell, sizeof cell, "%4s", g == no_goal ? "." : std::to_string(g).c_str());
+            s += cell;
+        }
+        s += '\n';
+    }
+    return s;
+}
+
+// Oriented layout: per cell the layers 0..6 that hold a goal (".": none), and the least value.
+std::string oriented_dump(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    std::string s;
+    for (int32_t y = y0; y <= y1; ++y) {
+        for (int32_t x = x0; x <= x1; ++x) {
+            std::string layers;
+            int32_t least = no_goal;
+            for (int32_t l = 0; l <= 6; ++l) {
+                const int32_t g = search_goal(x, y, l);
+                if (g != no_goal) {
+                    layers += static_cast<char>('0' + l);
+                    least = std::min(least, g);
+                }
+            }
+            char cell[24];
+            std::snprintf(cell, sizeof cell, "%12s", layers.empty() ? "." : (layers + ":" + std::to_string(least)).c_str());
+            s += cell;
+        }
+        s += '\n';
+    }
+    return s;
+}
+
+bool print_dumps() { return std::getenv("VNTA_PRINT_GOLDEN") != nullptr; }
+
+void expect_dump(const std::string& name, const std::string& got, const std::string& want) {
+    if (print_dumps()) {
+        std::printf("---- %s\n%s", name.c_str(), got.c_str());
+        return;
+    }
+    EXPECT_EQ(got, want) << name << "\n" << got;
+}
+
+using World = test::TestWorld;
+
+ttasknode* order(pjednotka u, uint8_t letter, int32_t x, int32_t y, pjednotka target = nullptr) {
+    ttasknode* t = set_single_task(u, 1);
+    t->letter = letter;
+    t->x = x;
+    t->y = y;
+    t->target = target;
+    return t;
+}
+
+pjednotka car(World& w, int32_t x, int32_t y, uint8_t dir, uint8_t size = 3, uint8_t rotation = 1) {
+    test::VehicleMake make;
+    make.size = size;
+    pjednotka v = w.vehicle(x, y, dir, 1, make, false);
+    v->weapon_rotation = rotation;
+    v->state_tick = 0;
+    return v;
+}
+
+struct DumpCase {
+    const char* name;
+    std::string (*run)(World& t);
+    const char* want;
+};
+
+constexpr int32_t tx = 24, ty = 20;  // the target of every case
+
+// A window of 9 x 9 hexes about the target.
+std::string plain_window() { return plain_dump(tx - 4, ty - 4, tx + 4, ty + 4); }
+std::string oriented_window() { return oriented_dump(tx - 4, ty - 4, tx + 4, ty + 4); }
+
+pjednotka walker(World& t, int32_t range = 1) {
+    pjednotka p = t.person(14, 20, 1, class_soldier, 1, false);
+    p->fire_max_range = static_cast<uint8_t>(range);
+    p->fire_kind = 1;
+    p->state_tick = 0;
+    return p;
+}
+
+std::string mark_for(pjednotka u) {
+    EXPECT_TRUE(mark_search_goals(u, 5));
+    return search_state.family == tsearchfamily::plain ? plain_window() : oriented_window();
+}
+
+const DumpCase plain_cases[] = {
+    {"move to a busy hex: substitute rings",
+     [](World& t) {
+         pjednotka busy = t.person(tx, ty, 2);
+         busy->state = 4;
+         pjednotka u = walker(t);
+         order(u, 'M', tx, ty);
+         return mark_for(u);
+     },
+     "   .   .   .   .   .   .   .   .   .\n"
+     "   .  18  18  18  18   .   .   .   .\n"
+     "   .  18  12  12  12  18   .   .   .\n"
+     "   .  18  12   6   6  12  18   .   .\n"
+     "   .  18  12   6   0   6  12  18   .\n"
+     "   .   .  18  12   6   6  12  18   .\n"
+     "   .   .   .  18  12  12  12  18   .\n"
+     "   .   .   .   .  18  18  18  18   .\n"
+     "   .   .   .   .   .   .   .   .   .\n"},
+    {"move to a building: its border, entrance + 10",
+     [](World& t) {
+         pjednotka b = t.building(tx, ty, 0, 2, 5);
+         pjednotka u = walker(t);
+         order(u, 'M', tx, ty, b);
+         return mark_for(u);
+     },
+     "   .   .   .   .   .   .   .   .   .\n"
+     "   .   .   .   .   .   .   .   .   .\n"
+     "   .   .   .   .   .   .   .   .   .\n"
+     "   .   .   .   0   0   0   .   .   .\n"
+     "   .   .   .   0   .   .   0   .   .\n"
+     "   .   .   .   0   .  10   0   .   .\n"
+     "   .   .   .   .   0   0   .   .   .\n"
+     "   .   .   .   .   .   .   .   .   .\n"
+     "   .   .   .   .   .   .   .   .   .\n"},
+    {"board a vehicle facing 1",
+     [](World& t) {
+         pjednotka v = car(t, tx, ty, 1, 3);
+         pjednotka u = walker(t);
+         order(u, 'E', tx, ty, v);
+         return mark_for(u);
+     },
+     "   .   .   .   .   .   .   .   .   .\n"
+     "   .   .   .   .   .   .   .   .   .\n"
+     "   .   .   .   0   .   .   .   .   .\n"
+     "   .   .   0   .   .   0   .   .   .\n"
+     "   .   .   .   .   .   .   .   .   .\n"
+     "   .   .   .   0   .   .   0   .   .\n"
+     "   .   .   .   .   .   0   .   .   .\n"
+     "   .   .   .   .   .   .   .   .   .\n"
+     "   .   .   .   .   .   .   .   .   .\n"},
+    {"push a vehicle facing 1",
+     [](World& t) {
+         pjednotka v = car(t, tx, ty, 1, 3);
+         pjednotka u = walker(t);
+         order(u, 't', tx, ty, v);
+         return mark_for(u);
+     },
+     "   .   .   .   .   .   .   .   .   .\n"
+     "   .   .   .   .   .   .   .   .   .\n"
+     "   .   .   .   .   .   .   .   .   .\n"
+     "   .   .  50   .   .   .   .   .   .\n"
+     "   .   .   0   .   .   .   .   .   .\n"
+     "   .   .   .  50   .   .   .   .   .\n"
+     "   .   .   .   .   .   .   .   .   .\n"
+     "   .   .   .   .   .   .   .   .   .\n"
+     "   .   .   .   .   .   .   .   .   .\n"},
+    {"flee three rings",
+     [](World& t) {
+         pjednotka u = walker(t);
+         order(u, '+', tx, ty)->param1 = 3;
+         return mark_for(u);
+     },
+     "   .   .   .   .   .   .   .   .   .\n"
+     "   . 190 190 190 190   .   .   .   .\n"
+     "   . 190 210 210 210 190   .   .   .\n"
+     "   . 190 210 230 230 210 190   .   .\n"
+     "   . 190 210 230 250 230 210 190   .\n"
+     "   .   . 190 210 230 230 210 190   .\n"
+     "   .   .   . 190 210 210 210 190   .\n"
+     "   .   .   .   . 190 190 190 190   .\n"
+     "   .   .   .   .   .   .   .   .   .\n"},
+    {"melee at a person",
+     [](World& t) {
+         pjednotka enemy = t.person(tx, ty, 2);
+         pjednotka u = walker(t);
+         order(u, 'A', tx, ty, enemy);
+         return mark_for(u);
+     },
+     "   .   .   .   .   .   .   .   .   .\n"
+     "   .   .   .   .   .   .   .   .   .\n"
+     "   .   .   .   .   .   .   .   .   .\n"
+     "   .   .   .   0   0   .   .   .   .\n"
+     "   .   .   .   0   .   0   .   .   .\n"
+     "   .   .   .   .   0   0   .   .   .\n"
+     "   .   .   .   .   .   .   .   .   .\n"
+     "   .   .   .   .   .   .   .   .   .\n"
+     "   .   .   .   .   .   .   .   .   .\n"},
+    {"melee at a bare hex",
+     [](World& t) {
+         pjednotka u = walker(t);
+         order(u, '|', tx, ty);
+         return mark_for(u);
+     },
+     "   .   .   .   .   .   .   .   .   .\n"
+     "   .   .   .   .   .   .   .   .   .\n"
+     "   .   .   .   .   .   .   .   .   .\n"
+     "   .   .   .  20  20   .   .   .   .\n"
+     "   .   .   .  20   0  20   .   .   .\n"
+     "   .   .   .   .  20  20   .   .   .\n"
+     "   .   .   .   .   .   .   .   .   .\n"
+     "   .   .   .   .   .   .   .   .   .\n"
+     "   .   .   .   .   .   .   .   .   .\n"},
+    {"melee at a building: entrance + 5",
+     [](World& t) {
+         pjednotka b = t.building(tx, ty, 0, 2, 5);
+         pjednotka u = walker(t);
+         order(u, 'A', tx, ty, b);
+         return mark_for(u);
+     },
+     "   .   .   .   .   .   .   .   .   .\n"
+     "   .   .   .   .   .   .   .   .   .\n"
+     "   .   .   .   .   .   .   .   .   .\n"
+     "   .   .   .   0   0   0   .   .   .\n"
+     "   .   .   .   0   .   .   0   .   .\n"
+     "   .   .   .   0   .   5   0   .   .\n"
+     "   .   .   .   .   0   0   .   .   .\n"
+     "   .   .   .   .   .   .   .   .   .\n"
+     "   .   .   .   .   .   .   .   .   .\n"},
+    {"fire over a hill and past a building, range 3: the edge of the range + 5",
+     [](World& t) {
+         pjednotka enemy = t.person(tx, ty, 2);
+         hex_rows[ty][tx - 1].height = 40;          // a hill west of the target
+         t.building(tx + 1, ty + 2, 0, 2, 5);  // a building south-east
+         pjednotka u = walker(t, 3);
+         order(u, 'A', tx, ty, enemy);
+         return mark_for(u);
+     },
+     "   .   .   .   .   .   .   .   .   .\n"
+     "   .   5   5   5   5   .   .   .   .\n"
+     "   .   5   0   0   0   5   .   .   .\n"
+     "   .   .   0   0   0   0   5   .   .\n"
+     "   .   .   .   0   .   0   0   5   .\n"
+     "   .   .   .   0   0   0   0   5   .\n"
+     "   .   .   .   5   0   0   0   5   .\n"
+     "   .   .   .   .   5   5   .   .   .\n"
+     "   .   .   .   .   .   .   .   .   .\n"},
+    {"an unseen target without fog is walked up to",
+     [](World& t) {
+         pjednotka enemy = t.person(tx, ty, 2);
+         fog_mode = 0;
+         your_side = 1;
+         enemy->seen_by.fill(0);
+         pjednotka u = walker(t, 3);
+         order(u, 'A', tx, ty, enemy);
+         std::string s = mark_for(u);
+         fog_mode = 2;
+         your_side = 0;
+         return s;
+     },
+     "   .   .   .   .   .   .   .   .   .\n"
+     "   .   .   .   .   .   .   .   .   .\n"
+     "   .   .   .   .   .   .   .   .   .\n"
+     "   .   .   .   0   0   .   .   .   .\n"
+     "   .   .   .   0   .   0   .   .   .\n"
+     "   .   .   .   .   0   0   .   .   .\n"
+     "   .   .   .   .   .   .   .   .   .\n"
+     "   .   .   .   .   .   .   .   .   .\n"
+     "   .   .   .   .   .   .   .   .   .\n"},
+};
+
+const DumpCase oriented_cases[] = {
+    {"fixed gun, range 2: the layer facing the target",
+     [](World& t) {
+         pjednotka enemy = t.person(tx, ty, 2);
+         pjednotka u = car(t, 14, 20, 1, 3, 1);
+         u->fire_max_range = 2;
+         u->fire_kind = 1;
+         order(u, 'A', tx, ty, enemy);
+         return mark_for(u);
+     },
+     "           .           .           .           .           .           .           .           .           .\n"
+     "           .           .           .           .           .           .           .           .           .\n"
+     "           .           .        26:5        26:5        36:5           .           .           .           .\n"
+     "           .           .        26:5        26:0        36:0        36:5           .           .           .\n"
+     "           .           .        16:5        16:0           .        46:0        46:5           .           .\n"
+     "           .           .           .        06:5        06:0        56:0        56:5           .           .\n"
+     "           .           .           .           .        06:5        56:5        56:5           .           .\n"
+     "           .           .           .           .           .           .           .           .           .\n"
+     "           .           .           .           .           .           .           .           .           .\n"},
+    {"turret, range 2: all layers",
+     [](World& t) {
+         pjednotka enemy = t.person(tx, ty, 2);
+         pjednotka u = car(t, 14, 20, 1, 3, 3);
+         u->fire_max_range = 2;
+         u->fire_kind = 1;
+         order(u, 'A', tx, ty, enemy);
+         return mark_for(u);
+     },
+     "           .           .           .           .           .           .           .           .           .\n"
+     "           .           .           .           .           .           .           .           .           .\n"
+     "           .           .   0123456:5   0123456:5   0123456:5           .           .           .           .\n"
+     "           .           .   0123456:5   0123456:0   0123456:0   0123456:5           .           .           .\n"
+     "           .           .   0123456:5   0123456:0           .   0123456:0   0123456:5           .           .\n"
+     "           .           .           .   0123456:5   0123456:0   0123456:0   0123456:5           .           .\n"
+     "           .           .           .           .   0123456:5   0123456:5   0123456:5           .           .\n"
+     "           .           .           .           .           .           .           .           .           .\n"
+     "           .           .           .           .           .           .           .           .           .\n"},
+    {"melee vehicle at a person: two steps out, + 5 beside",
+     [](World& t) {
+         pjednotka enemy = t.person(tx, ty, 2);
+         pjednotka u = car(t, 14, 20, 1, 3, 1);
+         u->fire_max_range = 1;
+         order(u, 'A', tx, ty, enemy);
+         return mark_for(u);
+     },
+     "           .           .           .           .           .           .           .           .           .\n"
+     "           .           .           .           .           .           .           .           .           .\n"
+     "           .           .        26:0       236:5        36:0           .           .           .           .\n"
+     "           .           .       126:5           .           .       346:5           .           .           .\n"
+     "           .           .        16:0           .           .           .        46:0           .           .\n"
+     "           .           .           .       016:5           .           .       456:5           .           .\n"
+     "           .           .           .           .        06:0       056:5        56:0           .           .\n"
+     "           .           .           .           .           .           .           .           .           .\n"
+     "           .           .           .           .           .           .           .           .           .\n"},
+    {"take a crate: rear to it",
+     [](World& t) {
+         pjednotka u = car(t, 14, 20, 1, 3);
+         order(u, 'C', tx, ty);
+         return mark_for(u);
+     },
+     "           .           .           .           .           .           .           .           .           .\n"
+     "           .           .           .           .           .           .           .           .           .\n"
+     "           .           .        56:0      056:10        06:0           .           .           .           .\n"
+     "           .           .      456:10           .           .      016:10           .           .           .\n"
+     "           .           .        46:0           .           .           .        16:0           .           .\n"
+     "           .           .           .      346:10           .           .      126:10           .           .\n"
+     "           .           .           .           .        36:0      236:10        26:0           .           .\n"
+     "           .           .           .           .           .           .           .           .           .\n"
+     "           .           .           .           .           .           .           .           .           .\n"},
+    {"flee two rings, vehicle form",
+     [](World& t) {
+         pjednotka u = car(t, 14, 20, 1, 3);
+         order(u, '+', tx, ty)->param1 = 2;
+         return mark_for(u);
+     },
+     "           .           .           .           .           .           .           .           .           .\n"
+     "           .      16:190      16:190      16:190      26:190           .           .           .           .\n"
+     "           .      06:190      16:210      16:210      26:210      26:190           .           .           .\n"
+     "           .      06:190      06:210      16:230      26:230      26:210      26:190           .           .\n"
+     "           .      06:190      06:210      06:230 0123456:250      36:230      36:210      36:190           .\n"
+     "           .           .      56:190      56:210      56:230      46:230      36:210      36:190           .\n"
+     "           .           .           .      56:190      56:210      46:210      46:210      36:190           .\n"
+     "           .           .           .           .      56:190      46:190      46:190      46:190           .\n"
+     "           .           .           .           .           .           .           .           .           .\n"},
+    {"teleport positions",
+     [](World& t) {
+         pjednotka port = t.building(tx, ty, 0, 1, 5);
+         pjednotka u = car(t, 14, 20, 1, 3);
+         order(u, 'q', tx, ty, port);
+         return mark_for(u);
+     },
+     "           .           .           .           .           .           .           .           .           .\n"
+     "           .           .           .           .           .           .           .           .           .\n"
+     "           .           .        26:0           .        36:0           .           .           .           .\n"
+     "           .           .           .           .           .           .           .           .           .\n"
+     "           .           .        16:0           .           .           .        46:0           .           .\n"
+     "           .           .           .           .           .           .           .           .           .\n"
+     "           .           .           .           .        06:0           .        56:0           .           .\n"
+     "           .           .           .           .           .           .           .           .           .\n"
+     "           .           .           .           .           .           .           .           .           .\n"},
+};
+
+// Each case on a fresh world with the searching settings of the demo data but a longer plan.
+void run_cases(const DumpCase* cases, size_t n) {
+    const tmicrologic saved = def_micrologic;
+    for (size_t k = 0; k < n; ++k) {
+        World world;
+        def_micrologic.searching.subst_target_count = 3;
+        def_micrologic.searching.subst_target_incr = 6;
+        def_micrologic.searching.min_plan = 65536;
+        prepare_map_terrain();
+        expect_dump(cases[k].name, cases[k].run(world), cases[k].want);
+    }
+    def_micrologic = saved;
+}
+
+TEST(SearchGoals, PlainLetters) { run_cases(plain_cases, std::size(plain_cases)); }
+TEST(SearchGoals, OrientedLetters) { run_cases(oriented_cases, std::size(oriented_cases)); }
+
+TEST(SearchGoals, FarFlightRingsKeepValueOne) {
+    World world;
+    prepare_map_terrain();
+    pjednotka u = world.person(14, 20, 1, class_soldier, 1, false);
+    order(u, '+', tx, ty)->param1 = 14;
+    ASSERT_TRUE(mark_search_goals(u, 5));
+    struct Case {
+        int32_t ring, value;
+    } cases[] = {{0, 250}, {1, 230}, {12, 10}, {13, 1}, {14, 1}, {15, no_goal}};
+    for (const Case& c : cases) EXPECT_EQ(search_goal(tx, ty - c.ring, 0), c.value) << c.ring;
+}
+
+}  // namespace
+}  // namespace vnta
