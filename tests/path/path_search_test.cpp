@@ -14,6 +14,7 @@
 #include "path/path_search.hpp"
 #include "path/search_goals.hpp"
 #include "path/search_state.hpp"
+#include "path/search_goals.hpp"
 #include "sim/game_globals.hpp"
 #include "sim/move_costs.hpp"
 #include "sim/multi_def.hpp"
@@ -382,6 +383,62 @@ TEST_F(PathSearch, ClosedOrOffMapTargetFails) {
     pjednotka v = searcher(Family::vehicle, 20, 20);
     order(v, 'N', 22, 20);
     EXPECT_EQ(search_path(v, task_end_limit), -1);
+}
+
+// A job search that finds nothing (0), a job where the unit stands (1), or one 3 hexes east (2).
+struct Hooks {
+    static void job_search(pjednotka u, bool) {
+        reset_plain_search();
+        search_state.goals_marked = 0;
+        if (mode == 1) search_state.job_ready = 1;
+        if (mode == 2) {
+            set_search_goal(u->x + 3, u->y, 0, 0);
+            search_state.goals_marked = 1;
+        }
+    }
+    static uint8_t letter() { return '^'; }
+    static inline int32_t mode = 0;
+};
+
+TEST_F(PathSearch, JobSearchOfAnIdleUnit) {
+    job_goal_hooks.job_search = Hooks::job_search;
+    job_goal_hooks.chosen_job_letter = Hooks::letter;
+    struct Case {
+        int32_t mode;
+        int32_t result;
+    } cases[] = {{0, -1}, {1, 0}, {2, 0x222}};
+    for (const Case& c : cases) {
+        Hooks::mode = c.mode;
+        pjednotka u = searcher(Family::person, 16, 20);
+        u->fire_max_range = 4;
+        hex_rows[20][16].height = 10;
+        order(u, '^', 0, 0);
+        search_credits = 2000;
+        EXPECT_EQ(search_path_limited(u, 300), c.result) << c.mode;
+        EXPECT_EQ(search_job_radius, 12);
+        EXPECT_EQ(search_attack_radius, 4 + 12 + (18 * 24 + 30) / 86);
+        EXPECT_EQ(search_state.job_ready, 0);
+    }
+    // A job 14 hexes away lies beyond the limit of 300: at most five passes, then -1.
+    job_goal_hooks.job_search = [](pjednotka u, bool) {
+        reset_plain_search();
+        set_search_goal(u->x + 14, u->y, 0, 0);
+    };
+    pjednotka u = searcher(Family::person, 16, 20);
+    order(u, '^', 0, 0);
+    EXPECT_EQ(search_path_limited(u, 300), -1);
+    EXPECT_EQ(search_path_limited(u, 400), 0x2222);
+    job_goal_hooks = {};
+}
+
+TEST_F(PathSearch, DebugDisplayReadsTheSearch) {
+    pjednotka u = searcher(Family::person, 16, 20);
+    order(u, 'M', 20, 20);
+    ASSERT_GT(search_path(u, task_end_limit), 0);
+    compute_hex_debug_values(14, 0);  // plain goal - 1
+    EXPECT_EQ(hex_rows[20][20].debug_value, -1);
+    compute_hex_debug_values(5, 0);  // plain search state: reached cells show their best cost
+    EXPECT_EQ(hex_rows[20][17].debug_value, 25);
 }
 
 TEST(PathSearchLargeMap, FarTargetStopsWithinTheFrontier) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -19,7 +20,9 @@
 #include "sim/task_list.hpp"
 #include "sim/terrain_data.hpp"
 #include "support/test_world.hpp"
+#include "world/areas.hpp"
 #include "world/def_tuning.hpp"
+#include "world/hex_mask.hpp"
 #include "world/hex_geometry.hpp"
 #include "world/map_geometry.hpp"
 
@@ -418,6 +421,131 @@ TEST(SearchGoals, FarFlightRingsKeepValueOne) {
         int32_t ring, value;
     } cases[] = {{0, 250}, {1, 230}, {12, 10}, {13, 1}, {14, 1}, {15, no_goal}};
     for (const Case& c : cases) EXPECT_EQ(search_goal(tx, ty - c.ring, 0), c.value) << c.ring;
+}
+
+// Where the plan leads: the hex after the digits of the plain family.
+void follow_plain(int32_t plan, int32_t& x, int32_t& y) {
+    for (; plan > 0; plan >>= 4) {
+        const size_t d = static_cast<size_t>((plan & 15) - 1);
+        x += hex_dx[d];
+        y += hex_dy[d];
+    }
+}
+
+TEST(SearchGoals, PersonStepsAsideFartherForLargerUnits) {
+    struct Case {
+        uint8_t owner_size;
+        int32_t away;
+    } cases[] = {{1, 1}, {2, 1}, {3, 2}, {4, 2}, {5, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int{c.owner_size});
+        World world;
+        def_micrologic.searching.min_plan = 65536;
+        prepare_map_terrain();
+        tclovek owner;
+        owner.footprint_kind = c.owner_size;
+        tclearwayrequest request;
+        request.owner = &owner;
+        request.values = {{20, 20}, {21, 20}, {22, 20}};  // the way the owner wants to take
+        pjednotka u = world.person(21, 20, 1, class_soldier, 1, false);
+        u->state_tick = 0;
+        u->serve_for = &request;
+        order(u, '>', 21, 20);
+        search_credits = 2000;
+        const int32_t plan = search_path_short(u, 250);
+        ASSERT_GT(plan, 0);
+        int32_t x = u->x, y = u->y;
+        follow_plain(plan, x, y);
+        int32_t nearest = 1000;
+        for (const auto& [lx, ly] : request.values) nearest = std::min(nearest, hex_distance(x, y, lx, ly));
+        EXPECT_EQ(nearest, c.away);
+        // The listed and intermediate hexes are no goals once the marking is done.
+        EXPECT_EQ(search_goal(21, 20, 0), no_goal);
+        EXPECT_EQ(search_goal(21, 19, 0), c.away == 1 ? 0 : no_goal);
+        u->serve_for = nullptr;
+    }
+}
+
+TEST(SearchGoals, AreaGoalMarksTheAreaOnly) {
+    World world;
+    prepare_map_terrain();
+    areas[1] = std::make_unique<tarea>();
+    areas[1]->bitmap = std::make_unique<thexmask>();
+    thexmask& m = *areas[1]->bitmap;
+    m.left = 30;
+    m.top = 20;
+    m.width = 2;
+    m.height = 2;
+    m.data = {1, 0, 1, 1};
+    area_count = 1;
+    pjednotka u = world.person(14, 20, 1, class_soldier, 1, false);
+    order(u, 'M', 0, 0)->param2 = 1;
+    search_state.target_x = 7;  // an area goal leaves the target as it was
+    search_state.target_y = 9;
+    ASSERT_TRUE(mark_search_goals(u, 5));
+    EXPECT_EQ(search_goal(30, 20, 0), 0);
+    EXPECT_EQ(search_goal(31, 20, 0), no_goal);
+    EXPECT_EQ(search_goal(30, 21, 0), 0);
+    EXPECT_EQ(search_goal(31, 21, 0), 0);
+    EXPECT_EQ(search_state.target_x, 7);
+    EXPECT_EQ(search_state.target_y, 9);
+    areas[1].reset();
+    area_count = 0;
+}
+
+TEST(SearchGoals, BuildingEntries) {
+    World world;
+    prepare_map_terrain();
+    pjednotka b = world.building(24, 20, 0, 1, 5);  // entrance (25, 21)
+    // A person enters by the entrance hex.
+    pjednotka p = world.person(14, 20, 1, class_soldier, 1, false);
+    order(p, 'e', 24, 20, b);
+    ASSERT_TRUE(mark_search_goals(p, 5));
+    EXPECT_EQ(search_goal(25, 21, 0), 0);
+    EXPECT_EQ(search_goal(25, 22, 0), no_goal);
+    // A vehicle of size class 3 stands one hex off the entrance with its rear to it.
+    pjednotka v = car(world, 10, 20, 1);
+    order(v, '<', 24, 20, b);
+    v->tree = 0;
+    search_state.plan_limit = mixed_plan_limit;
+    ASSERT_TRUE(mark_search_goals(v, 5));
+    for (int32_t d = 0; d < 6; ++d) {
+        const int32_t x = 25 + hex_dx[static_cast<size_t>(d)];
+        const int32_t y = 21 + hex_dy[static_cast<size_t>(d)];
+        EXPECT_EQ(search_goal(x, y, d), 0) << d;
+        EXPECT_EQ(search_goal(x, y, 6), 0) << d;
+        EXPECT_EQ(search_goal(x, y, (d + 1) % 6), no_goal) << d;
+    }
+    EXPECT_EQ(search_state.plan_limit, mixed_plan_limit);  // 15 hexes from the entrance
+    // Within 12 hexes the vehicle plans fully oriented.
+    v->x = 14;
+    ASSERT_TRUE(mark_search_goals(v, 5));
+    EXPECT_EQ(search_state.plan_limit, oriented_plan_limit);
+}
+
+TEST(SearchGoals, BuildSiteFromThePlacementCheck) {
+    World world;
+    prepare_map_terrain();
+    build_site_footprint = [](pjednotka, const ttasknode& task) {
+        pshape site = new_shape(2);
+        site->items[0] = {static_cast<int16_t>(task.x), static_cast<int16_t>(task.y)};
+        site->items[1] = {static_cast<int16_t>(task.x + 1), static_cast<int16_t>(task.y)};
+        return site;
+    };
+    pjednotka p = world.person(14, 20, 1, class_engineer, 1, false);
+    order(p, 'B', 24, 20);
+    ASSERT_TRUE(mark_search_goals(p, 5));
+    int32_t goals = 0;
+    for (int32_t y = 17; y <= 23; ++y)
+        for (int32_t x = 20; x <= 28; ++x) goals += search_goal(x, y, 0) == 0 ? 1 : 0;
+    EXPECT_EQ(goals, 8);  // the border ring of two hexes
+    EXPECT_EQ(search_goal(24, 20, 0), no_goal);
+    EXPECT_EQ(search_goal(23, 19, 0), 0);
+    // Without a laid-out footprint nothing is marked.
+    build_site_footprint = [](pjednotka, const ttasknode&) { return pshape(); };
+    ASSERT_TRUE(mark_search_goals(p, 5));
+    EXPECT_EQ(search_goal(23, 19, 0), no_goal);
+    build_site_footprint = nullptr;
 }
 
 }  // namespace
