@@ -186,11 +186,13 @@ void mark_recycling_positions(const tclovek& unit, pjednotka target, int32_t v) 
     mark(step_x(target->x, f, n), step_y(target->y, f, n), f, v);
 }
 
-// Vehicle positions with the rear to a footprint: ring hexes H at distance n about it and
-// directions d such that the hex n steps back from H against d lies on the footprint; layer d.
-// `own_shape` leaves out positions where the vehicle's own shape laid at H overlaps it.
-void mark_rear_positions(const tclovek& unit, const tshape& footprint, int32_t n, int32_t v, bool own_shape) {
-    pshape ring = footprint_ring(footprint, n);
+// Vehicle positions about a footprint: hexes H of the ring at distance `ring` about it and
+// directions d such that the hex `reach` steps from H against d (rear to the footprint), or
+// along d with `facing_it`, lies on the footprint; layer d. `own_shape` leaves out positions
+// where the vehicle's own shape laid at H overlaps the footprint.
+void mark_rear_positions(const tclovek& unit, const tshape& footprint, int32_t ring_distance, int32_t reach, int32_t v,
+                         bool own_shape, bool facing_it = false) {
+    pshape ring = footprint_ring(footprint, ring_distance);
     pshape own;
     const int32_t size = unit.footprint_kind;
     if (own_shape && size >= 1 && size <= 5) own = rotate_shape(def_shapes[static_cast<size_t>(size)], unit.dir);
@@ -198,7 +200,8 @@ void mark_rear_positions(const tclovek& unit, const tshape& footprint, int32_t n
     for (const tshapeitem& h : ring->items) {
         bool any = false;
         for (int32_t d = 0; d < 6; ++d) {
-            if (!shape_has(footprint, step_x(h.x, d + 3, n), step_y(h.y, d + 3, n))) continue;
+            const int32_t toward = facing_it ? d : d + 3;
+            if (!shape_has(footprint, step_x(h.x, toward, reach), step_y(h.y, toward, reach))) continue;
             if (own) {
                 const bool overlaps = std::any_of(own->items.begin(), own->items.end(), [&](const tshapeitem& o) {
                     return shape_has(footprint, h.x + o.x, h.y + o.y);
@@ -217,7 +220,7 @@ void mark_service_positions(const tclovek& unit, pjednotka target, int32_t v) {
     if (!target) return;
     const int32_t size = unit.footprint_kind;
     if (is_building(target)) {
-        mark_rear_positions(unit, *footprint_of(*target), size == 4 ? 3 : 2, v, false);
+        mark_rear_positions(unit, *footprint_of(*target), size == 4 ? 3 : 2, size == 3 ? 2 : 3, v, false);
         return;
     }
     if (target->kind == kind_vehicle && target->footprint_kind == 4) {
@@ -242,7 +245,8 @@ void mark_build_site(pjednotka unit, const ttasknode& task) {
         for (const tshapeitem& h : ring->items) mark_all(h.x, h.y, 0);
         return;
     }
-    mark_rear_positions(*unit, *site, unit->footprint_kind == 3 ? 2 : 3, 0, true);
+    const int32_t n = unit->footprint_kind == 3 ? 2 : 3;
+    mark_rear_positions(*unit, *site, n, n, 0, true);
 }
 
 // ---- Attack positions ----
@@ -292,7 +296,7 @@ void mark_melee_vehicle(const tclovek& unit, pjednotka target, int32_t tx, int32
     }
     switch_when_near(unit, hex_distance(unit.x, unit.y, tx, ty));
     if (is_building(target)) {
-        mark_rear_positions(unit, *footprint_of(*target), 2, v, false);
+        mark_rear_positions(unit, *footprint_of(*target), 2, 2, v, false, true);
         return;
     }
     if (target && target->kind == kind_vehicle && target->footprint_kind == 4) {

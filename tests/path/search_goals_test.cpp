@@ -376,6 +376,57 @@ const DumpCase oriented_cases[] = {
      "           .           .           .      56:190      56:210      46:210      46:210      36:190           .\n"
      "           .           .           .           .      56:190      46:190      46:190      46:190           .\n"
      "           .           .           .           .           .           .           .           .           .\n"},
+    {"melee vehicle at a building: facing it from two hexes",
+     [](World& t) {
+         pjednotka b = t.building(tx, ty, 0, 2, 5);
+         pjednotka u = car(t, 14, 20, 1, 3, 1);
+         u->fire_max_range = 1;
+         order(u, 'A', tx, ty, b);
+         return mark_for(u);
+     },
+     "           .           .           .           .           .           .           .           .           .\n"
+     "           .           .           .           .           .           .           .           .           .\n"
+     "           .           .        26:0        26:0        36:0        36:0           .           .           .\n"
+     "           .           .        26:0           .           .           .           .           .           .\n"
+     "           .           .        16:0           .           .           .           .        46:0           .\n"
+     "           .           .        16:0           .           .           .           .           .           .\n"
+     "           .           .           .           .           .           .        56:0        56:0           .\n"
+     "           .           .           .           .        06:0           .        56:0           .           .\n"
+     "           .           .           .           .           .           .           .           .           .\n"},
+    {"melee vehicle at a ten-hex vehicle facing 1",
+     [](World& t) {
+         pjednotka big = car(t, tx, ty, 1, 4);
+         big->side = 2;
+         pjednotka u = car(t, 14, 20, 1, 3, 1);
+         u->fire_max_range = 1;
+         order(u, 'A', tx, ty, big);
+         return mark_for(u);
+     },
+     "           .           .           .           .           .           .           .           .           .\n"
+     "        26:0       236:0       236:0       236:0        36:0           .           .           .           .\n"
+     "       126:0           .           .           .           .       346:0           .           .           .\n"
+     "       126:0           .           .           .           .           .       346:0           .           .\n"
+     "        16:0           .           .           .           .           .           .        46:0           .\n"
+     "           .       016:0           .           .           .           .           .       456:0           .\n"
+     "           .           .       016:0           .           .           .           .       456:0           .\n"
+     "           .           .           .        06:0       056:0       056:0       056:0        56:0           .\n"
+     "           .           .           .           .           .           .           .           .           .\n"},
+    {"service at a building: rear to it",
+     [](World& t) {
+         pjednotka b = t.building(tx, ty, 0, 1, 5);
+         pjednotka u = car(t, 14, 20, 1, 3);
+         order(u, 'h', tx, ty, b);
+         return mark_for(u);
+     },
+     "           .           .           .           .           .           .           .           .           .\n"
+     "           .           .           .           .           .           .           .           .           .\n"
+     "           .           .        56:0        56:0        06:0        06:0           .           .           .\n"
+     "           .           .        56:0           .           .           .           .           .           .\n"
+     "           .           .        46:0           .           .           .           .        16:0           .\n"
+     "           .           .        46:0           .           .           .           .           .           .\n"
+     "           .           .           .           .           .           .        26:0        26:0           .\n"
+     "           .           .           .           .        36:0           .        26:0           .           .\n"
+     "           .           .           .           .           .           .           .           .           .\n"},
     {"teleport positions",
      [](World& t) {
          pjednotka port = t.building(tx, ty, 0, 1, 5);
