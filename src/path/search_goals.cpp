@@ -533,8 +533,8 @@ void mark_building_entry_goal(pjednotka unit, pjednotka building, int32_t v) {
         const int32_t ex = building->x + o.x;
         const int32_t ey = building->y + o.y;
         if (!in_map(ex, ey)) continue;
-        const int32_t cost = hex_move_cost(ex, ey, 6);
-        if (cost > 0 || (cost < 0 && !(keeper && keeper->state == 1))) {
+        const bool occupied = hex_rows[ey][ex].occupant != nullptr;
+        if (hex_move_cost(ex, ey, 6) != 0 || (occupied && !(keeper && keeper->state == 1))) {
             mark_all(ex, ey, 0);
             any = true;
         }
