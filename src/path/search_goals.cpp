@@ -638,15 +638,40 @@ void mark_step_aside_goal(pjednotka unit) {
 
 // ---- Marking by task letter ----
 
+namespace {
+
+// The goal of going somewhere: area N > 0 the area (the target stays as it is: false); no target
+// unit the hex; a building its border (plain family; else as any unit); another unit its border.
+bool mark_place_goal(pjednotka unit, const ttasknode& task, bool building_border) {
+    if (task.param2 > 0) {
+        mark_area_goal(task.param2);
+        return false;
+    }
+    if (!task.target) {
+        mark_hex_goal(unit, task.x, task.y);
+    } else if (building_border && is_building(task.target)) {
+        mark_building_border_goal(task.target, 0);
+    } else {
+        mark_unit_border_goal(task.target, 0);
+    }
+    return true;
+}
+
+// A task with a target unit aims at where that unit stands now.
+void aim_at_target(ttasknode& task) {
+    if (!task.target) return;
+    task.x = task.target->x;
+    task.y = task.target->y;
+}
+
+}  // namespace
+
 void mark_plain_goals(pjednotka unit) {
     ttasknode* task = unit->tasks;
     const uint8_t letter = task ? task->letter : 0;
     if (letter != '/' && letter != '^' && letter != '~') reset_plain_search();
     if (!task) return;
-    if (task->target) {
-        task->x = task->target->x;
-        task->y = task->target->y;
-    }
+    aim_at_target(*task);
     const pjednotka target = task->target;
     bool start = true;
     int32_t weight = 25;
@@ -688,16 +713,7 @@ void mark_plain_goals(pjednotka unit) {
         case 'p':
         case 'r':
         case '}':
-            if (task->param2 > 0) {
-                mark_area_goal(task->param2);
-                set_task_target = false;
-            } else if (!target) {
-                mark_hex_goal(unit, task->x, task->y);
-            } else if (is_building(target)) {
-                mark_building_border_goal(target, 0);
-            } else {
-                mark_unit_border_goal(target, 0);
-            }
+            set_task_target = mark_place_goal(unit, *task, true);
             break;
         case '<':
         case 'e':
@@ -764,10 +780,7 @@ void mark_oriented_goals(pjednotka unit, bool two_mode) {
         }
     }
     if (!task) return;
-    if (task->target) {
-        task->x = task->target->x;
-        task->y = task->target->y;
-    }
+    aim_at_target(*task);
     const pjednotka target = task->target;
     bool set_task_target = true;
     int32_t weight = 25;
@@ -778,14 +791,7 @@ void mark_oriented_goals(pjednotka unit, bool two_mode) {
         case 'P':
         case 'X':
         case 'a':
-            if (task->param2 > 0) {
-                mark_area_goal(task->param2);
-                set_task_target = false;
-            } else if (!target) {
-                mark_hex_goal(unit, task->x, task->y);
-            } else {
-                mark_unit_border_goal(target, 0);
-            }
+            set_task_target = mark_place_goal(unit, *task, false);
             break;
         case '<':
         case 'v':
