@@ -517,6 +517,42 @@ TEST(SearchGoals, PersonStepsAsideFartherForLargerUnits) {
     }
 }
 
+TEST(SearchGoals, VehicleStepsAsideToARingByBothSizes) {
+    struct Case {
+        uint8_t size, owner_size;
+        int32_t away;
+    } cases[] = {{3, 1, 2}, {3, 3, 3}, {4, 1, 3}, {4, 4, 4}, {5, 5, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size) + " for " + std::to_string(c.owner_size));
+        World world;
+        prepare_map_terrain();
+        tclovek owner;
+        owner.footprint_kind = c.owner_size;
+        tclearwayrequest request;
+        request.owner = &owner;
+        request.values = {{24, 20}, {25, 20}};
+        pjednotka v = car(world, 24, 20, 1, c.size);
+        v->serve_for = &request;
+        order(v, '>', 24, 20);
+        ASSERT_TRUE(mark_search_goals(v, 5));
+        int32_t goals = 0;
+        for (int32_t y = 10; y <= 30; ++y) {
+            for (int32_t x = 14; x <= 35; ++x) {
+                int32_t nearest = 1000;
+                for (const auto& [lx, ly] : request.values) nearest = std::min(nearest, hex_distance(x, y, lx, ly));
+                const int32_t g = search_goal(x, y, 6);
+                if (g == 0) ++goals;
+                EXPECT_EQ(g, nearest == c.away ? 0 : no_goal) << x << "," << y;
+                EXPECT_EQ(search_goal(x, y, 2), g);  // in every layer
+            }
+        }
+        EXPECT_GT(goals, 0);
+        EXPECT_EQ(search_state.target_x, 24);
+        EXPECT_EQ(search_state.estimate_weight, 0);
+        v->serve_for = nullptr;
+    }
+}
+
 TEST(SearchGoals, AreaGoalMarksTheAreaOnly) {
     World world;
     prepare_map_terrain();
