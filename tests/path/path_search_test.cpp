@@ -291,7 +291,16 @@ TEST_F(PathSearch, GroupMoveVehicleHysteresis) {
         search_path(u, task_end_limit);
         EXPECT_EQ(u->tree, c.precise_after);
     }
+    // A vehicle with weapon 12 always plans fully oriented, whatever the distance.
+    search_hooks.group_command_kind = nullptr;
+    pjednotka crusher = searcher(Family::vehicle, 20, 34);
+    crusher->weapon = 12;
+    order(crusher, 'M', 20, 4);
+    EXPECT_GT(search_path(crusher, task_end_limit), 0);
+    EXPECT_EQ(crusher->tree, 1);
+    EXPECT_EQ(search_state.plan_limit, oriented_plan_limit);
     // Persons never switch.
+    search_hooks.group_command_kind = [](int32_t slot) { return slot == 5 ? 2 : 1; };
     pjednotka p = searcher(Family::person, 20, 10);
     p->mc_id = 5;
     order(p, 'M', 20, 4);
