@@ -4,6 +4,7 @@ namespace vnta {
 
 pjednotka info_unit = nullptr;
 pjednotka main_selected_unit = nullptr;
+bool selection_changed = false;
 int32_t selection_count = 0;
 pjednotka command_unit = nullptr;
 

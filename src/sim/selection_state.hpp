@@ -8,6 +8,9 @@ namespace vnta {
 extern pjednotka info_unit;
 // The unit selected while no other was; also holds a clicked enemy or neutral unit.
 extern pjednotka main_selected_unit;
+// Raised when a selection changes under the player (a unit getting into or out of a vehicle);
+// the in-game screen rebuilds its selection display and clears it.
+extern bool selection_changed;
 // The number of units the player has selected.
 extern int32_t selection_count;
 // The unit that carries out the command icons' orders, chosen with the icons; nil when none.

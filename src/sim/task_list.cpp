@@ -1,5 +1,6 @@
 #include "sim/task_list.hpp"
 
+#include "world/def_tuning.hpp"
 #include "world/unit_predicates.hpp"
 
 namespace vnta {
@@ -55,6 +56,24 @@ void remove_task_node(pjednotka unit, ttasknode* node) {
     if (link == &unit->tasks && unit->kind == kind_vehicle) unit->tree = 0;
     *link = node->next;
     delete node;
+}
+
+void drop_current_task(pjednotka unit, bool force) {
+    if (!unit || !unit->tasks) return;
+    ttasknode* head = unit->tasks;
+    constexpr std::string_view one_shot = "^_x~";
+    if (force || !head->cycle || one_shot.find(static_cast<char>(head->letter)) != std::string_view::npos) {
+        remove_task_node(unit, head);
+    } else if (head->next) {
+        unit->tasks = head->next;
+        head->next = nullptr;
+        ttasknode* last = unit->tasks;
+        while (last->next) last = last->next;
+        last->next = head;
+    }
+    unit->state_tick = def_micrologic.nervousness.base;
+    unit->task_memo = {-1, -1};
+    if (unit->kind == kind_vehicle) unit->tree = 0;
 }
 
 void remove_task_with_target(pjednotka unit, pjednotka target, uint8_t letter) {

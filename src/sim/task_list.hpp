@@ -32,6 +32,11 @@ ttasknode* new_task_node();
 void free_unit_tasks(pjednotka unit);
 // Unlinks and frees the node; a vehicle whose first node it was gets `tree` := 0.
 void remove_task_node(pjednotka unit, ttasknode* node);
+// The unit is done with its current task: with `force`, for a task outside a cycle and for the
+// one-shot letters '^', '_', 'x' and '~' the first node is freed; a task of a cycle moves to the
+// end of the list (it stays when it is alone). Then the nervousness returns to its base, both
+// task memo words become -1 and a vehicle's `tree` := 0. Nothing without tasks.
+void drop_current_task(pjednotka unit, bool force);
 // Removes the first node with that letter and target.
 void remove_task_with_target(pjednotka unit, pjednotka target, uint8_t letter);
 // A new node at the end of the list; an empty list sets `state` 1 (not for buildings).

@@ -9,10 +9,24 @@
 //   process_dead_units                        destruction of dead units
 //   check_mission_end, end_mission            the end-of-mission check and acting on its result
 //   mc_step_all                               the step of every active group command
-// The timed sight sources expire in sim/sight.hpp. Main thread only.
+// The timed sight sources expire in sim/sight.hpp.
+//
+// The step of all units (StepAllUnits, in tick_steps.cpp) calls further rules not built yet; they
+// are declared below under their owners' names with empty bodies in tick_steps.cpp, to be filled
+// in the same way:
+//   step_unit                                 the action state machine of one unit
+//   choose_attack, can_attack_target, person_weapon_step, vehicle_weapon_step,
+//   building_weapon_step, behemoth_step       weapon use and attack choice
+//   perform_attack, pending_hit_of_kind       hits and attacks, the list of pending hits
+//   sample_side_statistics, add_statistics_event   side statistics
+//   show_common_hint                          hints shown once
+//   pick_main_selected_unit                   the choice of the main selected unit
+//   mc_repair_unit_done                       group commands: a member repaired a vehicle
+// Main thread only.
 #include <cstdint>
 
 #include "sim/sight.hpp"
+#include "world/unit_record.hpp"
 
 namespace vnta {
 
@@ -27,5 +41,39 @@ void process_dead_units();
 int32_t check_mission_end();
 void end_mission();
 void mc_step_all();
+
+void step_unit(pjednotka unit);
+// Picks the unit's target into attack_target (mode 1: a double laser considering a shot).
+void choose_attack(pjednotka unit, int32_t mode);
+bool can_attack_target(pjednotka unit, pjednotka target);
+void person_weapon_step(pjednotka unit);
+void vehicle_weapon_step(pjednotka unit);
+void building_weapon_step(pjednotka unit);
+void behemoth_step(pjednotka unit, int32_t as_part);
+void perform_attack(pjednotka attacker, pjednotka target, int32_t col, int32_t row, int32_t count, int32_t kind);
+// Whether the list of pending hits holds a hit of the kind.
+bool pending_hit_of_kind(int32_t kind);
+void sample_side_statistics(int32_t mode);
+void add_statistics_event(int32_t side, int32_t event, int32_t value);
+// Shows common hint n once (its bit in common_hints_shown).
+void show_common_hint(int32_t n);
+void pick_main_selected_unit();
+void mc_repair_unit_done(pjednotka person, pjednotka vehicle);
+
+// The rules StepAllUnits calls, in slots so that a test can watch them; each holds its owner's
+// entry point.
+struct tallunitsteps {
+    void (*step_unit)(pjednotka unit);
+    void (*choose_attack)(pjednotka unit, int32_t mode);
+    bool (*can_attack_target)(pjednotka unit, pjednotka target);
+    void (*perform_attack)(pjednotka attacker, pjednotka target, int32_t col, int32_t row, int32_t count, int32_t kind);
+    void (*person_weapon_step)(pjednotka unit);
+    void (*vehicle_weapon_step)(pjednotka unit);
+    void (*building_weapon_step)(pjednotka unit);
+    void (*behemoth_step)(pjednotka unit, int32_t as_part);
+};
+extern tallunitsteps all_unit_steps;
+// The slots' entry points (tests restore them with it).
+tallunitsteps default_all_unit_steps();
 
 }  // namespace vnta

@@ -14,6 +14,7 @@
 #include "world/bases.hpp"
 #include "world/def_buildings.hpp"
 #include "world/def_people.hpp"
+#include "world/def_vehicles.hpp"
 
 namespace vnta {
 
@@ -353,6 +354,12 @@ bool cargo_is_ordinary(pjednotka u) {
 bool is_mastodont(pjednotka u) { return is_vehicle(u) && u->chassis == chassis_mastodont; }
 
 bool is_behemoth(pjednotka u) { return is_vehicle(u) && u->vehicle_type == vehicle_type_behemoth; }
+
+bool is_bulldozer(pjednotka u) {
+    if (!is_vehicle(u) || u->weapon < 1 || u->weapon > def_weapons_last) return false;
+    const tdefweapon& w = def_vehicles.weapons[u->weapon];
+    return w.has_attack && w.attack.anim[2] == 12;
+}
 
 bool has_chassis_look_12(pjednotka u) { return is_vehicle(u) && u->shown_chassis == 12; }
 

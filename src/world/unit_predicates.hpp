@@ -72,6 +72,8 @@ bool can_load_cargo(pjednotka unit, int32_t amount);
 bool cargo_is_ordinary(pjednotka unit);
 bool is_mastodont(pjednotka unit);
 bool is_behemoth(pjednotka unit);
+// A vehicle whose weapon fires as a bulldozer blade (fire kind 12).
+bool is_bulldozer(pjednotka unit);
 bool has_chassis_look_12(pjednotka unit);
 bool has_double_laser(pjednotka unit);
 bool has_time_lapser(pjednotka unit);

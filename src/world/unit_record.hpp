@@ -205,6 +205,7 @@ struct tclovek {
     int32_t idle_ticks = 0;   // calm counter: +1 per step, 0 when hurt
     int32_t stun_ticks = 0;   // knocked out while positive
     int32_t placement_count = 0;  // +1 per placement, -1 per vacate
+    uint8_t time_frozen = 0;      // slowed down to a standstill in this tick: the unit does nothing
     // Derived values (recomputed by the unit statistics).
     int32_t speed = 0;
     int32_t armour = 0;
