@@ -5,6 +5,7 @@
 #include <string>
 
 #include "sim/task_list.hpp"
+#include "world/def_tuning.hpp"
 #include "support/test_world.hpp"
 
 namespace vnta {
@@ -126,6 +127,46 @@ TEST(TaskList, WaypointCycleFromTheMatchOn) {
     add(p, 'M', 0, 0);
     EXPECT_FALSE(close_waypoint_cycle(p, 0, true, 'M', 0));
     EXPECT_EQ(letters(p), "MM");
+}
+
+TEST(TaskList, DropCurrentTask) {
+    struct Case {
+        const char* list;  // letters; '*' after a letter marks it part of a cycle
+        bool force;
+        const char* after;
+    } cases[] = {
+        {"a*b*c*", false, "b*c*a*"},  // a patrol goes round
+        {"a*b*c*", true, "b*c*"},
+        {"a*", false, "a*"},           // alone it stays
+        {"ab", false, "b"},
+        {"^*b*", false, "b*"},         // one-shot letters never go round
+        {"_*b*", false, "b*"},
+        {"x*b*", false, "b*"},
+        {"~*b*", false, "b*"},
+        {"", false, ""},
+    };
+    const int32_t saved_base = def_micrologic.nervousness.base;
+    for (const Case& c : cases) {
+        TestWorld world;
+        def_micrologic.nervousness.base = 5;
+        pjednotka v = world.vehicle(5, 5, 0, 1);
+        for (const char* l = c.list; *l; ++l) {
+            if (*l == '*') continue;
+            add(v, static_cast<uint8_t>(*l))->cycle = l[1] == '*';
+        }
+        v->state_tick = 300;
+        v->task_memo = {4, 4};
+        v->tree = 1;
+        drop_current_task(v, c.force);
+        EXPECT_EQ(letters(v), c.after) << c.list << " " << c.force;
+        if (*c.list) {
+            EXPECT_EQ(v->state_tick, 5) << c.list;
+            EXPECT_EQ(v->task_memo[0], -1);
+            EXPECT_EQ(v->task_memo[1], -1);
+            EXPECT_EQ(v->tree, 0);
+        }
+    }
+    def_micrologic.nervousness.base = saved_base;
 }
 
 }  // namespace
