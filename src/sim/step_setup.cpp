@@ -184,17 +184,11 @@ void impassable(pjednotka unit) {
 void setup_step(pjednotka unit) {
     unit->action_started = 1;
     int32_t code = unit->action;
-    int32_t h = 0;
-    if (step_geometry(unit, code)) {
-        const size_t s = unit->move_step <= 6 ? unit->move_step : 6;
-        unit->move_x = unit->x + hex_dx[s];
-        unit->move_y = unit->y + hex_dy[s];
-        h = step_cost(unit, code);
-    } else {
-        const size_t s = unit->move_step <= 6 ? unit->move_step : 6;
-        unit->move_x = unit->x + hex_dx[s];
-        unit->move_y = unit->y + hex_dy[s];
-    }
+    const bool steps = step_geometry(unit, code);
+    const size_t s = unit->move_step <= 6 ? unit->move_step : 6;
+    unit->move_x = unit->x + hex_dx[s];
+    unit->move_y = unit->y + hex_dy[s];
+    const int32_t h = steps ? step_cost(unit, code) : 0;
     if (h < 1 && !unit->tasks) {
         unit->action = 0;
         return;

@@ -128,6 +128,61 @@ TEST(UnitActions, GettingOutTakesTasksOrOnlyTheTowingOrder) {
     EXPECT_EQ(p->x, 5);
 }
 
+TEST(UnitActions, BoardingANewVehicleInPlace) {
+    TestWorld world;
+    pjednotka v = world.vehicle(10, 10, 0, 2);
+    pjednotka p = world.person(10, 10, 1, class_mechanic, 1, false);  // leaving a factory
+    add(p, 'M');
+    p->selected = 1;
+    info_unit = p;
+    const int32_t id = v->id;
+    board_vehicle_in_place(p, v);
+    EXPECT_EQ(v->side, 1) << "the vehicle takes the person's side";
+    EXPECT_EQ(v->id, id) << "no take-over";
+    EXPECT_EQ(v->driver, p);
+    EXPECT_EQ(p->inside, v);
+    EXPECT_EQ(p->selected, 0);
+    EXPECT_EQ(v->selected, 1);
+    EXPECT_EQ(info_unit, v);
+    EXPECT_EQ(p->tasks->letter, 'M') << "the tasks stay with the person";
+    EXPECT_EQ(v->tasks, nullptr);
+}
+
+TEST(UnitActions, FoundActions) {
+    struct Case {
+        uint8_t letter;
+        bool vehicle;
+        int32_t cargo_kind;
+        int32_t action;      // started on the unit, 0 none
+        uint8_t pushed;      // task pushed on the unit, ' ' none
+    } cases[] = {
+        {'A', false, 0, 32, ' '}, {'<', false, 0, 0, '<'}, {'C', false, 0, 0, 'C'}, {'l', false, 0, 14, ' '},
+        {'r', false, 0, 15, ' '}, {'o', false, 0, 20, ' '}, {'v', true, 0, 0, 'v'},   {'C', true, 0, 0, 'C'},
+        {'o', true, 0, 20, ' '},  {'A', true, 0, 32, ' '},  {'l', true, 0, 0, ' '},
+    };
+    for (const Case& c : cases) {
+        TestWorld world;
+        pjednotka u = c.vehicle ? world.vehicle(10, 10, 1, 1) : world.person(10, 10, 1, class_engineer);
+        u->dir = 1;
+        u->cargo_kind = c.cargo_kind;
+        pjednotka target = world.person(11, 10, 2);
+        start_found_action(u, c.letter, target);
+        EXPECT_EQ(u->action, c.action) << c.letter << " vehicle " << c.vehicle;
+        if (c.pushed == ' ') {
+            EXPECT_EQ(u->tasks, nullptr) << c.letter;
+        } else {
+            ASSERT_NE(u->tasks, nullptr) << c.letter;
+            EXPECT_EQ(u->tasks->letter, c.pushed);
+            if (c.pushed == 'C') {
+                EXPECT_EQ(u->tasks->x, 11);
+                EXPECT_EQ(u->tasks->y, 10);
+            } else {
+                EXPECT_EQ(u->tasks->target, target);
+            }
+        }
+    }
+}
+
 TEST(UnitActions, CaptureDurations) {
     struct Case {
         int32_t kind, skill, duration;
