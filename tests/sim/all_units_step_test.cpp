@@ -32,6 +32,14 @@ void spy_step(pjednotka u) {
 void spy_choose(pjednotka u, int32_t) { aimed.push_back(u->id); }
 void spy_weapon(pjednotka u) { weapon_steps.push_back(u->id); }
 
+struct tshown {
+    int32_t what, x, y, value;
+    friend bool operator==(const tshown&, const tshown&) = default;
+};
+std::vector<tshown> shown;
+void spy_materialise(int32_t x, int32_t y, bool visible) { shown.push_back({1, x, y, visible}); }
+void spy_dialog(int32_t text, int32_t, int32_t, int32_t x, int32_t y) { shown.push_back({2, x, y, text}); }
+
 class AllUnitsStep : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -272,12 +280,21 @@ TEST_F(AllUnitsStep, Arrivals) {
     q->arrival_tick = 100;
     pjednotka later = world.person(25, 25, 1, class_soldier, 1, false);
     later->arrival_tick = 101;
+    pjednotka landed = world.crate(30, 30);  // landing on this very tick
+    landed->arrival_tick = 100;
+    shown.clear();
+    unit_step_hooks.materialization_effect = &spy_materialise;
+    unit_step_hooks.dialog_log_line = &spy_dialog;
     StepAllUnits();
+    unit_step_hooks = {};
+    // With fog off every arrival is seen: the effect starts 60 ticks ahead, the log line on the
+    // tick itself.
+    EXPECT_EQ(shown, (std::vector<tshown>{{2, 30, 30, 381}, {1, crate->x, crate->y, 1}}));
     EXPECT_EQ(crate->placed, 1);
     EXPECT_EQ(unit_on_hex(crate->x, crate->y), crate);
     int32_t unlisted = 0;
     for (tunlistednode* n = unlisted_units; n; n = n->next) ++unlisted;
-    EXPECT_EQ(unlisted, 1) << "the crate that could not land is gone";
+    EXPECT_EQ(unlisted, 2) << "the crate that could not land is gone";
     EXPECT_EQ(p->placed, 1);
     EXPECT_EQ(unit_on_hex(p->x, p->y), p);
     EXPECT_EQ(q->placed, 0);

@@ -129,6 +129,72 @@ TEST(TaskList, WaypointCycleFromTheMatchOn) {
     EXPECT_EQ(letters(p), "MM");
 }
 
+TEST(TaskList, ReferencesToADeadUnitAreCleared) {
+    TestWorld world;
+    pjednotka dead = world.person(5, 5, 2);
+    pjednotka a = world.person(10, 10, 1);
+    pjednotka follower = world.person(12, 10, 1);
+    ttasknode* attack = add(a, 'A');
+    attack->target = dead;
+    add(a, 'E')->target = dead;
+    add(a, 'M');
+    a->action_ref = dead;
+    a->attack_target = dead;
+    follower->mode_x = -1;
+    follower->mode_y = dead->id;
+    dead->hp = 0;
+    replace_unit_references(dead, nullptr, "E");
+    EXPECT_EQ(letters(a), "EM") << "the kept letter stays";
+    EXPECT_EQ(a->action_ref, nullptr);
+    EXPECT_EQ(a->attack_target, nullptr);
+    EXPECT_EQ(follower->mode_x, 12) << "guards its own hex";
+    EXPECT_EQ(follower->mode_y, 10);
+}
+
+TEST(TaskList, ReferencesMoveToTheReplacement) {
+    TestWorld world;
+    pjednotka old_unit = world.person(5, 5, 1);
+    pjednotka vehicle = world.vehicle(8, 8, 0, 1);
+    pjednotka other = world.person(10, 10, 1);
+    pjednotka tiger = world.person(14, 14, 0, class_tiger, 0);
+    pjednotka follower = world.person(12, 10, 1);
+    for (const char letter : std::string("AEOUXlrG")) add(other, static_cast<uint8_t>(letter))->target = old_unit;
+    tiger->tamer = old_unit;
+    follower->mode_x = -1;
+    follower->mode_y = old_unit->id;
+    replace_unit_references(old_unit, vehicle);
+    std::string retargeted;
+    for (const ttasknode* n = other->tasks; n; n = n->next) {
+        if (n->target == vehicle) retargeted += static_cast<char>(n->letter);
+    }
+    EXPECT_EQ(retargeted, "AG") << "E, O, U, X, l and r keep their target";
+    EXPECT_EQ(tiger->tamer, vehicle);
+    EXPECT_EQ(follower->mode_y, vehicle->id);
+}
+
+TEST(TaskList, ClearWayRequestsLiveUntilTheLastHolderLetsGo) {
+    TestWorld world;
+    pjednotka owner = world.person(5, 5, 1);
+    pjednotka a = world.person(7, 5, 1);
+    pjednotka b = world.person(9, 5, 1);
+    tclearwayrequest* first = new_request(owner);
+    tclearwayrequest* second = new_request(owner);
+    EXPECT_EQ(owner->request, second) << "linked at the front";
+    EXPECT_EQ(second->next, first);
+    for (pjednotka u : {a, b}) {
+        u->serve_for = first;
+        ++first->holders;
+    }
+    clear_unit_task_owners(owner);  // the owner goes; nobody holds the second one
+    EXPECT_EQ(owner->request, nullptr);
+    EXPECT_EQ(first->owner, nullptr);
+    release_request(a);
+    EXPECT_EQ(a->serve_for, nullptr);
+    EXPECT_EQ(first->holders, 1);
+    release_request(b);  // the last holder frees it (the sanitizer checks)
+    EXPECT_EQ(b->serve_for, nullptr);
+}
+
 TEST(TaskList, DropCurrentTask) {
     struct Case {
         const char* list;  // letters; '*' after a letter marks it part of a cycle
