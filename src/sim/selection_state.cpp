@@ -8,6 +8,9 @@ bool selection_changed = false;
 int32_t selection_count = 0;
 pjednotka command_unit = nullptr;
 
-void init_selection_state() { command_unit = nullptr; }
+void init_selection_state() {
+    command_unit = nullptr;
+    selection_changed = false;
+}
 
 }  // namespace vnta

@@ -16,7 +16,7 @@ extern int32_t selection_count;
 // The unit that carries out the command icons' orders, chosen with the icons; nil when none.
 extern pjednotka command_unit;
 
-// command_unit's start value: none (init_game_state).
+// The start values of command_unit (none) and selection_changed (clear) (init_game_state).
 void init_selection_state();
 
 }  // namespace vnta

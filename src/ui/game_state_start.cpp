@@ -12,6 +12,7 @@
 #include "sim/selection_state.hpp"
 #include "sim/side_tables.hpp"
 #include "sim/sight.hpp"
+#include "sim/step_setup.hpp"
 #include "sim/view_scroll.hpp"
 #include "world/bases.hpp"
 #include "world/battle_flags.hpp"
@@ -33,6 +34,7 @@ void init_game_state() {
     init_paused_game_speed(game_speed);
     init_mission_state();
     init_game_session();
+    reset_unit_stepping();
     init_view_scroll();
     init_effect_options();
     init_game_screen_state();
