@@ -198,7 +198,6 @@ int32_t debug_oriented_best(int32_t x, int32_t y, int32_t layer, int32_t mode) {
 }  // namespace
 
 tsearchstate& search_state = make_search_state();
-int32_t search_credits = 0;
 
 bool search_cell_in_arrays(int32_t x, int32_t y) { return x >= 0 && x < search_columns && y >= 0 && y < search_rows; }
 

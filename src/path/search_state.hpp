@@ -24,6 +24,7 @@
 #include <memory>
 
 #include "path/step_costs.hpp"
+#include "sim/step_setup.hpp"
 #include "world/unit_record.hpp"
 
 namespace vnta {
@@ -80,8 +81,8 @@ struct tsearchstate {
 // The one search state, made at start-up and never freed.
 extern tsearchstate& search_state;
 
-// The per-tick budget of path searching; each search subtracts its work + 1000.
-extern int32_t search_credits;
+// The per-tick budget of path searching, `search_credits` (each search subtracts its work + 1000),
+// belongs to the step of all units (sim/step_setup.hpp), which refills it every tick.
 
 // Cell indices of the layouts; the hex must lie in the arrays (col 0..260, row 0..199).
 constexpr int32_t plain_index(int32_t x, int32_t y) { return x * search_rows + y; }
