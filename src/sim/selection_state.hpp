@@ -15,8 +15,11 @@ extern bool selection_changed;
 extern int32_t selection_count;
 // The unit that carries out the command icons' orders, chosen with the icons; nil when none.
 extern pjednotka command_unit;
+// The teleport or artefact chosen for the pending command of the map pointer (0 none).
+extern int32_t pending_command_choice;
 
-// The start values of command_unit (none) and selection_changed (clear) (init_game_state).
+// The start values of command_unit (none), selection_changed (clear) and pending_command_choice
+// (none) (init_game_state).
 void init_selection_state();
 
 }  // namespace vnta

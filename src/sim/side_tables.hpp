@@ -52,6 +52,12 @@ extern std::array<uint8_t, 9> run_away_vehicles;
 inline constexpr int32_t side_unit_option_count = 14;
 extern std::array<std::array<uint8_t, side_unit_option_count>, 9> side_unit_options;
 
+// side_artefacts[side][n]: how artefact n (1..15) of the side picks its target (0 unusable;
+// 2 no target, 3 a hex, 4 any unit, 8..12 a friendly unit: 9 a person, 10 a vehicle, 11 a
+// building, 8 and 12 any).
+inline constexpr int32_t side_artefact_count = 15;
+extern std::array<std::array<int16_t, side_artefact_count + 1>, 9> side_artefacts;
+
 inline constexpr int32_t side_double_lasers_max = 50;
 
 // What the all-units step gathers per side every tick.

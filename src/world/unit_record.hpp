@@ -308,6 +308,7 @@ struct tclovek {
     int32_t suspend = 0;                  // the action saved while suspended
     uint8_t turret_weapon = 0;
     std::array<uint8_t, 4> depot_materials{};   // 1..3: cans, oil, xenorium flags
+    uint8_t service_flag = 0;             // a depot that serves the transport orders of carriers
     int32_t teleport_exit_x = 0;
     int32_t teleport_exit_y = 0;
     int32_t dismantle = 0;

@@ -134,7 +134,7 @@ const std::vector<LetterRow> letter_rows = {
     {'\\', " unit:0003 ", 1, 'R', 0, 0, Ref::enemy, 0, 0, true},
     {'k', " unit:0001 ", 1, 'M', 0, 0, Ref::none, 0, 1, true},
     {'m', " unit:0003 ", 1, 'M', 0, 0, Ref::enemy, 0, 0, true},
-    {'D', " unit:0003 ", 1, 'M', 0, 0, Ref::enemy, 0, 0, true},
+    {'D', " unit:0003 ", 1, 'A', 0, 0, Ref::enemy, 0, 0, true},  // the default at an enemy: attack
     {'2', "", 1, '2', 0, 0, Ref::none, 0, 0, true},
     {'3', "", 1, '3', 0, 0, Ref::none, 0, 0, true},
     {'4', "", 1, '4', 0, 0, Ref::none, 0, 0, true},
