@@ -12,6 +12,7 @@
 #include "script/script_threads.hpp"
 #include "sim/game_strings.hpp"
 #include "sim/grass.hpp"
+#include "sim/order_encoders.hpp"
 #include "sim/presentation_hooks.hpp"
 #include "sim/side_options.hpp"
 #include "sim/sim_globals.hpp"
@@ -84,6 +85,7 @@ void init_game_session() {
     display_line_count = 0;
     path_search_ms = {0, 0};
     clear_game_strings();
+    mp_selectmsg = false;
 }
 
 void load_game_options() {

@@ -93,7 +93,8 @@ extern tticksteps tick_steps;
 tticksteps default_tick_steps();
 
 // The session's start values (the values before the first game): the counters and options
-// above, empty display lines and an empty command queue. Called by init_game_state.
+// above, empty display lines, an empty command queue and no select messages. Called by
+// init_game_state.
 void init_game_session();
 
 // One simulation tick. Never re-entered.
