@@ -31,7 +31,8 @@ struct World {
 
     pjednotka soldier, friend_soldier, enemy_soldier, neutral, enemy_bunker, in_bunker, own_bunker, in_own_bunker;
     pjednotka cans, oil, artefact, engineer, cargo_vehicle, enemy_cargo_vehicle, refuel_3333, refuel_3334, depot,
-        enemy_depot, mechanic, enemy_vehicle, empty_vehicle, scientist, friend_vehicle, teleport;
+        enemy_depot, mechanic, enemy_vehicle, empty_vehicle, scientist, friend_vehicle, teleport, tower, remote_vehicle,
+        enemy_remote_vehicle;
 
     World() {
         side_attitudes[own][friend_side] = side_attitudes[friend_side][own] = att_friend;
@@ -72,6 +73,13 @@ struct World {
         friend_vehicle->fuel -= 10;
         world.driver_for(friend_vehicle);
         teleport = world.building(50, 20, 0, own, b_teleport);
+        // A control tower with a remote operator who has room for more vehicles.
+        tower = world.building(55, 30, 0, own, b_control_tower);
+        world.occupant_for(tower, class_mechanic)->skills[3] = 3;
+        VehicleMake remote;
+        remote.control = control_remote;
+        remote_vehicle = world.vehicle(59, 30, 0, own, remote);
+        enemy_remote_vehicle = world.vehicle(62, 30, 0, enemy_side, remote);
         fog_objects_hook = nullptr;
     }
     ~World() {
@@ -181,6 +189,21 @@ TEST(CommandApplies, TruthTable) {
              pending_command_choice = 2;
              return at(w.soldier, w.friend_soldier, 48);
          }, false},
+        // Linking to a control tower counts only for a unit that is not on the map.
+        {"link, no unit", [&](World& w) { return at(nullptr, w.tower, 9); }, true},
+        {"link, an unplaced own vehicle", [&](World& w) { w.remote_vehicle->placed = 0; return at(w.remote_vehicle, w.tower, 9); }, true},
+        {"link, an unplaced enemy vehicle, friends only", [&](World& w) {
+             w.enemy_remote_vehicle->placed = 0;
+             return at(w.enemy_remote_vehicle, w.tower, 9);
+         }, false},
+        {"link, an unplaced enemy vehicle", [&](World& w) {
+             w.enemy_remote_vehicle->placed = 0;
+             return at(w.enemy_remote_vehicle, w.tower, 9, false, false);
+         }, true},
+        {"link, a placed vehicle", [&](World& w) { return at(w.remote_vehicle, w.tower, 9); }, false},
+        {"take over an own remote vehicle", [&](World& w) { return at(w.tower, w.remote_vehicle, 46); }, true},
+        {"take over an enemy remote vehicle, friends only", [&](World& w) { return at(w.tower, w.enemy_remote_vehicle, 46); }, false},
+        {"take over an enemy remote vehicle", [&](World& w) { return at(w.tower, w.enemy_remote_vehicle, 46, false, false); }, true},
         // Hexes.
         {"move to a free hex", [&](World& w) { return command_applies_at(w.soldier, nullptr, 23, 20, false, true, 1); }, true},
         {"move to a hex off the map", [&](World& w) { return command_applies_at(w.soldier, nullptr, -5, 20, false, true, 1); }, false},
