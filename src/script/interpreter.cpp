@@ -55,18 +55,27 @@ inline void put_int(tzuvevalue& v, int32_t n) {
 }
 inline void put_bool(tzuvevalue& v, bool b) { put_int(v, b ? 1 : 0); }
 inline int32_t int_view(const tzuvevalue& v) { return v.type == zuve_integer ? v.word : get_var_int(v); }
+// The run loop's copies (`share`) share list chains; single steps and the plain form copy them.
+template <bool share = false>
 inline void copy_into(tzuvevalue& target, const tzuvevalue& source) {
     if (!owns_memory(source) && !owns_memory(target)) {
         target = source;
         return;
     }
-    copy_var(target, source);
+    if (!share) return copy_var(target, source);
+    tzuvevalue copy;  // made first: the source may live inside what the target holds
+    share_var_unfinalized(copy, source);
+    release(target);
+    target = copy;
 }
+template <bool share = false>
 inline void copy_fresh(tzuvevalue& target, const tzuvevalue& source) {
-    if (owns_memory(source))
-        copy_var_unfinalized(target, source);
-    else
+    if (!owns_memory(source))
         target = source;
+    else if (share)
+        share_var_unfinalized(target, source);
+    else
+        copy_var_unfinalized(target, source);
 }
 
 int32_t wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
@@ -146,7 +155,7 @@ bool use_in_place(tzuvethread& t, const tzuvevalue& value) {
             const tzuvelistitem* item = value.payload.first;
             for (int32_t k = 1; item && k < c[2]; ++k) item = item->next;
             if (item)
-                copy_into(acc, item->value);
+                copy_into<true>(acc, item->value);
             else
                 put_int(acc, 0);
             t.code_position = p + 4;
@@ -173,10 +182,11 @@ template <bool moves>
 void load_slot(tzuvethread& t, tzuvevalue* slot) {
     if (!slot) return fault(t, "variable index out of range");
     if (moves && owns_memory(*slot) && use_in_place(t, *slot)) return;
-    copy_into(t.accumulator, *slot);
+    copy_into<moves>(t.accumulator, *slot);
 }
 
 // LD_FROM_*: the value that the reference in a slot names.
+template <bool moves>
 void load_through(tzuvethread& t, tzuvevalue* slot) {
     if (!slot) return fault(t, "variable index out of range");
     if (slot->type != zuve_reference) {
@@ -186,7 +196,7 @@ void load_through(tzuvethread& t, tzuvevalue* slot) {
     }
     tzuvevalue* target = resolve_reference(*slot, t);
     if (!target) return fault(t, "reference out of range");
-    copy_var(t.accumulator, *target);
+    copy_into<moves>(t.accumulator, *target);
 }
 
 bool compare(const tzuvevalue& left, const tzuvevalue& right, int32_t op) {
@@ -320,10 +330,18 @@ void for_in(tzuvethread& t) {
         put_int(t.accumulator, 0);
         return;
     }
-    rest.payload.first = item->next;
+    rest.payload.first = item->next;  // the item's link to its successor passes to the rest
     --rest.word;
-    Popped value(item->value);
-    release_list_item(item);
+    tzuvevalue taken;
+    if (item->links == 1) {
+        move_var(taken, item->value);
+        release_list_item(item);
+    } else {  // the chain is shared: the item stays for its other links
+        --item->links;
+        if (item->next) ++item->next->links;
+        share_var_unfinalized(taken, item->value);
+    }
+    Popped value(taken);
     if (reference.type != zuve_reference) {
         report_runtime_error(&t, "cannot read address, instruction ignored");
     } else if (!move_through_reference(reference, value.v, t)) {  // the item dies here
@@ -526,9 +544,11 @@ template <bool moves>
             Popped left(pop_slot(t));
             tzuvelistitem* item = make_var_list(left.v);
             for (int32_t k = 1; item && k < i; ++k) item = item->next;
-            if (item) {
+            if (item && list_owned_through(left.v, item)) {
                 release(acc);
                 move_var(acc, item->value);  // the popped list dies with this instruction
+            } else if (item) {
+                copy_into<moves>(acc, item->value);
             } else {
                 put_int(acc, 0);
             }
@@ -555,7 +575,7 @@ template <bool moves>
         }
         case DOUBLE:
             if (!need_expression(t, 1) || !expression_room(t)) return;
-            copy_fresh(t.expression_stack[static_cast<size_t>(t.expression_depth)], expression_top(t));
+            copy_fresh<moves>(t.expression_stack[static_cast<size_t>(t.expression_depth)], expression_top(t));
             ++t.expression_depth;
             break;
         case PUSH:
@@ -575,7 +595,7 @@ template <bool moves>
             if (moves && owns_memory(acc) && accumulator_dies_at(t.code_position))
                 move_var(t.parameter_stack[static_cast<size_t>(t.parameter_depth++)], acc);
             else
-                copy_fresh(t.parameter_stack[static_cast<size_t>(t.parameter_depth++)], acc);
+                copy_fresh<moves>(t.parameter_stack[static_cast<size_t>(t.parameter_depth++)], acc);
             break;
         case PPOPN:
             if (t.parameter_depth > zuve_stack_size) return fault(t, "parameter stack overflow");
@@ -587,11 +607,11 @@ template <bool moves>
         case LD_LOC: load_slot<moves>(t, variable_area_slot(zuve_scope_local, w[0])); break;
         case LD_VTVAR: GetSystemVariable(w[0], acc); break;
         case LD_VAR: load_slot<moves>(t, frame_slot(t, w[0], w[1])); break;
-        case LD_FROM_GLOB: load_through(t, variable_area_slot(zuve_scope_global, w[0])); break;
-        case LD_FROM_EXP: load_through(t, variable_area_slot(zuve_scope_export, w[0])); break;
-        case LD_FROM_LOC: load_through(t, variable_area_slot(zuve_scope_local, w[0])); break;
+        case LD_FROM_GLOB: load_through<moves>(t, variable_area_slot(zuve_scope_global, w[0])); break;
+        case LD_FROM_EXP: load_through<moves>(t, variable_area_slot(zuve_scope_export, w[0])); break;
+        case LD_FROM_LOC: load_through<moves>(t, variable_area_slot(zuve_scope_local, w[0])); break;
         case LD_FROM_VTVAR: throw EZuveRuntimeError("Unexpected instruction LD_FROM_VTVAR");
-        case LD_FROM_VAR: load_through(t, frame_slot(t, w[0], w[1])); break;
+        case LD_FROM_VAR: load_through<moves>(t, frame_slot(t, w[0], w[1])); break;
         case LD_ADDR_GLOB: set_var_reference(acc, zuve_scope_global, w[0]); break;
         case LD_ADDR_EXP: set_var_reference(acc, zuve_scope_export, w[0]); break;
         case LD_ADDR_LOC: set_var_reference(acc, zuve_scope_local, w[0]); break;

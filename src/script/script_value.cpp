@@ -35,6 +35,7 @@ tzuvelistitem* new_list_item() {
     }
     clear_var(item->value);
     item->next = nullptr;
+    item->links = 1;
     return item;
 }
 
@@ -50,23 +51,35 @@ void release_list_item(tzuvelistitem* item) {
 
 namespace {
 
-// Frees a chain of list items and everything they own. A nested list's chain is spliced in front
-// of the rest, so deeply nested lists are released without recursion.
+// Drops one link to a chain of list items: each item that loses its last link is freed with
+// everything it owns, and the walk stops at an item that other links keep. A nested list's chain
+// is walked before the rest of its enclosing chain; the item that held it waits on a stack
+// linked through its own value, so deeply nested lists are released without recursion or
+// allocation.
 void free_chain(tzuvelistitem* head) {
     int64_t items = 0;
-    while (head) {
+    tzuvelistitem* waiting = nullptr;  // items whose nested chain is being released
+    for (;;) {
+        if (!head || --head->links > 0) {
+            if (!waiting) break;
+            tzuvelistitem* item = waiting;
+            waiting = item->value.payload.first;
+            head = item->next;
+            clear_var(item->value);
+            release_list_item(item);
+            continue;
+        }
         ++items;
         tzuvelistitem* item = head;
-        head = item->next;
         if (item->value.type == zuve_list && item->value.payload.first) {
-            tzuvelistitem* nested = item->value.payload.first;
-            tzuvelistitem* last = nested;
-            while (last->next) last = last->next;
-            last->next = head;
-            head = nested;
-        } else if (item->value.type == zuve_string) {
-            delete item->value.payload.string;
+            head = item->value.payload.first;
+            item->value.payload.first = waiting;
+            waiting = item;
+            continue;
         }
+        head = item->next;
+        if (item->value.type == zuve_string) delete item->value.payload.string;
+        clear_var(item->value);
         release_list_item(item);
     }
     zuve_value_work += items * zuve_work_per_allocation;
@@ -114,6 +127,12 @@ tzuvelistitem* copy_chain(const tzuvelistitem* source) {
     return head;
 }
 
+bool list_owned_from(const tzuvelistitem* item) {
+    for (; item; item = item->next)
+        if (item->links != 1) return false;
+    return true;
+}
+
 tzuvelistitem* last_item(tzuvelistitem* item) {
     if (!item) return nullptr;
     while (item->next) item = item->next;
@@ -123,6 +142,8 @@ tzuvelistitem* last_item(tzuvelistitem* item) {
 // Links `item` at the end of v's chain, walking from the caller's cursor.
 void append_item(tzuvevalue& v, tzuvelistitem*& tail, tzuvelistitem* item) {
     make_var_list(v);
+    // A cursor stands behind items this list owned at the last append; only the rest is checked.
+    if (!(tail && v.payload.first && v.payload.first->links == 1 && list_owned_from(tail)) && unshare_list(v)) tail = nullptr;
     if (!v.payload.first) {
         v.payload.first = item;
         tail = nullptr;
@@ -298,6 +319,51 @@ void copy_var_unfinalized(tzuvevalue& target, const tzuvevalue& source) {
     }
 }
 
+void share_var_unfinalized(tzuvevalue& target, const tzuvevalue& source) {
+    if (source.type != zuve_list) return copy_var_unfinalized(target, source);
+    target = source;
+    if (tzuvelistitem* first = source.payload.first) ++first->links;
+}
+
+bool unshare_list(tzuvevalue& v) {
+    if (v.type != zuve_list) return false;
+    tzuvelistitem** link = &v.payload.first;
+    while (*link && (*link)->links == 1) link = &(*link)->next;
+    tzuvelistitem* shared = *link;
+    if (!shared) return false;
+    // The items from the first shared one on are reached through it: all of them are copied,
+    // each copy sharing its value's nested chain.
+    tzuvelistitem* head = nullptr;
+    tzuvelistitem** end = &head;
+    int64_t items = 0;
+    try {
+        for (const tzuvelistitem* from = shared; from; from = from->next) {
+            tzuvelistitem* item = new_item();
+            *end = item;
+            end = &item->next;
+            ++items;
+            share_var_unfinalized(item->value, from->value);
+        }
+    } catch (...) {
+        zuve_value_work += items * zuve_work_per_allocation;
+        free_chain(head);
+        throw;
+    }
+    zuve_value_work += items * zuve_work_per_allocation;
+    --shared->links;  // it was linked more than once
+    *link = head;
+    return true;
+}
+
+bool list_owned_through(const tzuvevalue& v, const tzuvelistitem* last) {
+    if (v.type != zuve_list) return true;
+    for (const tzuvelistitem* item = v.payload.first; item; item = item->next) {
+        if (item->links != 1) return false;
+        if (item == last) break;
+    }
+    return true;
+}
+
 void copy_var(tzuvevalue& target, const tzuvevalue& source) {
     if (&target == &source) return;
     // The copy is made first: the source may live inside what the target holds.
@@ -445,6 +511,7 @@ void list_concat_front(tzuvevalue& a, tzuvevalue& b) {
     make_var_list(a);
     make_var_list(b);
     if (&a == &b) return;
+    unshare_list(b);
     if (tzuvelistitem* last = last_item(b.payload.first)) {
         last->next = a.payload.first;
         a.payload.first = b.payload.first;
@@ -458,6 +525,7 @@ void list_concat_back(tzuvevalue& a, tzuvevalue& b) {
     make_var_list(a);
     make_var_list(b);
     if (&a == &b) return;
+    unshare_list(a);
     if (tzuvelistitem* last = last_item(a.payload.first))
         last->next = b.payload.first;
     else

@@ -2,7 +2,9 @@
 // The ZUVE script value `tzuvevalue`: a 16-byte tagged record holding nothing, an integer, a real,
 // a variable reference, a counted string or a list. Strings and lists are owned by their value:
 // copies are deep, storing releases the old content first, and a bitwise move leaves its source
-// empty without releasing anything. The values are plain records (no constructors or
+// empty without releasing anything. The interpreter may share a list's chain between values
+// instead (share_var): each item counts the links to it, and every change to items in place
+// first gives the changed value a chain of its own. The values are plain records (no constructors or
 // destructors) so that thread stacks and variable areas can be zeroed and moved as words; every
 // owner releases its values with finalize_var.
 #include <cstddef>
@@ -65,11 +67,14 @@ static_assert(sizeof(tzuvevalue) == 16, "a script value is 16 bytes");
 struct tzuvelistitem {
     tzuvevalue value;
     tzuvelistitem* next;
+    // The links to this item: list values whose chain starts here and items whose successor it
+    // is. An item linked more than once is shared and is never changed in place.
+    int32_t links;
 };
 
 // List items come from a free list of released items (main thread only; a bounded number is
-// kept). A new item holds the empty value and no successor; a released item's value must hold
-// nothing of its own any more.
+// kept). A new item holds the empty value, no successor and one link; a released item's value
+// must hold nothing of its own any more.
 tzuvelistitem* new_list_item();
 void release_list_item(tzuvelistitem* item);
 
@@ -95,6 +100,16 @@ inline void clear_var(tzuvevalue& v) { v = tzuvevalue{}; }  // releases nothing
 void finalize_var(tzuvevalue& v);
 void copy_var(tzuvevalue& target, const tzuvevalue& source);
 void copy_var_unfinalized(tzuvevalue& target, const tzuvevalue& source);
+// A copy into a target that holds nothing, sharing a list's chain with the source instead of
+// copying its items (a string is still copied). Either value may then change: the one changed
+// gets its own chain first.
+void share_var_unfinalized(tzuvevalue& target, const tzuvevalue& source);
+// Gives v's list chain (when it is a list) items linked once only, copying from the first shared
+// item on; returns whether it copied.
+bool unshare_list(tzuvevalue& v);
+// Whether the items of v's chain up to and including `last` (the whole chain for nil) are each
+// linked once, so that they may be changed or taken apart in place.
+bool list_owned_through(const tzuvevalue& v, const tzuvelistitem* last);
 // Bitwise move into a target that holds nothing; the source becomes empty.
 inline void move_var(tzuvevalue& target, tzuvevalue& source) {
     target = source;
@@ -123,7 +138,8 @@ tzuvelistitem* make_var_list(tzuvevalue& v);
 tzuvelistitem* wrap_var_in_list(tzuvevalue& v);
 void list_prepend_int(tzuvevalue& v, int32_t n);
 // `tail` is the caller's cursor (nil at first): the walk to the end starts there, and on return
-// it names the item after which the new one was linked (nil while the list was empty).
+// it names the item after which the new one was linked (nil while the list was empty). A list
+// whose chain is shared gets its own chain first (and the cursor starts again).
 void list_append_int(tzuvevalue& v, tzuvelistitem*& tail, int32_t n);
 void list_append_copy(tzuvevalue& v, tzuvelistitem*& tail, const tzuvevalue& x);
 void list_concat_front(tzuvevalue& a, tzuvevalue& b);  // b's items go in front of a's

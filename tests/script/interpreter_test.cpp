@@ -338,6 +338,18 @@ TEST(ScriptInterpreter, MovesGiveTheSameResults) {
         "function outer(l); begin result := slow(l ^ ['o']); Wait(1); end;\n"
         "starting begin a := outer([1]); b := a; end;\n"
         "every 1 do begin t := t ^ [tick]; if tick < 6 then enable; end;",
+        // Shared chains: copies of one list changed, iterated and indexed apart from each other.
+        "var a, b, c, d, t;\n"
+        "function add(var l, x); begin l := l ^ [x]; end;\n"
+        "starting var u, v, w, e; begin\n"
+        "  u := [[1, 2], 'x', [3, [4]]]; v := u; w := u;\n"
+        "  v := v ^ [5]; add(w, [6]);\n"
+        "  for e in w do a := a ^ [e];\n"
+        "  c := u; for e in c do c := c ^ [e];\n"
+        "  b := [u[3][2], v[1], w[4], a[3][2][1]];\n"
+        "  d := [u, v, w, u = w, v = u, c];\n"
+        "  t := [[1, 2] in u, [6] in w, u[3], v[4]];\n"
+        "end;",
     };
     struct Outcome {
         std::vector<std::string> variables;
@@ -377,20 +389,38 @@ TEST(ScriptInterpreter, MovesGiveTheSameResults) {
     EXPECT_EQ(waits.variables[0], "l:[1,o,2]");  // Wait(2) from tick 0 resumes at tick 2
     EXPECT_TRUE(waits.errors.empty()) << waits.errors[0];
     EXPECT_EQ(run(programs[1], true).errors.size(), 3u);
+    const Outcome shared = run(programs[3], true);
+    EXPECT_TRUE(shared.errors.empty()) << shared.errors[0];
+    const std::vector<std::string> shared_expected = {
+        "l:[[1,2],x,[3,[4]],[6]]",
+        "l:[[4],[1,2],[6],4]",
+        "l:[[1,2],x,[3,[4]],[1,2],x,[3,[4]]]",
+        "l:[[[1,2],x,[3,[4]]],[[1,2],x,[3,[4]],5],[[1,2],x,[3,[4]],[6]],0,0,[[1,2],x,[3,[4]],[1,2],x,[3,[4]]]]",
+        "l:[1,1,[3,[4]],5]",
+    };
+    EXPECT_EQ(shared.variables, shared_expected);
 }
 
 // A list nested once more per loop pass: no machine stack per level (the thread runs on a
-// 256 KB stack) and the copies count against the step budget, which ends the thread.
+// 256 KB stack). Copied item by item, the copies count against the step budget, which ends the
+// thread; the run loop shares the chains instead and the loop finishes, with the nesting intact.
 TEST(ScriptInterpreter, DeeplyNestedListScript) {
     const int64_t saved_budget = zuve_thread_step_budget;
     zuve_thread_step_budget = 8'000'000;
-    test::run_on_small_stack([] {
-        ScriptRunner runner;
-        runner.load("starting var l, i; begin l := []; for i := 1 to 200000 do l := [l]; end;");
-        runner.run_ticks(1);
-        EXPECT_TRUE(contains(runner.errors(), "thread ran too long without waiting, thread ended"));
-        EXPECT_EQ(ScriptRunner::thread_count(), 0);
-    });
+    for (const bool fast : {false, true}) {
+        SCOPED_TRACE(fast ? "shared chains" : "item copies");
+        zuve_moves_enabled = fast;
+        test::run_on_small_stack([fast] {
+            ScriptRunner runner;
+            runner.load("var n; starting var l, m, i; begin l := []; for i := 1 to 200000 do l := [l];\n"
+                        "  m := l; n := 0; while m <> [] do begin m := m[1]; n := n + 1; end; end;");
+            runner.run_ticks(1);
+            EXPECT_EQ(contains(runner.errors(), "thread ran too long without waiting, thread ended"), !fast);
+            if (fast) EXPECT_EQ(runner.integer("n"), 200000);
+            EXPECT_EQ(ScriptRunner::thread_count(), 0);
+        });
+    }
+    zuve_moves_enabled = true;
     zuve_thread_step_budget = saved_budget;
 }
 

@@ -394,6 +394,57 @@ TEST(ScriptValue, NestedComparisonsWalkInOrder) {
     }
 }
 
+// A shared chain: each change in place gives the changed value a chain of its own, from the first
+// shared item on, and the other values keep theirs. Every case starts from [1,[2,s],3] shared by
+// three values, one of them then rest of a for-in style walk (sharing from its second item).
+TEST(ScriptValue, SharedChainsChangeApart) {
+    struct Case {
+        const char* name;
+        void (*change)(tzuvevalue& v);
+        const char* changed;
+    };
+    const Case cases[] = {
+        {"concat back", [](tzuvevalue& v) { V x = list({integer(9)}); list_concat_back(v, x.v); }, "[1,[2,s],3,9]"},
+        {"concat front", [](tzuvevalue& v) { V x = list({integer(9)}); list_concat_front(x.v, v); move_var(v, x.v); },
+         "[1,[2,s],3,9]"},
+        {"append", [](tzuvevalue& v) { tzuvelistitem* tail = nullptr; list_append_int(v, tail, 9); list_append_int(v, tail, 8); },
+         "[1,[2,s],3,9,8]"},
+        {"unshare, then change a nested list in place", [](tzuvevalue& v) {
+             unshare_list(v);
+             tzuvevalue& nested = v.payload.first->next->value;
+             unshare_list(nested);
+             set_var_int(nested.payload.first->value, 7);
+         }, "[1,[7,s],3]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        V original = list({integer(1), list({integer(2), str("s")}), integer(3)});
+        V a, b, rest;
+        share_var_unfinalized(a.v, original.v);
+        share_var_unfinalized(b.v, original.v);
+        share_var_unfinalized(rest.v, original.v);
+        EXPECT_EQ(a.v.payload.first, original.v.payload.first);
+        EXPECT_FALSE(list_owned_through(a.v, nullptr));
+        // The walk's rest drops its first item and links the second once more.
+        tzuvelistitem* first = rest.v.payload.first;
+        rest.v.payload.first = first->next;
+        --rest.v.word;
+        --first->links;
+        ++first->next->links;
+        c.change(a.v);
+        EXPECT_TRUE(list_owned_through(a.v, nullptr));
+        EXPECT_EQ(text(a), c.changed);
+        EXPECT_EQ(text(original), "[1,[2,s],3]");
+        EXPECT_EQ(text(b), "[1,[2,s],3]");
+        EXPECT_EQ(text(rest), "[[2,s],3]");
+        EXPECT_FALSE(unshare_list(a.v));  // owned already
+        // A deep copy owns every item; releasing in any order frees each item once.
+        V deep = b;
+        EXPECT_TRUE(list_owned_through(deep.v, nullptr));
+        EXPECT_TRUE(vars_identical(deep.v, original.v));
+    }
+}
+
 // The longest string is the limit; the concatenation past it frees its right operand and fails.
 TEST(ScriptValue, StringLengthLimit) {
     EXPECT_EQ(zuve_string_limit, 2147483647u);
