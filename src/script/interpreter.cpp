@@ -36,6 +36,8 @@ constexpr auto make_operand_counts() {
     return counts;
 }
 constexpr auto operand_counts = make_operand_counts();
+// The code words of an instruction, its opcode included.
+constexpr int32_t words(int32_t op) { return 1 + operand_counts[static_cast<size_t>(op)]; }
 
 // Fast paths for the values that own no memory (empty, integer, real, reference): they are
 // copied and overwritten as plain words.
@@ -660,6 +662,239 @@ template <bool moves>
     }
 }
 
+// The run loop's fast form. The code position stays in a local, each instruction costs one
+// indirect jump, and the frequent instructions on values that own no memory (integers,
+// references, the empty value) run inline, without the checks that cannot fail for them. All else
+// (values that own memory, the rare instructions, every case that reports an error, and the last
+// words of the code, where operands could run past its end) goes through `execute` from the same
+// position, the path single steps take, so that results, errors and their positions stay the
+// same. The thread's status is tested only after the instructions that can change it.
+int64_t run_fast(tzuvethread& t, int64_t budget) {
+    static const void* const labels[zuve_opcode_count + 1] = {
+        &&op_other, &&op_iffalse, &&op_iftrue, &&op_go, &&op_other, &&op_other, &&op_other, &&op_other,
+        &&op_other, &&op_other, &&op_other, &&op_other, &&op_arith, &&op_arith, &&op_neg, &&op_arith,
+        &&op_div, &&op_div, &&op_other, &&op_inc, &&op_inc, &&op_cmp, &&op_cmp, &&op_cmp, &&op_cmp, &&op_cmp,
+        &&op_cmp, &&op_other, &&op_other, &&op_other, &&op_other, &&op_other, &&op_other, &&op_other,
+        &&op_other, &&op_other, &&op_other, &&op_other, &&op_other, &&op_other, &&op_other, &&op_other,
+        &&op_other, &&op_other, &&op_other, &&op_other, &&op_push, &&op_pop, &&op_other, &&op_for_step,
+        &&op_for_step, &&op_ppush, &&op_ppopn, &&op_ld_area, &&op_ld_area, &&op_ld_area, &&op_other,
+        &&op_ld_var, &&op_other, &&op_other, &&op_other, &&op_other, &&op_other, &&op_ld_addr, &&op_ld_addr,
+        &&op_ld_addr, &&op_ld_addr, &&op_ld_addr_var, &&op_st, &&op_ld_int, &&op_other, &&op_other,
+        &&op_other, &&op_call, &&op_ret, &&op_end, &&op_nop, &&op_nop, &&op_nop, &&op_nop, &&op_nop,
+        &&op_nop
+    };
+    int64_t steps = 0;
+    if (!t.active || t.wait_kind != 0) return 0;
+    // steps + (work - work before) < budget, with the sum kept from overflowing.
+    const int64_t work_before = zuve_value_work;
+    const int64_t limit = budget > INT64_MAX - work_before ? INT64_MAX : budget + work_before;
+    const int32_t* const code = zuve_code.data();
+    // Positions below quick_end have all their operand words (5 at most) inside the code.
+    constexpr int32_t longest = 5;
+    int32_t quick_end = std::max(zuve_code_count - longest, 0);
+    tzuvevalue& acc = t.accumulator;
+    auto& es = t.expression_stack;
+    auto& ps = t.parameter_stack;
+    int32_t pc = t.code_position;
+    int32_t op;
+    const int32_t* w;
+
+dispatch:
+    if (steps + zuve_value_work >= limit) goto stop;
+    if (static_cast<uint32_t>(pc) >= static_cast<uint32_t>(quick_end)) goto slow;
+    op = code[pc];
+    if (static_cast<uint32_t>(op) > static_cast<uint32_t>(zuve_opcode_count)) goto slow;
+    w = code + pc + 1;
+    goto* labels[op];
+
+op_other:
+slow:  // the instruction at pc through the checked path
+    t.code_position = pc;
+    execute<true>(t);
+    ++steps;
+    pc = t.code_position;
+    quick_end = std::max(zuve_code_count - longest, 0);
+    if (!t.active || t.wait_kind != 0) goto stop;
+    goto dispatch;
+
+#define VNTA_NEXT(words) \
+    do {                 \
+        ++steps;         \
+        pc += (words);   \
+        goto dispatch;   \
+    } while (0)
+
+op_iffalse:
+    ++steps;
+    pc = int_view(acc) == 0 ? w[0] : pc + words(IFFALSE);
+    goto dispatch;
+op_iftrue:
+    ++steps;
+    pc = int_view(acc) != 0 ? w[0] : pc + words(IFTRUE);
+    goto dispatch;
+op_go:
+    ++steps;
+    pc = w[0];
+    goto dispatch;
+op_arith: {
+    const int32_t d = t.expression_depth;
+    if (d < 1 || d > zuve_stack_size) goto slow;
+    tzuvevalue& left = es[static_cast<size_t>(d - 1)];
+    if (left.type != zuve_integer || acc.type != zuve_integer) goto slow;
+    const int64_t a = left.word, b = acc.word;
+    acc.word = wrap(op == PLUS ? a + b : op == MINUS ? a - b : a * b);
+    clear_var(left);
+    t.expression_depth = d - 1;
+    VNTA_NEXT(1);
+}
+op_cmp: {
+    const int32_t d = t.expression_depth;
+    if (d < 1 || d > zuve_stack_size) goto slow;
+    tzuvevalue& left = es[static_cast<size_t>(d - 1)];
+    if (left.type != zuve_integer || acc.type != zuve_integer) goto slow;
+    const int32_t a = left.word, b = acc.word;
+    bool r;
+    switch (op) {
+        case EQUAL: r = a == b; break;
+        case LESS: r = a < b; break;
+        case LESSEQUAL: r = a <= b; break;
+        case GREATER: r = a > b; break;
+        case GREATEREQUAL: r = a >= b; break;
+        default: r = a != b; break;
+    }
+    put_int(acc, r ? 1 : 0);
+    clear_var(left);
+    t.expression_depth = d - 1;
+    VNTA_NEXT(1);
+}
+op_div: {
+    const int32_t d = t.expression_depth;
+    if (d < 1 || d > zuve_stack_size) goto slow;
+    tzuvevalue& left = es[static_cast<size_t>(d - 1)];
+    if (left.type != zuve_integer || acc.type != zuve_integer || acc.word == 0 || acc.word == -1) goto slow;
+    put_int(acc, op == MOD ? left.word % acc.word : left.word / acc.word);
+    clear_var(left);
+    t.expression_depth = d - 1;
+    VNTA_NEXT(1);
+}
+op_neg:
+    if (acc.type != zuve_integer) goto slow;
+    put_int(acc, wrap_neg(acc.word));
+    VNTA_NEXT(1);
+op_inc:
+    if (acc.type != zuve_integer) goto slow;
+    put_int(acc, wrap(static_cast<int64_t>(acc.word) + (op == INC ? 1 : -1)));
+    VNTA_NEXT(1);
+op_push: {
+    const int32_t d = t.expression_depth;
+    if (d < 0 || d >= zuve_stack_size) goto slow;
+    move_var(es[static_cast<size_t>(d)], acc);
+    t.expression_depth = d + 1;
+    VNTA_NEXT(1);
+}
+op_pop: {
+    const int32_t d = t.expression_depth;
+    if (d < 1 || d > zuve_stack_size || owns_memory(acc)) goto slow;
+    move_var(acc, es[static_cast<size_t>(d - 1)]);
+    t.expression_depth = d - 1;
+    VNTA_NEXT(1);
+}
+op_ppush: {
+    const int32_t d = t.parameter_depth;
+    if (d < 0 || d >= zuve_stack_size || owns_memory(acc)) goto slow;
+    ps[static_cast<size_t>(d)] = acc;
+    t.parameter_depth = d + 1;
+    VNTA_NEXT(1);
+}
+op_ppopn: {
+    if (t.parameter_depth > zuve_stack_size) goto slow;
+    for (int32_t k = std::min(w[0], t.parameter_depth); k > 0; --k)
+        release(ps[static_cast<size_t>(--t.parameter_depth)]);
+    VNTA_NEXT(words(PPOPN));
+}
+op_ld_area: {
+    const tzuvevalue* slot = variable_area_slot(static_cast<int8_t>(zuve_scope_global + (op - LD_GLOB)), w[0]);
+    if (!slot || owns_memory(*slot) || owns_memory(acc)) goto slow;
+    acc = *slot;
+    VNTA_NEXT(words(LD_GLOB));
+}
+op_ld_var: {
+    const tzuvevalue* slot = frame_slot(t, w[0], w[1]);
+    if (!slot || owns_memory(*slot) || owns_memory(acc)) goto slow;
+    acc = *slot;
+    VNTA_NEXT(words(LD_VAR));
+}
+op_ld_addr:
+    if (owns_memory(acc)) goto slow;
+    put_int(acc, w[0]);
+    acc.type = zuve_reference;
+    acc.scope = static_cast<int8_t>(op == LD_ADDR_VTVAR ? int32_t{zuve_scope_engine} : zuve_scope_global + (op - LD_ADDR_GLOB));
+    VNTA_NEXT(words(LD_ADDR_GLOB));
+op_ld_int:
+    if (owns_memory(acc)) goto slow;
+    put_int(acc, w[0]);
+    VNTA_NEXT(words(LD_INT));
+op_ld_addr_var:
+    if (owns_memory(acc) || w[0] < 0 || w[0] > 127) goto slow;
+    put_int(acc, w[1]);
+    acc.type = zuve_reference;
+    acc.scope = static_cast<int8_t>(w[0]);
+    VNTA_NEXT(words(LD_ADDR_VAR));
+op_st: {
+    const int32_t d = t.expression_depth;
+    if (d < 1 || d > zuve_stack_size || owns_memory(acc)) goto slow;
+    tzuvevalue& left = es[static_cast<size_t>(d - 1)];
+    if (left.type != zuve_reference || left.scope == zuve_scope_engine) goto slow;
+    tzuvevalue* slot = resolve_reference(left, t);
+    if (!slot) goto slow;
+    clear_var(left);
+    t.expression_depth = d - 1;
+    release(*slot);
+    *slot = acc;
+    VNTA_NEXT(1);
+}
+op_for_step: {
+    const int32_t d = t.expression_depth;
+    if (d < 2 || d > zuve_stack_size || owns_memory(acc)) goto slow;
+    const tzuvevalue& reference = es[static_cast<size_t>(d - 2)];
+    if (reference.type != zuve_reference || reference.scope == zuve_scope_engine) goto slow;
+    tzuvevalue* current = resolve_reference(reference, t);
+    if (!current || owns_memory(*current)) goto slow;
+    const int32_t limit_value = int_view(es[static_cast<size_t>(d - 1)]);
+    const bool up = op == FOR_TO;
+    const int32_t v = wrap(static_cast<int64_t>(int_view(*current)) + (up ? 1 : -1));
+    put_int(*current, v);
+    put_int(acc, (up ? limit_value >= v : v >= limit_value) ? 1 : 0);
+    VNTA_NEXT(1);
+}
+op_call:
+    ++steps;
+    t.code_position = pc + words(CALL);
+    call_function(t, w[0], w[1], w[2]);
+    pc = t.code_position;
+    if (!t.active) goto stop;
+    goto dispatch;
+op_ret:
+    ++steps;
+    t.code_position = pc + 1;
+    return_from_function(t);
+    pc = t.code_position;
+    if (!t.active) goto stop;
+    goto dispatch;
+op_end:
+    ++steps;
+    t.active = 0;
+    t.code_position = pc + 1;
+    return steps;
+op_nop:
+    VNTA_NEXT(words(op));
+#undef VNTA_NEXT
+
+stop:
+    t.code_position = pc;
+    return steps;
+}
+
 }  // namespace
 
 bool zuve_moves_enabled = true;
@@ -681,11 +916,7 @@ int64_t run_thread(tzuvethread& t, int64_t budget) {
         }
         return steps;
     }
-    while (t.active && t.wait_kind == 0 && steps + (zuve_value_work - work_before) < budget) {
-        execute<true>(t);
-        ++steps;
-    }
-    return steps;
+    return run_fast(t, budget);
 }
 
 tzuvevalue* resolve_reference(const tzuvevalue& reference, tzuvethread& t) {

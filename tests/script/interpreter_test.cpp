@@ -311,9 +311,10 @@ TEST(ScriptInterpreter, NestedFramesBeyondOneLevel) {
     EXPECT_EQ(ScriptRunner::thread_count(), 0);
 }
 
-// The run loop hands dead values on where single steps copy them: a table of programs (runtime
-// errors, waits inside called functions, lists passed, stored, indexed and iterated) gives the
-// same variables, errors and error positions both ways.
+// The run loop hands dead values on and shares list chains where single steps copy them, and it
+// runs the frequent integer instructions inline: a table of programs (runtime errors, waits inside
+// called functions, lists passed, stored, indexed and iterated, integer edge cases, a thread that
+// the step budget ends) gives the same variables, errors and error positions both ways.
 TEST(ScriptInterpreter, MovesGiveTheSameResults) {
     const char* const programs[] = {
         // Lists through arguments, results, stores, indexing and for-in.
@@ -350,11 +351,30 @@ TEST(ScriptInterpreter, MovesGiveTheSameResults) {
         "  d := [u, v, w, u = w, v = u, c];\n"
         "  t := [[1, 2] in u, [6] in w, u[3], v[4]];\n"
         "end;",
+        // Integer work that the run loop does inline, beside the cases it leaves to the checked
+        // path: wrapping, division by 0 and -1, mixed types, frames of enclosing functions, loop
+        // variables in each kind of slot, and a thread that the step budget ends.
+        "var a, b, c, d, t; export x;\n"
+        "function fib(n); begin if n < 2 then result := n else result := fib(n - 1) + fib(n - 2); end;\n"
+        "function outer(n); var s;\n"
+        "  function inner(k); begin s := s + k * n; result := s mod 7; end;\n"
+        "begin s := 0; result := 0; for x := n downto 1 do result := result + inner(x); end;\n"
+        "starting var i, r; begin\n"
+        "  a := [fib(12), outer(9), x];\n"
+        "  r := 0; for i := 1 to 50 do r := (r * 31 + i) mod 1000003;\n"
+        "  b := [r, 2147483647 + 1, (0 - 2147483647 - 1) div (0 - 1), (0 - 2147483647 - 1) mod (0 - 1),\n"
+        "        7 mod (0 - 3), (0 - 7) div 2, -(0 - 2147483647 - 1), 46341 * 46341];\n"
+        "  c := [1 < 2.5, 3 = 3.0, 'ab' < 'b', 2 <> 2, i div 0, 5 mod 0, 2.5 + 1, [1] < 2];\n"
+        "  d := 0; for i := 10 downto 1 do d := d - i * i; for d := 1.5 to 3 do c := c ^ [d];\n"
+        "end;\n"
+        "every 1 do begin t := 0; while 1 do t := t + 1; end;",
     };
     struct Outcome {
         std::vector<std::string> variables;
         std::vector<std::string> errors;
     };
+    const int64_t saved_budget = zuve_thread_step_budget;
+    zuve_thread_step_budget = 300'000;
     auto run = [](const char* program, bool moves) {
         zuve_moves_enabled = moves;
         ScriptRunner runner;
@@ -399,6 +419,18 @@ TEST(ScriptInterpreter, MovesGiveTheSameResults) {
         "l:[1,1,[3,[4]],5]",
     };
     EXPECT_EQ(shared.variables, shared_expected);
+    const Outcome integers = run(programs[4], true);
+    const std::vector<std::string> integers_expected = {
+        "l:[144,31,0]",
+        "l:[347011,-2147483648,-2147483648,0,1,-3,-2147483648,-2147479015]",
+        "l:[1,1,1,0,0,0,3.5,1,2,3]",
+        "i:4",
+        "i:29999",
+    };
+    EXPECT_EQ(integers.variables, integers_expected);
+    ASSERT_EQ(integers.errors.size(), 3u);
+    EXPECT_NE(integers.errors[2].find("thread ran too long without waiting, thread ended"), std::string::npos);
+    zuve_thread_step_budget = saved_budget;
 }
 
 // A list nested once more per loop pass: no machine stack per level (the thread runs on a
