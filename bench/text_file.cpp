@@ -33,7 +33,8 @@ void BM_TokenizerWords(benchmark::State& state) {
     for (auto _ : state) {
         vnta::tsoubor f;
         vnta::soubor_open_text(f, text);
-        for (std::string w = vnta::soubor_read_word(f); !vnta::is_end_word(w); w = vnta::soubor_read_word(f)) {
+        std::string w;
+        for (vnta::soubor_read_word(f, w); !vnta::is_end_word(w); vnta::soubor_read_word(f, w)) {
             benchmark::DoNotOptimize(w.data());
             ++words;
         }

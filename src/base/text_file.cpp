@@ -113,19 +113,22 @@ constexpr auto quoted_bytes = make_byte_classes(true);
 
 // The same words as taking one character at a time with next_char; runs of plain bytes and of
 // blanks are passed in one go, and every other byte goes through next_char.
-std::string soubor_read_word(tsoubor& f) {
-    const char* const data = f.data.data();
+void soubor_read_word(tsoubor& f, std::string& word) {
+    word.clear();
+    // The runs stop at the NUL that follows a string's bytes (NUL is no plain byte and no blank),
+    // so they need no test of the end; the read position never passes the size.
+    const char* const data = f.data.c_str();
     const size_t n = f.data.size();
     while (f.ch == kBlank) {
         size_t p = f.pos;
-        for (; p < n; ++p) {
+        for (;; ++p) {  // the NUL after the data ends every run
             const char c = data[p];
             if (c == '\r')
                 ++f.line;
             else if (word_bytes[static_cast<unsigned char>(c)] != byte_blank)
                 break;
         }
-        if (p < n && word_bytes[static_cast<unsigned char>(data[p])] == byte_plain) {
+        if (word_bytes[static_cast<unsigned char>(data[p])] == byte_plain) {
             f.ch = data[p];  // what next_char would give
             f.pos = p + 1;
             break;
@@ -134,8 +137,10 @@ std::string soubor_read_word(tsoubor& f) {
         next_char(f, true);
     }
     f.word_line = f.line;
-    if (f.ch == '\0') return end_word;
-    std::string word;
+    if (f.ch == '\0') {
+        word = end_word;
+        return;
+    }
     if (f.ch != kQuote) {
         // The current character is normally the byte before the read position (it is neither a
         // blank nor the end), so the word's first run starts there.
@@ -146,37 +151,43 @@ std::string soubor_read_word(tsoubor& f) {
             word += f.ch;
         for (;;) {
             size_t end = f.pos;
-            while (end < n && word_bytes[static_cast<unsigned char>(data[end])] == byte_plain) ++end;
+            while (word_bytes[static_cast<unsigned char>(data[end])] == byte_plain) ++end;
             word.append(data + start, end - start);
             f.pos = end;
-            if (end < n && word_bytes[static_cast<unsigned char>(data[end])] == byte_blank) {
+            if (word_bytes[static_cast<unsigned char>(data[end])] == byte_blank) {
                 f.ch = kBlank;  // a blank, line feed or tab ends the word
                 ++f.pos;
-                return word;
+                return;
             }
             next_char(f, true);
-            if (f.ch == kBlank || f.ch == '\0') return word;
+            if (f.ch == kBlank || f.ch == '\0') return;
             word += f.ch;
             start = f.pos;
         }
     }
     for (;;) {
         size_t end = f.pos;
-        while (end < n && quoted_bytes[static_cast<unsigned char>(data[end])] == byte_plain) ++end;
+        while (quoted_bytes[static_cast<unsigned char>(data[end])] == byte_plain) ++end;
         word.append(data + f.pos, end - f.pos);
         f.pos = end;
         next_char(f, false);
-        if (f.ch == '\0') return word;
+        if (f.ch == '\0') return;
         if (f.ch == kQuote) {
             if (!word.empty() && word.back() == kAmpersand) {
                 word.back() = kQuote;
                 continue;
             }
             next_char(f, false);
-            return word;
+            return;
         }
         word += f.ch;
     }
+}
+
+std::string soubor_read_word(tsoubor& f) {
+    std::string word;
+    soubor_read_word(f, word);
+    return word;
 }
 
 int32_t text_to_int(std::string_view text) {

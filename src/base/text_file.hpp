@@ -39,6 +39,8 @@ void soubor_open(tsoubor& f, std::string_view name);
 void soubor_open_face_data(tsoubor& f, std::string_view name);  // EInOutError when missing
 void soubor_open_text(tsoubor& f, std::string text);             // reads from memory
 std::string soubor_read_word(tsoubor& f);
+// The same into the caller's string, whose room is used again.
+void soubor_read_word(tsoubor& f, std::string& word);
 int32_t soubor_read_int(tsoubor& f);   // EConvertError when the word is no integer
 double soubor_read_real(tsoubor& f);   // comma or full stop; EConvertError when invalid
 int32_t soubor_read_hex(tsoubor& f);

@@ -104,7 +104,8 @@ struct CharacterModel {
     }
 };
 
-// Random texts over the bytes that carry meaning give the model's words and line numbers.
+// Random texts over the bytes that carry meaning give the model's words and line numbers, read
+// as new strings and into the caller's string.
 TEST(TextFile, TokenizerMatchesTheCharacterModel) {
     const char alphabet[] = {' ', '\t', '\r', '\n', '{', '}', '"', '&', '\0', 26, 'a', 'b', 'c', '\xe9'};
     uint32_t seed = 12345;
@@ -120,12 +121,16 @@ TEST(TextFile, TokenizerMatchesTheCharacterModel) {
             text += draw(3) == 0 ? alphabet[draw(sizeof alphabet)] : static_cast<char>('a' + draw(3));
         }
         CharacterModel model(text);
-        tsoubor f;
+        tsoubor f, g;  // g reads into one string that keeps the longer words it held before
         soubor_open_text(f, text);
+        soubor_open_text(g, text);
+        std::string reused = "a longer word left from before";
         for (int k = 0; k < 100; ++k) {
             const std::string expected = model.word();
             const std::string word = soubor_read_word(f);
+            soubor_read_word(g, reused);
             ASSERT_EQ(word, expected) << "round " << round;
+            ASSERT_EQ(reused, expected) << "round " << round;
             ASSERT_EQ(f.line, model.line) << "round " << round;
             if (is_end_word(word)) break;
         }
