@@ -448,7 +448,9 @@ TEST(ScriptInterpreter, DeeplyNestedListScript) {
                         "  m := l; n := 0; while m <> [] do begin m := m[1]; n := n + 1; end; end;");
             runner.run_ticks(1);
             EXPECT_EQ(contains(runner.errors(), "thread ran too long without waiting, thread ended"), !fast);
-            if (fast) EXPECT_EQ(runner.integer("n"), 200000);
+            if (fast) {
+                EXPECT_EQ(runner.integer("n"), 200000);
+            }
             EXPECT_EQ(ScriptRunner::thread_count(), 0);
         });
     }
