@@ -662,6 +662,34 @@ template <bool moves>
     }
 }
 
+// A binary operator on two integers where its result is a plain integer: the arithmetic
+// operators, the comparisons, and div and mod by anything but 0 and -1. False for the rest.
+inline bool integer_operator(int32_t op, int32_t a, int32_t b, int32_t& r) {
+    switch (op) {
+        case PLUS: r = wrap(static_cast<int64_t>(a) + b); return true;
+        case MINUS: r = wrap(static_cast<int64_t>(a) - b); return true;
+        case MUL: r = wrap(static_cast<int64_t>(a) * b); return true;
+        case DIV:
+            if (b == 0 || b == -1) return false;
+            r = a / b;
+            return true;
+        case MOD:
+            if (b == 0 || b == -1) return false;
+            r = a % b;
+            return true;
+        case EQUAL: r = a == b; return true;
+        case LESS: r = a < b; return true;
+        case LESSEQUAL: r = a <= b; return true;
+        case GREATER: r = a > b; return true;
+        case GREATEREQUAL: r = a >= b; return true;
+        case NONEQUAL: r = a != b; return true;
+        default: return false;
+    }
+}
+
+// Whether an operator gives a truth value that a conditional jump may test at once.
+inline bool is_comparison(int32_t op) { return op >= EQUAL && op <= NONEQUAL; }
+
 // The run loop's fast form. The code position stays in a local, each instruction costs one
 // indirect jump, and the frequent instructions on values that own no memory (integers,
 // references, the empty value) run inline, without the checks that cannot fail for them. All else
@@ -765,7 +793,19 @@ op_cmp: {
     put_int(acc, r ? 1 : 0);
     clear_var(left);
     t.expression_depth = d - 1;
-    VNTA_NEXT(1);
+    ++steps;
+    ++pc;
+    // The conditional jump that tests the result, where the step budget lets it run.
+    if (steps + zuve_value_work < limit) {  // pc + 1 lies inside the code below quick_end
+        if (code[pc] == IFFALSE) {
+            ++steps;
+            pc = r ? pc + words(IFFALSE) : code[pc + 1];
+        } else if (code[pc] == IFTRUE) {
+            ++steps;
+            pc = r ? code[pc + 1] : pc + words(IFTRUE);
+        }
+    }
+    goto dispatch;
 }
 op_div: {
     const int32_t d = t.expression_depth;
@@ -788,6 +828,40 @@ op_inc:
 op_push: {
     const int32_t d = t.expression_depth;
     if (d < 0 || d >= zuve_stack_size) goto slow;
+    // PUSH, a load of an integer (LD_INT or LD_VAR) and an operator on two integers in one go:
+    // the left operand never reaches the stack, which ends as it was. A comparison's conditional
+    // jump follows in the same go. Only where the step budget would let all of them run.
+    if (acc.type == zuve_integer && steps + 2 + zuve_value_work < limit) {
+        int32_t b, at;
+        if (w[0] == LD_INT) {
+            b = w[1];
+            at = pc + 1 + words(LD_INT);
+        } else if (w[0] == LD_VAR) {
+            const tzuvevalue* slot = frame_slot(t, w[1], w[2]);
+            if (!slot || slot->type != zuve_integer) goto plain_push;
+            b = slot->word;
+            at = pc + 1 + words(LD_VAR);
+        } else {
+            goto plain_push;
+        }
+        const int32_t fused_op = code[at];  // at most pc + 5: inside the code below quick_end
+        int32_t r;
+        if (!integer_operator(fused_op, acc.word, b, r)) goto plain_push;
+        put_int(acc, r);
+        steps += 3;
+        pc = at + 1;
+        if (is_comparison(fused_op) && pc + 1 < zuve_code_count && steps + zuve_value_work < limit) {
+            if (code[pc] == IFFALSE) {
+                ++steps;
+                pc = r == 0 ? code[pc + 1] : pc + words(IFFALSE);
+            } else if (code[pc] == IFTRUE) {
+                ++steps;
+                pc = r != 0 ? code[pc + 1] : pc + words(IFTRUE);
+            }
+        }
+        goto dispatch;
+    }
+plain_push:
     move_var(es[static_cast<size_t>(d)], acc);
     t.expression_depth = d + 1;
     VNTA_NEXT(1);

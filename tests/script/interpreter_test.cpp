@@ -433,6 +433,36 @@ TEST(ScriptInterpreter, MovesGiveTheSameResults) {
     zuve_thread_step_budget = saved_budget;
 }
 
+// The run loop does some instruction sequences in one go (a push, a load and an operator; a
+// comparison and its conditional jump) only where the step budget lets every one of them run: a
+// thread that the budget ends stops at the same instruction both ways, whichever step of the
+// loop the budget runs out on.
+TEST(ScriptInterpreter, StepBudgetEndsAtTheSameInstruction) {
+    const int64_t saved_budget = zuve_thread_step_budget;
+    const char* const program =
+        "var t, u;\n"
+        "every 1 do var k, m; begin k := 0; m := 3;\n"
+        "  while k >= 0 do begin k := k + 1; if m < k then u := k - m; t := k; end; end;";
+    for (int64_t budget = 200; budget < 240; ++budget) {
+        std::vector<std::string> outcomes[2];
+        for (const bool fast : {false, true}) {
+            zuve_moves_enabled = fast;
+            zuve_thread_step_budget = budget;
+            ScriptRunner runner;
+            runner.load(program);
+            runner.run_ticks(2);
+            std::vector<std::string>& out = outcomes[fast];
+            out = runner.errors();
+            out.push_back(render(runner.variable("t")));
+            out.push_back(render(runner.variable("u")));
+        }
+        EXPECT_EQ(outcomes[0], outcomes[1]) << "budget " << budget;
+        EXPECT_EQ(outcomes[1].size(), 3u) << "budget " << budget;
+    }
+    zuve_moves_enabled = true;
+    zuve_thread_step_budget = saved_budget;
+}
+
 // A list nested once more per loop pass: no machine stack per level (the thread runs on a
 // 256 KB stack). Copied item by item, the copies count against the step budget, which ends the
 // thread; the run loop shares the chains instead and the loop finishes, with the nesting intact.
