@@ -690,6 +690,16 @@ inline bool integer_operator(int32_t op, int32_t a, int32_t b, int32_t& r) {
 // Whether an operator gives a truth value that a conditional jump may test at once.
 inline bool is_comparison(int32_t op) { return op >= EQUAL && op <= NONEQUAL; }
 
+// The parameter-stack base of the thread's current frame (distance 0) as its call stack gives
+// it, -1 when there is none; frame_base also wants it at most the parameter depth, which the
+// run loop tests where it uses the base, since pushes and pops move the depth.
+inline int32_t current_frame_base(const tzuvethread& t) {
+    const int32_t depth = t.call_depth;
+    if (depth == 0) return 0;
+    if (depth < 2 || depth > zuve_stack_size || t.call_stack[static_cast<size_t>(depth - 1)] < 0) return -1;
+    return std::max(t.call_stack[static_cast<size_t>(depth - 2)], -1);
+}
+
 // The run loop's fast form. The code position stays in a local, each instruction costs one
 // indirect jump, and the frequent instructions on values that own no memory (integers,
 // references, the empty value) run inline, without the checks that cannot fail for them. All else
@@ -726,6 +736,14 @@ int64_t run_fast(tzuvethread& t, int64_t budget) {
     int32_t pc = t.code_position;
     int32_t op;
     const int32_t* w;
+    // The current frame's base, renewed after the instructions that change the call stack.
+    int32_t base = current_frame_base(t);
+    // frame_slot(t, d, index) with the current frame's base at hand for distance 0.
+    auto slot_of = [&t, &base, &ps](int32_t d, int32_t index) -> tzuvevalue* {
+        if (d != 0) return frame_slot(t, d, index);
+        return base >= 0 && index >= 1 && index <= t.parameter_depth - base ? &ps[static_cast<size_t>(base + index - 1)]
+                                                                             : nullptr;
+    };
 
 dispatch:
     if (steps + zuve_value_work >= limit) goto stop;
@@ -742,6 +760,7 @@ slow:  // the instruction at pc through the checked path
     ++steps;
     pc = t.code_position;
     quick_end = std::max(zuve_code_count - longest, 0);
+    base = current_frame_base(t);
     if (!t.active || t.wait_kind != 0) goto stop;
     goto dispatch;
 
@@ -837,7 +856,7 @@ op_push: {
             b = w[1];
             at = pc + 1 + words(LD_INT);
         } else if (w[0] == LD_VAR) {
-            const tzuvevalue* slot = frame_slot(t, w[1], w[2]);
+            const tzuvevalue* slot = slot_of(w[1], w[2]);
             if (!slot || slot->type != zuve_integer) goto plain_push;
             b = slot->word;
             at = pc + 1 + words(LD_VAR);
@@ -893,7 +912,7 @@ op_ld_area: {
     VNTA_NEXT(words(LD_GLOB));
 }
 op_ld_var: {
-    const tzuvevalue* slot = frame_slot(t, w[0], w[1]);
+    const tzuvevalue* slot = slot_of(w[0], w[1]);
     if (!slot || owns_memory(*slot) || owns_memory(acc)) goto slow;
     acc = *slot;
     VNTA_NEXT(words(LD_VAR));
@@ -919,7 +938,7 @@ op_st: {
     if (d < 1 || d > zuve_stack_size || owns_memory(acc)) goto slow;
     tzuvevalue& left = es[static_cast<size_t>(d - 1)];
     if (left.type != zuve_reference || left.scope == zuve_scope_engine) goto slow;
-    tzuvevalue* slot = resolve_reference(left, t);
+    tzuvevalue* slot = left.scope >= 0 ? slot_of(left.scope, left.word) : resolve_reference(left, t);
     if (!slot) goto slow;
     clear_var(left);
     t.expression_depth = d - 1;
@@ -932,7 +951,7 @@ op_for_step: {
     if (d < 2 || d > zuve_stack_size || owns_memory(acc)) goto slow;
     const tzuvevalue& reference = es[static_cast<size_t>(d - 2)];
     if (reference.type != zuve_reference || reference.scope == zuve_scope_engine) goto slow;
-    tzuvevalue* current = resolve_reference(reference, t);
+    tzuvevalue* current = reference.scope >= 0 ? slot_of(reference.scope, reference.word) : resolve_reference(reference, t);
     if (!current || owns_memory(*current)) goto slow;
     const int32_t limit_value = int_view(es[static_cast<size_t>(d - 1)]);
     const bool up = op == FOR_TO;
@@ -946,6 +965,7 @@ op_call:
     t.code_position = pc + words(CALL);
     call_function(t, w[0], w[1], w[2]);
     pc = t.code_position;
+    base = current_frame_base(t);
     if (!t.active) goto stop;
     goto dispatch;
 op_ret:
@@ -953,6 +973,7 @@ op_ret:
     t.code_position = pc + 1;
     return_from_function(t);
     pc = t.code_position;
+    base = current_frame_base(t);
     if (!t.active) goto stop;
     goto dispatch;
 op_end:
