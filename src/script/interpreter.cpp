@@ -713,7 +713,7 @@ int64_t run_fast(tzuvethread& t, int64_t budget) {
         &&op_other, &&op_other, &&op_other, &&op_other, &&op_arith, &&op_arith, &&op_neg, &&op_arith,
         &&op_div, &&op_div, &&op_other, &&op_inc, &&op_inc, &&op_cmp, &&op_cmp, &&op_cmp, &&op_cmp, &&op_cmp,
         &&op_cmp, &&op_other, &&op_other, &&op_other, &&op_other, &&op_other, &&op_other, &&op_other,
-        &&op_other, &&op_other, &&op_other, &&op_other, &&op_other, &&op_other, &&op_other, &&op_other,
+        &&op_other, &&op_other, &&op_other, &&op_add, &&op_other, &&op_other, &&op_other, &&op_other,
         &&op_other, &&op_other, &&op_other, &&op_other, &&op_push, &&op_pop, &&op_other, &&op_for_step,
         &&op_for_step, &&op_ppush, &&op_ppopn, &&op_ld_area, &&op_ld_area, &&op_ld_area, &&op_other,
         &&op_ld_var, &&op_other, &&op_other, &&op_other, &&op_other, &&op_other, &&op_ld_addr, &&op_ld_addr,
@@ -959,6 +959,28 @@ op_for_step: {
     put_int(*current, v);
     put_int(acc, (up ? limit_value >= v : v >= limit_value) ? 1 : 0);
     VNTA_NEXT(1);
+}
+op_add: {
+    // "x := x ^ y": where the left operand shares its chain only with the variable that the store
+    // right after replaces, the variable's link passes to the operand, so that the items are
+    // linked on instead of copied and then released. The store must be sure to run: the budget
+    // lets both steps run, and the concatenation charges no work, since every item after the
+    // first is linked once.
+    const int32_t d = t.expression_depth;
+    if (d < 2 || d > zuve_stack_size || w[0] != ST_TO_ADDR || steps + 1 + zuve_value_work >= limit) goto slow;
+    tzuvevalue& left = es[static_cast<size_t>(d - 1)];
+    const tzuvevalue& reference = es[static_cast<size_t>(d - 2)];
+    if (left.type != zuve_list || !left.payload.first || left.payload.first->links != 2 ||
+        reference.type != zuve_reference || reference.scope == zuve_scope_engine)
+        goto slow;
+    tzuvevalue* target = reference.scope >= 0 ? slot_of(reference.scope, reference.word) : resolve_reference(reference, t);
+    if (!target || target->type != zuve_list || target->payload.first != left.payload.first) goto slow;
+    for (const tzuvelistitem* item = left.payload.first->next; item; item = item->next)
+        if (item->links != 1) goto slow;
+    target->payload.first = nullptr;
+    target->word = 0;
+    --left.payload.first->links;
+    goto slow;  // the concatenation itself as always
 }
 op_call:
     ++steps;

@@ -434,7 +434,8 @@ TEST(ScriptInterpreter, MovesGiveTheSameResults) {
 }
 
 // The run loop does some instruction sequences in one go (a push, a load and an operator; a
-// comparison and its conditional jump) only where the step budget lets every one of them run: a
+// comparison and its conditional jump; a list appended to the variable it is stored in) only
+// where the step budget lets every one of them run: a
 // thread that the budget ends stops at the same instruction both ways, whichever step of the
 // loop the budget runs out on.
 TEST(ScriptInterpreter, StepBudgetEndsAtTheSameInstruction) {
@@ -443,6 +444,11 @@ TEST(ScriptInterpreter, StepBudgetEndsAtTheSameInstruction) {
         "var t, u;\n"
         "every 1 do var k, m; begin k := 0; m := 3;\n"
         "  while k >= 0 do begin k := k + 1; if m < k then u := k - m; t := k; end; end;";
+    // List work counts against the budget too, and copies count more than shared chains, so here
+    // the run loop is checked on its own: the list is never found without its last append.
+    const char* const appends =
+        "var t, g;\n"
+        "every 1 do var k; begin k := 0; while k >= 0 do begin k := k + 1; g := g ^ [k]; t := k; end; end;";
     for (int64_t budget = 200; budget < 240; ++budget) {
         std::vector<std::string> outcomes[2];
         for (const bool fast : {false, true}) {
@@ -458,6 +464,14 @@ TEST(ScriptInterpreter, StepBudgetEndsAtTheSameInstruction) {
         }
         EXPECT_EQ(outcomes[0], outcomes[1]) << "budget " << budget;
         EXPECT_EQ(outcomes[1].size(), 3u) << "budget " << budget;
+        zuve_moves_enabled = true;
+        ScriptRunner runner;
+        runner.load(appends);
+        runner.run_ticks(2);
+        const int32_t t = runner.integer("t");
+        const tzuvevalue& g = runner.variable("g");
+        ASSERT_EQ(g.type, zuve_list) << "budget " << budget;
+        EXPECT_TRUE(g.word == t || g.word == t + 1) << "budget " << budget << ": " << render(g) << " after " << t;
     }
     zuve_moves_enabled = true;
     zuve_thread_step_budget = saved_budget;
