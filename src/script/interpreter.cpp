@@ -975,12 +975,20 @@ op_add: {
         goto slow;
     tzuvevalue* target = reference.scope >= 0 ? slot_of(reference.scope, reference.word) : resolve_reference(reference, t);
     if (!target || target->type != zuve_list || target->payload.first != left.payload.first) goto slow;
-    for (const tzuvelistitem* item = left.payload.first->next; item; item = item->next)
-        if (item->links != 1) goto slow;
+    tzuvelistitem* last = left.payload.first;
+    for (; last->next; last = last->next)
+        if (last->next->links != 1) goto slow;
     target->payload.first = nullptr;
     target->word = 0;
     --left.payload.first->links;
-    goto slow;  // the concatenation itself as always
+    if (acc.type != zuve_list) goto slow;  // the concatenation as always, which makes it a list
+    // The left operand's items in front of the accumulator's; the operand leaves the stack empty.
+    last->next = acc.payload.first;
+    acc.payload.first = left.payload.first;
+    acc.word += left.word;
+    clear_var(left);
+    t.expression_depth = d - 1;
+    VNTA_NEXT(1);
 }
 op_call:
     ++steps;
