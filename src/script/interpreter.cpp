@@ -1,6 +1,7 @@
 #include "script/interpreter.hpp"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <string>
 
@@ -48,12 +49,36 @@ inline void release(tzuvevalue& v) {
     else
         clear_var(v);
 }
+// A value as two machine words, its head (type, scope and word) and its payload. The run loop
+// writes and reads values whole word by word, so that a value one instruction writes reaches the
+// next through the store buffer instead of waiting for narrower stores to land first.
+static_assert(offsetof(tzuvevalue, type) == 0 && offsetof(tzuvevalue, scope) == 1 &&
+              offsetof(tzuvevalue, word) == 4 && offsetof(tzuvevalue, payload) == 8);
+inline uint64_t head_of(const tzuvevalue& v) {
+    uint64_t head;
+    std::memcpy(&head, &v, sizeof head);
+    return head;
+}
+inline uint64_t make_head(uint8_t type, int8_t scope, int32_t word) {
+    return uint64_t{type} | uint64_t{static_cast<uint8_t>(scope)} << 8 | uint64_t{static_cast<uint32_t>(word)} << 32;
+}
+inline void set_value(tzuvevalue& v, uint64_t head, uint64_t payload) {
+    std::memcpy(&v, &head, sizeof head);
+    v.payload.bits = payload;
+}
+inline void copy_value(tzuvevalue& to, const tzuvevalue& from) { set_value(to, head_of(from), from.payload.bits); }
+// A new word for the value, its type, scope and payload kept.
+inline void set_word(tzuvevalue& v, int32_t word) {
+    set_value(v, (head_of(v) & 0xffffffffu) | uint64_t{static_cast<uint32_t>(word)} << 32, v.payload.bits);
+}
+inline void move_value(tzuvevalue& to, tzuvevalue& from) {
+    copy_value(to, from);
+    set_value(from, 0, 0);
+}
+
 inline void put_int(tzuvevalue& v, int32_t n) {
     if (owns_memory(v)) finalize_var(v);
-    v.type = zuve_integer;
-    v.scope = 0;
-    v.word = n;
-    v.payload.bits = 0;
+    set_value(v, make_head(zuve_integer, 0, n), 0);
 }
 inline void put_bool(tzuvevalue& v, bool b) { put_int(v, b ? 1 : 0); }
 inline int32_t int_view(const tzuvevalue& v) { return v.type == zuve_integer ? v.word : get_var_int(v); }
@@ -789,8 +814,8 @@ op_arith: {
     tzuvevalue& left = es[static_cast<size_t>(d - 1)];
     if (left.type != zuve_integer || acc.type != zuve_integer) goto slow;
     const int64_t a = left.word, b = acc.word;
-    acc.word = wrap(op == PLUS ? a + b : op == MINUS ? a - b : a * b);
-    clear_var(left);
+    set_word(acc, wrap(op == PLUS ? a + b : op == MINUS ? a - b : a * b));
+    set_value(left, 0, 0);
     t.expression_depth = d - 1;
     VNTA_NEXT(1);
 }
@@ -810,7 +835,7 @@ op_cmp: {
         default: r = a != b; break;
     }
     put_int(acc, r ? 1 : 0);
-    clear_var(left);
+    set_value(left, 0, 0);
     t.expression_depth = d - 1;
     ++steps;
     ++pc;
@@ -832,7 +857,7 @@ op_div: {
     tzuvevalue& left = es[static_cast<size_t>(d - 1)];
     if (left.type != zuve_integer || acc.type != zuve_integer || acc.word == 0 || acc.word == -1) goto slow;
     put_int(acc, op == MOD ? left.word % acc.word : left.word / acc.word);
-    clear_var(left);
+    set_value(left, 0, 0);
     t.expression_depth = d - 1;
     VNTA_NEXT(1);
 }
@@ -852,12 +877,14 @@ op_push: {
     // jump follows in the same go. Only where the step budget would let all of them run.
     if (acc.type == zuve_integer && steps + 2 + zuve_value_work < limit) {
         int32_t b, at;
+        const tzuvevalue* operand = nullptr;  // the variable loaded, when it is one
         if (w[0] == LD_INT) {
             b = w[1];
             at = pc + 1 + words(LD_INT);
         } else if (w[0] == LD_VAR) {
             const tzuvevalue* slot = slot_of(w[1], w[2]);
             if (!slot || slot->type != zuve_integer) goto plain_push;
+            operand = slot;
             b = slot->word;
             at = pc + 1 + words(LD_VAR);
         } else {
@@ -866,7 +893,14 @@ op_push: {
         const int32_t fused_op = code[at];  // at most pc + 5: inside the code below quick_end
         int32_t r;
         if (!integer_operator(fused_op, acc.word, b, r)) goto plain_push;
-        put_int(acc, r);
+        // The arithmetic operators change only the word of the loaded value; the others make an
+        // integer of their own.
+        if (operand && (fused_op == PLUS || fused_op == MINUS || fused_op == MUL)) {
+            copy_value(acc, *operand);
+            set_word(acc, r);
+        } else {
+            put_int(acc, r);
+        }
         steps += 3;
         pc = at + 1;
         if (is_comparison(fused_op) && pc + 1 < zuve_code_count && steps + zuve_value_work < limit) {
@@ -881,21 +915,21 @@ op_push: {
         goto dispatch;
     }
 plain_push:
-    move_var(es[static_cast<size_t>(d)], acc);
+    move_value(es[static_cast<size_t>(d)], acc);
     t.expression_depth = d + 1;
     VNTA_NEXT(1);
 }
 op_pop: {
     const int32_t d = t.expression_depth;
     if (d < 1 || d > zuve_stack_size || owns_memory(acc)) goto slow;
-    move_var(acc, es[static_cast<size_t>(d - 1)]);
+    move_value(acc, es[static_cast<size_t>(d - 1)]);
     t.expression_depth = d - 1;
     VNTA_NEXT(1);
 }
 op_ppush: {
     const int32_t d = t.parameter_depth;
     if (d < 0 || d >= zuve_stack_size || owns_memory(acc)) goto slow;
-    ps[static_cast<size_t>(d)] = acc;
+    copy_value(ps[static_cast<size_t>(d)], acc);
     t.parameter_depth = d + 1;
     VNTA_NEXT(1);
 }
@@ -908,20 +942,22 @@ op_ppopn: {
 op_ld_area: {
     const tzuvevalue* slot = variable_area_slot(static_cast<int8_t>(zuve_scope_global + (op - LD_GLOB)), w[0]);
     if (!slot || owns_memory(*slot) || owns_memory(acc)) goto slow;
-    acc = *slot;
+    copy_value(acc, *slot);
     VNTA_NEXT(words(LD_GLOB));
 }
 op_ld_var: {
     const tzuvevalue* slot = slot_of(w[0], w[1]);
     if (!slot || owns_memory(*slot) || owns_memory(acc)) goto slow;
-    acc = *slot;
+    copy_value(acc, *slot);
     VNTA_NEXT(words(LD_VAR));
 }
 op_ld_addr:
     if (owns_memory(acc)) goto slow;
-    put_int(acc, w[0]);
-    acc.type = zuve_reference;
-    acc.scope = static_cast<int8_t>(op == LD_ADDR_VTVAR ? int32_t{zuve_scope_engine} : zuve_scope_global + (op - LD_ADDR_GLOB));
+    set_value(acc,
+              make_head(zuve_reference,
+                        static_cast<int8_t>(op == LD_ADDR_VTVAR ? int32_t{zuve_scope_engine} : zuve_scope_global + (op - LD_ADDR_GLOB)),
+                        w[0]),
+              0);
     VNTA_NEXT(words(LD_ADDR_GLOB));
 op_ld_int:
     if (owns_memory(acc)) goto slow;
@@ -929,9 +965,7 @@ op_ld_int:
     VNTA_NEXT(words(LD_INT));
 op_ld_addr_var:
     if (owns_memory(acc) || w[0] < 0 || w[0] > 127) goto slow;
-    put_int(acc, w[1]);
-    acc.type = zuve_reference;
-    acc.scope = static_cast<int8_t>(w[0]);
+    set_value(acc, make_head(zuve_reference, static_cast<int8_t>(w[0]), w[1]), 0);
     VNTA_NEXT(words(LD_ADDR_VAR));
 op_st: {
     const int32_t d = t.expression_depth;
@@ -940,10 +974,10 @@ op_st: {
     if (left.type != zuve_reference || left.scope == zuve_scope_engine) goto slow;
     tzuvevalue* slot = left.scope >= 0 ? slot_of(left.scope, left.word) : resolve_reference(left, t);
     if (!slot) goto slow;
-    clear_var(left);
+    set_value(left, 0, 0);
     t.expression_depth = d - 1;
     release(*slot);
-    *slot = acc;
+    copy_value(*slot, acc);
     VNTA_NEXT(1);
 }
 op_for_step: {
@@ -986,7 +1020,7 @@ op_add: {
     last->next = acc.payload.first;
     acc.payload.first = left.payload.first;
     acc.word += left.word;
-    clear_var(left);
+    set_value(left, 0, 0);
     t.expression_depth = d - 1;
     VNTA_NEXT(1);
 }
