@@ -732,6 +732,10 @@ inline int32_t current_frame_base(const tzuvethread& t) {
 // words of the code, where operands could run past its end) goes through `execute` from the same
 // position, the path single steps take, so that results, errors and their positions stay the
 // same. The thread's status is tested only after the instructions that can change it.
+#if defined(__GNUC__) && !defined(__clang__)
+// Keeps the copies of the dispatch apart.
+[[gnu::optimize("no-crossjumping", "no-gcse")]]
+#endif
 int64_t run_fast(tzuvethread& t, int64_t budget) {
     static const void* const labels[zuve_opcode_count + 1] = {
         &&op_other, &&op_iffalse, &&op_iftrue, &&op_go, &&op_other, &&op_other, &&op_other, &&op_other,
@@ -770,13 +774,18 @@ int64_t run_fast(tzuvethread& t, int64_t budget) {
                                                                              : nullptr;
     };
 
-dispatch:
-    if (steps + zuve_value_work >= limit) goto stop;
-    if (static_cast<uint32_t>(pc) >= static_cast<uint32_t>(quick_end)) goto slow;
-    op = code[pc];
-    if (static_cast<uint32_t>(op) > static_cast<uint32_t>(zuve_opcode_count)) goto slow;
-    w = code + pc + 1;
-    goto* labels[op];
+    // Each instruction ends with its own copy of the dispatch, so that the processor learns
+    // which instruction tends to follow which.
+#define VNTA_DISPATCH()                                                                        \
+    do {                                                                                       \
+        if (steps + zuve_value_work >= limit) goto stop;                                       \
+        if (static_cast<uint32_t>(pc) >= static_cast<uint32_t>(quick_end)) goto slow;         \
+        op = code[pc];                                                                         \
+        if (static_cast<uint32_t>(op) > static_cast<uint32_t>(zuve_opcode_count)) goto slow;  \
+        w = code + pc + 1;                                                                     \
+        goto* labels[op];                                                                      \
+    } while (0)
+    VNTA_DISPATCH();
 
 op_other:
 slow:  // the instruction at pc through the checked path
@@ -787,27 +796,27 @@ slow:  // the instruction at pc through the checked path
     quick_end = std::max(zuve_code_count - longest, 0);
     base = current_frame_base(t);
     if (!t.active || t.wait_kind != 0) goto stop;
-    goto dispatch;
+    VNTA_DISPATCH();
 
 #define VNTA_NEXT(words) \
     do {                 \
         ++steps;         \
         pc += (words);   \
-        goto dispatch;   \
+        VNTA_DISPATCH(); \
     } while (0)
 
 op_iffalse:
     ++steps;
     pc = int_view(acc) == 0 ? w[0] : pc + words(IFFALSE);
-    goto dispatch;
+    VNTA_DISPATCH();
 op_iftrue:
     ++steps;
     pc = int_view(acc) != 0 ? w[0] : pc + words(IFTRUE);
-    goto dispatch;
+    VNTA_DISPATCH();
 op_go:
     ++steps;
     pc = w[0];
-    goto dispatch;
+    VNTA_DISPATCH();
 op_arith: {
     const int32_t d = t.expression_depth;
     if (d < 1 || d > zuve_stack_size) goto slow;
@@ -849,7 +858,7 @@ op_cmp: {
             pc = r ? code[pc + 1] : pc + words(IFTRUE);
         }
     }
-    goto dispatch;
+    VNTA_DISPATCH();
 }
 op_div: {
     const int32_t d = t.expression_depth;
@@ -912,7 +921,7 @@ op_push: {
                 pc = r != 0 ? code[pc + 1] : pc + words(IFTRUE);
             }
         }
-        goto dispatch;
+        VNTA_DISPATCH();
     }
 plain_push:
     move_value(es[static_cast<size_t>(d)], acc);
@@ -1031,7 +1040,7 @@ op_call:
     pc = t.code_position;
     base = current_frame_base(t);
     if (!t.active) goto stop;
-    goto dispatch;
+    VNTA_DISPATCH();
 op_ret:
     ++steps;
     t.code_position = pc + 1;
@@ -1039,7 +1048,7 @@ op_ret:
     pc = t.code_position;
     base = current_frame_base(t);
     if (!t.active) goto stop;
-    goto dispatch;
+    VNTA_DISPATCH();
 op_end:
     ++steps;
     t.active = 0;
@@ -1048,6 +1057,7 @@ op_end:
 op_nop:
     VNTA_NEXT(words(op));
 #undef VNTA_NEXT
+#undef VNTA_DISPATCH
 
 stop:
     t.code_position = pc;
