@@ -4,6 +4,7 @@
 // operand words as its format letter gives.
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace vnta {
@@ -42,5 +43,16 @@ std::string_view zuve_instruction_name(int32_t opcode);
 inline constexpr int32_t zuve_code_capacity = 262144;
 extern std::array<int32_t, zuve_code_capacity> zuve_code;
 extern int32_t zuve_code_count;
+
+// Checks the code array once it is linked: from position 0 on, every instruction is an opcode
+// whose operand words lie inside the code, and every jump (IFFALSE, IFTRUE, GO) and call (CALL)
+// targets the start of an instruction. Returns the empty text when the code holds, else what is
+// wrong with it; either way the starts found are kept for zuve_instruction_start.
+std::string verify_zuve_code();
+// What the last verification found wrong; empty when the code held.
+const std::string& zuve_code_problem();
+// Whether `position` starts an instruction of the code as last verified: a code position that
+// a saved thread brings back must.
+bool zuve_instruction_start(int32_t position);
 
 }  // namespace vnta

@@ -163,6 +163,9 @@ void patch_ident_use(const tuse& use) {
 bool link_script() {
     resolve_all_uses();
     for (const tuse* use = zuve_ident_uses; use; use = use->next) patch_ident_use(*use);
+    // The starts of the instructions, for the code positions that saved threads bring back.
+    // Compiled code is sound; what the check finds stays for the caller (zuve_code_problem).
+    verify_zuve_code();
     return true;
 }
 

@@ -13,8 +13,8 @@ namespace vnta {
 void resolve_all_uses();
 // Writes the instruction of one resolved use into its placeholder; raises the link errors.
 void patch_ident_use(const tuse& use);
-// Resolves and patches every use in order; true when all succeed (a failure raises
-// EZuveLinkError).
+// Resolves and patches every use in order, then verifies the code (verify_zuve_code, whose
+// finding zuve_code_problem keeps); true when all succeed (a failure raises EZuveLinkError).
 bool link_script();
 
 // The call passes as many arguments as the function has parameters, and an addressable argument

@@ -53,6 +53,8 @@ std::string dump_code(const GoldenCase& c) {
         parse_module(c.name);
         finish_compile();
         link_script();
+        // Every golden program that links is sound code for the run loop.
+        if (!zuve_code_problem().empty()) ADD_FAILURE() << c.name << ": " << zuve_code_problem();
     } catch (const EZuveCompileError& e) {
         out << "error: " << e.what() << '\n';
     } catch (const EZuveLinkError& e) {

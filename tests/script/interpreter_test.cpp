@@ -686,6 +686,44 @@ TEST(ScriptInterpreter, FailingBuiltinsAreNamed) {
     zuve_builtin_bodies()[12] = saved;
 }
 
+// The check of linked code: instruction codes, operands inside the code, jump and call targets
+// at instruction starts; the starts found answer for restored code positions.
+TEST(ScriptInterpreter, CodeVerification) {
+    struct Case {
+        const char* what;
+        std::vector<int32_t> code;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {"sound", {LD_INT, 1, IFFALSE, 8, CALL, 9, 0, 0, NOP, GO, 0}, ""},
+        {"empty code", {}, ""},
+        {"no instruction code", {LD_INT, 1, 0, END}, "no instruction code 0 at 2"},
+        {"code 82", {82}, "no instruction code 82 at 0"},
+        {"operands past the end", {END, LD_VAR, 0, 1}, "LD_VAR at 1 runs past the end of the code"},
+        {"jump inside an instruction", {GO, 3, LD_INT, 5, END}, "GO at 0 to 3, which starts no instruction"},
+        {"jump past the end", {IFTRUE, 3, END}, "IFTRUE at 0 to 3, which starts no instruction"},
+        {"negative jump", {IFFALSE, -2, END}, "IFFALSE at 0 to -2, which starts no instruction"},
+        {"call into operands", {CALL, 2, 0, 0, END}, "CALL at 0 to 2, which starts no instruction"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::copy(c.code.begin(), c.code.end(), zuve_code.begin());
+        zuve_code_count = static_cast<int32_t>(c.code.size());
+        EXPECT_EQ(verify_zuve_code(), c.problem);
+        EXPECT_EQ(zuve_code_problem(), c.problem);
+    }
+    const int32_t code[] = {LD_INT, 1, PUSH, LD_VAR, 0, 1, 0, END};
+    std::copy(std::begin(code), std::end(code), zuve_code.begin());
+    zuve_code_count = 8;
+    ASSERT_EQ(verify_zuve_code(), "");
+    std::vector<int32_t> starts;
+    for (int32_t p = -1; p <= 9; ++p)
+        if (zuve_instruction_start(p)) starts.push_back(p);
+    EXPECT_EQ(starts, (std::vector<int32_t>{0, 2, 3, 7}));
+    zuve_code_count = 0;
+    verify_zuve_code();
+}
+
 TEST(ScriptInterpreter, CodeFingerprint) {
     ScriptRunner runner;
     const int32_t code[] = {LD_INT, 5, PUSH, END};
