@@ -750,11 +750,19 @@ int64_t run_fast(tzuvethread& t, int64_t budget) {
         &&op_other, &&op_call, &&op_ret, &&op_end, &&op_nop, &&op_nop, &&op_nop, &&op_nop, &&op_nop,
         &&op_nop
     };
-    int64_t steps = 0;
     if (!t.active || t.wait_kind != 0) return 0;
-    // steps + (work - work before) < budget, with the sum kept from overflowing.
+    // An instruction may run while steps + (work - work before) < budget. The fuel is what is
+    // left of that: limit - steps - work, with the work as last read; it is read again after
+    // every instruction that can do work on values (release one, or run through `execute`).
     const int64_t work_before = zuve_value_work;
     const int64_t limit = budget > INT64_MAX - work_before ? INT64_MAX : budget + work_before;
+    int64_t work_seen = work_before;
+    int64_t fuel = limit - work_before;
+#define VNTA_READ_WORK()                        \
+    do {                                        \
+        fuel -= zuve_value_work - work_seen;    \
+        work_seen = zuve_value_work;            \
+    } while (0)
     const int32_t* const code = zuve_code.data();
     // Positions below quick_end have all their operand words (5 at most) inside the code.
     constexpr int32_t longest = 5;
@@ -778,7 +786,7 @@ int64_t run_fast(tzuvethread& t, int64_t budget) {
     // which instruction tends to follow which.
 #define VNTA_DISPATCH()                                                                        \
     do {                                                                                       \
-        if (steps + zuve_value_work >= limit) goto stop;                                       \
+        if (fuel <= 0) goto stop;                                       \
         if (static_cast<uint32_t>(pc) >= static_cast<uint32_t>(quick_end)) goto slow;         \
         op = code[pc];                                                                         \
         if (static_cast<uint32_t>(op) > static_cast<uint32_t>(zuve_opcode_count)) goto slow;  \
@@ -791,7 +799,8 @@ op_other:
 slow:  // the instruction at pc through the checked path
     t.code_position = pc;
     execute<true>(t);
-    ++steps;
+    --fuel;
+    VNTA_READ_WORK();
     pc = t.code_position;
     quick_end = std::max(zuve_code_count - longest, 0);
     base = current_frame_base(t);
@@ -800,21 +809,21 @@ slow:  // the instruction at pc through the checked path
 
 #define VNTA_NEXT(words) \
     do {                 \
-        ++steps;         \
+        --fuel;         \
         pc += (words);   \
         VNTA_DISPATCH(); \
     } while (0)
 
 op_iffalse:
-    ++steps;
+    --fuel;
     pc = int_view(acc) == 0 ? w[0] : pc + words(IFFALSE);
     VNTA_DISPATCH();
 op_iftrue:
-    ++steps;
+    --fuel;
     pc = int_view(acc) != 0 ? w[0] : pc + words(IFTRUE);
     VNTA_DISPATCH();
 op_go:
-    ++steps;
+    --fuel;
     pc = w[0];
     VNTA_DISPATCH();
 op_arith: {
@@ -846,15 +855,15 @@ op_cmp: {
     put_int(acc, r ? 1 : 0);
     set_value(left, 0, 0);
     t.expression_depth = d - 1;
-    ++steps;
+    --fuel;
     ++pc;
     // The conditional jump that tests the result, where the step budget lets it run.
-    if (steps + zuve_value_work < limit) {  // pc + 1 lies inside the code below quick_end
+    if (fuel > 0) {  // pc + 1 lies inside the code below quick_end
         if (code[pc] == IFFALSE) {
-            ++steps;
+            --fuel;
             pc = r ? pc + words(IFFALSE) : code[pc + 1];
         } else if (code[pc] == IFTRUE) {
-            ++steps;
+            --fuel;
             pc = r ? code[pc + 1] : pc + words(IFTRUE);
         }
     }
@@ -884,7 +893,7 @@ op_push: {
     // PUSH, a load of an integer (LD_INT or LD_VAR) and an operator on two integers in one go:
     // the left operand never reaches the stack, which ends as it was. A comparison's conditional
     // jump follows in the same go. Only where the step budget would let all of them run.
-    if (acc.type == zuve_integer && steps + 2 + zuve_value_work < limit) {
+    if (acc.type == zuve_integer && fuel > 2) {
         int32_t b, at;
         const tzuvevalue* operand = nullptr;  // the variable loaded, when it is one
         if (w[0] == LD_INT) {
@@ -910,14 +919,14 @@ op_push: {
         } else {
             put_int(acc, r);
         }
-        steps += 3;
+        fuel -= 3;
         pc = at + 1;
-        if (is_comparison(fused_op) && pc + 1 < zuve_code_count && steps + zuve_value_work < limit) {
+        if (is_comparison(fused_op) && pc + 1 < zuve_code_count && fuel > 0) {
             if (code[pc] == IFFALSE) {
-                ++steps;
+                --fuel;
                 pc = r == 0 ? code[pc + 1] : pc + words(IFFALSE);
             } else if (code[pc] == IFTRUE) {
-                ++steps;
+                --fuel;
                 pc = r != 0 ? code[pc + 1] : pc + words(IFTRUE);
             }
         }
@@ -946,6 +955,7 @@ op_ppopn: {
     if (t.parameter_depth > zuve_stack_size) goto slow;
     for (int32_t k = std::min(w[0], t.parameter_depth); k > 0; --k)
         release(ps[static_cast<size_t>(--t.parameter_depth)]);
+    VNTA_READ_WORK();
     VNTA_NEXT(words(PPOPN));
 }
 op_ld_area: {
@@ -986,6 +996,7 @@ op_st: {
     set_value(left, 0, 0);
     t.expression_depth = d - 1;
     release(*slot);
+    VNTA_READ_WORK();
     copy_value(*slot, acc);
     VNTA_NEXT(1);
 }
@@ -1010,7 +1021,7 @@ op_add: {
     // lets both steps run, and the concatenation charges no work, since every item after the
     // first is linked once.
     const int32_t d = t.expression_depth;
-    if (d < 2 || d > zuve_stack_size || w[0] != ST_TO_ADDR || steps + 1 + zuve_value_work >= limit) goto slow;
+    if (d < 2 || d > zuve_stack_size || w[0] != ST_TO_ADDR || fuel <= 1) goto slow;
     tzuvevalue& left = es[static_cast<size_t>(d - 1)];
     const tzuvevalue& reference = es[static_cast<size_t>(d - 2)];
     if (left.type != zuve_list || !left.payload.first || left.payload.first->links != 2 ||
@@ -1034,7 +1045,7 @@ op_add: {
     VNTA_NEXT(1);
 }
 op_call:
-    ++steps;
+    --fuel;
     t.code_position = pc + words(CALL);
     call_function(t, w[0], w[1], w[2]);
     pc = t.code_position;
@@ -1042,18 +1053,20 @@ op_call:
     if (!t.active) goto stop;
     VNTA_DISPATCH();
 op_ret:
-    ++steps;
+    --fuel;
     t.code_position = pc + 1;
     return_from_function(t);
+    VNTA_READ_WORK();
     pc = t.code_position;
     base = current_frame_base(t);
     if (!t.active) goto stop;
     VNTA_DISPATCH();
 op_end:
-    ++steps;
+    --fuel;
     t.active = 0;
     t.code_position = pc + 1;
-    return steps;
+    VNTA_READ_WORK();
+    return limit - work_seen - fuel;
 op_nop:
     VNTA_NEXT(words(op));
 #undef VNTA_NEXT
@@ -1061,7 +1074,9 @@ op_nop:
 
 stop:
     t.code_position = pc;
-    return steps;
+    VNTA_READ_WORK();
+    return limit - work_seen - fuel;  // the steps run
+#undef VNTA_READ_WORK
 }
 
 }  // namespace
