@@ -739,16 +739,16 @@ inline int32_t current_frame_base(const tzuvethread& t) {
 int64_t run_fast(tzuvethread& t, int64_t budget) {
     static const void* const labels[zuve_opcode_count + 1] = {
         &&op_other, &&op_iffalse, &&op_iftrue, &&op_go, &&op_other, &&op_other, &&op_other, &&op_other,
-        &&op_other, &&op_other, &&op_other, &&op_other, &&op_arith, &&op_arith, &&op_neg, &&op_arith,
-        &&op_div, &&op_div, &&op_other, &&op_inc, &&op_inc, &&op_cmp, &&op_cmp, &&op_cmp, &&op_cmp, &&op_cmp,
-        &&op_cmp, &&op_other, &&op_other, &&op_other, &&op_other, &&op_other, &&op_other, &&op_other,
-        &&op_other, &&op_other, &&op_other, &&op_add, &&op_other, &&op_other, &&op_other, &&op_other,
-        &&op_other, &&op_other, &&op_other, &&op_other, &&op_push, &&op_pop, &&op_other, &&op_for_step,
-        &&op_for_step, &&op_ppush, &&op_ppopn, &&op_ld_area, &&op_ld_area, &&op_ld_area, &&op_other,
-        &&op_ld_var, &&op_other, &&op_other, &&op_other, &&op_other, &&op_other, &&op_ld_addr, &&op_ld_addr,
-        &&op_ld_addr, &&op_ld_addr, &&op_ld_addr_var, &&op_st, &&op_ld_int, &&op_other, &&op_other,
-        &&op_other, &&op_call, &&op_ret, &&op_end, &&op_nop, &&op_nop, &&op_nop, &&op_nop, &&op_nop,
-        &&op_nop
+        &&op_other, &&op_other, &&op_other, &&op_other, &&op_binary, &&op_binary, &&op_neg, &&op_binary,
+        &&op_binary, &&op_binary, &&op_other, &&op_inc, &&op_inc, &&op_binary, &&op_binary, &&op_binary,
+        &&op_binary, &&op_binary, &&op_binary, &&op_other, &&op_other, &&op_other, &&op_other, &&op_other,
+        &&op_other, &&op_other, &&op_other, &&op_other, &&op_other, &&op_add, &&op_other, &&op_other,
+        &&op_other, &&op_other, &&op_other, &&op_other, &&op_other, &&op_other, &&op_push, &&op_pop,
+        &&op_other, &&op_for_step, &&op_for_step, &&op_ppush, &&op_ppopn, &&op_ld_area, &&op_ld_area,
+        &&op_ld_area, &&op_other, &&op_ld_var, &&op_other, &&op_other, &&op_other, &&op_other, &&op_other,
+        &&op_ld_addr, &&op_ld_addr, &&op_ld_addr, &&op_ld_addr, &&op_ld_addr_var, &&op_st, &&op_ld_int,
+        &&op_other, &&op_other, &&op_other, &&op_call, &&op_ret, &&op_end, &&op_nop, &&op_nop, &&op_nop,
+        &&op_nop, &&op_nop, &&op_nop
     };
     if (!t.active || t.wait_kind != 0) return 0;
     // An instruction may run while steps + (work - work before) < budget. The fuel is what is
@@ -807,6 +807,19 @@ slow:  // the instruction at pc through the checked path
     if (!t.active || t.wait_kind != 0) goto stop;
     VNTA_DISPATCH();
 
+// The conditional jump right after a comparison, on its truth value, where the step budget lets
+// it run.
+#define VNTA_TEST_AT_ONCE(truth)                                       \
+    do {                                                               \
+        if (fuel > 0 && code[pc] == IFFALSE) {                         \
+            --fuel;                                                    \
+            pc = (truth) == 0 ? code[pc + 1] : pc + words(IFFALSE);    \
+        } else if (fuel > 0 && code[pc] == IFTRUE) {                   \
+            --fuel;                                                    \
+            pc = (truth) != 0 ? code[pc + 1] : pc + words(IFTRUE);     \
+        }                                                              \
+    } while (0)
+
 #define VNTA_NEXT(words) \
     do {                 \
         --fuel;         \
@@ -826,58 +839,23 @@ op_go:
     --fuel;
     pc = w[0];
     VNTA_DISPATCH();
-op_arith: {
+op_binary: {
     const int32_t d = t.expression_depth;
     if (d < 1 || d > zuve_stack_size) goto slow;
     tzuvevalue& left = es[static_cast<size_t>(d - 1)];
-    if (left.type != zuve_integer || acc.type != zuve_integer) goto slow;
-    const int64_t a = left.word, b = acc.word;
-    set_word(acc, wrap(op == PLUS ? a + b : op == MINUS ? a - b : a * b));
-    set_value(left, 0, 0);
-    t.expression_depth = d - 1;
-    VNTA_NEXT(1);
-}
-op_cmp: {
-    const int32_t d = t.expression_depth;
-    if (d < 1 || d > zuve_stack_size) goto slow;
-    tzuvevalue& left = es[static_cast<size_t>(d - 1)];
-    if (left.type != zuve_integer || acc.type != zuve_integer) goto slow;
-    const int32_t a = left.word, b = acc.word;
-    bool r;
-    switch (op) {
-        case EQUAL: r = a == b; break;
-        case LESS: r = a < b; break;
-        case LESSEQUAL: r = a <= b; break;
-        case GREATER: r = a > b; break;
-        case GREATEREQUAL: r = a >= b; break;
-        default: r = a != b; break;
-    }
-    put_int(acc, r ? 1 : 0);
+    int32_t r;
+    if (left.type != zuve_integer || acc.type != zuve_integer || !integer_operator(op, left.word, acc.word, r)) goto slow;
+    // The arithmetic operators change only the accumulator's word; the others make an integer.
+    if (op == PLUS || op == MINUS || op == MUL)
+        set_word(acc, r);
+    else
+        put_int(acc, r);
     set_value(left, 0, 0);
     t.expression_depth = d - 1;
     --fuel;
     ++pc;
-    // The conditional jump that tests the result, where the step budget lets it run.
-    if (fuel > 0) {  // pc + 1 lies inside the code below quick_end
-        if (code[pc] == IFFALSE) {
-            --fuel;
-            pc = r ? pc + words(IFFALSE) : code[pc + 1];
-        } else if (code[pc] == IFTRUE) {
-            --fuel;
-            pc = r ? code[pc + 1] : pc + words(IFTRUE);
-        }
-    }
+    if (is_comparison(op)) VNTA_TEST_AT_ONCE(r);  // pc + 1 lies inside the code below quick_end
     VNTA_DISPATCH();
-}
-op_div: {
-    const int32_t d = t.expression_depth;
-    if (d < 1 || d > zuve_stack_size) goto slow;
-    tzuvevalue& left = es[static_cast<size_t>(d - 1)];
-    if (left.type != zuve_integer || acc.type != zuve_integer || acc.word == 0 || acc.word == -1) goto slow;
-    put_int(acc, op == MOD ? left.word % acc.word : left.word / acc.word);
-    set_value(left, 0, 0);
-    t.expression_depth = d - 1;
-    VNTA_NEXT(1);
 }
 op_neg:
     if (acc.type != zuve_integer) goto slow;
@@ -921,15 +899,7 @@ op_push: {
         }
         fuel -= 3;
         pc = at + 1;
-        if (is_comparison(fused_op) && pc + 1 < zuve_code_count && fuel > 0) {
-            if (code[pc] == IFFALSE) {
-                --fuel;
-                pc = r == 0 ? code[pc + 1] : pc + words(IFFALSE);
-            } else if (code[pc] == IFTRUE) {
-                --fuel;
-                pc = r != 0 ? code[pc + 1] : pc + words(IFTRUE);
-            }
-        }
+        if (is_comparison(fused_op) && pc + 1 < zuve_code_count) VNTA_TEST_AT_ONCE(r);
         VNTA_DISPATCH();
     }
 plain_push:
@@ -1052,7 +1022,7 @@ op_call:
     base = current_frame_base(t);
     if (!t.active) goto stop;
     VNTA_DISPATCH();
-op_ret:
+op_ret:  // as CALL, with the released frame's work read again
     --fuel;
     t.code_position = pc + 1;
     return_from_function(t);
@@ -1070,6 +1040,7 @@ op_end:
 op_nop:
     VNTA_NEXT(words(op));
 #undef VNTA_NEXT
+#undef VNTA_TEST_AT_ONCE
 #undef VNTA_DISPATCH
 
 stop:
