@@ -5,10 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "../../fuzz/script_modules.hpp"
+
+#include "base/random_streams.hpp"
 #include "script/builtin_calls.hpp"
 #include "script/compiler.hpp"
 #include "script/identifiers.hpp"
@@ -473,6 +479,50 @@ TEST(ScriptInterpreter, StepBudgetEndsAtTheSameInstruction) {
         ASSERT_EQ(g.type, zuve_list) << "budget " << budget;
         EXPECT_TRUE(g.word == t || g.word == t + 1) << "budget " << budget << ": " << render(g) << " after " << t;
     }
+    zuve_moves_enabled = true;
+    zuve_thread_step_budget = saved_budget;
+}
+
+// The fuzz targets' seed scripts, which reach every part of the interpreter, run as their target
+// runs them: the same runtime errors (with their positions), threads and variables whether the
+// run loop takes its fast form or not.
+TEST(ScriptInterpreter, SeedScriptsGiveTheSameResultsBothWays) {
+    const std::filesystem::path corpus =
+        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "fuzz" / "corpus" / "script_run";
+    const int64_t saved_budget = zuve_thread_step_budget;
+    zuve_thread_step_budget = 5000;
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        const std::string source = text.str();
+        SCOPED_TRACE(entry.path().filename().string());
+        std::vector<std::string> outcomes[2];
+        for (const bool fast : {false, true}) {
+            zuve_moves_enabled = fast;
+            init_random_streams(1);  // Rand draws the same numbers both ways
+            ScriptRunner runner;
+            try {
+                runner.compile(fuzz::split_script_modules(source));
+                runner.prepare();
+            } catch (const Exception& e) {
+                outcomes[fast].push_back(e.what());
+                continue;
+            }
+            runner.run_ticks(3);
+            raise_event(1 + static_cast<int32_t>(source.size() % 62), {1, -2, 3, 40000});
+            runner.run_ticks(3);
+            std::vector<std::string>& out = outcomes[fast];
+            out = runner.errors();
+            out.push_back("threads " + std::to_string(ScriptRunner::thread_count()));
+            for (const auto* area : {&zuve_variable_areas.global, &zuve_variable_areas.exported, &zuve_variable_areas.local})
+                for (const tzuvevalue& v : *area) out.push_back(render(v));
+        }
+        EXPECT_EQ(outcomes[0], outcomes[1]);
+        ++files;
+    }
+    EXPECT_GT(files, 0);
     zuve_moves_enabled = true;
     zuve_thread_step_budget = saved_budget;
 }
