@@ -111,6 +111,13 @@ bool data_file_exists(std::string_view name) {
     return first_holder(data_layers(), platform::ascii_lower(name)) != nullptr;
 }
 
+uint32_t vfs_file_date(std::string_view name) {
+    if (refused(name)) return 0;
+    const std::string lower = platform::ascii_lower(name);
+    TPak* pak = first_holder(data_layers(), lower);
+    return pak ? static_cast<uint32_t>(pak->vfs().FileAge(lower)) : 0;
+}
+
 void list_data_files(std::string_view folder, std::string_view file_mask, std::string_view folder_mask,
                      TFileList& list, const NameList* keep_only, const NameList* leave_out) {
     if (!folder.empty() && refused(folder)) return;

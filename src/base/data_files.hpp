@@ -44,6 +44,10 @@ extern std::string videos_folder;
 // True when a layer holds the name (lower-cased first).
 bool data_file_exists(std::string_view name);
 
+// The packed DOS date-time of the first layer's file of that name (later dates compare greater as
+// unsigned numbers); 0 when no layer holds it.
+uint32_t vfs_file_date(std::string_view name);
+
 // Lists a folder in every layer: the first layer's listing makes the list (`create`), the others
 // append the names not listed yet (TPak::ListFiles for the masks and filters).
 void list_data_files(std::string_view folder, std::string_view file_mask, std::string_view folder_mask,

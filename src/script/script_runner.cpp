@@ -3,6 +3,7 @@
 #include "platform/error.hpp"
 #include "platform/text_encoding.hpp"
 #include "script/builtin_calls.hpp"
+#include "script/code_cache.hpp"
 #include "script/compiler.hpp"
 #include "script/identifiers.hpp"
 #include "script/instruction_set.hpp"
@@ -26,27 +27,9 @@ ScriptRunner::ScriptRunner(const ZuveNameHooks* engine_variables)
     clear_script_runtime();
     vnta::game_tick = 0;
     runtime_error_hook = [this](const std::string& text) { errors_.push_back(text); };
-    if (engine_variables) {
-        zuve_name_hooks.find_engine_variable = engine_variables->find_engine_variable;
-        zuve_name_hooks.engine_variable_read_only = engine_variables->engine_variable_read_only;
-        zuve_name_hooks.get_system_variable = engine_variables->get_system_variable;
-        zuve_name_hooks.set_system_variable = engine_variables->set_system_variable;
-    } else {
-        zuve_name_hooks.find_engine_variable = [](std::string_view name, int32_t& number) {
-            if (!platform::iequals_ascii(name, "tick")) return false;
-            number = 1;
-            return true;
-        };
-        zuve_name_hooks.engine_variable_read_only = [](int32_t) { return false; };
-        zuve_name_hooks.get_system_variable = [](int32_t number, tzuvevalue& result) {
-            if (number == 1) set_var_int(result, script_tick_count());
-        };
-        zuve_name_hooks.set_system_variable = [](int32_t number, const tzuvevalue& value) {
-            if (number == 1)
-                tick_offset = static_cast<int32_t>(static_cast<uint32_t>(get_var_int(value)) -
-                                                   static_cast<uint32_t>(vnta::game_tick));
-        };
-    }
+    // The game's engine-variable table answers unless the caller stands in its own.
+    zuve_name_hooks = ZuveNameHooks{};
+    if (engine_variables) zuve_name_hooks = *engine_variables;
 }
 
 ScriptRunner::~ScriptRunner() {
@@ -82,13 +65,9 @@ void ScriptRunner::compile(const std::vector<ZuveSourceModule>& modules) {
 }
 
 void ScriptRunner::prepare() {
-    exclusive_thread = nullptr;
-    allocate_variable_areas(global_scope ? global_scope->count : 0, export_scope ? export_scope->count : 0,
-                            module_scope ? module_scope->count : 0);
-    enable_all_definitions();
-    reset_script_globals();
     script_loaded = true;
     script_started = false;
+    prepare_script_run();
 }
 
 void ScriptRunner::run_ticks(int32_t n) {

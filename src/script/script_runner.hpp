@@ -21,8 +21,7 @@ struct ZuveSourceModule {
 class ScriptRunner {
 public:
     // Clears the script runtime, sets the game tick to 0 and collects runtime errors; the engine
-    // variable `tick` (number 1) reads and writes the script tick unless `engine_variables` is
-    // given.
+    // variables are the game's table unless `engine_variables` stands in another.
     explicit ScriptRunner(const ZuveNameHooks* engine_variables = nullptr);
     ~ScriptRunner();
     ScriptRunner(const ScriptRunner&) = delete;

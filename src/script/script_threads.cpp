@@ -20,12 +20,17 @@ bool script_loaded = false;
 bool script_started = false;
 int16_t post_speech_delay = 0;
 int64_t zuve_thread_step_budget = 200'000'000;
+ZuveWaitHooks zuve_wait_hooks;
 
 namespace {
 
 tzuvetrigger* last_trigger = nullptr;
 
-bool stopped_thread_ready() { return stopped_thread && stopped_thread->wait_kind == 0; }
+// Whether a stopped thread is still ready to run; one that waits or has ended is let go.
+bool stopped_thread_ready() {
+    if (stopped_thread && (stopped_thread->wait_kind != 0 || !stopped_thread->active)) stopped_thread = nullptr;
+    return stopped_thread != nullptr;
+}
 
 // Whether a wait ends this tick; sets the kind that follows it.
 void resume_thread(tzuvethread& t) {
@@ -34,7 +39,7 @@ void resume_thread(tzuvethread& t) {
             if (--t.wait_counter <= 0) t.wait_kind = 0;
             break;
         case 2:
-            // The speech has ended: no sound system answers yet, so the sound counts as over.
+            if (zuve_wait_hooks.sound_playing && zuve_wait_hooks.sound_playing(t.wait_object)) break;
             if (post_speech_delay > 0) {
                 t.wait_kind = 1;
                 t.wait_counter = post_speech_delay;
@@ -46,8 +51,7 @@ void resume_thread(tzuvethread& t) {
             if (dialogue_skipped || --t.wait_counter <= 0) t.wait_kind = 2;
             break;
         case 4:
-            // The group command has gone: the pool of group commands is not part of this build yet.
-            t.wait_kind = 0;
+            if (!zuve_wait_hooks.mc_exists || !zuve_wait_hooks.mc_exists(t.wait_object)) t.wait_kind = 0;
             break;
         case 5:
             if (dialogue_skipped || --t.wait_counter <= 0) t.wait_kind = 0;

@@ -4,6 +4,7 @@
 // ends, and the raising of script events. Main thread only.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 
 #include "script/event_table.hpp"
@@ -19,7 +20,8 @@ extern tzuvetrigger* zuve_starting_block;
 extern tzuvetrigger* zuve_final_block;
 // The thread that alone may run, or none.
 extern tzuvethread* exclusive_thread;
-// The thread at which a restored script state stopped, or none.
+// The thread at which a restored script state stopped, or none. It is let go once it waits or
+// ends, so that the triggers and waits of the other threads go on.
 extern tzuvethread* stopped_thread;
 // Added to `game_tick` to give the script tick.
 extern int32_t tick_offset;
@@ -32,6 +34,14 @@ extern int16_t post_speech_delay;
 // with a runtime error, so that a script loop that never waits cannot hang the game (about a
 // second of running; tests lower it).
 extern int64_t zuve_thread_step_budget;
+
+// What ends waits for a spoken line (kind 2) and for a group command (kind 4). Without a hook the
+// sound counts as not playing and the group command as gone.
+struct ZuveWaitHooks {
+    std::function<bool(int32_t sound)> sound_playing;
+    std::function<bool(int32_t mc)> mc_exists;
+};
+extern ZuveWaitHooks zuve_wait_hooks;
 
 // `game_tick` + `tick_offset`.
 int32_t script_tick_count();
