@@ -5,6 +5,8 @@
 #include <set>
 #include <string>
 
+#include "script/builtin_calls.hpp"
+#include "script/mission_variables.hpp"
 #include "script/script_runner.hpp"
 #include "script/script_threads.hpp"
 
@@ -129,6 +131,94 @@ every 1 do begin others := others + 1; enable; end;
         EXPECT_NE(runner.errors()[0].find("thread ran too long without waiting, thread ended"), std::string::npos);
         EXPECT_EQ(runner.integer("after"), 1);
     }
+}
+
+// Events raised inside a handler run at once, nested, in the order raised; a period of 0 counts
+// as every tick; an exclusive thread keeps a raised handler waiting until it ends.
+TEST(ScriptScheduler, NestedEventsPeriodZeroAndPostponedHandlers) {
+    ZuveBuiltinBodies& bodies = zuve_builtin_bodies();
+    const tzuvebuiltin saved = bodies[427];
+    bodies[427] = [](tzuvevalue&, const ZuveArguments& args) { raise_event_1(23, args.i(1)); };
+    {
+        ScriptRunner runner;
+        runner.load(R"(
+var order, zero;
+on ZuveEvent(n) do begin
+  order := order ^ [n];
+  if n < 3 then begin RaiseZuveEvent(n * 10); RaiseZuveEvent(n * 10 + 1); end;
+  order := order ^ [-n];
+end;
+every 0 do begin zero := zero + 1; enable; end;
+)");
+        runner.run_ticks(4);  // the trigger is not tested at game tick 0
+        EXPECT_EQ(runner.integer("zero"), 3);
+        raise_event_1(23, 1);
+        EXPECT_EQ(runner.text("order"), "[1,10,-10,11,-11,-1]");
+        EXPECT_TRUE(runner.errors().empty());
+    }
+    bodies[427] = saved;
+    {
+        ScriptRunner runner;
+        runner.load(R"(
+var handled;
+starting begin ExclusiveOn; Wait(3); ExclusiveOff; end;
+on Contact(a, b) do handled := a * 10 + b;
+)");
+        runner.run_ticks(1);
+        raise_event_2(30, 4, 2);
+        EXPECT_EQ(runner.variable("handled").type, zuve_empty);  // waits for the exclusive thread
+        runner.run_ticks(3);
+        EXPECT_EQ(runner.integer("handled"), 42);
+    }
+}
+
+// Waits for a spoken line end through the sound hook (then the delay after speech), waits for a
+// group command through the group-command hook, and a skipped dialogue ends kinds 3 and 5 at
+// once without counting.
+TEST(ScriptScheduler, WaitEnds) {
+    ScriptRunner runner;
+    runner.load("var x;\n");
+    bool playing = true, command_exists = true;
+    zuve_wait_hooks.sound_playing = [&playing](int32_t sound) { return sound == 7 && playing; };
+    zuve_wait_hooks.mc_exists = [&command_exists](int32_t mc) { return mc == 3 && command_exists; };
+    const int16_t saved_delay = post_speech_delay;
+    post_speech_delay = 2;
+    tzuvethread* speech = new_zuve_thread();
+    speech->active = 1;
+    speech->wait_kind = 2;
+    speech->wait_object = 7;
+    tzuvethread* command = new_zuve_thread();
+    command->active = 1;
+    command->wait_kind = 4;
+    command->wait_object = 3;
+    tzuvethread* line = new_zuve_thread();
+    line->active = 1;
+    line->wait_kind = 3;
+    line->wait_counter = 50;
+    tzuvethread* skippable = new_zuve_thread();
+    skippable->active = 1;
+    skippable->wait_kind = 5;
+    skippable->wait_counter = 50;
+
+    resume_waiting_threads();
+    EXPECT_EQ(speech->wait_kind, 2);
+    EXPECT_EQ(command->wait_kind, 4);
+    EXPECT_EQ(line->wait_counter, 49);
+    playing = false;
+    command_exists = false;
+    dialogue_skipped = true;
+    resume_waiting_threads();
+    EXPECT_EQ(speech->wait_kind, 1);  // the delay after speech follows
+    EXPECT_EQ(speech->wait_counter, 2);
+    EXPECT_EQ(command->wait_kind, 0);
+    EXPECT_EQ(line->wait_kind, 2);  // then waits for its sound, which the headless game never plays
+    EXPECT_EQ(line->wait_counter, 49);
+    EXPECT_EQ(skippable->wait_kind, 0);
+    EXPECT_EQ(skippable->wait_counter, 49);  // counted once, before the skip
+    dialogue_skipped = false;
+    zuve_wait_hooks = {};
+    post_speech_delay = saved_delay;
+    for (tzuvethread* t : {speech, command, line, skippable}) t->active = 0;
 }
 
 }  // namespace
