@@ -19,11 +19,11 @@ function f(k, var r);
 var inner;
 begin
   inner := k; r := r + [k];
-  if k > 0 then f(k - 1, r) else Wait(5);
+  if k > 0 then f(k - 1, r) else Wait(50);
 end;
 starting begin a := [1, 'x', 2.5]; f(2, a); end;
 final begin b := 0; end;
-every 0$1 + 3 marked 2 do begin b := b + 1; enable; DWait(2); end;
+every 0$1 + 3 marked 2 do begin b := b + 1; enable; DWait(20); end;
 every 2 trigger c < 5 do begin c := c + 1; enable; end;
 on ZuveEvent(v) do begin shared := v; WaitForMc(v); end;
 on Contact(s, t) do a := s + t;

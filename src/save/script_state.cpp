@@ -368,9 +368,14 @@ void read_thread(StateLines& in) {
         }
         // Any other line inside a block is passed over.
     }
-    // Depths whose stacks did not come keep empty slots.
-    t->parameter_depth = parameters;
-    t->expression_depth = expressions;
+    // Depths whose stacks did not come keep empty slots; values read beyond a depth that a later
+    // REG line lowered are released.
+    const auto settle = [](std::array<tzuvevalue, zuve_stack_size>& stack, int32_t& depth, int32_t wanted) {
+        for (int32_t k = wanted; k < depth; ++k) finalize_var(stack[static_cast<size_t>(k)]);
+        depth = wanted;
+    };
+    settle(t->parameter_stack, t->parameter_depth, parameters);
+    settle(t->expression_stack, t->expression_depth, expressions);
     t->call_depth = calls;
     t->active = 1;
 }

@@ -26,10 +26,11 @@ int32_t get_int32(std::string_view data, size_t pos) {
     return static_cast<int32_t>(u);
 }
 
-// Records of ended threads kept for reuse, so that a trigger test allocates nothing in the steady
-// state. Every value of a kept record is empty; at most this many are kept.
+// Records of ended threads kept for reuse, so that trigger tests allocate nothing in the steady
+// state. Every value of a kept record is empty; at most this many are kept (enough for a few
+// hundred triggers due in the same tick; about 19 MB at most).
 std::vector<tzuvethread*> spare_threads;
-constexpr size_t max_spare_threads = 64;
+constexpr size_t max_spare_threads = 256;
 tzuvethread* last_thread = nullptr;  // the end of zuve_threads
 
 // The slots of a stack that may hold something. The interpreter empties every slot it pops, so the

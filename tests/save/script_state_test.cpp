@@ -79,6 +79,19 @@ TEST(ScriptState, SaveLoadSaveIsByteIdentical) {
     clear_unit_tags();
 }
 
+TEST(ScriptState, RealForms) {
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {3.0, "3.0"}, {2.5, "2.5"}, {-0.1, "-0.1"}, {0.0, "0.0"}, {1.0 / 3, "0.333333333333333"},
+        {1e20, "1E20"}, {1.5e-6, "1.5E-6"}, {0.00001, "0.00001"}, {0.0000099, "9.9E-6"},
+        {123456789012345.0, "123456789012345.0"}, {1234567890123456.0, "1.23456789012346E15"},
+        {-2.5e-300, "-2.5E-300"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(zuve_real_text(c.value), c.text) << c.value;
+}
+
 TEST(ScriptState, ChangedScriptKeepsVariablesAndDropsThreads) {
     ScriptRunner runner;
     runner.load("var a, b;\nstarting begin a := 4; b := 'z'; Wait(50); end;\n");
