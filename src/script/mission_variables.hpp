@@ -6,6 +6,8 @@
 // only.
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "script/script_value.hpp"
 #include "world/unit_record.hpp"
@@ -32,8 +34,15 @@ extern ZuveValueHolder gained_medals;
 extern ZuveValueHolder missing_medals;
 extern ZuveValueHolder debug_strings;
 extern ZuveValueHolder display_strings;
-// Remaining display ticks of the four timed hint lines.
+// Remaining display ticks of the four timed hint lines, and their texts.
 extern std::array<int32_t, 4> hint_line_ticks;
+extern std::array<std::string, 4> hint_line_texts;
+// Where the on-screen hint lines are shown (the game screen installs it): line 0 to 3, shown or
+// not, and its text.
+extern std::function<void(int32_t line, bool shown, const std::string& text)> hint_line_hook;
+// Once per script tick: a line with ticks left counts one down and is shown (white), the others
+// are hidden.
+void refresh_hint_lines();
 
 // The creation parameters that the uc_, hc_, vc_ and bc_ engine variables show: the common head
 // (copied to the head of each request when a unit is created) and the three requests.

@@ -81,6 +81,7 @@ void script_tick() {
         run_script_threads(stopped_thread);
     }
     if (exclusive_thread && !exclusive_thread->active) exclusive_thread = nullptr;
+    refresh_hint_lines();
     if (!stopped_thread_ready()) {
         current_thread = nullptr;  // it may be freed now
         free_finished_threads();

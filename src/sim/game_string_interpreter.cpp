@@ -30,7 +30,6 @@ namespace fields = order_fields;
 
 constexpr uint16_t clears = clears_cycles;
 constexpr uint16_t target_order = needs_target | not_the_target | clears_cycles;
-constexpr int32_t event_command = 48;
 constexpr int32_t lang_cannot_afford_vehicle = 455;
 
 }  // namespace
@@ -636,7 +635,7 @@ void execute_game_string(std::string_view text, int32_t sender_player) {
             log_dropped(text);
             return;
         }
-        raise_event_1(event_command, o.letter);
+        raise_event_1(zuve_event::Command, o.letter);
         return;
     }
 
@@ -657,7 +656,7 @@ void execute_game_string(std::string_view text, int32_t sender_player) {
         return;
     }
     if (!o.row) {  // a letter without a row only raises the event
-        raise_event_1(event_command, o.letter);
+        raise_event_1(zuve_event::Command, o.letter);
         return;
     }
     if (o.row->fields.find('t') != std::string_view::npos) o.target = unit_by_id(o.v.t);
@@ -674,7 +673,7 @@ void execute_game_string(std::string_view text, int32_t sender_player) {
         if ((o.row->flags & clears_cycles) && o.letter != 'q') clear_task_cycles(unit);
         unit_order(unit, o);
     }
-    raise_event_1(event_command, o.letter);
+    raise_event_1(zuve_event::Command, o.letter);
 }
 
 }  // namespace vnta

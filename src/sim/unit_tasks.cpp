@@ -19,7 +19,6 @@ namespace vnta {
 
 namespace {
 
-constexpr int32_t event_evacuate_vehicle = 61;
 constexpr int32_t action_teleport = 45;
 
 bool is_mobile(const tclovek* u) { return u && (u->kind == kind_person || u->kind == kind_vehicle); }
@@ -170,7 +169,7 @@ void eject_driver(pjednotka vehicle) {
     if (crawled) push_task(driver, 1)->letter = 'c';
     if (is_mastodont(vehicle)) start_anim_13(vehicle);
     if (driver->remote_count > 0) count_remote_vehicles(driver);
-    if (vehicle->dying != 0) raise_event_2(event_evacuate_vehicle, driver->id, vehicle->id);
+    if (vehicle->dying != 0) raise_event_2(zuve_event::EvacuateVehicle, driver->id, vehicle->id);
 }
 
 }  // namespace vnta

@@ -24,7 +24,6 @@ int32_t wheel_accumulator = 0;
 
 namespace {
 
-constexpr int32_t event_dialogue_skipped = 22;
 
 constexpr int64_t even_down(int64_t v) { return v & ~static_cast<int64_t>(1); }
 
@@ -141,7 +140,7 @@ void game_key_down(uint16_t& key, uint32_t shift) {
     }
     if (key == 8) {
         dialogue_skipped = true;
-        raise_event_1(event_dialogue_skipped, 1);
+        raise_event_1(zuve_event::DialogueSkipped, 1);
     }
     if (presentation_hooks.map_key_down && presentation_hooks.map_key_down(key, shift)) key = 0;
 }

@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "script/builtin_calls.hpp"
 #include "script/mission_variables.hpp"
@@ -219,6 +220,22 @@ TEST(ScriptScheduler, WaitEnds) {
     zuve_wait_hooks = {};
     post_speech_delay = saved_delay;
     for (tzuvethread* t : {speech, command, line, skippable}) t->active = 0;
+}
+
+// Each script tick counts the timed hint lines down: shown in white while ticks are left.
+TEST(ScriptScheduler, HintLinesCountDown) {
+    ScriptRunner runner;
+    runner.load("var x;\n");
+    std::vector<std::string> seen;
+    hint_line_hook = [&seen](int32_t line, bool shown, const std::string& text) {
+        if (line == 1) seen.push_back(shown ? text : "-");
+    };
+    hint_line_ticks = {0, 2, 0, 0};
+    hint_line_texts[1] = "look";
+    runner.run_ticks(3);
+    EXPECT_EQ(seen, (std::vector<std::string>{"^FFFFFFlook", "^FFFFFFlook", "-"}));
+    hint_line_hook = nullptr;
+    hint_line_texts[1].clear();
 }
 
 }  // namespace
