@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/error.hpp"
 #include "script/code_cache.hpp"
 #include "script/script_runner.hpp"
 #include "script/script_threads.hpp"
@@ -25,7 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vnta::load_code_bin_data(written);
     if (vnta::code_bin_data() != written) std::abort();
     runner.prepare();
-    runner.run_ticks(3);
-    vnta::raise_event(1 + static_cast<int32_t>(size % 62), {1, -2, 3, 40000});
+    // Code from a file may hold instructions that raise the interpreter's exceptions (compiled
+    // code never does); they pass to the tick's caller.
+    try {
+        runner.run_ticks(3);
+        vnta::raise_event(1 + static_cast<int32_t>(size % 62), {1, -2, 3, 40000});
+    } catch (const vnta::Exception&) {
+    }
     return 0;
 }

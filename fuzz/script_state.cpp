@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include <string>
+#include <vector>
+
+#include "platform/dialogs.hpp"
 #include "platform/error.hpp"
 #include "save/script_state.hpp"
 #include "script/script_runner.hpp"
@@ -34,6 +38,13 @@ on Contact(s, t) do a := s + t;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     vnta::zuve_thread_step_budget = 5000;
+    // The message of a saved script that differs from the loaded one is answered quietly.
+    static const bool quiet = [] {
+        vnta::platform::set_query_hook([](std::u16string_view, std::u16string_view, const std::vector<std::u16string>&,
+                                          int answer) { return answer; });
+        return true;
+    }();
+    (void)quiet;
     vnta::ScriptRunner runner;
     runner.load(script);
     vnta::script_started = true;
