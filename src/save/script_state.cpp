@@ -310,8 +310,8 @@ void read_stack(StateLines& in, std::array<tzuvevalue, zuve_stack_size>& stack, 
     for (int32_t k = 0; k < depth; ++k) finalize_var(stack[static_cast<size_t>(k)]);
     depth = 0;
     for (int32_t k = 0; k < count; ++k) {
+        depth = k + 1;  // first, so that a value read in part is released with the thread
         read_value(in, stack[static_cast<size_t>(k)]);
-        depth = k + 1;
     }
 }
 

@@ -207,6 +207,14 @@ TEST(ScriptState, DamagedFilesRaise) {
         {"a wait kind 6", replaced("WAITING\r\n1\r\n", "WAITING\r\n6\r\n")},
         {"a number that is none", replaced("WAITING\r\n1\r\n", "WAITING\r\n1\r\nx")},
         {"a cut file", good.substr(0, good.find("END_OF_THREADS"))},
+        // The thread's stack holds the part of the list read so far: it must be released.
+        {"a list broken inside a stack",
+         [&] {
+             std::string s = good;
+             s.replace(s.find(numbers), numbers.size(), position + " 1 0 0\r\n");
+             s.replace(s.find("PSTACK\r\n") + 8, 0, "l5\r\ni1\r\n");
+             return s;
+         }()},
     };
     for (const auto& c : cases) {
         ScriptRunner again;
