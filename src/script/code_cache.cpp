@@ -1,6 +1,7 @@
 #include "script/code_cache.hpp"
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -215,12 +216,6 @@ bool read_crc_bin(std::string_view path, uint32_t& word) {
 }
 
 void write_crc_bin(std::string_view) {}
-
-void write_cache_marker_file(const std::filesystem::path& path) {
-    std::string data;
-    append_u32le(data, zuve_cache_marker);
-    platform::write_file_atomic(path, data);
-}
 
 bool script_cache_valid(std::string_view folder) {
     const std::string f(folder);

@@ -4,7 +4,6 @@
 // variable names), `crc.bin` beside it carries the cache marker that makes it trusted. A mission
 // loads its script from a valid cache, else compiles its modules from source. Main thread only.
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -28,11 +27,9 @@ std::string mission_folder(std::string_view mission);
 // The cache marker word of a `crc.bin`; false when the file is missing, shorter than 4 bytes or
 // cannot be read.
 bool read_crc_bin(std::string_view path, uint32_t& word);
-// The game's and the editor's step that would write `crc.bin`: writes nothing.
+// The game's and the editor's step that would write `crc.bin`: writes nothing (whatever ships a
+// cache ships its `crc.bin`: the marker word, little-endian).
 void write_crc_bin(std::string_view path);
-// Writes a `crc.bin` with the cache marker at a path on disk (the data tools ship one beside each
-// `code.bin` they write).
-void write_cache_marker_file(const std::filesystem::path& path);
 
 // Whether the cache of the mission folder may be used: `crc.bin` carries the marker, `code.bin`
 // exists, and no module source of the module list (compiled or not), no "..\ZUVE\Prg\Constants.dat"

@@ -20,14 +20,6 @@ inline constexpr int32_t zuve_variable_count = 77;
 extern const std::array<std::string_view, zuve_variable_count> zuve_variable_names;
 extern const std::array<bool, zuve_variable_count> zuve_variable_read_only;
 
-// Variable numbers the engine names in code.
-namespace zuve_var {
-enum : int32_t {
-    tick = 1, your_side = 2, hc_attr = 29, hc_basic_skills = 30, hc_skills = 31, difficulty = 67,
-    ZUVE_randseed = 66,
-};
-}
-
 // The multiplayer set-up as the scripts see it; the session fills it (a game without a session
 // sees the defaults).
 struct ZuveMultiplayerSetup {

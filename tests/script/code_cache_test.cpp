@@ -166,7 +166,9 @@ public:
         write("Missions/m1/main.src", "var a;\nstarting a := 7;\n", 100);
         write("Missions/m1/spare.src", "this does not compile", 100);
         write("Missions/m1/map.txt", "", 100);
-        write("Missions/m1/crc.bin", std::string("\x5A\x56\x43\x31", 4), 100);
+        std::string marker;
+        append_u32le(marker, zuve_cache_marker);
+        write("Missions/m1/crc.bin", marker, 100);
         {
             ScriptRunner runner;
             runner.compile({{"main", "var a;\nstarting a := 7;\n"}});

@@ -184,22 +184,18 @@ TEST(ScriptScheduler, WaitEnds) {
     zuve_wait_hooks.mc_exists = [&command_exists](int32_t mc) { return mc == 3 && command_exists; };
     const int16_t saved_delay = post_speech_delay;
     post_speech_delay = 2;
-    tzuvethread* speech = new_zuve_thread();
-    speech->active = 1;
-    speech->wait_kind = 2;
-    speech->wait_object = 7;
-    tzuvethread* command = new_zuve_thread();
-    command->active = 1;
-    command->wait_kind = 4;
-    command->wait_object = 3;
-    tzuvethread* line = new_zuve_thread();
-    line->active = 1;
-    line->wait_kind = 3;
-    line->wait_counter = 50;
-    tzuvethread* skippable = new_zuve_thread();
-    skippable->active = 1;
-    skippable->wait_kind = 5;
-    skippable->wait_counter = 50;
+    const auto waiting = [](uint8_t kind, int32_t counter, int32_t object) {
+        tzuvethread* t = new_zuve_thread();
+        t->active = 1;
+        t->wait_kind = kind;
+        t->wait_counter = counter;
+        t->wait_object = object;
+        return t;
+    };
+    tzuvethread* speech = waiting(2, 0, 7);
+    tzuvethread* command = waiting(4, 0, 3);
+    tzuvethread* line = waiting(3, 50, 0);
+    tzuvethread* skippable = waiting(5, 50, 0);
 
     resume_waiting_threads();
     EXPECT_EQ(speech->wait_kind, 2);
