@@ -11,6 +11,7 @@
 #include "sim/game_globals.hpp"
 #include "sim/game_session.hpp"
 #include "sim/multi_def.hpp"
+#include "sim/order_encoders.hpp"
 #include "sim/side_tables.hpp"
 #include "sim/sight.hpp"
 #include "sim/sim_globals.hpp"
@@ -49,7 +50,6 @@ constexpr std::array<bool, zuve_variable_count> make_read_only() {
 const std::array<bool, zuve_variable_count> zuve_variable_read_only = make_read_only();
 
 ZuveEngineVariableHooks zuve_engine_variable_hooks;
-bool mp_selectmsg = false;
 bool com_queue = false;
 bool stop_talking = false;
 bool end_the_mission_allowed = false;

@@ -46,8 +46,7 @@ struct ZuveEngineVariableHooks {
 };
 extern ZuveEngineVariableHooks zuve_engine_variable_hooks;
 
-// Mission switches that only the engine variables name.
-extern bool mp_selectmsg;
+// Mission switches that only the engine variables name (mp_selectmsg belongs to the order writers).
 extern bool com_queue;
 extern bool stop_talking;
 extern bool end_the_mission_allowed;
