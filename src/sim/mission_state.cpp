@@ -5,6 +5,7 @@
 namespace vnta {
 
 uint8_t mission_campaign = 0;
+uint8_t mission_number = 0;
 
 namespace {
 int32_t running_mission_campaign() { return mission_campaign; }

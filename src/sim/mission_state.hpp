@@ -6,6 +6,8 @@ namespace vnta {
 
 // The campaign of the loaded mission: 0 none (multiplayer), 1 "Am", 2 "Ar", 3 "Ru", 4 "Ap".
 extern uint8_t mission_campaign;
+// The number (1..20) of the running campaign mission; 0 when none is set.
+extern uint8_t mission_number;
 // A mission of a campaign runs (not a multiplayer game or a mission played on its own).
 inline bool campaign_mission() { return mission_campaign != 0; }
 

@@ -11,6 +11,7 @@
 #include "sim/mission_state.hpp"
 #include "sim/selection_state.hpp"
 #include "sim/side_tables.hpp"
+#include "sim/unit_creation.hpp"
 #include "sim/sight.hpp"
 #include "sim/step_setup.hpp"
 #include "sim/view_scroll.hpp"
@@ -26,6 +27,7 @@ void init_game_state() {
     init_environment_objects();
     init_bases();
     install_base_hooks();
+    install_creation_hooks();
     init_battle_flags();
     init_selection_state();
     init_side_tables();

@@ -113,7 +113,8 @@ struct tbuildingcreate {
     tclovek* builder = nullptr;
     uint8_t kind1 = 0;  // the two extension kinds; both 255: not given
     uint8_t kind2 = 0;
-    uint8_t tread = 0;  // trample the ground under the new building
+    pshape shape;       // the footprint turned to dir (output of the check)
+    uint8_t tread = 0;  // result flag of the check: the footprint was tested (scripts: bc_tread)
 };
 
 struct tclovek {
