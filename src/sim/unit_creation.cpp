@@ -211,7 +211,10 @@ pjednotka create_human(thumancreate& request, bool dead) {
             if (!request.unlimited_skills) level = std::min(level, skill_level_max);
             p->skills[i] = static_cast<uint8_t>(std::clamp(level, 0, 255));
         }
+        // The experience of a level above 10 is that of 10; the level itself stays.
+        const std::array<uint8_t, 5> levels = p->skills;
         experience_from_levels(p);
+        if (request.unlimited_skills) p->skills = levels;
     } else {
         for (int32_t s = 1; s <= skills; ++s) p->experience[static_cast<size_t>(s)] = request.skill_extra[static_cast<size_t>(s - 1)];
         levels_from_experience(p);
