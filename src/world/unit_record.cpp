@@ -177,28 +177,12 @@ bool remove_occupant(pjednotka building, pjednotka unit) {
     return false;
 }
 
-pjednotka create_unit_structure(const tunitcreate& request, int32_t kind, int32_t id) {
-    units_changed = true;
-    if (id == 0) {
-        id = take_next_unit_id();
-        if (id == 0) return nullptr;
-    } else if (id > 0) {
-        // A number beyond the table (from a mission or a save) is refused, never entered.
-        if (id > max_units) return nullptr;
-        if (id > jednotky_max_id) jednotky_max_id = id;
-    } else if (id < std::numeric_limits<int16_t>::min()) {
-        // The record keeps a 16-bit number: a lower one would turn positive and leave the
-        // unlisted node pointing at a record that the table also owns.
-        return nullptr;
-    }
-    if (id > 0 && Jednotky[static_cast<size_t>(id)]) return nullptr;
-    if (kind < kind_person || kind > kind_crate) return nullptr;
-
-    pjednotka u = new_zeroed_record();
-    u->id = static_cast<int16_t>(id);
+std::unique_ptr<tclovek> new_unit_record(const tunitcreate& request, uint8_t kind) {
+    std::unique_ptr<tclovek> owned(new_zeroed_record());
+    tclovek* u = owned.get();
     u->ident = request.ident.substr(0, 12);
     u->placed = request.place ? 1 : 0;
-    u->kind = static_cast<uint8_t>(kind);
+    u->kind = kind;
     u->side = request.side;
     u->nation = request.nation;
     u->dir = request.dir;
@@ -230,7 +214,28 @@ pjednotka create_unit_structure(const tunitcreate& request, int32_t kind, int32_
     u->spare_byte_255 = 255;
     u->spare_long_minus_1000 = -1000;
     u->spare_minus_1.fill(-1);
+    return owned;
+}
 
+pjednotka create_unit_structure(const tunitcreate& request, int32_t kind, int32_t id) {
+    units_changed = true;
+    if (id == 0) {
+        id = take_next_unit_id();
+        if (id == 0) return nullptr;
+    } else if (id > 0) {
+        // A number beyond the table (from a mission or a save) is refused, never entered.
+        if (id > max_units) return nullptr;
+        if (id > jednotky_max_id) jednotky_max_id = id;
+    } else if (id < std::numeric_limits<int16_t>::min()) {
+        // The record keeps a 16-bit number: a lower one would turn positive and leave the
+        // unlisted node pointing at a record that the table also owns.
+        return nullptr;
+    }
+    if (id > 0 && Jednotky[static_cast<size_t>(id)]) return nullptr;
+    if (kind < kind_person || kind > kind_crate) return nullptr;
+
+    pjednotka u = new_unit_record(request, static_cast<uint8_t>(kind)).release();
+    u->id = static_cast<int16_t>(id);
     if (id > 0) {
         Jednotky[static_cast<size_t>(id)] = u;
     } else {

@@ -398,6 +398,9 @@ extern void (*unit_removed_hook)(pjednotka unit);
 // another kind, a full table, an id above 2000, an id below -32768 (the record's number is 16
 // bits) or a number already taken.
 pjednotka create_unit_structure(const tunitcreate& request, int32_t kind, int32_t id);
+// The record create_unit_structure starts from (id 0, in no list): the fields of the request
+// head and the start values every unit shares. Also the start of records kept outside the table.
+std::unique_ptr<tclovek> new_unit_record(const tunitcreate& request, uint8_t kind);
 // Releases a record's memory (clears its slot first). Nothing for nil.
 void destroy_unit_structure(pjednotka obj);
 // Removes a unit from the game with everything that hangs on it (see the steps in the code).
