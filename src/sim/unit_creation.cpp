@@ -89,19 +89,12 @@ void two_steps(int32_t x, int32_t y, int32_t d1, int32_t d2, int32_t& ox, int32_
     oy = y + hex_dy[a] + hex_dy[b];
 }
 
-// A laboratory's two extension kinds (a missing one looked up from the definitions) and its two
-// extension places, kept in params[1..4] as (x1, y1, x2, y2).
+// A laboratory's two extension kinds (255: none) and its two extension places, kept in
+// params[1..4] as (x1, y1, x2, y2).
 void set_laboratory_values(pjednotka b, const tbuildingcreate& request, const tdefbuilding& def) {
     if (!is_laboratory_kind(def.kind)) return;
-    const uint8_t kinds[2] = {request.kind1, request.kind2};
-    for (size_t i = 0; i < 2; ++i) {
-        uint8_t k = kinds[i];
-        if (k == 255) {
-            // Not given: the kinds of the laboratories this one upgrades into.
-            k = def.upgraded_to >= 0 && def.upgraded_to < 255 ? static_cast<uint8_t>(def.upgraded_to) : 255;
-        }
-        b->extension_kinds[i + 1] = k;
-    }
+    b->extension_kinds[1] = request.kind1;
+    b->extension_kinds[2] = request.kind2;
     two_steps(b->x, b->y, b->dir + 1, b->dir + 2, b->params[1], b->params[2]);
     two_steps(b->x, b->y, b->dir + 4, b->dir + 5, b->params[3], b->params[4]);
 }

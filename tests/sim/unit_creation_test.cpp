@@ -787,11 +787,23 @@ TEST_F(Creation, BuildingValues) {
     EXPECT_EQ(create_building(r), nullptr);
     EXPECT_EQ(last_placement_error, "Building definition error: druh=200");
     EXPECT_EQ(create_fog_building(r), nullptr);
+    // A laboratory keeps its extension kinds and the two places two steps off its sides.
     r.btype = test_btype(b_lab);
+    r.kind1 = 11;
+    r.kind2 = 255;
+    r.head.x = 30;
+    r.head.y = 30;
+    r.head.dir = 0;
     std::unique_ptr<tclovek> fog = create_fog_building(r);
     ASSERT_TRUE(fog);
     EXPECT_EQ(fog->id, 0);
     EXPECT_EQ(fog->btype, test_btype(b_lab));
+    EXPECT_EQ(fog->extension_kinds[1], 11);
+    EXPECT_EQ(fog->extension_kinds[2], 255);
+    EXPECT_EQ(fog->params[1], 32);  // along 1 then 2: (1, 0) + (1, 1)
+    EXPECT_EQ(fog->params[2], 31);
+    EXPECT_EQ(fog->params[3], 28);  // along 4 then 5: (-1, 0) + (-1, -1)
+    EXPECT_EQ(fog->params[4], 29);
 }
 
 TEST_F(Creation, UpgradeDrawsItsPhaseFromStream15) {
