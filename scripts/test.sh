@@ -17,12 +17,31 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # report (the sanitizer's stack trace included) and leaves the input that failed in
 # build-fuzz/artifacts/; the targets' temporary files live in a folder removed on any exit.
 CC=clang CXX=clang++ bash scripts/build.sh build-fuzz -DVNTA_FUZZ=ON -DVNTA_TESTS=OFF -DVNTA_BENCH=OFF \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -- fuzz_all
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -- fuzz_all vtsim demo_data
 artifacts="$root/build-fuzz/artifacts"
 mkdir -p "$artifacts"
 # In memory where possible: the settings reader's target syncs a file for each write it tries.
 work=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
 trap 'rm -rf "$work"' EXIT
+
+# Determinism across compilers: every built-in scenario runs in the gcc sanitizer build and in the
+# clang fuzz build; the per-tick checksums must be byte-identical. A difference names the first
+# differing tick and shows both builds' state lines of that tick.
+for scenario in $(build-asan/bin/vtsim --list); do
+  for build in build-asan build-fuzz; do
+    "$build/bin/vtsim" --program-dir "$build/gamedata" --scenario "$scenario" --ticks "${SIM_TICKS:-2000}" \
+      --seed 0 --state-log "$work/$build.state" >"$work/$build.out"
+  done
+  if ! cmp -s "$work/build-asan.out" "$work/build-fuzz.out"; then
+    tick=$(diff "$work/build-asan.out" "$work/build-fuzz.out" | sed -n 's/^< \([0-9]*\) .*/\1/p' | head -n 1)
+    tick=$((10#${tick:-0}))
+    echo "scenario $scenario differs between the gcc and clang builds, first at tick $tick" >&2
+    echo "state lines of that tick (< gcc, > clang):" >&2
+    diff <(grep "^$tick: " "$work/build-asan.state") <(grep "^$tick: " "$work/build-fuzz.state") >&2 || true
+    exit 1
+  fi
+  echo "scenario $scenario: $(wc -l <"$work/build-asan.out") ticks identical in both builds"
+done
 for target in build-fuzz/fuzz/fuzz_*; do
   name=${target##*/fuzz_}
   corpus="fuzz/corpus/$name"

@@ -149,6 +149,13 @@ bool sender_may_order_side(int32_t sender_player, int32_t side) {
     return !sender_side_rule || sender_side_rule(sender_player, side);
 }
 
+bool sender_may_report_for_player(int32_t sender_player, int32_t player) {
+    if (!sender_side_rule || sender_player == player) return true;
+    log_write(log_channel_multi, "Game string of player " + std::to_string(player) + " from player " +
+                                     std::to_string(sender_player) + " dropped");
+    return false;
+}
+
 namespace {
 
 // Whether the unit acknowledges, and then speaks exclamation `situation`.
@@ -622,7 +629,7 @@ void execute_game_string(std::string_view text, int32_t sender_player) {
         return;
     }
     switch (o.letter) {
-        case ':': handle_sync_record(in.rest()); return;
+        case ':': handle_sync_record(in.rest(), sender_player); return;
         case '+': execute_side_attitude(in, sender_player); return;
         case side_option_letter: execute_side_option(in, sender_player); return;
         default: break;

@@ -102,6 +102,9 @@ void execute_game_string(std::string_view text, int32_t sender_player);
 // side (single player, and script orders for computer sides).
 extern std::function<bool(int32_t sender_player, int32_t side)> sender_side_rule;
 bool sender_may_order_side(int32_t sender_player, int32_t side);
+// The same rule for a string that speaks for a player (the checksum record): while the rule is
+// on, only that player may send it; a refused string is logged on channel 7.
+bool sender_may_report_for_player(int32_t sender_player, int32_t player);
 
 // Spoken acknowledgement of an order: only persons speak. Unless forced, one draw of random
 // stream 7 below 100 decides: below 40 with no info_unit, below 80 for the info_unit itself,

@@ -14,6 +14,7 @@
 #include "sim/unit_creation.hpp"
 #include "sim/sight.hpp"
 #include "sim/step_setup.hpp"
+#include "sim/sync_check.hpp"
 #include "sim/view_scroll.hpp"
 #include "world/bases.hpp"
 #include "world/battle_flags.hpp"
@@ -37,6 +38,7 @@ void init_game_state() {
     init_mission_state();
     init_game_session();
     reset_unit_stepping();
+    init_sync_check();
     init_view_scroll();
     init_effect_options();
     init_game_screen_state();

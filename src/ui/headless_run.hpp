@@ -1,0 +1,67 @@
+#pragma once
+// Running the simulation without a screen: the determinism harness. run_headless makes a world
+// through a scenario's set-up and runs GameTick back to back (no frame pacing), reporting after
+// every tick the tick number and the synchronisation checksum, and on demand the tick's state
+// lines (the sync log's lines). Two runs of one scenario with one seed must report the same
+// sequence; the tool vtsim prints it and the tests compare it. Main thread only; the world is the
+// process's one world, so one run at a time.
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vnta {
+
+// A built-in world: `setup` makes it (map, units) after the game state got its start values and
+// the random streams their seed; `orders` queues the scenario's game strings due at a tick (called
+// with game_tick before each GameTick, first with 0).
+struct theadlessscenario {
+    std::string_view name;
+    void (*setup)();
+    void (*orders)(int32_t tick);
+};
+std::span<const theadlessscenario> headless_scenarios();
+// Nil for an unknown name.
+const theadlessscenario* find_headless_scenario(std::string_view name);
+
+struct theadlessoptions {
+    int32_t seed = 0;
+    int32_t ticks = 0;
+    // Collect the state lines of every tick for the observer.
+    bool state_lines = false;
+    // Called with game_tick before each GameTick, after the scenario's orders (a test injects a
+    // change here; vtsim queues the orders of its order file).
+    std::function<void(int32_t tick)> before_tick;
+    // Left for the saved games: after the tick equal to save_at, save_world is called with it;
+    // with restore_world set it makes the world in place of the scenario's set-up.
+    int32_t save_at = -1;
+    std::function<void(int32_t tick)> save_world;
+    std::function<void()> restore_world;
+};
+
+// After each tick: the tick (game_tick), sync_checksum, and the state lines when asked for (else
+// empty).
+using headless_observer = std::function<void(int32_t tick, int32_t checksum, const std::vector<std::string>& lines)>;
+
+// Runs the scenario headless: no display and no sound (the presentation hooks are empty for the
+// run), a private empty settings home (so the player's game options are their defaults), the
+// game state's start values, init_random_streams(seed), the scenario's set-up and then `ticks`
+// game ticks. The world is freed and the hooks restored afterwards, also when a step throws.
+void run_headless(const theadlessscenario& scenario, const theadlessoptions& options, const headless_observer& observer);
+
+// One recorded run: per tick the checksum and (when asked for) the state lines.
+struct theadlesstick {
+    int32_t tick = 0;
+    int32_t checksum = 0;
+    std::vector<std::string> lines;
+};
+std::vector<theadlesstick> record_headless(const theadlessscenario& scenario, const theadlessoptions& options);
+
+// Compares two recorded runs tick by tick. Empty when they agree; otherwise a report naming the
+// first tick whose checksum differs (or the first missing tick) followed by that tick's state
+// lines that differ, "- " from the first run and "+ " from the second.
+std::string compare_headless_runs(const std::vector<theadlesstick>& first, const std::vector<theadlesstick>& second);
+
+}  // namespace vnta

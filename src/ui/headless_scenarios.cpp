@@ -1,0 +1,112 @@
+// The built-in worlds of the determinism harness. Each makes its map and units after the random
+// streams got the run's seed and gives its orders as game strings, as players would; later rules
+// add their own scenarios to the table at the end.
+#include <array>
+#include <string>
+
+#include "base/random_streams.hpp"
+#include "sim/game_globals.hpp"
+#include "sim/game_strings.hpp"
+#include "sim/unit_placement.hpp"
+#include "ui/headless_run.hpp"
+#include "world/map_geometry.hpp"
+#include "world/unit_constants.hpp"
+#include "world/unit_record.hpp"
+
+namespace vnta {
+
+namespace {
+
+// Flat bare ground everywhere, so that every unit can cross every hex.
+void make_flat_map(int32_t width, int32_t height) {
+    const tmapgeometry* m = create_map(width, height);
+    for (int32_t y = m->first_hex_row; y <= m->last_hex_row; ++y) {
+        for (int32_t x = m->hex_first_col[static_cast<size_t>(y)]; x <= m->hex_last_col[static_cast<size_t>(y)]; ++x) {
+            thex& h = hex_rows[y][x];
+            h.ground_type = 1;
+            h.ground_mix = 0;
+            h.blocking_flags = 0;
+            h.slope = 0;
+            h.vehicle_terrain.fill(4);
+        }
+    }
+}
+
+// A placed person of the side (nation 1, full health, the class's skills).
+pjednotka place_person(int32_t x, int32_t y, uint8_t side, uint8_t cls) {
+    tunitcreate request;
+    request.x = x;
+    request.y = y;
+    request.dir = static_cast<uint8_t>(random_stream_1(6));
+    request.side = side;
+    request.nation = 1;
+    request.hp = 1000;
+    pjednotka u = create_unit_structure(request, kind_person, 0);
+    if (!u) return nullptr;
+    u->max_hp = 1000;
+    u->class_ = cls;
+    u->sex = 1;
+    u->footprint_kind = 1;
+    u->limits.fill(-1);
+    for (size_t s = 1; s <= 4; ++s) u->skills[s] = static_cast<uint8_t>(1 + random_stream_1(10));
+    u->placed = 1;
+    Place_unit(u, true);
+    return u;
+}
+
+// A hex of the map's row y, `k` columns from its first column.
+int32_t column_of(int32_t y, int32_t k) { return map_geometry->hex_first_col[static_cast<size_t>(y)] + k; }
+
+// "walk": 200 persons of two sides on a 60 x 60 map, in groups of ten that are sent to new places
+// every 150 ticks (a move, then an appended waypoint).
+constexpr int32_t walk_size = 60;
+constexpr int32_t walk_units = 200;
+constexpr int32_t walk_group = 10;
+constexpr int32_t walk_period = 150;
+
+void walk_setup() {
+    make_flat_map(walk_size, walk_size);
+    your_side = 1;
+    update_side_visibility();
+    for (int32_t i = 0; i < walk_units; ++i) {
+        const int32_t y = 4 + 2 * (i / 20) + static_cast<int32_t>(random_stream_1(2));
+        const int32_t k = 5 + 2 * (i % 20);
+        place_person(column_of(y, k), y, static_cast<uint8_t>(1 + i % 2), static_cast<uint8_t>(1 + i % 4));
+    }
+}
+
+std::string move_string(int32_t tick, char mode, int32_t first_id, int32_t count, int32_t x, int32_t y) {
+    std::string s = int_to_6digits(tick % 1000000) + mode + "M" + int_to_4digits(count);
+    for (int32_t i = 0; i < count; ++i) s += (i == 0 ? ":" : ",") + int_to_4digits(first_id + i);
+    return s + " to:" + int_to_4digits(x) + "," + int_to_4digits(y);
+}
+
+void walk_orders(int32_t tick) {
+    if (tick % walk_period != 0) return;
+    // The places follow from the tick and the group, so that each seed and period differs.
+    for (int32_t group = 0; group * walk_group < walk_units && group * walk_group < jednotky_max_id; ++group) {
+        const uint32_t h = static_cast<uint32_t>(tick / walk_period * 7919 + group * 104729) * 2654435761u;
+        const int32_t y = 2 + static_cast<int32_t>(h % (walk_size - 4));
+        const int32_t k = 2 + static_cast<int32_t>((h >> 12) % (walk_size - 4));
+        const int32_t y2 = 2 + static_cast<int32_t>((h >> 20) % (walk_size - 4));
+        queue_game_string(move_string(tick, '>', 1 + group * walk_group, walk_group, column_of(y, k), y));
+        queue_game_string(move_string(tick, '+', 1 + group * walk_group, walk_group, column_of(y2, k / 2 + 1), y2));
+    }
+}
+
+constexpr std::array<theadlessscenario, 1> scenarios = {{
+    {"walk", &walk_setup, &walk_orders},
+}};
+
+}  // namespace
+
+std::span<const theadlessscenario> headless_scenarios() { return scenarios; }
+
+const theadlessscenario* find_headless_scenario(std::string_view name) {
+    for (const theadlessscenario& s : scenarios) {
+        if (s.name == name) return &s;
+    }
+    return nullptr;
+}
+
+}  // namespace vnta

@@ -1,0 +1,82 @@
+// The determinism harness: every built-in scenario, run twice in one process with one seed, must
+// give the same checksum on every tick; a difference is reported at its tick with the state lines
+// that differ.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "ui/headless_run.hpp"
+#include "world/unit_record.hpp"
+
+namespace vnta {
+namespace {
+
+constexpr int32_t harness_ticks = 600;
+
+TEST(Determinism, EveryScenarioRunsTheSameTwice) {
+    ASSERT_FALSE(headless_scenarios().empty());
+    for (const theadlessscenario& scenario : headless_scenarios()) {
+        theadlessoptions options;
+        options.seed = 12345;
+        options.ticks = harness_ticks;
+        options.state_lines = true;
+        const std::vector<theadlesstick> first = record_headless(scenario, options);
+        const std::vector<theadlesstick> second = record_headless(scenario, options);
+        ASSERT_EQ(first.size(), static_cast<size_t>(harness_ticks)) << scenario.name;
+        EXPECT_EQ(first.front().tick, 1);
+        EXPECT_EQ(first.back().tick, harness_ticks);
+        const std::string report = compare_headless_runs(first, second);
+        EXPECT_TRUE(report.empty()) << scenario.name << ": " << report;
+    }
+}
+
+TEST(Determinism, TheSeedAndTheOrdersReachTheChecksum) {
+    const theadlessscenario& walk = *find_headless_scenario("walk");
+    EXPECT_EQ(find_headless_scenario("no such world"), nullptr);
+    theadlessoptions options;
+    options.ticks = 310;
+    const std::vector<theadlesstick> seed0 = record_headless(walk, options);
+    options.seed = 1;
+    const std::vector<theadlesstick> seed1 = record_headless(walk, options);
+    EXPECT_NE(seed0.front().checksum, seed1.front().checksum);
+    // The orders given every 150 ticks change the tasks, so the checksum moves with them.
+    EXPECT_NE(seed0[148].checksum, seed0[150].checksum);
+    EXPECT_EQ(seed0[10].checksum, seed0[11].checksum);  // nothing else moves yet
+}
+
+TEST(Determinism, AnInjectedDivergenceIsReportedAtItsTick) {
+    const theadlessscenario& walk = *find_headless_scenario("walk");
+    theadlessoptions options;
+    options.seed = 3;
+    options.ticks = 120;
+    options.state_lines = true;
+    const std::vector<theadlesstick> clean = record_headless(walk, options);
+    struct Case {
+        int32_t before_tick;  // the change is made before the tick that makes game_tick + 1
+        std::function<void()> change;
+        std::string line;  // the state line that must show it
+    };
+    const Case cases[] = {
+        {37, [] { Jednotky[5]->hp = 999; }, "- 38: Human 5 "},
+        {0, [] { Jednotky[200]->x += 1; }, "- 1: Human 200 "},
+        {90, [] { Jednotky[12]->nostop = 4; }, " |4\n"},
+    };
+    for (const Case& c : cases) {
+        options.before_tick = [&](int32_t tick) {
+            if (tick == c.before_tick) c.change();
+        };
+        const std::vector<theadlesstick> changed = record_headless(walk, options);
+        const std::string report = compare_headless_runs(clean, changed);
+        EXPECT_EQ(report.rfind("first difference at tick " + std::to_string(c.before_tick + 1) + ":", 0), 0u) << report;
+        EXPECT_NE(report.find(c.line), std::string::npos) << report;
+    }
+    // A shorter run is reported where it stops.
+    std::vector<theadlesstick> cut = clean;
+    cut.resize(50);
+    EXPECT_EQ(compare_headless_runs(clean, cut).rfind("first difference at tick 51:", 0), 0u);
+    EXPECT_TRUE(compare_headless_runs(clean, clean).empty());
+}
+
+}  // namespace
+}  // namespace vnta

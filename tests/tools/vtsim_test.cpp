@@ -1,0 +1,104 @@
+// vtsim as the determinism check uses it: one "tick checksum" line per tick on stdout and nothing
+// else, the same output for the same arguments, orders taken from a file at their tick, and exit
+// codes 1 for usage errors and 2 for files it cannot read or write.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/demo_data.hpp"
+#include "support/temp_dir.hpp"
+
+namespace vnta {
+namespace {
+
+test::ProgramRun vtsim(const test::TempDir& dir, std::vector<std::string> args) {
+    args.insert(args.begin(), {"--program-dir", dir.path().string()});
+    return test::run_built_program("vtsim", args, dir.path() / "config", dir.path());
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return lines;
+}
+
+TEST(Vtsim, PrintsOneLinePerTickTheSameEveryRun) {
+    test::TempDir dir;
+    const test::ProgramRun a = vtsim(dir, {"--scenario", "walk", "--ticks", "40", "--seed", "9"});
+    const test::ProgramRun b = vtsim(dir, {"--scenario", "walk", "--ticks", "40", "--seed", "9"});
+    ASSERT_EQ(a.exit_code, 0) << a.err;
+    EXPECT_EQ(a.err, "");
+    EXPECT_EQ(a.out, b.out);
+    const std::vector<std::string> lines = lines_of(a.out);
+    ASSERT_EQ(lines.size(), 40u);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        char expected_tick[8];
+        std::snprintf(expected_tick, sizeof expected_tick, "%06zu ", i + 1);
+        EXPECT_EQ(lines[i].size(), 17u) << lines[i];
+        EXPECT_EQ(lines[i].substr(0, 7), expected_tick);
+        EXPECT_EQ(lines[i].find_first_not_of("0123456789", 7), std::string::npos) << lines[i];
+    }
+    EXPECT_NE(vtsim(dir, {"--scenario", "walk", "--ticks", "40", "--seed", "10"}).out, a.out);
+    const test::ProgramRun list = vtsim(dir, {"--list"});
+    EXPECT_NE(lines_of(list.out).size(), 0u);
+    EXPECT_EQ(lines_of(list.out)[0], "walk");
+}
+
+TEST(Vtsim, OrdersJoinAtTheirTickAndTheStateLogShowsThem) {
+    test::TempDir dir;
+    // Unit 1 is sent elsewhere before tick 20 runs; \x3E is '>'.
+    dir.write("orders.txt", "\n19 000019\\x3EM0001:0001 to:0030,0030\r\n");
+    const std::string state = (dir.path() / "state.txt").string();
+    const test::ProgramRun plain = vtsim(dir, {"--scenario", "walk", "--ticks", "25"});
+    const test::ProgramRun ordered =
+        vtsim(dir, {"--scenario", "walk", "--ticks", "25", "--orders", (dir.path() / "orders.txt").string(),
+                    "--state-log", state});
+    ASSERT_EQ(ordered.exit_code, 0) << ordered.err;
+    const std::vector<std::string> a = lines_of(plain.out), b = lines_of(ordered.out);
+    ASSERT_EQ(a.size(), 25u);
+    ASSERT_EQ(b.size(), 25u);
+    for (size_t i = 0; i < 19; ++i) EXPECT_EQ(a[i], b[i]) << i;
+    EXPECT_NE(a[19], b[19]);
+    const std::string log = platform::read_file(state).value_or("");
+    EXPECT_EQ(log.rfind("1: Rand ", 0), 0u);
+    EXPECT_NE(log.find("\n25: Human 200 "), std::string::npos);
+}
+
+TEST(Vtsim, UsageAndLoadErrors) {
+    test::TempDir dir;
+    dir.write("bad_orders.txt", "12 000012>S0001:0001\nnot a tick\n");
+    struct Case {
+        std::vector<std::string> args;
+        int exit_code;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--ticks", "5"}, 1, "--scenario is required"},
+        {{"--scenario", "nowhere"}, 1, "unknown scenario nowhere"},
+        {{"--scenario", "walk", "--ticks", "-1"}, 1, "--ticks"},
+        {{"--scenario", "walk", "--seed", "x"}, 1, "--seed"},
+        {{"--scenario", "walk", "--frobnicate", "1"}, 1, "unknown switch"},
+        {{"--scenario", "walk", "--ticks"}, 1, "incomplete"},
+        {{"--scenario", "walk", "--orders", (dir.path() / "missing.txt").string()}, 2, "cannot read"},
+        {{"--scenario", "walk", "--orders", (dir.path() / "bad_orders.txt").string()}, 2, "bad_orders.txt:2:"},
+        {{"--scenario", "walk", "--state-log", (dir.path() / "no" / "such" / "s.txt").string()}, 2, "cannot write"},
+    };
+    for (const Case& c : cases) {
+        const test::ProgramRun run = vtsim(dir, c.args);
+        EXPECT_EQ(run.exit_code, c.exit_code) << c.message << "\n" << run.err;
+        EXPECT_EQ(run.out, "") << c.message;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+    const test::ProgramRun missing = test::run_built_program(
+        "vtsim", {"--program-dir", (dir.path() / "gone").string(), "--scenario", "walk"}, dir.path() / "config", dir.path());
+    EXPECT_EQ(missing.exit_code, 2) << missing.err;
+}
+
+}  // namespace
+}  // namespace vnta
