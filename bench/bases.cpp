@@ -2,30 +2,18 @@
 // reported as its share of the 10 ms a game tick may take.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdint>
 
 #include "../tests/support/test_world.hpp"
+#include "tick_share.hpp"
 #include "sim/base_rules.hpp"
 #include "world/unit_stats.hpp"
 
 namespace {
 
+using vnta::bench::run_against_tick;
 using vnta::test::TestWorld;
 using vnta::test::test_btype;
-
-constexpr double tick_seconds = 0.010;
-
-template <class Op>
-void run_against_tick(benchmark::State& state, Op op) {
-    double total = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        op();
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    state.counters["share_of_tick"] = total / static_cast<double>(state.iterations()) / tick_seconds;
-}
 
 // 50 bases (sides 1..8) with 550 further buildings: plants, factories, labs and consumers.
 void BM_UpdateBases(benchmark::State& state) {

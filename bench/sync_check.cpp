@@ -1,24 +1,22 @@
-// The synchronisation checksum and the sync log's state lines over 2000 placed units (persons,
-// vehicles with drivers and buildings, each with a few tasks), in microseconds per call and as
-// a share of the 10 ms a game tick may take.
+// The synchronisation checksum and the sync log's state lines over 2000 placed units, in
+// microseconds per call and as a share of the 10 ms a game tick may take.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdint>
 
 #include "../tests/support/test_world.hpp"
+#include "tick_share.hpp"
 #include "sim/sim_globals.hpp"
 #include "sim/sync_check.hpp"
 #include "sim/task_list.hpp"
 
 namespace {
 
+using vnta::bench::run_against_tick;
 using vnta::test::TestWorld;
 
-constexpr double tick_seconds = 0.010;
-
-// 2000 units on a 120 x 120 map: 1400 persons, 300 vehicles (driven by 100 of the persons, who
-// are seated and not counted as placed), 300 buildings.
+// 2000 placed units on a 120 x 120 map: 300 buildings, then 1700 persons and vehicles (every
+// sixth a vehicle), each with three tasks, some with an action and a plan.
 struct World2000 {
     TestWorld world{120, 120};
     World2000() {
@@ -42,23 +40,11 @@ struct World2000 {
     }
 };
 
-template <class Op>
-void run_against_tick(benchmark::State& state, Op op) {
-    double total = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        op();
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    const double per_call = total / static_cast<double>(state.iterations());
-    state.counters["us_per_tick"] = per_call * 1e6;
-    state.counters["share_of_tick"] = per_call / tick_seconds;
-    state.counters["units"] = static_cast<double>(vnta::jednotky_max_id);
-}
 
 void BM_SyncChecksum(benchmark::State& state) {
     World2000 w;
     run_against_tick(state, [] { benchmark::DoNotOptimize(vnta::sync_checksum()); });
+    state.counters["units"] = static_cast<double>(vnta::jednotky_max_id);
 }
 BENCHMARK(BM_SyncChecksum);
 
@@ -68,6 +54,7 @@ void BM_LogSyncState(benchmark::State& state) {
     vnta::log_sync_state();
     vnta::log_sync_state();
     run_against_tick(state, [] { vnta::log_sync_state(); });
+    state.counters["units"] = static_cast<double>(vnta::jednotky_max_id);
 }
 BENCHMARK(BM_LogSyncState);
 

@@ -14,6 +14,10 @@
 
 namespace vnta {
 
+// Makes a map of width x height hexes (create_map) with flat bare ground everywhere, so that every
+// unit can cross every hex: the ground of the built-in worlds and of the tests' small world.
+void make_flat_map(int32_t width, int32_t height);
+
 // A built-in world: `setup` makes it (map, units) after the game state got its start values and
 // the random streams their seed; `orders` queues the scenario's game strings due at a tick (called
 // with game_tick before each GameTick, first with 0).

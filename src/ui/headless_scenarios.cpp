@@ -17,21 +17,6 @@ namespace vnta {
 
 namespace {
 
-// Flat bare ground everywhere, so that every unit can cross every hex.
-void make_flat_map(int32_t width, int32_t height) {
-    const tmapgeometry* m = create_map(width, height);
-    for (int32_t y = m->first_hex_row; y <= m->last_hex_row; ++y) {
-        for (int32_t x = m->hex_first_col[static_cast<size_t>(y)]; x <= m->hex_last_col[static_cast<size_t>(y)]; ++x) {
-            thex& h = hex_rows[y][x];
-            h.ground_type = 1;
-            h.ground_mix = 0;
-            h.blocking_flags = 0;
-            h.slope = 0;
-            h.vehicle_terrain.fill(4);
-        }
-    }
-}
-
 // A placed person of the side (nation 1, full health, the class's skills).
 pjednotka place_person(int32_t x, int32_t y, uint8_t side, uint8_t cls) {
     tunitcreate request;
@@ -99,6 +84,20 @@ constexpr std::array<theadlessscenario, 1> scenarios = {{
 }};
 
 }  // namespace
+
+void make_flat_map(int32_t width, int32_t height) {
+    const tmapgeometry* m = create_map(width, height);
+    for (int32_t y = m->first_hex_row; y <= m->last_hex_row; ++y) {
+        for (int32_t x = m->hex_first_col[static_cast<size_t>(y)]; x <= m->hex_last_col[static_cast<size_t>(y)]; ++x) {
+            thex& h = hex_rows[y][x];
+            h.ground_type = 1;
+            h.ground_mix = 0;
+            h.blocking_flags = 0;
+            h.slope = 0;
+            h.vehicle_terrain.fill(4);
+        }
+    }
+}
 
 std::span<const theadlessscenario> headless_scenarios() { return scenarios; }
 

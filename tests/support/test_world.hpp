@@ -13,6 +13,7 @@
 
 #include "sim/game_globals.hpp"
 #include "ui/game_state_start.hpp"
+#include "ui/headless_run.hpp"
 #include "sim/multi_def.hpp"
 #include "world/map_geometry.hpp"
 #include "sim/map_marks.hpp"
@@ -65,8 +66,7 @@ public:
         main_selected_unit = nullptr;
         clear_marked_hexes();
         make_definitions();
-        create_map(width, height);
-        flatten_map();
+        make_flat_map(width, height);  // persons pay 25 a step, wheeled vehicles 25
     }
     ~TestWorld() {
         free_world();
@@ -228,21 +228,6 @@ private:
             ch.unit_size = 1;
             ch.movement_type = 1;
             ch.vehicle_type = c == chassis_mastodont ? vehicle_type_mastodont : vehicle_type_combined;
-        }
-    }
-
-    // Flat bare ground everywhere: persons pay 25 a step, wheeled vehicles 25.
-    static void flatten_map() {
-        const tmapgeometry* m = map_geometry;
-        for (int32_t y = m->first_hex_row; y <= m->last_hex_row; ++y) {
-            for (int32_t x = m->hex_first_col[static_cast<size_t>(y)]; x <= m->hex_last_col[static_cast<size_t>(y)]; ++x) {
-                thex& h = hex_rows[y][x];
-                h.ground_type = 1;
-                h.ground_mix = 0;
-                h.blocking_flags = 0;
-                h.slope = 0;
-                h.vehicle_terrain.fill(4);
-            }
         }
     }
 
