@@ -80,8 +80,6 @@ void run_headless(const theadlessscenario& scenario, const theadlessoptions& opt
     load_game_options();  // no settings: the defaults
     multiplayer = false;
     game_tick = 0;
-    search_credits = 0;  // as a game begins
-    first_stepped_unit = 1;
     end_of_mission = 0;
     finalize_var(mission_result.v);
     clear_var(mission_result.v);
