@@ -41,6 +41,12 @@ bool player_active(int32_t player) {
 
 int32_t local_player() { return MultiDef.own_player; }
 
+// checksum_add of each value in turn.
+template <class... Values>
+void add_values(tchecksum& c, Values... values) {
+    (checksum_add(c, static_cast<int32_t>(values)), ...);
+}
+
 int32_t skill_sum(const tclovek& u) { return u.skills[1] + u.skills[2] + u.skills[3] + u.skills[4]; }
 
 // A line built in a fixed buffer, so that the ring's slots are refilled without allocating.
@@ -157,21 +163,21 @@ void send_sync_checksum() {
 int32_t sync_checksum() {
     tchecksum c;
     for (int s = 1; s <= random_stream_count; ++s) {
-        if (!random_stream_is_local(s)) c.add(static_cast<int32_t>(random_seeds[static_cast<size_t>(s)]));
+        if (!random_stream_is_local(s)) checksum_add(c, static_cast<int32_t>(random_seeds[static_cast<size_t>(s)]));
     }
-    c.add(search_credits);
-    c.add(first_stepped_unit);
-    c.add(map_mark_count);
-    c.add(base_count);
+    checksum_add(c, search_credits);
+    checksum_add(c, first_stepped_unit);
+    checksum_add(c, map_mark_count);
+    checksum_add(c, base_count);
     if (game_tick > 99) {
         for (int32_t s = 1; s <= 8; ++s) {
-            if (is_shown_side(s)) c.add(s);
+            if (is_shown_side(s)) checksum_add(c, s);
         }
         for (size_t row = 0; row < side_option_rows.size(); ++row) {
             for (int32_t s = 1; s <= 8; ++s) {
                 if (!is_shown_side(s)) continue;
                 const bool set = (*side_option_rows[row])[static_cast<size_t>(s)] != 0;
-                c.add(side_option_values[row][set ? 0 : 1]);
+                checksum_add(c, side_option_values[row][set ? 0 : 1]);
             }
         }
     }
@@ -180,30 +186,30 @@ int32_t sync_checksum() {
         if (!u || !u->placed) continue;
         switch (u->kind) {
             case kind_person:
-                c.add(1), c.add(id), c.add(u->class_), c.add(skill_sum(*u)), c.add(u->side), c.add(u->nation);
+                add_values(c, 1, id, u->class_, skill_sum(*u), u->side, u->nation);
                 if (u->inside) {
-                    c.add(u->inside->id), c.add(u->inside->hp);
+                    add_values(c, u->inside->id, u->inside->hp);
                 } else {
-                    c.add(u->x), c.add(u->y), c.add(u->dir), c.add(u->hp), c.add(u->state);
+                    add_values(c, u->x, u->y, u->dir, u->hp, u->state);
                 }
                 break;
             case kind_vehicle:
-                c.add(2), c.add(id), c.add(u->fuel), c.add(u->weapon), c.add(u->side), c.add(u->nation);
-                c.add(u->x), c.add(u->y), c.add(u->dir), c.add(u->hp), c.add(u->state);
+                add_values(c, 2, id, u->fuel, u->weapon, u->side, u->nation);
+                add_values(c, u->x, u->y, u->dir, u->hp, u->state);
                 break;
             case kind_building:
-                c.add(3), c.add(id), c.add(u->btype), c.add(u->turret_weapon), c.add(u->side), c.add(u->nation);
-                c.add(u->x), c.add(u->y), c.add(u->dir), c.add(u->hp), c.add(u->state);
+                add_values(c, 3, id, u->btype, u->turret_weapon, u->side, u->nation);
+                add_values(c, u->x, u->y, u->dir, u->hp, u->state);
                 break;
             default:
-                c.add(4), c.add(id), c.add(u->x), c.add(u->y);
+                add_values(c, 4, id, u->x, u->y);
                 continue;
         }
-        c.add(u->action);
-        if (u->action > 0) c.add(u->action_progress), c.add(u->action_duration);
-        if (u->plan != 0) c.add(u->plan);
-        for (const ttasknode* n = u->tasks; n; n = n->next) c.add(n->letter);
-        c.add(u->nostop);
+        checksum_add(c, u->action);
+        if (u->action > 0) add_values(c, u->action_progress, u->action_duration);
+        if (u->plan != 0) checksum_add(c, u->plan);
+        for (const ttasknode* n = u->tasks; n; n = n->next) checksum_add(c, n->letter);
+        checksum_add(c, u->nostop);
     }
     return c.result();
 }

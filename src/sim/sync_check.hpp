@@ -60,17 +60,18 @@ void sync_step();
 // Queues tick(6) ">:" tick(6) "," player(4) "," checksum(10). Only in multiplayer.
 void send_sync_checksum();
 
-// The weighted sum the checksum is made of: weights run 1..20 and start again at 1; the sum
-// wraps in 32 bits.
+// The running sum of a checksum: both 0 at its start.
 struct tchecksum {
     uint32_t sum = 0;
     uint32_t weight = 0;
-    void add(int32_t value) {
-        weight = weight >= 20 ? 1 : weight + 1;
-        sum += static_cast<uint32_t>(value) * weight;
-    }
     int32_t result() const { return static_cast<int32_t>(sum); }
 };
+// Adds one value: the weight runs 1..20 and starts again at 1; sum += value x weight, wrapping
+// in 32 bits (unsigned, so that the wrap is defined).
+inline void checksum_add(tchecksum& c, int32_t value) {
+    c.weight = c.weight >= 20 ? 1 : c.weight + 1;
+    c.sum += static_cast<uint32_t>(value) * c.weight;
+}
 
 // The checksum of the synchronised state: the random streams that feed the simulation, the
 // step's search credits and start unit, the map marks and bases, from tick 100 the shown sides

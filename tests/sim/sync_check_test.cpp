@@ -82,7 +82,7 @@ TEST(SyncChecksum, WeightsRunOneToTwentyAndStartAgain) {
     };
     for (const Case& c : cases) {
         tchecksum sum;
-        for (int32_t v : c.values) sum.add(v);
+        for (int32_t v : c.values) checksum_add(sum, v);
         EXPECT_EQ(static_cast<uint32_t>(sum.result()), c.sum) << c.values.size() << " values";
     }
 }
