@@ -1,0 +1,290 @@
+// The world-state file's driver: the writer's section order, the reader's dispatch, `nodes.bin`
+// and the external sector entry.
+#include "save/world_state.hpp"
+
+#include <string>
+#include <vector>
+
+#include "base/data_files.hpp"
+#include "platform/error.hpp"
+#include "platform/files.hpp"
+#include "platform/paths.hpp"
+#include "save/save_stream.hpp"
+#include "save/world_state_sections.hpp"
+#include "sim/game_globals.hpp"
+#include "sim/map_marks.hpp"
+#include "world/definition_loader.hpp"
+#include "world/areas.hpp"
+#include "world/bases.hpp"
+#include "world/map_geometry.hpp"
+#include "world/unit_record.hpp"
+
+namespace vnta {
+
+using namespace world_state_detail;
+
+namespace world_state_detail {
+
+namespace {
+
+struct UnitReference {
+    int32_t id;
+    pjednotka* place;
+};
+
+std::vector<UnitReference>& unit_references() {
+    static std::vector<UnitReference> list = [] {
+        std::vector<UnitReference> l;
+        l.reserve(max_unit_references);
+        return l;
+    }();
+    return list;
+}
+
+}  // namespace
+
+void load_unit_reference(pjednotka& place) {
+    const int32_t id = load_int();
+    if (id > max_units || id < -32768) raise_load_error("Unit reference " + std::to_string(id) + " out of range");
+    place = nullptr;
+    if (id == 0) return;
+    auto& list = unit_references();
+    if (list.size() >= max_unit_references) raise_load_error("More than 10000 unit references");
+    list.push_back({id, &place});
+}
+
+void save_unit_reference(const tclovek* unit) { save_int(unit ? unit->id : 0); }
+
+void clear_unit_references() { unit_references().clear(); }
+
+void resolve_unit_references() {
+    for (const UnitReference& r : unit_references()) {
+        pjednotka unit = nullptr;
+        if (r.id > 0) {
+            unit = unit_by_id(r.id);
+        } else {
+            for (tunlistednode* n = unlisted_units; n; n = n->next)
+                if (n->unit && n->unit->id == r.id) unit = n->unit;
+        }
+        *r.place = unit;
+    }
+    clear_unit_references();
+}
+
+}  // namespace world_state_detail
+
+namespace {
+
+constexpr std::string_view nodes_signature = "VySvOdT1T2Oj";
+constexpr std::string_view nodes_file_name = "nodes.bin";
+constexpr std::string_view sectors_file_name = "sectors.bin";
+
+std::string in_folder(std::string_view folder, std::string_view name) {
+    return std::string(folder) + std::string(name);
+}
+
+void put_u16(std::string& out, uint16_t v) {
+    out.push_back(static_cast<char>(v & 0xFF));
+    out.push_back(static_cast<char>(v >> 8));
+}
+
+uint16_t get_u16(std::string_view data, size_t at) {
+    return static_cast<uint16_t>(static_cast<uint8_t>(data[at]) | (static_cast<uint8_t>(data[at + 1]) << 8));
+}
+
+// Sets the reading marks for the lifetime of a read and clears them on every way out.
+struct LoadingMark {
+    LoadingMark() { world_loading = true; }
+    ~LoadingMark() { world_loading = false; }
+};
+
+void write_external_entry(uint8_t keyword, std::string_view name) {
+    save_keyword(keyword);
+    save_string(name);
+    save_newline();
+}
+
+void read_sections(std::string_view folder) {
+    for (;;) {
+        const uint8_t k = load_keyword();
+        switch (k) {
+            case keyword_end: return;
+            case kw("MAIN_DEFINITIONS"): read_main_definitions(); break;
+            case kw("HEXES"): read_hexes(); break;
+            case kw("NODES"): read_nodes(); break;
+            case kw("ENVIROMENT"): read_enviroment(); break;
+            case kw("RANDOMS"): read_randoms(); break;
+            case kw("SPECS"): read_specs(); break;
+            case kw("BASES"): read_bases(); break;
+            case kw("MISSION_OBJECTIVES_FULL"): read_objectives(); break;
+            case kw("MISSION_OBJECTIVES"): read_older_objectives(); break;
+            case kw("USER_INTERFACE"): read_user_interface(); break;
+            case kw("ATTITUDES"): read_attitudes(); break;
+            case kw("TECHS"): read_techs(); break;
+            case kw("RESTRICTS"): read_restricts(); break;
+            case kw("AREAS"): read_areas(); break;
+            case kw("EXTERNAL_NODES"): {
+                const std::string name = load_string();
+                if (!platform::is_plain_relative_name(name))
+                    raise_load_error("Not a plain relative name for EXTERNAL_NODES: \"" + name + "\"");
+                require_map("EXTERNAL_NODES");
+                if (auto data = load_data_file(in_folder(folder, name))) apply_nodes_bin(*data);
+                break;
+            }
+            case kw("EXTERNAL_SECTORS"):
+                if (loading_phase_hook) loading_phase_hook(427, u"");
+                load_string();  // no sector file exists in this system
+                break;
+            case keyword_unknown:
+            case kw("UNITS"): raise_unknown_keyword();
+            default: raise_unexpected_keyword(k);
+        }
+    }
+}
+
+}  // namespace
+
+std::string nodes_bin_bytes() {
+    const tmapgeometry& g = *map_geometry;
+    std::string out;
+    put_u16(out, static_cast<uint16_t>(nodes_signature.size()));
+    out.append(nodes_signature);
+    put_u16(out, static_cast<uint16_t>(g.first_node_row));
+    put_u16(out, static_cast<uint16_t>(g.last_node_row));
+    for (int32_t r = g.first_node_row; r <= g.last_node_row; ++r) {
+        for (int32_t c = g.node_first_col[static_cast<size_t>(r)]; c <= g.node_last_col[static_cast<size_t>(r)]; ++c) {
+            const tnode& n = node_rows[r][c];
+            const uint8_t bytes[8] = {n.height, n.byte_c, static_cast<uint8_t>(n.bump), n.grass1,
+                                      n.grass2, n.grass_flags, n.byte6, static_cast<uint8_t>(n.texture & 0xFF)};
+            out.append(reinterpret_cast<const char*>(bytes), sizeof bytes);
+        }
+    }
+    return out;
+}
+
+void write_nodes_bin(std::string_view folder) {
+    const std::string bytes = nodes_bin_bytes();
+    try {
+        platform::write_file_atomic(local_data_path(in_folder(folder, nodes_file_name)), bytes);
+    } catch (const EInOutError&) {
+        throw EInOutError("Cannot write to file. Disk full ?");
+    }
+}
+
+bool apply_nodes_bin(std::string_view data) {
+    if (!map_geometry) return false;
+    const tmapgeometry& g = *map_geometry;
+    const size_t head = 2 + nodes_signature.size() + 4;
+    if (data.size() < head || get_u16(data, 0) != nodes_signature.size() ||
+        data.substr(2, nodes_signature.size()) != nodes_signature)
+        return false;
+    size_t need = head;
+    for (int32_t r = g.first_node_row; r <= g.last_node_row; ++r)
+        need += 8 * static_cast<size_t>(g.node_last_col[static_cast<size_t>(r)] - g.node_first_col[static_cast<size_t>(r)] + 1);
+    if (data.size() < need) return false;
+    size_t at = head;
+    for (int32_t r = g.first_node_row; r <= g.last_node_row; ++r) {
+        for (int32_t c = g.node_first_col[static_cast<size_t>(r)]; c <= g.node_last_col[static_cast<size_t>(r)]; ++c) {
+            tnode& n = node_rows[r][c];
+            auto byte = [&](size_t i) { return static_cast<uint8_t>(data[at + i]); };
+            n.height = byte(0);
+            n.byte_c = byte(1);
+            n.bump = static_cast<int8_t>(byte(2));
+            n.grass1 = n.drawn_grass1 = byte(3);
+            n.grass2 = n.drawn_grass2 = byte(4);
+            n.grass_flags = n.drawn_grass_flags = static_cast<uint8_t>(byte(5) & ~1);
+            n.byte6 = byte(6);
+            n.texture = static_cast<int16_t>((n.texture & ~0xFF) | byte(7));
+            at += 8;
+        }
+    }
+    return true;
+}
+
+void write_world_state(std::string_view folder, std::string_view file_name) {
+    if (!map_geometry) throw ESaveStreamError("No map to write");
+    save_open(in_folder(folder, file_name));
+    try {
+        write_main_definitions();
+        save_newline();
+        write_hexes();
+        save_newline();
+        write_nodes_bin(folder);
+        write_external_entry(kw("EXTERNAL_NODES"), nodes_file_name);
+        save_newline();
+        write_enviroment();
+        save_newline();
+        write_external_entry(kw("EXTERNAL_SECTORS"), sectors_file_name);
+        save_newline();
+        write_attitudes();
+        save_newline();
+        write_techs();
+        save_newline();
+        write_restricts();
+        save_newline();
+        write_objectives();
+        save_newline();
+        drop_transient_map_marks();
+        write_specs();
+        save_newline();
+        refresh_map_marks();
+        write_bases();
+        save_newline();
+        write_randoms();
+        save_newline();
+        write_user_interface();
+        save_newline();
+        write_areas();
+        save_newline();
+    } catch (...) {
+        save_close();
+        throw;
+    }
+    save_close();
+}
+
+namespace {
+
+void read_open_stream(std::string_view folder) {
+    try {
+        LoadingMark mark;
+        base_count = 0;
+        map_mark_count = 0;
+        clear_unit_references();
+        read_sections(folder);  // your_fog_side follows from PLAYER_NUMBER and FOGSIDES
+        resolve_unit_references();
+    } catch (...) {
+        load_close();
+        clear_unit_references();
+        free_world();
+        delete_all_areas();
+        clear_marked_hexes();
+        reset_map_definitions();
+        randoms_extra = {};
+        side_extra = {};
+        interface_extra = {};
+        mission_objectives.clear();
+        objective_lines.clear();
+        throw;
+    }
+    load_close();
+}
+
+}  // namespace
+
+void read_world_state(std::string_view folder, std::string_view file_name) {
+    try {
+        load_open(in_folder(folder, file_name));
+    } catch (...) {
+        load_close();
+        throw;
+    }
+    read_open_stream(folder);
+}
+
+void read_world_state_data(std::string_view folder, std::string data) {
+    load_open_data(std::move(data));
+    read_open_stream(folder);
+}
+
+}  // namespace vnta

@@ -1,0 +1,139 @@
+#pragma once
+// The world-state file: the whole mutable state of a running or prepared mission (map, terrain,
+// environment objects, ...) as one sequence of sections in the save stream, in either of its
+// encodings. One writer and one reader serve mission maps and saved games alike; a mission map is
+// a world state written at tick 0.
+//
+// Every byte read is outside input: each load error is an ESaveStreamError for the caller to
+// report, after which the world (units, map, environment objects) is cleared again, so nothing
+// is left half-loaded. Main thread only.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vnta {
+
+// The map-wide definitions of the "MAIN_DEFINITIONS" section that no other module keeps yet.
+struct tanimground_item {
+    bool present = false;
+    std::string picture;  // picture base name (a plain relative name)
+    int32_t value1 = 0;
+    int32_t value2 = 0;
+};
+
+struct tmap_definitions {
+    bool mouse_texts = false;
+    std::string ground_image;  // "MAP_GBI": the map's ground image name, empty for none
+    std::array<int32_t, 4> muchy_rect{};
+    bool muchy_rect_on = false;  // on when the third and fourth values are both non-zero
+    int32_t bird_count = 0;
+    int32_t bird_second_kind_percent = 0;
+    int32_t wave_count = 0;  // at most 50
+    uint16_t water_colour = 0;  // 16-bit pixel
+    int32_t water_number1 = 3;
+    uint32_t water_colour2 = 0;  // 0x00BBGGRR
+    int32_t water_number2 = 3;
+    uint32_t water_colour3 = 0;
+    bool small_version = false;
+    std::array<tanimground_item, 9> animground{};
+};
+
+extern tmap_definitions map_definitions;
+
+// The values of the "RANDOMS" section that no other module keeps yet: two values of the unit AI
+// and the wind.
+struct trandoms_extra {
+    std::array<int32_t, 2> micrologic{};
+    std::array<int32_t, 3> wind_time{};
+    std::array<double, 3> wind_strength{};
+    double wind_scatter = 0;
+};
+extern trandoms_extra randoms_extra;
+
+// Per-side values of "TECHS" and "RESTRICTS" that no other module keeps yet: the artifact flag of
+// each side and a pair of values for each artifact 1..15 of each side.
+struct tside_extra {
+    std::array<bool, 9> artifact_flag{};
+    std::array<std::array<std::array<int16_t, 2>, 16>, 9> artifact_values{};
+};
+extern tside_extra side_extra;
+
+// The local player's interface state of "USER_INTERFACE" that no other module keeps yet: the
+// numbered groups 0..9 (unit ids) and two interface flags.
+struct tnumbered_group {
+    bool flag = false;
+    std::vector<uint16_t> ids;  // at most 2000
+};
+struct tinterface_extra {
+    std::array<tnumbered_group, 10> groups{};
+    std::array<bool, 2> flags{};
+};
+extern tinterface_extra interface_extra;
+
+// The mission objectives of "MISSION_OBJECTIVES_FULL" as the list that no other module keeps yet,
+// and the displayed lines built from it: a heading ("T" + the kind's caption) wherever the kind
+// changes, then the objective's state letter followed by its text.
+struct tobjective {
+    std::u16string text;
+    int32_t kind = 0;   // 1, 2 or 3
+    std::string param;
+    char state = 'N';
+    int32_t data = 0;   // 79 for an objective of the older entry
+};
+inline constexpr int32_t max_objectives = 1000;
+extern std::vector<tobjective> mission_objectives;
+extern std::vector<std::u16string> objective_lines;
+void rebuild_objective_lines();
+
+// What a read gives the wind in place of the stored values.
+inline constexpr std::array<double, 3> loaded_wind_strength = {36.7606167791381, 52.0, 53.3803083895691};
+inline constexpr double loaded_wind_scatter = 24.1066377870272;
+
+// The reader's reset of the section: everything off or empty, the water colours to their
+// defaults.
+void reset_map_definitions();
+
+// Called when "MAP_GBI" names the map's ground image: (name, multiplayer). The presentation
+// installs it to link the pak of the image's data and select "groundbi\" + name; nil does nothing.
+extern void (*map_ground_image_hook)(const std::string& name, bool multiplayer);
+
+// Environment objects are created through the placement check and creator of the world model.
+// Until those are installed a plain form stands in: the element must exist in the environment
+// definitions and its anchor hex be free.
+struct tenvironment_request {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t set = 0;
+    int32_t element = 0;
+    int32_t third = 0;
+};
+struct tenvironment_creation_hooks {
+    bool (*can_create)(const tenvironment_request& request) = nullptr;
+    void (*create)(const tenvironment_request& request) = nullptr;
+};
+extern tenvironment_creation_hooks environment_creation_hooks;
+
+// Writes the world state into folder + file name with the form `save_binary_mode` chooses, and
+// `nodes.bin` into the same folder. `folder` is a data folder name ending in a separator or
+// empty. Raises what the stream or the node writer raise.
+void write_world_state(std::string_view folder, std::string_view file_name);
+
+// Reads a world state into the live world; the caller has cleared the previous world and sets
+// `save_binary_mode` for a binary file. On a load error the world is cleared and the error
+// (ESaveStreamError) is raised again.
+void read_world_state(std::string_view folder, std::string_view file_name);
+// The same over a stream held in memory; `folder` is where "EXTERNAL_NODES" finds its file.
+void read_world_state_data(std::string_view folder, std::string data);
+
+// `nodes.bin`: u16 12, "VySvOdT1T2Oj", u16 first and last node row, then 8 bytes for each node of
+// the current map in row and column order. "Cannot write to file. Disk full ?" when the file
+// cannot be written whole.
+std::string nodes_bin_bytes();
+void write_nodes_bin(std::string_view folder);
+// Copies the node bytes into the current map. False (and nothing changed) when the data is not a
+// `nodes.bin`, is shorter than the current map needs, or no map exists.
+bool apply_nodes_bin(std::string_view data);
+
+}  // namespace vnta
