@@ -99,21 +99,6 @@ void reset_map_definitions();
 // installs it to link the pak of the image's data and select "groundbi\" + name; nil does nothing.
 extern void (*map_ground_image_hook)(const std::string& name, bool multiplayer);
 
-// Environment objects are created through the placement check and creator of the world model.
-// Until those are installed a plain form stands in: the element must exist in the environment
-// definitions and its anchor hex be free.
-struct tenvironment_request {
-    int32_t x = 0;
-    int32_t y = 0;
-    int32_t set = 0;
-    int32_t element = 0;
-    int32_t third = 0;
-};
-struct tenvironment_creation_hooks {
-    bool (*can_create)(const tenvironment_request& request) = nullptr;
-    void (*create)(const tenvironment_request& request) = nullptr;
-};
-extern tenvironment_creation_hooks environment_creation_hooks;
 
 // Writes the world state into folder + file name with the form `save_binary_mode` chooses, and
 // `nodes.bin` into the same folder. `folder` is a data folder name ending in a separator or

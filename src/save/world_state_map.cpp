@@ -11,6 +11,7 @@
 #include "sim/game_globals.hpp"
 #include "sim/multi_def.hpp"
 #include "sim/sim_globals.hpp"
+#include "sim/unit_creation.hpp"
 #include "sim/unit_placement.hpp"
 #include "world/def_environment.hpp"
 #include "world/definition_loader.hpp"
@@ -22,30 +23,6 @@ namespace vnta {
 tmap_definitions map_definitions;
 void (*map_ground_image_hook)(const std::string& name, bool multiplayer) = nullptr;
 
-namespace {
-
-bool plain_can_create_environment(const tenvironment_request& r) {
-    if (r.set < 1 || r.set > def_enviroments_max || r.set > def_enviroments_last) return false;
-    const tdefenviroment& def = def_enviroments.elements[static_cast<size_t>(r.set)];
-    if (r.element < 1 || r.element > def.count || r.element > env_pictures_last) return false;
-    return hex_free_for_placement(r.x, r.y);
-}
-
-void plain_create_environment(const tenvironment_request& r) {
-    const tdefenviroment& def = def_enviroments.elements[static_cast<size_t>(r.set)];
-    auto* obj = new tenvironment_object;
-    obj->x = r.x;
-    obj->y = r.y;
-    obj->set = static_cast<uint8_t>(r.set);
-    obj->variant = static_cast<uint8_t>(r.element);
-    obj->type = def.type;
-    obj->obstacle = def.obstacle ? 1 : 0;
-    if (!add_env_object(obj)) delete obj;
-}
-
-}  // namespace
-
-tenvironment_creation_hooks environment_creation_hooks{plain_can_create_environment, plain_create_environment};
 
 void reset_map_definitions() {
     map_definitions = tmap_definitions{};
@@ -399,7 +376,7 @@ void read_enviroment() {
                 load_string();
                 break;
             case kw("ON_HEX"): {
-                tenvironment_request r;
+                tenvironmentcreate r;
                 r.x = load_int();
                 r.y = load_int();
                 if (!hex_in_map(r.x, r.y))
@@ -408,20 +385,14 @@ void read_enviroment() {
                 while (!packed_text_at_end()) {
                     switch (packed_text_next_char()) {
                         case 's': r.set = packed_text_next_value(); break;
-                        case 'i': r.element = r.third = packed_text_next_value(); break;
-                        case 'c': r.third = packed_text_next_value(); break;
+                        case 'i': r.variant = r.check_variant = packed_text_next_value(); break;
+                        case 'c': r.check_variant = packed_text_next_value(); break;
                         case 'o': packed_text_next_value(); break;
                         default: break;
                     }
                 }
-                const tenvironment_creation_hooks& hooks = environment_creation_hooks;
-                created = false;
-                if (!hooks.can_create || !hooks.create) break;
-                if (!hooks.can_create(r)) r.set = r.element = r.third = 1;
-                if (hooks.can_create(r)) {
-                    hooks.create(r);
-                    created = true;
-                }
+                if (!can_create_environment(r)) r.set = r.variant = r.check_variant = 1;
+                created = can_create_environment(r) && create_environment(r) != nullptr;
                 break;
             }
             case kw("TREE"):

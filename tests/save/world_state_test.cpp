@@ -42,6 +42,7 @@ protected:
         def_sides_max = 8;
         def_enviroments.elements[1].count = 3;
         def_enviroments.elements[1].type = env_type_boulder;
+        def_enviroments.elements[1].zbuffer = true;  // named by ENVIROMENT_TYPE
         def_enviroments.set_names[1] = "Rocks";
         def_enviroments_max = 1;
     }
