@@ -9,6 +9,7 @@
 #include "sim/sim_globals.hpp"
 #include "sim/step_setup.hpp"
 #include "sim/unit_placement.hpp"
+#include "sim/unit_step.hpp"
 #include "sim/weapon_links.hpp"
 #include "world/bases.hpp"
 #include "world/def_vehicles.hpp"
@@ -270,7 +271,6 @@ int32_t check_mission_end() { return 0; }
 void end_mission() {}
 void mc_step_all() {}
 
-void step_unit(pjednotka /*unit*/) {}
 void choose_attack(pjednotka /*unit*/, int32_t /*mode*/) {}
 bool can_attack_target(pjednotka /*unit*/, pjednotka /*target*/) { return false; }
 void person_weapon_step(pjednotka /*unit*/) {}

@@ -14,7 +14,6 @@
 // The step of all units (StepAllUnits, in tick_steps.cpp) calls further rules not built yet; they
 // are declared below under their owners' names with empty bodies in tick_steps.cpp, to be filled
 // in the same way:
-//   step_unit                                 the action state machine of one unit
 //   choose_attack, can_attack_target, person_weapon_step, vehicle_weapon_step,
 //   building_weapon_step, behemoth_step       weapon use and attack choice
 //   perform_attack, pending_hit_of_kind       hits and attacks, the list of pending hits
@@ -26,6 +25,7 @@
 #include <cstdint>
 
 #include "sim/sight.hpp"
+#include "sim/unit_step.hpp"
 #include "world/unit_record.hpp"
 
 namespace vnta {
@@ -42,7 +42,6 @@ int32_t check_mission_end();
 void end_mission();
 void mc_step_all();
 
-void step_unit(pjednotka unit);
 // Picks the unit's target into attack_target (mode 1: a double laser considering a shot).
 void choose_attack(pjednotka unit, int32_t mode);
 bool can_attack_target(pjednotka unit, pjednotka target);

@@ -1,0 +1,559 @@
+#include "sim/action_choice.hpp"
+
+#include <algorithm>
+#include <array>
+#include <initializer_list>
+#include <string_view>
+
+#include "script/script_threads.hpp"
+#include "sim/game_globals.hpp"
+#include "sim/map_marks.hpp"
+#include "sim/presentation_hooks.hpp"
+#include "sim/selection_state.hpp"
+#include "sim/side_tables.hpp"
+#include "sim/sim_globals.hpp"
+#include "sim/task_list.hpp"
+#include "sim/unit_actions.hpp"
+#include "sim/base_rules.hpp"
+#include "sim/building_occupants.hpp"
+#include "world/def_techs.hpp"
+#include "world/def_vehicles.hpp"
+#include "world/hex_geometry.hpp"
+#include "world/map_geometry.hpp"
+#include "world/screen_geometry.hpp"
+#include "world/unit_constants.hpp"
+#include "world/unit_predicates.hpp"
+#include "world/unit_stats.hpp"
+
+namespace vnta {
+
+tactionchoicehooks action_choice_hooks;
+
+namespace {
+
+constexpr int32_t event_script_task = 23;
+constexpr int32_t event_research_started = 57;
+constexpr int32_t event_production_started = 6;
+constexpr int32_t text_cannot_pay = 455;
+constexpr int32_t text_remote_limit = 413;
+constexpr int32_t text_computer_limit = 411;
+constexpr int32_t upgrade_production = 8;
+constexpr int32_t upgrade_weapon_time = 24;
+
+bool is_person(pjednotka u) { return u && u->kind == kind_person; }
+bool is_vehicle(pjednotka u) { return u && u->kind == kind_vehicle; }
+bool is_building(pjednotka u) { return u && u->kind == kind_building; }
+
+bool in_building(pjednotka u) { return is_person(u) && is_building(u->inside); }
+
+bool person_of_class(pjednotka u, std::initializer_list<int32_t> classes) {
+    if (!is_person(u)) return false;
+    for (int32_t c : classes)
+        if (u->class_ == c) return true;
+    return false;
+}
+
+bool building_of_kind(pjednotka u, int32_t lo, int32_t hi) {
+    const int32_t k = unit_building_kind(u);
+    return is_building(u) && k >= lo && k <= hi;
+}
+
+bool armed_with(pjednotka u, std::initializer_list<int32_t> weapons) {
+    if (!is_vehicle(u) && !is_building(u)) return false;
+    const int32_t w = is_vehicle(u) ? u->weapon : u->turret_weapon;
+    for (int32_t x : weapons)
+        if (w == x) return true;
+    return false;
+}
+
+// Whether the unit's side sees the hex through its fog side.
+bool side_sees_hex(pjednotka unit, int32_t x, int32_t y) {
+    if (!hex_in_map(x, y) || unit->side > 8) return false;
+    const int32_t fog = side_fog[unit->side];
+    if (fog < 0 || fog >= map_side_count) return false;
+    return hex_rows[y][x].sight_count[static_cast<size_t>(fog)] >= 1;
+}
+
+pjednotka unit_on(int32_t x, int32_t y) { return hex_in_map(x, y) ? unit_on_hex(x, y) : nullptr; }
+
+bool is_last_task(const ttasknode* t) { return t->next == nullptr; }
+
+bool busy(pjednotka b) { return b->action != 0 || b->tasks != nullptr; }
+
+bool researched(pjednotka u, int32_t tech) { return side_has_tech(u->side, tech); }
+
+bool fits_letter(pjednotka u, ttasknode* t) {
+    switch (t->letter) {
+    case '!':
+    case 'u':
+        if (t->letter == 'u' && is_building(u)) return true;
+        return in_building(u);
+    case '%':
+    case '&': return person_of_class(u, {9});
+    case '*': return person_of_class(u, {1, 7}) && u->nation == 2;
+    case '2':
+    case '3': return building_of_kind(u, b_breastwork, b_turret);
+    case '4':
+        if (t->param1 != 0) {
+            if (t->param2 == 0) {
+                t->param2 = game_tick;
+                return true;
+            }
+            return game_tick < t->param1 + t->param2;
+        }
+        return is_last_task(t);
+    case '6':
+    case '}': return !side_sees_hex(u, t->x, t->y) || unit_on(t->x, t->y) != nullptr;
+    case '7':
+    case '8': return building_of_kind(u, b_control_tower, b_control_tower) || (is_vehicle(u) && u->weapon == 31);
+    case '9': return is_building(u);
+    case '<': {
+        const bool self_ok = !is_building(u) || building_of_kind(u, 0, 1) || building_of_kind(u, b_fort, b_fort);
+        const bool target_ok = building_of_kind(t->target, 0, 1) || building_of_kind(t->target, b_fort, b_fort);
+        return self_ok && target_ok;
+    }
+    case '>': {
+        tclearwayrequest* r = u->serve_for;
+        if (r && r->owner && (r->owner->tasks != nullptr || r->owner->action == 24)) return true;
+        release_request(u);
+        return false;
+    }
+    case 'A':
+    case '|': {
+        if (armed_with(u, {1, 11, 12, 13, 15, 30, 32, 49, 51, 52, 55})) return false;
+        if (t->letter == 'A') return true;
+        const int32_t f = u->fire_kind;
+        return f == 4 || f == 6 || f == 7 || f == 12 || f == 19 || f == 23;
+    }
+    case 'B': return person_of_class(u, {2}) || (is_vehicle(u) && (u->weapon == 13 || u->weapon == 52));
+    case 'C':
+    case 'N': return is_cargo_carrier(u);
+    case 'D':
+    case 'd': return is_vehicle(u) && u->control == control_remote;
+    case 'G': return person_of_class(u, {4}) && u->nation == 2;
+    case 'K': return is_vehicle(u) && u->nation == 2;
+    case 'L': return person_of_class(u, {4}) && u->nation == 3;
+    case 'M': return !is_building(u) && !(is_person(u) && t->target && u->inside == t->target);
+    case 'O': return true;
+    case 'Q': return is_vehicle(u) && u->vehicle_type != vehicle_type_mastodont;
+    case 'T': return person_of_class(u, {4, 11});
+    case 'W':
+    case '_':
+    case 'x':
+    case 'y':
+    case 'b':
+    case 'i':
+    case 'j': return is_building(u);
+    case 'Y': return person_of_class(u, {2, 16});
+    case 'Z':
+    case 'z': return person_of_class(u, {11});
+    case '[': {
+        if (!in_building(u)) return false;
+        pjednotka b = u->inside;
+        if (building_of_kind(b, b_workshop, b_factory) && busy(b)) return u->class_ == 3;
+        if (building_of_kind(b, b_lab, b_lab_full) && busy(b)) return u->class_ == 4;
+        return false;
+    }
+    case ']': return is_building(u) && is_building(t->target);
+    case '^':
+    case '~': return is_last_task(t) || t->next->cycle != 0;
+    case 'c':
+    case 'w': return person_of_class(u, {1, 7}) && unit_can_act(u);
+    case 'g': return person_of_class(u, {2}) && u->nation == 2 && researched(u, 17);
+    case 'h': return is_ready_worker(u, t->target);
+    case 'k':
+        return person_of_class(u, {4}) && researched(u, 33) && t->target && t->target->side != u->side;
+    case 'l': return is_person(u) && human_class_type(u) == 4 && unit_can_act(u);
+    case 'm': return has_cargo(u, true);
+    case 'n': return person_of_class(u, {5});
+    case 'o': return is_ready_builder(u, t->target);
+    case 'p':
+        return person_of_class(u, {1, 7}) && u->nation == 2 && unit_can_act(u) && (t->param1 == 0 || u->charge == 0);
+    case 'r': return is_person(u) && human_class_type(u) == 3 && unit_can_act(u);
+    case 's': {
+        if (is_building(u)) return false;
+        if (!side_sees_hex(u, t->x, t->y)) return true;
+        const bool near = hex_distance(u->x, u->y, t->x, t->y) <= 1;
+        pjednotka on = unit_on(t->x, t->y);
+        bool fits = true;
+        if (!(on && on->kind == kind_crate)) {
+            t->param1 = 0;
+            if (t->next && t->param2 == 1) fits = has_cargo(u, true);
+        }
+        if (near) t->param2 = 1;
+        return fits;
+    }
+    case '{': return is_last_task(t) && u->plan != 0;
+    case 130: return is_person(u) && is_vehicle(t->target);
+    case 131: return is_person(u) || is_building(u);
+    default: return !is_building(u);
+    }
+}
+
+}  // namespace
+
+bool task_fits_unit(pjednotka unit) {
+    if (!unit || !unit->tasks) return true;
+    return fits_letter(unit, unit->tasks);
+}
+
+bool is_standing_task(uint8_t letter) {
+    switch (letter) {
+    case 39: case '(': case ')': case '.': case '0': case '1': case '4': case ':': case '=':
+    case '?': case '@': case 'J': case '[': case 92: case 96: return true;
+    default: return false;
+    }
+}
+
+bool is_journey_task(uint8_t letter) {
+    static constexpr std::string_view journeys = "%&+,/56<>ABCEGLMNOPQTVXY^aefghklnopqrstv{|}~";
+    return journeys.find(static_cast<char>(letter)) != std::string_view::npos;
+}
+
+namespace {
+
+// Drops the head task; the choice ends.
+void drop(pjednotka u) { drop_current_task(u, false); }
+
+bool filter_tasks(pjednotka u) {
+    while (u->tasks && !task_fits_unit(u)) {
+        u->plan = 0;
+        u->expire_stops_to_attack = 0;
+        if (u->tasks->cycle) {
+            drop_current_task(u, true);
+            break;
+        }
+        drop_current_task(u, false);
+    }
+    return true;
+}
+
+// Rewrites of the head task; false when the choice ends.
+bool rewrite_head(pjednotka u) {
+    ttasknode* t = u->tasks;
+    switch (t->letter) {
+    case '6': {
+        pjednotka on = unit_on(t->x, t->y);
+        if (on && side_sees_hex(u, t->x, t->y) && on->kind == t->param1) {
+            u->plan = 0;
+            t->letter = 'A';
+            t->target = on;
+        }
+        return true;
+    }
+    case '<':
+        if (!is_building(u)) return true;
+        if (t->param1 != 0 && t->target) {
+            u->transport = t->target;
+            u->cargo_kind = t->param1;
+        } else {
+            u->transport = nullptr;
+            u->cargo_kind = 0;
+        }
+        drop(u);
+        return false;
+    case '\\': {
+        pjednotka vehicle = nullptr;
+        if (is_person(u) && is_vehicle(u->inside)) vehicle = u->inside;
+        else if (is_vehicle(u) && u->driver) vehicle = u;
+        drop(u);
+        if (!vehicle) return false;
+        if (vehicle->tasks && vehicle->tasks->letter == '\\') return false;
+        pjednotka who = u;
+        for (uint8_t letter : {'E', '/', 'U'}) {
+            ttasknode* n = push_task(who, u->plan_flag);
+            n->letter = letter;
+            if (letter != 'U') n->target = vehicle;
+        }
+        return false;
+    }
+    case 's':
+        for (ttasknode* n = t->next; n; n = n->next)
+            if (n->letter == '5' || n->letter == 'm' || n->letter == 'v') {
+                t->letter = 'C';
+                break;
+            }
+        return true;
+    case '{':
+        u->mode_x = u->x;
+        u->mode_y = u->y;
+        return true;
+    case '}': {
+        pjednotka on = unit_on(t->x, t->y);
+        if (on && side_sees_hex(u, t->x, t->y)) {
+            t->target = on;
+            t->letter = unit_can_board(on, u) ? 'e' : 'A';
+        }
+        return true;
+    }
+    case 131:
+        if (is_building(u)) {
+            for (int32_t i = 1; i <= u->occupant_count; ++i) {
+                pjednotka p = u->occupants[static_cast<size_t>(i)];
+                if (p) push_task(p, 0)->letter = 'u';
+            }
+        } else if (in_building(u)) {
+            push_task(u, 0)->letter = 'u';
+        }
+        drop(u);
+        return false;
+    default: return true;
+    }
+}
+
+void fire_charge(pjednotka u) {
+    const int32_t n = u->charge;
+    if (n >= 1 && n <= map_mark_count && map_marks[static_cast<size_t>(n)].kind >= 128)
+        map_marks[static_cast<size_t>(n)].kind = 0;
+    drop(u);
+    u->charge = 0;
+}
+
+void start_animation(pjednotka u, ttasknode* t) {
+    const int32_t anim = t->param1;
+    if (anim < 1 || anim > 30) {  // from a peer or a script: not an animation
+        drop(u);
+        return;
+    }
+    u->action = 11;
+    u->anim_state = anim;
+    u->action_progress = 0;
+    u->action_duration = anim_11_durations[static_cast<size_t>(anim)];
+    u->action_started = 1;
+    drop(u);
+}
+
+void set_free_mode(pjednotka u, bool free) {
+    u->unitmode = free ? 1 : 0;
+    if (free) {
+        if (unit_can_act(u)) u->state = 3;
+    } else {
+        u->state = 4;
+        u->mode_x = u->x;
+        u->mode_y = u->y;
+    }
+    drop(u);
+    if (info_unit && u->side <= 8) {
+        side_state[u->side].selected_mode_set = free ? 1 : 0;
+        side_state[u->side].selected_mode_clear = free ? 0 : 1;
+    }
+}
+
+void start_wait(pjednotka u, int32_t duration) {
+    u->action = 9;
+    u->action_progress = 0;
+    u->action_duration = duration;
+}
+
+void stand_up(pjednotka u) {
+    if (person_of_class(u, {1, 7}) && unit_can_act(u) && u->crawl) {
+        u->action = 16;
+        u->action_started = 1;
+        u->action_duration = 15;
+        u->action_progress = 0;
+        u->move_step = static_cast<uint8_t>((u->dir + 3) % 6);
+    }
+    drop(u);
+}
+
+void send_occupants_out(pjednotka u) {
+    if (is_building(u)) {
+        for (int32_t i = 1; i <= u->occupant_count; ++i) {
+            pjednotka p = u->occupants[static_cast<size_t>(i)];
+            if (p && !(p->tasks && p->tasks->letter == 'u')) push_task(p, 0)->letter = 'u';
+        }
+    }
+    drop(u);
+}
+
+void clear_route(pjednotka u) {
+    if (is_building(u) && u->transport) {
+        u->transport = nullptr;
+        u->cargo_kind = 0;
+    }
+    drop(u);
+}
+
+// A laboratory starts researching technology param1 when its kinds allow it and the side owns
+// the prerequisites; the task goes in any case.
+void start_research(pjednotka u, ttasknode* t) {
+    const int32_t tech = t->param1;
+    if (!is_building(u) || u->action == 18 || tech < 1 || tech > def_techs_last || u->side > 8) {
+        drop(u);
+        return;
+    }
+    const tdeftech& def = def_techs[static_cast<size_t>(tech)];
+    const bool lab_fits = def.lab == 9 || (def.lab != 0 && (def.lab == u->extension_kinds[1] || def.lab == u->extension_kinds[2]));
+    const bool prerequisites = (def.required[1] == 0 || researched(u, def.required[1])) &&
+                               (def.required[2] == 0 || researched(u, def.required[2]));
+    if (lab_fits && prerequisites) {
+        tsidetech& stored = side_techs[static_cast<size_t>(tech)][u->side];
+        if (stored.progress == 0) stored.progress = 1;
+        u->action = 26;
+        u->action_started = 1;
+        u->research = tech;
+        u->action_duration = def.time * 50;
+        u->action_progress = stored.progress;
+        if (u->base > 0) update_bases(u->base);
+        raise_event_2(event_research_started, tech, u->id);
+    }
+    drop(u);
+}
+
+// A building whose first occupant must leave before it can be rebuilt keeps the task.
+bool send_first_occupant_out(pjednotka u) {
+    if (!is_building(u) || u->occupant_count == 0 || !u->occupants[1]) return false;
+    push_task(u->occupants[1], 0)->letter = 'u';
+    return true;
+}
+
+void cannot_pay_hint(pjednotka u, int32_t duration_ms) {
+    if (u->side == your_side && presentation_hooks.add_hint_message)
+        presentation_hooks.add_hint_message(u, text_cannot_pay, 0, duration_ms, 0);
+}
+
+bool in_range(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
+
+// The time of a production run: the parts' times by the building's speed and the side's
+// production upgrade (counted as at least 1).
+int32_t production_duration(pjednotka factory, int32_t parts_time) {
+    const int64_t speed = unit_building_kind(factory) == b_workshop ? 30 : 20;
+    const int64_t upgrade = std::max<int32_t>(1, upgrade_value(upgrade_production, factory->side));
+    return static_cast<int32_t>(static_cast<int64_t>(parts_time) * speed * 100 / upgrade + 1);
+}
+
+// A workshop or factory starts building the vehicle (or, without a chassis, the weapon of the
+// turret the task aims at) when its side can pay; otherwise it says so once and tries again.
+void construct(pjednotka u, ttasknode* t) {
+    const int32_t k = unit_building_kind(u);
+    if (!is_building(u) || (k != b_workshop && k != b_factory)) {
+        drop_current_task(u, true);
+        return;
+    }
+    const int32_t chassis = t->param1 & 0xFF;
+    const int32_t engine = t->param1 >> 8;
+    const int32_t control = t->param2 & 0xFF;
+    const int32_t weapon = t->param2 >> 8;
+    // From a peer or a script: every part must name a definition.
+    const bool parts_ok = t->param1 >= 0 && t->param2 >= 0 && in_range(weapon, 0, def_weapons_max) &&
+                          (chassis == 0 ? (engine == 0 && control == 0 && weapon >= 1 && is_building(t->target))
+                                        : in_range(chassis, 1, def_chassis_max) && in_range(engine, 1, def_engines_max) &&
+                                              in_range(control, 1, def_controls_max));
+    if (!parts_ok) {
+        drop_current_task(u, true);
+        return;
+    }
+    u->construct = {0, chassis, engine, control, weapon};
+    if (vehicle_limit_allows_hook && !vehicle_limit_allows_hook(u->side, control)) {
+        if (u->side == your_side && presentation_hooks.add_hint_message)
+            presentation_hooks.add_hint_message(u, control == control_remote ? text_remote_limit : text_computer_limit, 0, 10000, 0);
+        drop_current_task(u, true);
+        return;
+    }
+    const tdefvehicles& d = def_vehicles;
+    const int32_t weapon_time = d.weapons[static_cast<size_t>(weapon)].build_time;
+    if (chassis == 0) {
+        if (pay_weapon(weapon, u->base)) {
+            u->action = 23;
+            u->action_ref = t->target;
+            u->action_progress = 1;
+            u->action_duration = production_duration(u, weapon_time);
+            u->action_started = 1;
+            raise_event(event_production_started, {u->id, 0, 0, 0, weapon});
+        } else {
+            cannot_pay_hint(u, 10000);
+        }
+        drop_current_task(u, true);
+        return;
+    }
+    if (pay_vehicle(chassis, engine, control, u->base, weapon)) {
+        int32_t wt = weapon_time;
+        if (weapon == 8 || weapon == 48) wt = wt * upgrade_value(upgrade_weapon_time, u->side) / 100;
+        const int32_t parts = wt + d.chassis[static_cast<size_t>(chassis)].build_time +
+                              d.engines[static_cast<size_t>(engine)].build_time + d.controls[static_cast<size_t>(control)].build_time;
+        u->action = 23;
+        u->action_ref = nullptr;
+        u->action_progress = 1;
+        u->action_duration = production_duration(u, parts);
+        u->action_started = 1;
+        t->x = 0;
+        drop(u);
+        if (u->base > 0) update_bases(u->base);
+        raise_event(event_production_started, {u->id, chassis, engine, control, weapon});
+        if (u->side <= 8) {
+            if (control == control_remote) ++side_state[u->side].remote_vehicles;
+            if (control == control_computer) ++side_state[u->side].computer_vehicles;
+        }
+        return;
+    }
+    if (t->x == 0) cannot_pay_hint(u, (t->cycle || t->next) ? 20000 : 10000);
+    t->x = 1;
+    u->action = 60;
+    u->action_duration = 35;
+    u->action_progress = 1;
+    u->action_started = 1;
+}
+
+// Instant tasks; false when the letter is not one of them.
+bool run_instant(pjednotka u) {
+    ttasknode* t = u->tasks;
+    switch (t->letter) {
+    case '*': fire_charge(u); return true;
+    case '-': start_animation(u, t); return true;
+    case ';': {
+        const int32_t value = t->param1;
+        drop(u);
+        raise_event_1(event_script_task, value);
+        return true;
+    }
+    case 'F': set_free_mode(u, true); return true;
+    case 'H': set_free_mode(u, false); return true;
+    case 'S': {
+        const int32_t d = t->param1 < 1 ? 35 : t->param1;
+        start_wait(u, d);
+        drop(u);
+        return true;
+    }
+    case 'Z':
+    case 'z':
+        set_human_attack_mode(u, t->letter == 'Z' ? 2 : 1);
+        drop(u);
+        return true;
+    case '_':
+    case 'x': drop(u); return true;
+    case 'u': send_occupants_out(u); return true;
+    case 'w': stand_up(u); return true;
+    case 'y': clear_route(u); return true;
+    case 'i': start_research(u, t); return true;
+    case 'j': construct(u, t); return true;
+    case '2':
+    case '3':
+        if (send_first_occupant_out(u)) return true;
+        return false;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+void choose_unit_action(pjednotka unit) {
+    if (!unit) return;
+    filter_tasks(unit);
+    if (in_building(unit)) {
+        choose_action_in_building(unit);
+        return;
+    }
+    if (action_choice_hooks.ai_step) action_choice_hooks.ai_step(unit);
+    if (!unit->tasks || unit->action != 0) {
+        unit->expire_stops_to_attack = 0;
+        return;
+    }
+    if (!rewrite_head(unit) || !unit->tasks) return;
+    const uint8_t letter = unit->tasks->letter;
+    if (letter < 37 || letter > 126) return;
+    if (is_standing_task(letter)) return;
+    if (run_instant(unit)) return;
+    if (is_journey_task(letter) && action_choice_hooks.journey_step) action_choice_hooks.journey_step(unit);
+}
+
+}  // namespace vnta

@@ -1,0 +1,21 @@
+#pragma once
+// What a person inside a building does with its head task: change class, fire out of the
+// building, get out through the first free entrance, link a remote vehicle, or get out first for
+// any task that needs the map. Main thread only.
+#include <cstdint>
+
+#include "world/unit_record.hpp"
+
+namespace vnta {
+
+// The most specialists (classes 5, 8 and 9) a side may train at a time; a negative limit reads
+// as its absolute value with the other refusal text. 100 until the multiplayer options set it.
+extern int32_t (*special_soldier_limit_hook)(int32_t side);
+int32_t special_soldier_limit(int32_t side);
+
+void choose_action_in_building(pjednotka person);
+// The person takes the class: its weapons state is reset, the base of the building it sits in is
+// updated, and its values (and those of the vehicle or building it sits in) are recomputed.
+void change_human_class(pjednotka person, int32_t new_class);
+
+}  // namespace vnta

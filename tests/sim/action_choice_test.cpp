@@ -1,0 +1,552 @@
+// The choice of a unit's next action: which tasks fit which units, the filter, the rewrites of
+// the head task, the standing, instant and journey tasks, and malformed task values.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "sim/action_choice.hpp"
+#include "sim/map_marks.hpp"
+#include "sim/sight.hpp"
+#include "sim/presentation_hooks.hpp"
+#include "sim/task_list.hpp"
+#include "sim/unit_step.hpp"
+#include "sim/unit_actions.hpp"
+#include "support/test_world.hpp"
+#include "world/bases.hpp"
+#include "world/def_techs.hpp"
+#include "world/def_vehicles.hpp"
+#include "world/hex_geometry.hpp"
+
+namespace vnta {
+namespace {
+
+using test::TestWorld;
+
+ttasknode* add(pjednotka u, uint8_t letter, pjednotka target = nullptr) {
+    ttasknode* n = append_task(u, 1);
+    n->letter = letter;
+    n->target = target;
+    return n;
+}
+
+std::string letters(pjednotka u) {
+    std::string s;
+    for (ttasknode* t = u->tasks; t; t = t->next) s += static_cast<char>(t->letter);
+    return s;
+}
+
+// Records what the choice hands over.
+struct Handoffs {
+    static inline std::vector<pjednotka> journeys;
+    static inline std::vector<pjednotka> ai;
+    Handoffs() {
+        journeys.clear();
+        ai.clear();
+        action_choice_hooks.journey_step = [](pjednotka u) { journeys.push_back(u); };
+        action_choice_hooks.ai_step = [](pjednotka u) { ai.push_back(u); };
+    }
+    ~Handoffs() { action_choice_hooks = {}; }
+};
+
+struct FitCase {
+    const char* what;
+    std::function<pjednotka(TestWorld&)> make;  // a unit with its head task
+    bool fits;
+};
+
+pjednotka with_task(pjednotka u, uint8_t letter, pjednotka target = nullptr) {
+    add(u, letter, target);
+    return u;
+}
+
+TEST(TaskFits, TableOfLettersAndUnits) {
+    const std::vector<FitCase> cases = {
+        {"no task", [](TestWorld& w) { return w.person(5, 5, 1); }, true},
+        {"'u' person in a building", [](TestWorld& w) { return with_task(w.occupant_for(w.building(10, 10, 0, 1, b_barracks)), 'u'); }, true},
+        {"'!' person on the map", [](TestWorld& w) { return with_task(w.person(5, 5, 1), '!'); }, false},
+        {"'%' bazooker", [](TestWorld& w) { return with_task(w.person(5, 5, 1, class_bazooker), '%'); }, true},
+        {"'&' soldier", [](TestWorld& w) { return with_task(w.person(5, 5, 1), '&'); }, false},
+        {"'*' soldier of nation 2", [](TestWorld& w) { return with_task(w.person(5, 5, 1, class_soldier, 2), '*'); }, true},
+        {"'*' soldier of nation 1", [](TestWorld& w) { return with_task(w.person(5, 5, 1), '*'); }, false},
+        {"'2' breastwork", [](TestWorld& w) { return with_task(w.building(10, 10, 0, 1, b_breastwork), '2'); }, true},
+        {"'3' depot", [](TestWorld& w) { return with_task(w.building(10, 10, 0, 1, b_depot), '3'); }, false},
+        {"'4' untimed, last", [](TestWorld& w) { return with_task(w.person(5, 5, 1), '4'); }, true},
+        {"'4' untimed, more follow",
+         [](TestWorld& w) {
+             pjednotka u = with_task(w.person(5, 5, 1), '4');
+             add(u, 'M');
+             return u;
+         },
+         false},
+        {"'A' vehicle with a crane", [](TestWorld& w) { return with_task(w.vehicle(5, 5, 0, 1, {.weapon = 13}), 'A'); }, false},
+        {"'A' vehicle with a gun", [](TestWorld& w) { return with_task(w.vehicle(5, 5, 0, 1, {.weapon = 2}), 'A'); }, true},
+        {"'A' building", [](TestWorld& w) { return with_task(w.building(10, 10, 0, 1, b_bunker), 'A'); }, true},
+        {"'|' fire kind 6",
+         [](TestWorld& w) {
+             pjednotka u = with_task(w.person(5, 5, 1), '|');
+             u->fire_kind = 6;
+             return u;
+         },
+         true},
+        {"'|' fire kind 5",
+         [](TestWorld& w) {
+             pjednotka u = with_task(w.person(5, 5, 1), '|');
+             u->fire_kind = 5;
+             return u;
+         },
+         false},
+        {"'B' engineer", [](TestWorld& w) { return with_task(w.person(5, 5, 1, class_engineer), 'B'); }, true},
+        {"'B' vehicle with weapon 52", [](TestWorld& w) { return with_task(w.vehicle(5, 5, 0, 1, {.weapon = 52}), 'B'); }, true},
+        {"'D' remote vehicle", [](TestWorld& w) { return with_task(w.vehicle(5, 5, 0, 1, {.control = control_remote}), 'D'); }, true},
+        {"'d' manual vehicle", [](TestWorld& w) { return with_task(w.vehicle(5, 5, 0, 1), 'd'); }, false},
+        {"'M' building", [](TestWorld& w) { return with_task(w.building(10, 10, 0, 1, b_depot), 'M'); }, false},
+        {"'M' person inside its target",
+         [](TestWorld& w) {
+             pjednotka b = w.building(10, 10, 0, 1, b_barracks);
+             return with_task(w.occupant_for(b), 'M', b);
+         },
+         false},
+        {"'Q' mastodont", [](TestWorld& w) { return with_task(w.vehicle(5, 5, 0, 1, {.vehicle_type = vehicle_type_mastodont}), 'Q'); }, false},
+        {"'j' factory", [](TestWorld& w) { return with_task(w.building(10, 10, 0, 1, b_factory), 'j'); }, true},
+        {"'j' person", [](TestWorld& w) { return with_task(w.person(5, 5, 1), 'j'); }, false},
+        {"'[' mechanic in a busy workshop",
+         [](TestWorld& w) {
+             pjednotka b = w.building(10, 10, 0, 1, b_workshop);
+             b->action = 23;
+             return with_task(w.occupant_for(b, class_mechanic), '[');
+         },
+         true},
+        {"'[' mechanic in an idle workshop",
+         [](TestWorld& w) { return with_task(w.occupant_for(w.building(10, 10, 0, 1, b_workshop), class_mechanic), '['); },
+         false},
+        {"'[' scientist in a busy workshop",
+         [](TestWorld& w) {
+             pjednotka b = w.building(10, 10, 0, 1, b_workshop);
+             b->action = 23;
+             return with_task(w.occupant_for(b, class_scientistic), '[');
+         },
+         false},
+        {"'[' scientist in a busy laboratory",
+         [](TestWorld& w) {
+             pjednotka b = w.building(10, 10, 0, 1, b_lab);
+             add(b, 'i');
+             return with_task(w.occupant_for(b, class_scientistic), '[');
+         },
+         true},
+        {"'^' followed by a cycling task",
+         [](TestWorld& w) {
+             pjednotka u = with_task(w.person(5, 5, 1), '^');
+             add(u, 'M')->cycle = 1;
+             return u;
+         },
+         true},
+        {"'~' followed by a plain task",
+         [](TestWorld& w) {
+             pjednotka u = with_task(w.person(5, 5, 1), '~');
+             add(u, 'M');
+             return u;
+         },
+         false},
+        {"'g' engineer of nation 2 without the technology",
+         [](TestWorld& w) { return with_task(w.person(5, 5, 1, class_engineer, 2), 'g'); }, false},
+        {"'g' engineer of nation 2 with technology 17",
+         [](TestWorld& w) {
+             TestWorld::research(1, 17);
+             return with_task(w.person(5, 5, 1, class_engineer, 2), 'g');
+         },
+         true},
+        {"'k' scientist against his own side",
+         [](TestWorld& w) {
+             TestWorld::research(1, 33);
+             return with_task(w.person(5, 5, 1, class_scientistic), 'k', w.vehicle(7, 7, 0, 1));
+         },
+         false},
+        {"'k' scientist against another side",
+         [](TestWorld& w) {
+             TestWorld::research(1, 33);
+             return with_task(w.person(5, 5, 1, class_scientistic), 'k', w.vehicle(7, 7, 0, 2));
+         },
+         true},
+        {"'{' last with a plan",
+         [](TestWorld& w) {
+             pjednotka u = with_task(w.person(5, 5, 1), '{');
+             u->plan = 3;
+             return u;
+         },
+         true},
+        {"'{' last without a plan", [](TestWorld& w) { return with_task(w.person(5, 5, 1), '{'); }, false},
+        {"130 person aiming at a vehicle", [](TestWorld& w) { return with_task(w.person(5, 5, 1), 130, w.vehicle(7, 7, 0, 1)); }, true},
+        {"131 vehicle", [](TestWorld& w) { return with_task(w.vehicle(5, 5, 0, 1), 131); }, false},
+        {"other letter, building", [](TestWorld& w) { return with_task(w.building(10, 10, 0, 1, b_depot), 'E'); }, false},
+        {"other letter, vehicle", [](TestWorld& w) { return with_task(w.vehicle(5, 5, 0, 1), 'E'); }, true},
+    };
+    for (const FitCase& c : cases) {
+        TestWorld world;
+        pjednotka u = c.make(world);
+        EXPECT_EQ(task_fits_unit(u), c.fits) << c.what;
+    }
+}
+
+TEST(TaskFits, TimedStandingTaskCountsFromTheTickItComesToTheHead) {
+    TestWorld world;
+    pjednotka u = world.person(5, 5, 1);
+    ttasknode* t = add(u, '4');
+    t->param1 = 10;
+    add(u, 'M');
+    game_tick = 100;
+    EXPECT_TRUE(task_fits_unit(u));
+    EXPECT_EQ(t->param2, 100);
+    game_tick = 109;
+    EXPECT_TRUE(task_fits_unit(u));
+    game_tick = 110;
+    EXPECT_FALSE(task_fits_unit(u));
+}
+
+TEST(TaskFits, UnseenAttackHexFitsAndASeenEmptyOneDoesNot) {
+    TestWorld world;
+    pjednotka u = world.person(5, 5, 1);
+    ttasknode* t = add(u, '6');
+    t->x = 30;
+    t->y = 30;
+    EXPECT_TRUE(task_fits_unit(u)) << "the side does not see the hex";
+    add_hex_sight(30, 30, side_fog[1], 1);
+    EXPECT_FALSE(task_fits_unit(u)) << "seen and empty";
+    world.person(30, 30, 2);
+    EXPECT_TRUE(task_fits_unit(u)) << "a unit stands there";
+}
+
+TEST(TaskFits, ClearWayRequestEndsWithItsRequester) {
+    TestWorld world;
+    pjednotka owner = world.person(5, 5, 1);
+    pjednotka helper = world.person(6, 5, 1);
+    tclearwayrequest* r = new_request(owner);
+    helper->serve_for = r;
+    ++r->holders;
+    add(owner, 'M');
+    add(helper, '>');
+    EXPECT_TRUE(task_fits_unit(helper));
+    free_unit_tasks(owner);
+    EXPECT_FALSE(task_fits_unit(helper));
+    EXPECT_EQ(helper->serve_for, nullptr) << "the request is withdrawn";
+}
+
+TEST(ChooseAction, FilterDropsUnfitTasksAndStopsAtACyclingOne) {
+    TestWorld world;
+    Handoffs hooks;
+    pjednotka u = world.person(5, 5, 1);
+    add(u, 'j');             // a building's task: dropped
+    add(u, 'i')->cycle = 1;  // dropped by force, and the filter stops here
+    add(u, 'b');             // would not fit either, but stays
+    add(u, 'M');
+    u->plan = 7;
+    choose_unit_action(u);
+    EXPECT_EQ(letters(u), "bM");
+    EXPECT_EQ(u->plan, 0);
+    EXPECT_TRUE(hooks.journeys.empty()) << "the head still does not fit: a building's task is no journey";
+}
+
+TEST(ChooseAction, StandingInstantAndJourneyLetters) {
+    struct Case {
+        uint8_t letter;
+        const char* left;   // the task list afterwards
+        bool journey;
+    };
+    const std::vector<Case> cases = {
+        {'4', "4", false}, {'?', "?", false}, {'J', "J", false}, {'.', ".", false},
+        {'_', "", false},  {'x', "", false},  {'F', "", false},  {'H', "", false},
+        {'M', "M", true},  {'A', "A", true},  {'e', "e", true},  {'~', "~", true},
+    };
+    for (const Case& c : cases) {
+        TestWorld world;
+        Handoffs hooks;
+        pjednotka u = world.vehicle(5, 5, 0, 1, {.weapon = 2});
+        add(u, c.letter);
+        choose_unit_action(u);
+        EXPECT_EQ(letters(u), c.left) << c.letter;
+        EXPECT_EQ(hooks.journeys.size(), c.journey ? 1u : 0u) << c.letter;
+        EXPECT_EQ(hooks.ai.size(), 1u) << c.letter;
+    }
+}
+
+TEST(ChooseAction, InstantTasksStartTheirActions) {
+    TestWorld world;
+    pjednotka u = world.person(5, 5, 1);
+    add(u, 'S')->param1 = 0;
+    choose_unit_action(u);
+    EXPECT_EQ(u->action, 9);
+    EXPECT_EQ(u->action_duration, 35) << "a wait below 1 becomes 35";
+    EXPECT_EQ(u->tasks, nullptr);
+
+    u->action = 0;
+    add(u, '-')->param1 = 9;
+    choose_unit_action(u);
+    EXPECT_EQ(u->action, 11);
+    EXPECT_EQ(u->anim_state, 9);
+    EXPECT_EQ(u->action_duration, 65);
+
+    u->action = 0;
+    u->unitmode = 1;
+    u->x = 5;
+    add(u, 'H');
+    choose_unit_action(u);
+    EXPECT_EQ(u->unitmode, 0);
+    EXPECT_EQ(u->state, 4);
+    EXPECT_EQ(u->mode_x, 5);
+}
+
+TEST(ChooseAction, FiringAChargeOnlyTouchesAWaitingCharge) {
+    struct Case {
+        int32_t number;
+        uint8_t kind;
+        uint8_t after;
+    };
+    const std::vector<Case> cases = {{1, mark_remote_charge, 0}, {1, 200, 0}, {1, mark_xenorium, mark_xenorium}, {2, 200, 200}};
+    for (const Case& c : cases) {
+        TestWorld world;
+        pjednotka u = world.person(5, 5, 1, class_soldier, 2);
+        map_mark_count = 1;
+        map_marks[1].kind = c.kind;
+        map_marks[2].kind = c.kind;
+        u->charge = c.number;
+        add(u, '*');
+        choose_unit_action(u);
+        EXPECT_EQ(map_marks[static_cast<size_t>(c.number)].kind, c.after) << c.number << " " << int(c.kind);
+        EXPECT_EQ(u->charge, 0);
+        EXPECT_EQ(u->tasks, nullptr);
+    }
+}
+
+TEST(ChooseAction, RewritesOfTheHeadTask) {
+    TestWorld world;
+    Handoffs hooks;
+    // '\' for a driver's vehicle: get out, walk to it, get in.
+    pjednotka v = world.vehicle(5, 5, 0, 1);
+    world.driver_for(v);
+    add(v, '\\');
+    choose_unit_action(v);
+    EXPECT_EQ(letters(v), "U/E");
+    EXPECT_EQ(v->tasks->next->target, v);
+
+    // 's' with an unload further on becomes a pick-up.
+    pjednotka p = world.person(8, 8, 1);
+    ttasknode* s = add(p, 's');
+    s->x = 30;
+    s->y = 30;
+    add(p, 'm');
+    choose_unit_action(p);
+    EXPECT_EQ(letters(p), "Cm");
+
+    // 131 on a building sends every occupant out.
+    pjednotka b = world.building(15, 15, 0, 1, b_barracks);
+    pjednotka o1 = world.occupant_for(b);
+    pjednotka o2 = world.occupant_for(b);
+    add(b, 131);
+    choose_unit_action(b);
+    EXPECT_EQ(letters(b), "");
+    EXPECT_EQ(letters(o1), "u");
+    EXPECT_EQ(letters(o2), "u");
+
+    // '<' on a depot sets its route and is gone.
+    pjednotka depot = world.building(20, 20, 0, 1, b_depot);
+    pjednotka other = world.building(25, 25, 0, 1, b_warehouse);
+    ttasknode* r = add(depot, '<', other);
+    r->param1 = 2;
+    choose_unit_action(depot);
+    EXPECT_EQ(depot->transport, other);
+    EXPECT_EQ(depot->cargo_kind, 2);
+    EXPECT_EQ(depot->tasks, nullptr);
+    add(depot, 'y');
+    choose_unit_action(depot);
+    EXPECT_EQ(depot->transport, nullptr);
+}
+
+TEST(ChooseAction, MalformedValuesDropTheTaskAndChangeNothing) {
+    struct Case {
+        uint8_t letter;
+        int32_t param1;
+    };
+    const std::vector<Case> cases = {{'-', 0}, {'-', 31}, {'-', -5}, {'i', 0}, {'i', 73}, {'i', -1}, {'i', 1 << 20}};
+    for (const Case& c : cases) {
+        TestWorld world;
+        pjednotka u = c.letter == 'i' ? world.building(10, 10, 0, 1, b_lab) : world.person(5, 5, 1);
+        add(u, c.letter)->param1 = c.param1;
+        choose_unit_action(u);
+        EXPECT_EQ(u->tasks, nullptr) << c.letter << c.param1;
+        EXPECT_EQ(u->research, 0) << c.letter << c.param1;
+        EXPECT_EQ(u->action, 0) << c.letter << c.param1;
+        EXPECT_EQ(u->anim_state, 0) << c.letter << c.param1;
+    }
+}
+
+TEST(ChooseAction, ResearchNeedsTheLaboratoryKindAndThePrerequisites) {
+    struct Case {
+        const char* what;
+        uint8_t lab;
+        uint8_t required;
+        bool owned;
+        int32_t stored;
+        bool starts;
+        int32_t progress;
+    };
+    const std::vector<Case> cases = {
+        {"basic laboratory, no prerequisite", 9, 0, false, 0, true, 1},
+        {"stored progress is taken over", 9, 0, false, 40, true, 40},
+        {"extension kind matches", b_lab_computer, 0, false, 0, true, 1},
+        {"extension kind missing", b_lab_opto, 0, false, 0, false, 0},
+        {"prerequisite missing", 9, 5, false, 0, false, 0},
+        {"prerequisite owned", 9, 5, true, 0, true, 1},
+    };
+    const auto saved = def_techs;
+    for (const Case& c : cases) {
+        TestWorld world;
+        def_techs[3] = tdeftech{};
+        def_techs[3].lab = c.lab;
+        def_techs[3].required[1] = c.required;
+        def_techs[3].time = 4;
+        if (c.owned) TestWorld::research(1, 5);
+        side_techs[3][1].progress = c.stored;
+        pjednotka lab = world.building(10, 10, 0, 1, b_lab);
+        lab->extension_kinds[1] = b_lab_computer;
+        add(lab, 'i')->param1 = 3;
+        choose_unit_action(lab);
+        EXPECT_EQ(lab->tasks, nullptr) << c.what;
+        EXPECT_EQ(lab->action, c.starts ? 26 : 0) << c.what;
+        EXPECT_EQ(lab->research, c.starts ? 3 : 0) << c.what;
+        if (c.starts) {
+            EXPECT_EQ(lab->action_duration, 200) << c.what;
+            EXPECT_EQ(lab->action_progress, c.progress) << c.what;
+            EXPECT_EQ(side_techs[3][1].progress, c.progress) << c.what << ": stored back";
+        }
+    }
+    def_techs = saved;
+}
+
+// A factory of side 1 with a base whose pool holds `cans`; the test parts: chassis 1 (time 2,
+// 10 cans), engine 1 (time 3), control 1 (time 4), weapon 2 (time 1).
+struct FactoryFixture {
+    TestWorld world;
+    tdefvehicles saved_defs = def_vehicles;
+    int32_t saved_engines = def_engines_max, saved_controls = def_controls_max, saved_weapons = def_weapons_max;
+    pjednotka factory;
+    std::vector<int32_t> hints;
+    static inline FactoryFixture* current = nullptr;
+
+    explicit FactoryFixture(int32_t cans, int32_t kind = b_factory) {
+        def_engines_max = 3;
+        def_controls_max = 3;
+        def_weapons_max = 60;
+        def_vehicles.chassis[1].build_time = 2;
+        def_vehicles.chassis[1].costs = {0, 10, 0, 0};
+        def_vehicles.engines[1].build_time = 3;
+        def_vehicles.controls[1].build_time = 4;
+        def_vehicles.weapons[2].build_time = 1;
+        factory = world.building(10, 10, 0, 1, kind);
+        world.base(1, 100, 100, factory);
+        pools[1]->cans = cans;
+        your_side = 1;
+        current = this;
+        presentation_hooks.add_hint_message = [](pjednotka, int32_t text, int32_t, int32_t ms, int32_t) {
+            current->hints.push_back(text * 100000 + ms);
+        };
+    }
+    ~FactoryFixture() {
+        presentation_hooks.add_hint_message = nullptr;
+        def_vehicles = saved_defs;
+        def_engines_max = saved_engines;
+        def_controls_max = saved_controls;
+        def_weapons_max = saved_weapons;
+        current = nullptr;
+    }
+    ttasknode* order(int32_t chassis, int32_t engine, int32_t control, int32_t weapon) {
+        ttasknode* t = add(factory, 'j');
+        t->param1 = chassis + engine * 256;
+        t->param2 = control + weapon * 256;
+        return t;
+    }
+};
+
+TEST(ChooseAction, ProductionStartsWhenPaidWithTheBuildingsSpeed) {
+    struct Case {
+        int32_t kind;
+        int32_t duration;
+    };
+    for (const Case& c : std::vector<Case>{{b_factory, 10 * 20 * 100 + 1}, {b_workshop, 10 * 30 * 100 + 1}}) {
+        FactoryFixture f(25, c.kind);
+        f.order(1, 1, 1, 2);
+        choose_unit_action(f.factory);
+        EXPECT_EQ(f.factory->action, 23);
+        EXPECT_EQ(f.factory->action_progress, 1);
+        EXPECT_EQ(f.factory->action_duration, c.duration) << "a production upgrade of 0 counts as 1";
+        EXPECT_EQ(pools[1]->cans, 15);
+        EXPECT_EQ(f.factory->tasks, nullptr);
+        EXPECT_EQ(f.factory->construct[1], 1);
+        EXPECT_EQ(f.factory->construct[4], 2);
+    }
+}
+
+TEST(ChooseAction, FactoryWithoutMoneySaysSoOnceAndRetriesAfter35Ticks) {
+    FactoryFixture f(5);
+    ttasknode* t = f.order(1, 1, 1, 2);
+    choose_unit_action(f.factory);
+    EXPECT_EQ(f.factory->action, 60);
+    EXPECT_EQ(f.factory->action_duration, 35);
+    EXPECT_EQ(t->x, 1);
+    EXPECT_EQ(f.factory->tasks, t) << "the task stays";
+    ASSERT_EQ(f.hints.size(), 1u);
+    EXPECT_EQ(f.hints[0], 455 * 100000 + 10000);
+    for (int32_t i = 0; i < 34; ++i) step_unit(f.factory);
+    EXPECT_EQ(f.factory->action, 60);
+    step_unit(f.factory);  // the wait completes and the order is tried again
+    EXPECT_EQ(f.factory->action, 60);
+    EXPECT_EQ(f.hints.size(), 1u) << "the message is not repeated";
+    pools[1]->cans = 10;
+    for (int32_t i = 0; i < 35; ++i) step_unit(f.factory);
+    EXPECT_EQ(f.factory->action, 23);
+    EXPECT_EQ(pools[1]->cans, 0);
+    EXPECT_EQ(f.factory->tasks, nullptr);
+}
+
+TEST(ChooseAction, MalformedConstructOrdersAreDropped) {
+    struct Case {
+        const char* what;
+        int32_t param1, param2;
+    };
+    const std::vector<Case> cases = {
+        {"chassis beyond the definitions", 41 + 256, 1 + 2 * 256},
+        {"engine beyond the definitions", 1 + 9 * 256, 1 + 2 * 256},
+        {"engine missing", 1, 1 + 2 * 256},
+        {"control beyond the definitions", 1 + 256, 200 + 2 * 256},
+        {"weapon beyond the definitions", 1 + 256, 1 + 250 * 256},
+        {"negative values", -1, -1},
+        {"a weapon without chassis needs a turret", 0, 2 * 256},
+    };
+    for (const Case& c : cases) {
+        FactoryFixture f(100);
+        ttasknode* t = add(f.factory, 'j');
+        t->param1 = c.param1;
+        t->param2 = c.param2;
+        t->cycle = 1;
+        choose_unit_action(f.factory);
+        EXPECT_EQ(f.factory->tasks, nullptr) << c.what << ": dropped, even from a cycle";
+        EXPECT_EQ(f.factory->action, 0) << c.what;
+        EXPECT_EQ(pools[1]->cans, 100) << c.what;
+        EXPECT_EQ(f.factory->construct[1], 0) << c.what;
+    }
+}
+
+TEST(ChooseAction, OccupiedBreastworkSendsItsFirstOccupantOutAndKeepsTheTask) {
+    TestWorld world;
+    pjednotka b = world.building(10, 10, 0, 1, b_breastwork);
+    pjednotka first = world.occupant_for(b);
+    pjednotka second = world.occupant_for(b);
+    add(b, '2');
+    choose_unit_action(b);
+    EXPECT_EQ(letters(b), "2");
+    EXPECT_EQ(letters(first), "u");
+    EXPECT_EQ(letters(second), "");
+}
+
+}  // namespace
+}  // namespace vnta

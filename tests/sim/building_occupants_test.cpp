@@ -1,0 +1,147 @@
+// People inside buildings: getting out through the entrances, class changes and their limit,
+// and the tasks that send a person out first.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "sim/action_choice.hpp"
+#include "sim/building_occupants.hpp"
+#include "sim/step_setup.hpp"
+#include "sim/task_list.hpp"
+#include "sim/unit_step.hpp"
+#include "support/test_world.hpp"
+#include "world/hex_geometry.hpp"
+#include "world/unit_constants.hpp"
+
+namespace vnta {
+namespace {
+
+using test::TestWorld;
+
+ttasknode* add(pjednotka u, uint8_t letter, pjednotka target = nullptr) {
+    ttasknode* n = append_task(u, 1);
+    n->letter = letter;
+    n->target = target;
+    return n;
+}
+
+std::string letters(pjednotka u) {
+    std::string s;
+    for (ttasknode* t = u->tasks; t; t = t->next) s += static_cast<char>(t->letter);
+    return s;
+}
+
+struct NoExit {
+    static inline int32_t said = 0;
+};
+
+TEST(BuildingOccupants, GettingOutTakesTheFreeEntranceOrWaits) {
+    TestWorld world;
+    NoExit::said = 0;
+    unit_step_hooks.exclamation = [](int32_t, pjednotka, int32_t number, int32_t, int32_t) {
+        if (number == 29) ++NoExit::said;
+    };
+    pjednotka b = world.building(10, 10, 0, 1, b_barracks);
+    pjednotka p = world.occupant_for(b);
+    pjednotka blocker = world.person(11, 11, 1);  // stands on the entrance
+    blocker->state = 4;
+    add(p, 'u');
+    choose_unit_action(p);
+    EXPECT_EQ(p->inside, b) << "no free entrance";
+    EXPECT_EQ(letters(p), "u") << "the task stays for the next try";
+    EXPECT_EQ(NoExit::said, 1);
+
+    blocker->state = 1;  // a busy unit on the entrance: no complaint
+    choose_unit_action(p);
+    EXPECT_EQ(NoExit::said, 1);
+
+    destroy_unit(blocker, false, true);
+    p->crawl = 1;
+    choose_unit_action(p);
+    EXPECT_EQ(p->inside, nullptr);
+    EXPECT_EQ(b->occupant_count, 0);
+    EXPECT_EQ(p->x, 11);
+    EXPECT_EQ(p->y, 11);
+    EXPECT_EQ(p->placed, 1);
+    EXPECT_EQ(unit_on_hex(11, 11), p);
+    EXPECT_EQ(p->crawl, 0);
+    EXPECT_EQ(letters(p), "c") << "a crawling person lies down again outside";
+    unit_step_hooks = {};
+}
+
+TEST(BuildingOccupants, OtherTasksSendThePersonOutFirst) {
+    struct Case {
+        uint8_t letter;
+        bool aimed_at_building;
+        const char* left;
+    };
+    const std::vector<Case> cases = {
+        {'M', false, "uM"}, {'e', true, ""}, {'e', false, "ue"}, {'^', false, ""}, {'H', false, ""}, {'[', false, "["},
+    };
+    for (const Case& c : cases) {
+        TestWorld world;
+        pjednotka b = world.building(10, 10, 0, 1, b_barracks);
+        pjednotka p = world.occupant_for(b);
+        add(p, c.letter, c.aimed_at_building ? b : nullptr);
+        choose_action_in_building(p);
+        EXPECT_EQ(letters(p), c.left) << c.letter;
+    }
+}
+
+TEST(BuildingOccupants, ClassChangesCountSpecialistsAtOnce) {
+    TestWorld world;
+    special_soldier_limit_hook = [](int32_t) { return 1; };
+    TestWorld::research(1, tech_LasSight);
+    pjednotka b = world.building(10, 10, 0, 1, b_barracks);
+    pjednotka first = world.occupant_for(b);
+    pjednotka second = world.occupant_for(b);
+    add(first, '!')->param1 = class_sniper;
+    add(second, '!')->param1 = class_sniper;
+    choose_action_in_building(first);
+    choose_action_in_building(second);
+    EXPECT_EQ(first->action, 22);
+    EXPECT_EQ(first->action_duration, 100);
+    EXPECT_EQ(second->action, 0) << "the first change already fills the limit";
+    EXPECT_EQ(side_state[1].specialists, 1);
+    EXPECT_EQ(first->tasks, nullptr);
+    EXPECT_EQ(second->tasks, nullptr);
+
+    first->action_progress = 100;
+    finish_unit_action(first);
+    EXPECT_EQ(first->class_, class_sniper);
+    EXPECT_EQ(first->action, 0);
+    special_soldier_limit_hook = nullptr;
+}
+
+TEST(BuildingOccupants, ClassChangeValuesAndPlacesChecked) {
+    struct Case {
+        const char* what;
+        int32_t kind;
+        int32_t param1;
+        uint8_t cargo;
+        int32_t action;
+        const char* left;
+    };
+    const std::vector<Case> cases = {
+        {"soldier to engineer in a depot", b_depot, class_engineer, 0, 22, ""},
+        {"engineer in a barracks", b_barracks, class_engineer, 0, 0, ""},
+        {"class outside the table", b_barracks, 200, 0, 0, ""},
+        {"negative class", b_barracks, -1, 0, 0, ""},
+        {"carrying an artefact goes out and back first", b_depot, class_engineer, 4, 0, "ue!"},
+    };
+    for (const Case& c : cases) {
+        TestWorld world;
+        pjednotka b = world.building(10, 10, 0, 1, c.kind);
+        pjednotka p = world.occupant_for(b);
+        p->cargo_kind = c.cargo;
+        add(p, '!')->param1 = c.param1;
+        choose_action_in_building(p);
+        EXPECT_EQ(p->action, c.action) << c.what;
+        EXPECT_EQ(letters(p), c.left) << c.what;
+        EXPECT_EQ(p->class_, class_soldier) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace vnta

@@ -1,0 +1,126 @@
+// The step of one unit: freezing, the idle counter and its warning, completion only when the
+// progress meets the duration, reset of unknown actions and the choice for idle units.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "sim/action_choice.hpp"
+#include "sim/step_setup.hpp"
+#include "sim/task_list.hpp"
+#include "sim/unit_step.hpp"
+#include "support/test_world.hpp"
+#include "world/def_tuning.hpp"
+
+namespace vnta {
+namespace {
+
+using test::TestWorld;
+
+ttasknode* add(pjednotka u, uint8_t letter) {
+    ttasknode* n = append_task(u, 1);
+    n->letter = letter;
+    return n;
+}
+
+TEST(UnitStep, FrozenUnitDoesNothingElse) {
+    TestWorld world;
+    const tgamevalues saved = def_game;
+    def_game.timelapser_minlimit = 1;
+    def_game.timelapser_intensity = 1000;
+    pjednotka u = world.person(5, 5, 1);
+    u->action = 9;
+    u->action_duration = 10;
+    u->action_progress = 3;
+    hex_rows[5][5].lapser_value = 5;
+    step_unit(u);
+    EXPECT_EQ(u->time_frozen, 1);
+    EXPECT_EQ(u->action_progress, 3);
+    EXPECT_EQ(u->idle_ticks, 0);
+    EXPECT_EQ(stepping_unit_id, 0);
+    hex_rows[5][5].lapser_value = 0;
+    step_unit(u);
+    EXPECT_EQ(u->time_frozen, 0);
+    EXPECT_EQ(u->action_progress, 4);
+    def_game = saved;
+}
+
+TEST(UnitStep, ActionsCompleteOnlyWhenProgressMeetsDuration) {
+    struct Case {
+        int32_t action, duration, progress;
+        int32_t action_after, progress_after;
+    };
+    const std::vector<Case> cases = {
+        {9, 10, 10, 0, 1},    // completes, then the idle tick counts
+        {9, 10, 9, 9, 10},    // one short
+        {9, 10, 12, 9, 13},   // jumped past the duration: never completes
+        {61, 10, 5, 0, 0},    // beyond the known actions: reset
+        {200, 0, 5, 0, 0},
+    };
+    for (const Case& c : cases) {
+        TestWorld world;
+        pjednotka u = world.vehicle(5, 5, 0, 1);
+        world.driver_for(u);
+        u->action = c.action;
+        u->action_duration = c.duration;
+        u->action_progress = c.progress;
+        step_unit(u);
+        EXPECT_EQ(u->action, c.action_after) << c.action << "/" << c.progress;
+        EXPECT_EQ(u->action_progress, c.progress_after) << c.action << "/" << c.progress;
+    }
+}
+
+struct Spoken {
+    static inline std::vector<bool> exclamations;
+    static inline int32_t lines = 0;
+};
+
+TEST(UnitStep, IdleWarningFromTheLimitAndItsTextOnceAtTheUnitsTick) {
+    TestWorld world;
+    Spoken::exclamations.clear();
+    Spoken::lines = 0;
+    unit_step_hooks.exclamation = [](int32_t situation, pjednotka, int32_t number, int32_t first, int32_t) {
+        if (situation == 9 && number == 34) Spoken::exclamations.push_back(first != 0);
+    };
+    unit_step_hooks.dialog_log_line = [](int32_t text, int32_t, int32_t, int32_t, int32_t) {
+        if (text == 380) ++Spoken::lines;
+    };
+    pjednotka u = world.person(5, 5, 1);
+    u->idle_ticks = idle_warning_ticks - 2;
+    step_unit(u);
+    EXPECT_TRUE(Spoken::exclamations.empty());
+    step_unit(u);
+    EXPECT_EQ(Spoken::exclamations.size(), 1u) << "every step from the limit";
+    u->idle_ticks = idle_warning_ticks + 100 * u->id - 1;
+    step_unit(u);
+    ASSERT_EQ(Spoken::exclamations.size(), 2u);
+    EXPECT_TRUE(Spoken::exclamations.back());
+    EXPECT_EQ(Spoken::lines, 1);
+    step_unit(u);
+    EXPECT_FALSE(Spoken::exclamations.back());
+    EXPECT_EQ(Spoken::lines, 1);
+    add(u, 'M');
+    step_unit(u);
+    EXPECT_EQ(u->idle_ticks, 0) << "a task resets the counter";
+    unit_step_hooks = {};
+}
+
+TEST(UnitStep, IdleUnitChoosesAndAnUnreadyDriverHandsItsTasksToTheVehicle) {
+    TestWorld world;
+    pjednotka u = world.person(5, 5, 1);
+    add(u, 'S')->param1 = 4;
+    step_unit(u);
+    EXPECT_EQ(u->action, 9);
+    EXPECT_EQ(u->action_duration, 4);
+    EXPECT_EQ(u->tasks, nullptr);
+
+    pjednotka v = world.vehicle(8, 8, 0, 1);
+    pjednotka d = world.driver_for(v);
+    add(d, 'M');
+    step_unit(d);
+    EXPECT_EQ(d->tasks, nullptr);
+    ASSERT_NE(v->tasks, nullptr);
+    EXPECT_EQ(v->tasks->letter, 'M');
+}
+
+}  // namespace
+}  // namespace vnta
