@@ -13,6 +13,7 @@
 #include "sim/task_list.hpp"
 #include "sim/unit_step.hpp"
 #include "sim/unit_actions.hpp"
+#include "support/task_helpers.hpp"
 #include "support/test_world.hpp"
 #include "world/bases.hpp"
 #include "world/def_techs.hpp"
@@ -23,19 +24,8 @@ namespace vnta {
 namespace {
 
 using test::TestWorld;
-
-ttasknode* add(pjednotka u, uint8_t letter, pjednotka target = nullptr) {
-    ttasknode* n = append_task(u, 1);
-    n->letter = letter;
-    n->target = target;
-    return n;
-}
-
-std::string letters(pjednotka u) {
-    std::string s;
-    for (ttasknode* t = u->tasks; t; t = t->next) s += static_cast<char>(t->letter);
-    return s;
-}
+using test::add_task;
+using test::task_letters;
 
 // Records what the choice hands over.
 struct Handoffs {
@@ -57,7 +47,7 @@ struct FitCase {
 };
 
 pjednotka with_task(pjednotka u, uint8_t letter, pjednotka target = nullptr) {
-    add(u, letter, target);
+    add_task(u, letter, target);
     return u;
 }
 
@@ -76,7 +66,7 @@ TEST(TaskFits, TableOfLettersAndUnits) {
         {"'4' untimed, more follow",
          [](TestWorld& w) {
              pjednotka u = with_task(w.person(5, 5, 1), '4');
-             add(u, 'M');
+             add_task(u, 'M');
              return u;
          },
          false},
@@ -131,21 +121,21 @@ TEST(TaskFits, TableOfLettersAndUnits) {
         {"'[' scientist in a busy laboratory",
          [](TestWorld& w) {
              pjednotka b = w.building(10, 10, 0, 1, b_lab);
-             add(b, 'i');
+             add_task(b, 'i');
              return with_task(w.occupant_for(b, class_scientistic), '[');
          },
          true},
         {"'^' followed by a cycling task",
          [](TestWorld& w) {
              pjednotka u = with_task(w.person(5, 5, 1), '^');
-             add(u, 'M')->cycle = 1;
+             add_task(u, 'M')->cycle = 1;
              return u;
          },
          true},
         {"'~' followed by a plain task",
          [](TestWorld& w) {
              pjednotka u = with_task(w.person(5, 5, 1), '~');
-             add(u, 'M');
+             add_task(u, 'M');
              return u;
          },
          false},
@@ -192,9 +182,9 @@ TEST(TaskFits, TableOfLettersAndUnits) {
 TEST(TaskFits, TimedStandingTaskCountsFromTheTickItComesToTheHead) {
     TestWorld world;
     pjednotka u = world.person(5, 5, 1);
-    ttasknode* t = add(u, '4');
+    ttasknode* t = add_task(u, '4');
     t->param1 = 10;
-    add(u, 'M');
+    add_task(u, 'M');
     game_tick = 100;
     EXPECT_TRUE(task_fits_unit(u));
     EXPECT_EQ(t->param2, 100);
@@ -207,7 +197,7 @@ TEST(TaskFits, TimedStandingTaskCountsFromTheTickItComesToTheHead) {
 TEST(TaskFits, UnseenAttackHexFitsAndASeenEmptyOneDoesNot) {
     TestWorld world;
     pjednotka u = world.person(5, 5, 1);
-    ttasknode* t = add(u, '6');
+    ttasknode* t = add_task(u, '6');
     t->x = 30;
     t->y = 30;
     EXPECT_TRUE(task_fits_unit(u)) << "the side does not see the hex";
@@ -224,8 +214,8 @@ TEST(TaskFits, ClearWayRequestEndsWithItsRequester) {
     tclearwayrequest* r = new_request(owner);
     helper->serve_for = r;
     ++r->holders;
-    add(owner, 'M');
-    add(helper, '>');
+    add_task(owner, 'M');
+    add_task(helper, '>');
     EXPECT_TRUE(task_fits_unit(helper));
     free_unit_tasks(owner);
     EXPECT_FALSE(task_fits_unit(helper));
@@ -236,13 +226,13 @@ TEST(ChooseAction, FilterDropsUnfitTasksAndStopsAtACyclingOne) {
     TestWorld world;
     Handoffs hooks;
     pjednotka u = world.person(5, 5, 1);
-    add(u, 'j');             // a building's task: dropped
-    add(u, 'i')->cycle = 1;  // dropped by force, and the filter stops here
-    add(u, 'b');             // would not fit either, but stays
-    add(u, 'M');
+    add_task(u, 'j');             // a building's task: dropped
+    add_task(u, 'i')->cycle = 1;  // dropped by force, and the filter stops here
+    add_task(u, 'b');             // would not fit either, but stays
+    add_task(u, 'M');
     u->plan = 7;
     choose_unit_action(u);
-    EXPECT_EQ(letters(u), "bM");
+    EXPECT_EQ(task_letters(u), "bM");
     EXPECT_EQ(u->plan, 0);
     EXPECT_TRUE(hooks.journeys.empty()) << "the head still does not fit: a building's task is no journey";
 }
@@ -262,9 +252,9 @@ TEST(ChooseAction, StandingInstantAndJourneyLetters) {
         TestWorld world;
         Handoffs hooks;
         pjednotka u = world.vehicle(5, 5, 0, 1, {.weapon = 2});
-        add(u, c.letter);
+        add_task(u, c.letter);
         choose_unit_action(u);
-        EXPECT_EQ(letters(u), c.left) << c.letter;
+        EXPECT_EQ(task_letters(u), c.left) << c.letter;
         EXPECT_EQ(hooks.journeys.size(), c.journey ? 1u : 0u) << c.letter;
         EXPECT_EQ(hooks.ai.size(), 1u) << c.letter;
     }
@@ -273,14 +263,14 @@ TEST(ChooseAction, StandingInstantAndJourneyLetters) {
 TEST(ChooseAction, InstantTasksStartTheirActions) {
     TestWorld world;
     pjednotka u = world.person(5, 5, 1);
-    add(u, 'S')->param1 = 0;
+    add_task(u, 'S')->param1 = 0;
     choose_unit_action(u);
     EXPECT_EQ(u->action, 9);
     EXPECT_EQ(u->action_duration, 35) << "a wait below 1 becomes 35";
     EXPECT_EQ(u->tasks, nullptr);
 
     u->action = 0;
-    add(u, '-')->param1 = 9;
+    add_task(u, '-')->param1 = 9;
     choose_unit_action(u);
     EXPECT_EQ(u->action, 11);
     EXPECT_EQ(u->anim_state, 9);
@@ -289,7 +279,7 @@ TEST(ChooseAction, InstantTasksStartTheirActions) {
     u->action = 0;
     u->unitmode = 1;
     u->x = 5;
-    add(u, 'H');
+    add_task(u, 'H');
     choose_unit_action(u);
     EXPECT_EQ(u->unitmode, 0);
     EXPECT_EQ(u->state, 4);
@@ -310,7 +300,7 @@ TEST(ChooseAction, FiringAChargeOnlyTouchesAWaitingCharge) {
         map_marks[1].kind = c.kind;
         map_marks[2].kind = c.kind;
         u->charge = c.number;
-        add(u, '*');
+        add_task(u, '*');
         choose_unit_action(u);
         EXPECT_EQ(map_marks[static_cast<size_t>(c.number)].kind, c.after) << c.number << " " << int(c.kind);
         EXPECT_EQ(u->charge, 0);
@@ -324,40 +314,40 @@ TEST(ChooseAction, RewritesOfTheHeadTask) {
     // '\' for a driver's vehicle: get out, walk to it, get in.
     pjednotka v = world.vehicle(5, 5, 0, 1);
     world.driver_for(v);
-    add(v, '\\');
+    add_task(v, '\\');
     choose_unit_action(v);
-    EXPECT_EQ(letters(v), "U/E");
+    EXPECT_EQ(task_letters(v), "U/E");
     EXPECT_EQ(v->tasks->next->target, v);
 
     // 's' with an unload further on becomes a pick-up.
     pjednotka p = world.person(8, 8, 1);
-    ttasknode* s = add(p, 's');
+    ttasknode* s = add_task(p, 's');
     s->x = 30;
     s->y = 30;
-    add(p, 'm');
+    add_task(p, 'm');
     choose_unit_action(p);
-    EXPECT_EQ(letters(p), "Cm");
+    EXPECT_EQ(task_letters(p), "Cm");
 
     // 131 on a building sends every occupant out.
     pjednotka b = world.building(15, 15, 0, 1, b_barracks);
     pjednotka o1 = world.occupant_for(b);
     pjednotka o2 = world.occupant_for(b);
-    add(b, 131);
+    add_task(b, 131);
     choose_unit_action(b);
-    EXPECT_EQ(letters(b), "");
-    EXPECT_EQ(letters(o1), "u");
-    EXPECT_EQ(letters(o2), "u");
+    EXPECT_EQ(task_letters(b), "");
+    EXPECT_EQ(task_letters(o1), "u");
+    EXPECT_EQ(task_letters(o2), "u");
 
     // '<' on a depot sets its route and is gone.
     pjednotka depot = world.building(20, 20, 0, 1, b_depot);
     pjednotka other = world.building(25, 25, 0, 1, b_warehouse);
-    ttasknode* r = add(depot, '<', other);
+    ttasknode* r = add_task(depot, '<', other);
     r->param1 = 2;
     choose_unit_action(depot);
     EXPECT_EQ(depot->transport, other);
     EXPECT_EQ(depot->cargo_kind, 2);
     EXPECT_EQ(depot->tasks, nullptr);
-    add(depot, 'y');
+    add_task(depot, 'y');
     choose_unit_action(depot);
     EXPECT_EQ(depot->transport, nullptr);
 }
@@ -371,7 +361,7 @@ TEST(ChooseAction, MalformedValuesDropTheTaskAndChangeNothing) {
     for (const Case& c : cases) {
         TestWorld world;
         pjednotka u = c.letter == 'i' ? world.building(10, 10, 0, 1, b_lab) : world.person(5, 5, 1);
-        add(u, c.letter)->param1 = c.param1;
+        add_task(u, c.letter)->param1 = c.param1;
         choose_unit_action(u);
         EXPECT_EQ(u->tasks, nullptr) << c.letter << c.param1;
         EXPECT_EQ(u->research, 0) << c.letter << c.param1;
@@ -409,7 +399,7 @@ TEST(ChooseAction, ResearchNeedsTheLaboratoryKindAndThePrerequisites) {
         side_techs[3][1].progress = c.stored;
         pjednotka lab = world.building(10, 10, 0, 1, b_lab);
         lab->extension_kinds[1] = b_lab_computer;
-        add(lab, 'i')->param1 = 3;
+        add_task(lab, 'i')->param1 = 3;
         choose_unit_action(lab);
         EXPECT_EQ(lab->tasks, nullptr) << c.what;
         EXPECT_EQ(lab->action, c.starts ? 26 : 0) << c.what;
@@ -460,7 +450,7 @@ struct FactoryFixture {
         current = nullptr;
     }
     ttasknode* order(int32_t chassis, int32_t engine, int32_t control, int32_t weapon) {
-        ttasknode* t = add(factory, 'j');
+        ttasknode* t = add_task(factory, 'j');
         t->param1 = chassis + engine * 256;
         t->param2 = control + weapon * 256;
         return t;
@@ -524,7 +514,7 @@ TEST(ChooseAction, MalformedConstructOrdersAreDropped) {
     };
     for (const Case& c : cases) {
         FactoryFixture f(100);
-        ttasknode* t = add(f.factory, 'j');
+        ttasknode* t = add_task(f.factory, 'j');
         t->param1 = c.param1;
         t->param2 = c.param2;
         t->cycle = 1;
@@ -541,11 +531,11 @@ TEST(ChooseAction, OccupiedBreastworkSendsItsFirstOccupantOutAndKeepsTheTask) {
     pjednotka b = world.building(10, 10, 0, 1, b_breastwork);
     pjednotka first = world.occupant_for(b);
     pjednotka second = world.occupant_for(b);
-    add(b, '2');
+    add_task(b, '2');
     choose_unit_action(b);
-    EXPECT_EQ(letters(b), "2");
-    EXPECT_EQ(letters(first), "u");
-    EXPECT_EQ(letters(second), "");
+    EXPECT_EQ(task_letters(b), "2");
+    EXPECT_EQ(task_letters(first), "u");
+    EXPECT_EQ(task_letters(second), "");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "sim/step_setup.hpp"
 #include "sim/task_list.hpp"
 #include "sim/unit_step.hpp"
+#include "support/task_helpers.hpp"
 #include "support/test_world.hpp"
 #include "world/hex_geometry.hpp"
 #include "world/unit_constants.hpp"
@@ -18,19 +19,8 @@ namespace vnta {
 namespace {
 
 using test::TestWorld;
-
-ttasknode* add(pjednotka u, uint8_t letter, pjednotka target = nullptr) {
-    ttasknode* n = append_task(u, 1);
-    n->letter = letter;
-    n->target = target;
-    return n;
-}
-
-std::string letters(pjednotka u) {
-    std::string s;
-    for (ttasknode* t = u->tasks; t; t = t->next) s += static_cast<char>(t->letter);
-    return s;
-}
+using test::add_task;
+using test::task_letters;
 
 struct NoExit {
     static inline int32_t said = 0;
@@ -46,10 +36,10 @@ TEST(BuildingOccupants, GettingOutTakesTheFreeEntranceOrWaits) {
     pjednotka p = world.occupant_for(b);
     pjednotka blocker = world.person(11, 11, 1);  // stands on the entrance
     blocker->state = 4;
-    add(p, 'u');
+    add_task(p, 'u');
     choose_unit_action(p);
     EXPECT_EQ(p->inside, b) << "no free entrance";
-    EXPECT_EQ(letters(p), "u") << "the task stays for the next try";
+    EXPECT_EQ(task_letters(p), "u") << "the task stays for the next try";
     EXPECT_EQ(NoExit::said, 1);
 
     blocker->state = 1;  // a busy unit on the entrance: no complaint
@@ -66,7 +56,7 @@ TEST(BuildingOccupants, GettingOutTakesTheFreeEntranceOrWaits) {
     EXPECT_EQ(p->placed, 1);
     EXPECT_EQ(unit_on_hex(11, 11), p);
     EXPECT_EQ(p->crawl, 0);
-    EXPECT_EQ(letters(p), "c") << "a crawling person lies down again outside";
+    EXPECT_EQ(task_letters(p), "c") << "a crawling person lies down again outside";
     unit_step_hooks = {};
 }
 
@@ -83,9 +73,9 @@ TEST(BuildingOccupants, OtherTasksSendThePersonOutFirst) {
         TestWorld world;
         pjednotka b = world.building(10, 10, 0, 1, b_barracks);
         pjednotka p = world.occupant_for(b);
-        add(p, c.letter, c.aimed_at_building ? b : nullptr);
+        add_task(p, c.letter, c.aimed_at_building ? b : nullptr);
         choose_action_in_building(p);
-        EXPECT_EQ(letters(p), c.left) << c.letter;
+        EXPECT_EQ(task_letters(p), c.left) << c.letter;
     }
 }
 
@@ -96,8 +86,8 @@ TEST(BuildingOccupants, ClassChangesCountSpecialistsAtOnce) {
     pjednotka b = world.building(10, 10, 0, 1, b_barracks);
     pjednotka first = world.occupant_for(b);
     pjednotka second = world.occupant_for(b);
-    add(first, '!')->param1 = class_sniper;
-    add(second, '!')->param1 = class_sniper;
+    add_task(first, '!')->param1 = class_sniper;
+    add_task(second, '!')->param1 = class_sniper;
     choose_action_in_building(first);
     choose_action_in_building(second);
     EXPECT_EQ(first->action, 22);
@@ -135,10 +125,10 @@ TEST(BuildingOccupants, ClassChangeValuesAndPlacesChecked) {
         pjednotka b = world.building(10, 10, 0, 1, c.kind);
         pjednotka p = world.occupant_for(b);
         p->cargo_kind = c.cargo;
-        add(p, '!')->param1 = c.param1;
+        add_task(p, '!')->param1 = c.param1;
         choose_action_in_building(p);
         EXPECT_EQ(p->action, c.action) << c.what;
-        EXPECT_EQ(letters(p), c.left) << c.what;
+        EXPECT_EQ(task_letters(p), c.left) << c.what;
         EXPECT_EQ(p->class_, class_soldier) << c.what;
     }
 }

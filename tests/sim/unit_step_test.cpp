@@ -8,6 +8,7 @@
 #include "sim/step_setup.hpp"
 #include "sim/task_list.hpp"
 #include "sim/unit_step.hpp"
+#include "support/task_helpers.hpp"
 #include "support/test_world.hpp"
 #include "world/def_tuning.hpp"
 
@@ -15,12 +16,8 @@ namespace vnta {
 namespace {
 
 using test::TestWorld;
-
-ttasknode* add(pjednotka u, uint8_t letter) {
-    ttasknode* n = append_task(u, 1);
-    n->letter = letter;
-    return n;
-}
+using test::add_task;
+using test::task_letters;
 
 TEST(UnitStep, FrozenUnitDoesNothingElse) {
     TestWorld world;
@@ -98,7 +95,7 @@ TEST(UnitStep, IdleWarningFromTheLimitAndItsTextOnceAtTheUnitsTick) {
     step_unit(u);
     EXPECT_FALSE(Spoken::exclamations.back());
     EXPECT_EQ(Spoken::lines, 1);
-    add(u, 'M');
+    add_task(u, 'M');
     step_unit(u);
     EXPECT_EQ(u->idle_ticks, 0) << "a task resets the counter";
     unit_step_hooks = {};
@@ -107,7 +104,7 @@ TEST(UnitStep, IdleWarningFromTheLimitAndItsTextOnceAtTheUnitsTick) {
 TEST(UnitStep, IdleUnitChoosesAndAnUnreadyDriverHandsItsTasksToTheVehicle) {
     TestWorld world;
     pjednotka u = world.person(5, 5, 1);
-    add(u, 'S')->param1 = 4;
+    add_task(u, 'S')->param1 = 4;
     step_unit(u);
     EXPECT_EQ(u->action, 9);
     EXPECT_EQ(u->action_duration, 4);
@@ -115,7 +112,7 @@ TEST(UnitStep, IdleUnitChoosesAndAnUnreadyDriverHandsItsTasksToTheVehicle) {
 
     pjednotka v = world.vehicle(8, 8, 0, 1);
     pjednotka d = world.driver_for(v);
-    add(d, 'M');
+    add_task(d, 'M');
     step_unit(d);
     EXPECT_EQ(d->tasks, nullptr);
     ASSERT_NE(v->tasks, nullptr);
