@@ -38,7 +38,7 @@ TEST(Vtsim, PrintsOneLinePerTickTheSameEveryRun) {
     const std::vector<std::string> lines = lines_of(a.out);
     ASSERT_EQ(lines.size(), 40u);
     for (size_t i = 0; i < lines.size(); ++i) {
-        char expected_tick[8];
+        char expected_tick[24];
         std::snprintf(expected_tick, sizeof expected_tick, "%06zu ", i + 1);
         EXPECT_EQ(lines[i].size(), 17u) << lines[i];
         EXPECT_EQ(lines[i].substr(0, 7), expected_tick);
