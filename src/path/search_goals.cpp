@@ -20,6 +20,7 @@
 #include "world/hex_geometry.hpp"
 #include "world/map_geometry.hpp"
 #include "world/unit_constants.hpp"
+#include "world/unit_predicates.hpp"
 
 namespace vnta {
 
@@ -77,7 +78,6 @@ void set_target(int32_t x, int32_t y, int32_t weight) {
 // A person or vehicle inside a container stands for it.
 pjednotka container_of(pjednotka u) { return u && u->kind == kind_person && u->inside ? u->inside : u; }
 
-bool is_building(const tclovek* u) { return u && u->kind == kind_building; }
 
 // The hexes a unit covers, as absolute positions.
 pshape footprint_of(const tclovek& u) {

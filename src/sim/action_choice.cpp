@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "script/event_table.hpp"
 #include "script/script_threads.hpp"
 #include "sim/game_globals.hpp"
 #include "sim/map_marks.hpp"
@@ -31,18 +32,12 @@ tactionchoicehooks action_choice_hooks;
 
 namespace {
 
-constexpr int32_t event_script_task = 23;
-constexpr int32_t event_research_started = 57;
-constexpr int32_t event_production_started = 6;
 constexpr int32_t text_cannot_pay = 455;
 constexpr int32_t text_remote_limit = 413;
 constexpr int32_t text_computer_limit = 411;
 constexpr int32_t upgrade_production = 8;
 constexpr int32_t upgrade_weapon_time = 24;
 
-bool is_person(pjednotka u) { return u && u->kind == kind_person; }
-bool is_vehicle(pjednotka u) { return u && u->kind == kind_vehicle; }
-bool is_building(pjednotka u) { return u && u->kind == kind_building; }
 
 bool in_building(pjednotka u) { return is_person(u) && is_building(u->inside); }
 
@@ -395,7 +390,7 @@ void start_research(pjednotka u, ttasknode* t) {
         u->action_duration = def.time * 50;
         u->action_progress = stored.progress;
         if (u->base > 0) update_bases(u->base);
-        raise_event_2(event_research_started, tech, u->id);
+        raise_event_2(zuve_event::ResearchStarted, tech, u->id);
     }
     drop(u);
 }
@@ -459,7 +454,7 @@ void construct(pjednotka u, ttasknode* t) {
             u->action_progress = 1;
             u->action_duration = production_duration(u, weapon_time);
             u->action_started = 1;
-            raise_event(event_production_started, {u->id, 0, 0, 0, weapon});
+            raise_event(zuve_event::VehicleConstructionStarted, {u->id, 0, 0, 0, weapon});
         } else {
             cannot_pay_hint(u, 10000);
         }
@@ -479,7 +474,7 @@ void construct(pjednotka u, ttasknode* t) {
         t->x = 0;
         drop(u);
         if (u->base > 0) update_bases(u->base);
-        raise_event(event_production_started, {u->id, chassis, engine, control, weapon});
+        raise_event(zuve_event::VehicleConstructionStarted, {u->id, chassis, engine, control, weapon});
         if (u->side <= 8) {
             if (control == control_remote) ++side_state[u->side].remote_vehicles;
             if (control == control_computer) ++side_state[u->side].computer_vehicles;
@@ -503,7 +498,7 @@ bool run_instant(pjednotka u) {
     case ';': {
         const int32_t value = t->param1;
         drop(u);
-        raise_event_1(event_script_task, value);
+        raise_event_1(zuve_event::ZuveEvent, value);
         return true;
     }
     case 'F': set_free_mode(u, true); return true;

@@ -33,7 +33,6 @@ constexpr int32_t action_plant_off = 31;
 
 void log_base_error(const char* text) { log_write(log_channel_objects, text); }
 
-bool is_building(const tclovek* u) { return u && u->kind == kind_building; }
 
 int32_t def_power(const tclovek* b) {
     const tdefbuilding* def = building_def(b->btype);

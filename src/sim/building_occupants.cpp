@@ -1,5 +1,6 @@
 #include "sim/building_occupants.hpp"
 
+#include "script/event_table.hpp"
 #include "script/script_threads.hpp"
 #include "sim/action_choice.hpp"
 #include "sim/base_rules.hpp"
@@ -30,7 +31,6 @@ int32_t special_soldier_limit(int32_t side) {
 namespace {
 
 constexpr int32_t exclamation_no_exit = 29;
-constexpr int32_t event_left_building = 29;
 constexpr int32_t text_limit = 415;
 constexpr int32_t text_limit_negative = 416;
 
@@ -136,7 +136,7 @@ void get_out(pjednotka p, pjednotka b) {
     }
     if (info_unit == b && p->selected) info_unit = p;
     count_remote_vehicles(p);
-    raise_event_2(event_left_building, b->id, p->id);
+    raise_event_2(zuve_event::LeaveBuilding, b->id, p->id);
 }
 
 }  // namespace

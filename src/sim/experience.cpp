@@ -25,7 +25,6 @@ std::array<std::array<int32_t, 11>, 2> make_thresholds() {
     return t;
 }
 
-bool is_person(const tclovek* u) { return u && u->kind == kind_person; }
 
 const std::array<int32_t, 11>& thresholds() { return experience_thresholds[multiplayer ? 1 : 0]; }
 

@@ -102,7 +102,6 @@ bool env_blocks_sight(const tenvironment_object* obj) {
     return def && def->obstacle;
 }
 
-bool is_building(const tclovek* u) { return u && u->kind == kind_building; }
 
 bool building_blocks(const tclovek* u) {
     if (!is_building(u)) return false;

@@ -5,6 +5,7 @@
 
 #include "base/random_streams.hpp"
 #include "platform/error.hpp"
+#include "script/event_table.hpp"
 #include "script/script_threads.hpp"
 #include "sim/experience.hpp"
 #include "sim/game_globals.hpp"
@@ -29,7 +30,6 @@ tunitactionhooks unit_action_hooks;
 
 namespace {
 
-constexpr int32_t event_vehicle_captured = 13;
 constexpr int32_t action_heal = 14;
 constexpr int32_t action_repair_vehicle = 15;
 constexpr int32_t action_help_build = 19;
@@ -175,7 +175,7 @@ void capture_unit(pjednotka person, pjednotka vehicle) {
         add_statistics_event(vehicle->side, 4, old_side);
         vehicle->mc_id = 0;
         free_unit_tasks(vehicle);
-        raise_event_4(event_vehicle_captured, vehicle->id, old_id, person->id, old_side);
+        raise_event_4(zuve_event::VehicleCaptured, vehicle->id, old_id, person->id, old_side);
         vehicle->unsuitable.fill(-1);
         if (person->mc_id != 0) mc_repair_unit_done(person, vehicle);
     }

@@ -17,8 +17,6 @@ namespace {
 constexpr int32_t exclamation_idle = 34;
 constexpr int32_t text_idle_warning = 380;
 
-bool is_person(pjednotka u) { return u->kind == kind_person; }
-bool is_building(pjednotka u) { return u->kind == kind_building; }
 
 // The head letters an unready unit still carries out, and that survive a lost remote link.
 bool is_unready_letter(uint8_t letter) {

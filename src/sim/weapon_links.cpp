@@ -28,8 +28,6 @@ constexpr int64_t lapser_scale = 73960;
 
 thex* cell(int32_t x, int32_t y) { return hex_outside_map(x, y) ? nullptr : &hex_rows[y][x]; }
 
-bool is_person(const tclovek* u) { return u && u->kind == kind_person; }
-bool is_vehicle(const tclovek* u) { return u && u->kind == kind_vehicle; }
 
 // ---- Double laser ----
 

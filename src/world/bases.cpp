@@ -25,7 +25,6 @@ bool one_pool_per_base = true;
 
 namespace {
 
-bool is_building(const tclovek* u) { return u && u->kind == kind_building; }
 
 int32_t round_even(double x) { return static_cast<int32_t>(std::nearbyint(x)); }
 

@@ -20,11 +20,11 @@ namespace vnta {
 
 bool (*vehicle_limit_allows_hook)(int32_t side, int32_t control) = nullptr;
 
-namespace {
-
 bool is_person(const tclovek* u) { return u && u->kind == kind_person; }
 bool is_vehicle(const tclovek* u) { return u && u->kind == kind_vehicle; }
 bool is_building(const tclovek* u) { return u && u->kind == kind_building; }
+
+namespace {
 
 bool fit(pjednotka u) { return u->hp > hranice_umirani || stim_keeps_up(u); }
 

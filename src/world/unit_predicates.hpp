@@ -17,6 +17,11 @@ namespace vnta {
 // Nil: no limits in force (single player), every vehicle allowed.
 extern bool (*vehicle_limit_allows_hook)(int32_t side, int32_t control);
 
+// The unit's kind; false for nil.
+bool is_person(const tclovek* unit);
+bool is_vehicle(const tclovek* unit);
+bool is_building(const tclovek* unit);
+
 // ---- Ability ----
 bool stim_keeps_up(pjednotka unit);
 bool remote_link_ok(pjednotka vehicle);

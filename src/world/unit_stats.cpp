@@ -41,7 +41,6 @@ int32_t nearest(double x) { return static_cast<int32_t>(std::nearbyint(x)); }
 // value * upgrade_value(n, side) div 100.
 int32_t pct(int32_t value, int32_t n, int32_t side) { return value * upgrade_value(n, side) / 100; }
 
-bool is_person(const tclovek* u) { return u && u->kind == kind_person; }
 
 const tdefattack* weapon_attack(int32_t weapon) {
     if (weapon < 1 || weapon > def_weapons_last) return nullptr;
