@@ -3,6 +3,7 @@
 // threads; damaged files raise instead of crashing; a resumed run matches an uninterrupted one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "platform/error.hpp"
 #include "save/script_state.hpp"
 #include "script/engine_variables.hpp"
+#include "script/interpreter.hpp"
 #include "script/mission_variables.hpp"
 #include "script/script_runner.hpp"
 #include "script/script_threads.hpp"
@@ -233,6 +235,74 @@ TEST(ScriptState, DamagedFilesRaise) {
     zuve_trigger_list->enabled = 0;
     load_zuve_state_text(replaced("TRIGGERS\r\n+\r\n", "TRIGGERS\r\n--\r\n"));
     EXPECT_EQ(zuve_trigger_list->enabled, 1);
+}
+
+// Threads saved while they wait deep inside called functions (recursion with lists in its frames,
+// a nested function reading its parent's frame, a for-in loop over a list, a runtime error after
+// the wait) resume as if never saved, and the run loop's fast form and single steps agree all the
+// way: the same state file at the save, and the same state and errors at the end, whichever form
+// ran before or after the save.
+TEST(ScriptState, ThreadsSavedMidCallResumeAlikeBothWays) {
+    const char* const programs[] = {
+        "var log, depth;\n"
+        "function down(k, l); begin\n"
+        "  if k > 0 then result := down(k - 1, l ^ [k]) ^ [k * 10]\n"
+        "  else begin Wait(5); depth := l; result := [tick]; end;\n"
+        "end;\n"
+        "every 2 do begin log := log ^ [down(tick mod 4, [])]; enable; end;",
+        "var a, b;\n"
+        "function outer(n); var s, l;\n"
+        "  function inner(k); begin Wait(k); s := s + k * n; l := l ^ [s]; result := s mod 7; end;\n"
+        "begin s := 0; l := []; result := 0; for n := n downto 1 do result := result + inner(n); result := [result, l]; end;\n"
+        "starting begin a := outer(4); end;\n"
+        "every 5 do begin b := [b, outer(2)]; enable; end;",
+        "var t, e;\n"
+        "function walk(l); var x; begin for x in l do begin t := t ^ [x]; Wait(2); end; result := l[9] div 0; end;\n"
+        "starting begin t := []; e := walk([1, 'two', [3], 4.5]); e := walk([[]]); end;",
+    };
+    const int64_t saved_budget = zuve_thread_step_budget;
+    zuve_thread_step_budget = 100'000;
+    for (const char* program : programs) {
+        SCOPED_TRACE(program);
+        for (const int32_t save_at : {3, 6, 9}) {
+            SCOPED_TRACE("saved after tick " + std::to_string(save_at));
+            std::string at_save[2], whole[2];
+            std::vector<std::string> whole_errors[2];
+            int32_t tick_at_save = 0;
+            for (const bool fast : {false, true}) {
+                zuve_moves_enabled = fast;
+                ScriptRunner runner;
+                runner.load(program);
+                runner.run_ticks(save_at);
+                at_save[fast] = save_text();
+                tick_at_save = runner.game_tick();
+                runner.run_ticks(20 - save_at);
+                whole[fast] = save_text();
+                whole_errors[fast] = runner.errors();
+            }
+            EXPECT_EQ(at_save[0], at_save[1]);
+            EXPECT_EQ(whole[0], whole[1]);
+            EXPECT_EQ(whole_errors[0], whole_errors[1]);
+            EXPECT_NE(at_save[1].find("WAITING"), std::string::npos);  // a thread is saved mid-call
+            for (const bool fast : {false, true}) {
+                zuve_moves_enabled = fast;
+                ScriptRunner resumed;
+                resumed.load(program);
+                script_started = true;
+                game_tick = tick_at_save;
+                load_zuve_state_text(at_save[1]);
+                EXPECT_EQ(save_text(), at_save[1]);
+                resumed.run_ticks(20 - save_at);
+                EXPECT_EQ(save_text(), whole[1]) << (fast ? "fast" : "single steps");
+                // The errors raised after the save are the last of the whole run's.
+                const std::vector<std::string>& late = resumed.errors();
+                ASSERT_LE(late.size(), whole_errors[1].size());
+                EXPECT_TRUE(std::equal(late.begin(), late.end(), whole_errors[1].end() - static_cast<std::ptrdiff_t>(late.size())));
+            }
+        }
+    }
+    zuve_moves_enabled = true;
+    zuve_thread_step_budget = saved_budget;
 }
 
 }  // namespace
