@@ -965,8 +965,10 @@ op_st: {
     if (!slot) goto slow;
     set_value(left, 0, 0);
     t.expression_depth = d - 1;
-    release(*slot);
-    VNTA_READ_WORK();
+    if (owns_memory(*slot)) {
+        finalize_var(*slot);
+        VNTA_READ_WORK();
+    }
     copy_value(*slot, acc);
     VNTA_NEXT(1);
 }
@@ -1014,16 +1016,59 @@ op_add: {
     t.expression_depth = d - 1;
     VNTA_NEXT(1);
 }
-op_call:
+op_call: {
     --fuel;
+    // A function of the outermost level whose arguments hold no frame reference (which the
+    // call would turn into an absolute slot): its frame is the arguments, and the call stack
+    // takes the return position, the frame's base and level 0. The rest through call_function.
+    const int32_t d0 = t.call_depth;
+    const int32_t count = w[2];
+    const int32_t depth = t.parameter_depth;
+    if (w[1] == 0 && count >= 0 && count <= depth && depth <= zuve_stack_size && d0 >= 0 &&
+        d0 <= zuve_stack_size - 3) {
+        const int32_t first_argument = depth - count;
+        for (int32_t s = first_argument; s < depth; ++s) {
+            const tzuvevalue& argument = ps[static_cast<size_t>(s)];
+            if (argument.type == zuve_reference && argument.scope >= 0) goto full_call;
+        }
+        auto& cs = t.call_stack;
+        cs[static_cast<size_t>(d0)] = pc + words(CALL);
+        cs[static_cast<size_t>(d0 + 1)] = first_argument;
+        cs[static_cast<size_t>(d0 + 2)] = 0;
+        t.call_depth = d0 + 3;
+        base = first_argument;
+        pc = w[0];
+        VNTA_DISPATCH();
+    }
+full_call:
     t.code_position = pc + words(CALL);
     call_function(t, w[0], w[1], w[2]);
     pc = t.code_position;
     base = current_frame_base(t);
     if (!t.active) goto stop;
     VNTA_DISPATCH();
-op_ret:  // as CALL, with the released frame's work read again
+}
+op_ret: {  // as CALL, with the released frame's work read again
     --fuel;
+    // The return from a frame of level 0, where the released slots hold no memory, inline.
+    const int32_t depth = t.call_depth;
+    if (depth >= 3 && depth <= zuve_stack_size && t.call_stack[static_cast<size_t>(depth - 1)] == 0) {
+        const int32_t frame = t.call_stack[static_cast<size_t>(depth - 2)];
+        int32_t top = t.parameter_depth;
+        if (frame >= 0 && frame <= top && top <= zuve_stack_size) {
+            for (; top > frame; --top) {
+                tzuvevalue& v = ps[static_cast<size_t>(top - 1)];
+                if (owns_memory(v)) goto full_return;
+                set_value(v, 0, 0);
+            }
+            t.parameter_depth = top;
+            t.call_depth = depth - 3;
+            pc = t.call_stack[static_cast<size_t>(depth - 3)];
+            base = current_frame_base(t);
+            VNTA_DISPATCH();
+        }
+    }
+full_return:
     t.code_position = pc + 1;
     return_from_function(t);
     VNTA_READ_WORK();
@@ -1031,6 +1076,7 @@ op_ret:  // as CALL, with the released frame's work read again
     base = current_frame_base(t);
     if (!t.active) goto stop;
     VNTA_DISPATCH();
+}
 op_end:
     --fuel;
     t.active = 0;
