@@ -938,6 +938,16 @@ op_ld_var: {
     const tzuvevalue* slot = slot_of(w[0], w[1]);
     if (!slot || owns_memory(*slot) || owns_memory(acc)) goto slow;
     copy_value(acc, *slot);
+    // An argument loaded and pushed for a call in one go (the next word lies inside the code
+    // below quick_end).
+    const int32_t d = t.parameter_depth;
+    if (w[3] == PPUSH && fuel > 1 && d >= 0 && d < zuve_stack_size) {
+        copy_value(ps[static_cast<size_t>(d)], acc);
+        t.parameter_depth = d + 1;
+        fuel -= 2;
+        pc += words(LD_VAR) + words(PPUSH);
+        VNTA_DISPATCH();
+    }
     VNTA_NEXT(words(LD_VAR));
 }
 op_ld_addr:
@@ -952,10 +962,23 @@ op_ld_int:
     if (owns_memory(acc)) goto slow;
     put_int(acc, w[0]);
     VNTA_NEXT(words(LD_INT));
-op_ld_addr_var:
+op_ld_addr_var: {
     if (owns_memory(acc) || w[0] < 0 || w[0] > 127) goto slow;
-    set_value(acc, make_head(zuve_reference, static_cast<int8_t>(w[0]), w[1]), 0);
+    const uint64_t reference = make_head(zuve_reference, static_cast<int8_t>(w[0]), w[1]);
+    // The address of the variable an assignment stores into, pushed at once (the next word lies
+    // inside the code below quick_end); the accumulator ends empty, as PUSH leaves it.
+    const int32_t d = t.expression_depth;
+    if (w[3] == PUSH && fuel > 1 && d >= 0 && d < zuve_stack_size) {
+        set_value(es[static_cast<size_t>(d)], reference, 0);
+        t.expression_depth = d + 1;
+        set_value(acc, 0, 0);
+        fuel -= 2;
+        pc += words(LD_ADDR_VAR) + words(PUSH);
+        VNTA_DISPATCH();
+    }
+    set_value(acc, reference, 0);
     VNTA_NEXT(words(LD_ADDR_VAR));
+}
 op_st: {
     const int32_t d = t.expression_depth;
     if (d < 1 || d > zuve_stack_size || owns_memory(acc)) goto slow;
@@ -983,8 +1006,12 @@ op_for_step: {
     const bool up = op == FOR_TO;
     const int32_t v = wrap(static_cast<int64_t>(int_view(*current)) + (up ? 1 : -1));
     put_int(*current, v);
-    put_int(acc, (up ? limit_value >= v : v >= limit_value) ? 1 : 0);
-    VNTA_NEXT(1);
+    const int32_t more = (up ? limit_value >= v : v >= limit_value) ? 1 : 0;
+    put_int(acc, more);
+    --fuel;
+    ++pc;
+    VNTA_TEST_AT_ONCE(more);  // pc + 1 lies inside the code below quick_end
+    VNTA_DISPATCH();
 }
 op_add: {
     // "x := x ^ y": where the left operand shares its chain only with the variable that the store

@@ -440,7 +440,8 @@ TEST(ScriptInterpreter, MovesGiveTheSameResults) {
 }
 
 // The run loop does some instruction sequences in one go (a push, a load and an operator; a
-// comparison and its conditional jump; a list appended to the variable it is stored in) only
+// comparison or a for step and its conditional jump; an address and its push; a load and its push
+// for a call; a list appended to the variable it is stored in) only
 // where the step budget lets every one of them run: a
 // thread that the budget ends stops at the same instruction both ways, whichever step of the
 // loop the budget runs out on.
@@ -448,14 +449,16 @@ TEST(ScriptInterpreter, StepBudgetEndsAtTheSameInstruction) {
     const int64_t saved_budget = zuve_thread_step_budget;
     const char* const program =
         "var t, u;\n"
-        "every 1 do var k, m; begin k := 0; m := 3;\n"
-        "  while k >= 0 do begin k := k + 1; if m < k then u := k - m; t := k; end; end;";
+        "function f(a, b); begin result := a - b; end;\n"
+        "every 1 do var k, m, j; begin k := 0; m := 3;\n"
+        "  while k >= 0 do begin k := k + 1; for j := 1 to 2 do m := f(m, j) + 1;\n"
+        "    if m < k then u := k - m; t := k; end; end;";
     // List work counts against the budget too, and copies count more than shared chains, so here
     // the run loop is checked on its own: the list is never found without its last append.
     const char* const appends =
         "var t, g;\n"
         "every 1 do var k; begin k := 0; while k >= 0 do begin k := k + 1; g := g ^ [k]; t := k; end; end;";
-    for (int64_t budget = 200; budget < 240; ++budget) {
+    for (int64_t budget = 200; budget < 280; ++budget) {
         std::vector<std::string> outcomes[2];
         for (const bool fast : {false, true}) {
             zuve_moves_enabled = fast;
