@@ -958,10 +958,20 @@ op_ld_addr:
                         w[0]),
               0);
     VNTA_NEXT(words(LD_ADDR_GLOB));
-op_ld_int:
+op_ld_int: {
     if (owns_memory(acc)) goto slow;
     put_int(acc, w[0]);
+    // A number pushed for a call, or as a function's first slot, in one go.
+    const int32_t d = t.parameter_depth;
+    if (w[1] == PPUSH && fuel > 1 && d >= 0 && d < zuve_stack_size) {
+        copy_value(ps[static_cast<size_t>(d)], acc);
+        t.parameter_depth = d + 1;
+        fuel -= 2;
+        pc += words(LD_INT) + words(PPUSH);
+        VNTA_DISPATCH();
+    }
     VNTA_NEXT(words(LD_INT));
+}
 op_ld_addr_var: {
     if (owns_memory(acc) || w[0] < 0 || w[0] > 127) goto slow;
     const uint64_t reference = make_head(zuve_reference, static_cast<int8_t>(w[0]), w[1]);
@@ -993,6 +1003,12 @@ op_st: {
         VNTA_READ_WORK();
     }
     copy_value(*slot, acc);
+    // The jump back of a loop whose body ends with the store, in the same go.
+    if (code[pc + 1] == GO && fuel > 1) {
+        fuel -= 2;
+        pc = code[pc + 2];
+        VNTA_DISPATCH();
+    }
     VNTA_NEXT(1);
 }
 op_for_step: {

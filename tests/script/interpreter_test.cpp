@@ -440,8 +440,8 @@ TEST(ScriptInterpreter, MovesGiveTheSameResults) {
 }
 
 // The run loop does some instruction sequences in one go (a push, a load and an operator; a
-// comparison or a for step and its conditional jump; an address and its push; a load and its push
-// for a call; a list appended to the variable it is stored in) only
+// comparison or a for step and its conditional jump; an address and its push; a load or a number
+// and its push for a call; a store and the jump after it; a list appended to the variable it is stored in) only
 // where the step budget lets every one of them run: a
 // thread that the budget ends stops at the same instruction both ways, whichever step of the
 // loop the budget runs out on.
