@@ -1,6 +1,7 @@
 #include "script/script_value.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -22,6 +23,32 @@ namespace {
 tzuvelistitem* spare_items = nullptr;
 size_t spare_item_count = 0;
 constexpr size_t max_spare_items = 1 << 16;
+
+// Released string records wait here with their byte buffers for reuse (main thread only), so
+// that making a string of a size seen before allocates nothing. Records whose buffers grew large
+// are freed, and a bounded number is kept.
+constexpr size_t max_spare_strings = 4096;
+constexpr size_t max_spare_string_capacity = 1024;
+std::vector<tzuvestring*> spare_strings;
+
+tzuvestring* string_record(std::string_view text) {
+    if (spare_strings.empty()) return new tzuvestring{std::string(text)};
+    tzuvestring* s = spare_strings.back();
+    spare_strings.pop_back();
+    s->bytes.assign(text.data(), text.size());
+    return s;
+}
+
+void drop_string_record(tzuvestring* s) {
+    if (!s) return;
+    if (spare_strings.size() >= max_spare_strings || s->bytes.capacity() > max_spare_string_capacity) {
+        delete s;
+        return;
+    }
+    if (spare_strings.capacity() == 0) spare_strings.reserve(max_spare_strings);
+    s->bytes.clear();
+    spare_strings.push_back(s);
+}
 
 }  // namespace
 
@@ -78,7 +105,7 @@ void free_chain(tzuvelistitem* head) {
             continue;
         }
         head = item->next;
-        if (item->value.type == zuve_string) delete item->value.payload.string;
+        if (item->value.type == zuve_string) drop_string_record(item->value.payload.string);
         clear_var(item->value);
         release_list_item(item);
     }
@@ -249,26 +276,30 @@ void replace_with(tzuvevalue& target, tzuvevalue& result) {
 
 // Counted strings.
 
-tzuvestring* new_zuve_string(std::string_view text) { return new tzuvestring{std::string(text)}; }
+tzuvestring* new_zuve_string(std::string_view text) { return string_record(text); }
 
-tzuvestring* new_empty_zuve_string() { return new tzuvestring{}; }
+tzuvestring* new_empty_zuve_string() { return string_record({}); }
 
-tzuvestring* int_to_zuve_string(int32_t n) { return new tzuvestring{std::to_string(n)}; }
+tzuvestring* int_to_zuve_string(int32_t n) {
+    char digits[12];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, n);
+    return string_record(std::string_view(digits, static_cast<size_t>(end - digits)));
+}
 
-tzuvestring* real_to_zuve_string(double x) { return new tzuvestring{real_to_text(x)}; }
+tzuvestring* real_to_zuve_string(double x) { return string_record(real_to_text(x)); }
 
-tzuvestring* copy_zuve_string(const tzuvestring* s) { return new tzuvestring{bytes_of(s)}; }
+tzuvestring* copy_zuve_string(const tzuvestring* s) { return string_record(bytes_of(s)); }
 
 tzuvestring* concat_zuve_strings(tzuvestring* a, tzuvestring* b) {
     if (!a) return b ? b : new_empty_zuve_string();
     if (a == b) b = copy_zuve_string(a);  // the same record on both sides: append a copy of it
     if (b) {
         if (!zuve_strings_fit(a->bytes.size(), b->bytes.size())) {
-            delete b;
+            drop_string_record(b);
             throw Exception("Script string too long");
         }
         a->bytes += b->bytes;
-        delete b;
+        drop_string_record(b);
     }
     return a;
 }
@@ -276,7 +307,7 @@ tzuvestring* concat_zuve_strings(tzuvestring* a, tzuvestring* b) {
 bool zuve_strings_equal(const tzuvestring* a, const tzuvestring* b) { return bytes_of(a) == bytes_of(b); }
 
 void free_zuve_string(tzuvestring*& s) {
-    delete s;
+    drop_string_record(s);
     s = nullptr;
 }
 
@@ -286,7 +317,7 @@ std::string zuve_string_to_text(const tzuvestring* s) { return bytes_of(s); }
 
 void finalize_var(tzuvevalue& v) {
     if (v.type == zuve_string) {
-        delete v.payload.string;
+        drop_string_record(v.payload.string);
     } else if (v.type == zuve_list) {
         free_chain(v.payload.first);
     }
@@ -456,7 +487,7 @@ std::string var_to_text(const tzuvevalue& v) {
     return out;
 }
 
-tzuvestring* var_to_zuve_string(const tzuvevalue& v) { return new tzuvestring{var_to_text(v)}; }
+tzuvestring* var_to_zuve_string(const tzuvevalue& v) { return string_record(var_to_text(v)); }
 
 // Lists.
 
