@@ -29,25 +29,25 @@ constexpr size_t max_spare_items = 1 << 16;
 // are freed, and a bounded number is kept.
 constexpr size_t max_spare_strings = 4096;
 constexpr size_t max_spare_string_capacity = 1024;
-std::vector<tzuvestring*> spare_strings;
+// A plain array, which outlives the program's static destructors with what it holds.
+tzuvestring* spare_strings[max_spare_strings];
+size_t spare_string_count = 0;
 
 tzuvestring* string_record(std::string_view text) {
-    if (spare_strings.empty()) return new tzuvestring{std::string(text)};
-    tzuvestring* s = spare_strings.back();
-    spare_strings.pop_back();
+    if (spare_string_count == 0) return new tzuvestring{std::string(text)};
+    tzuvestring* s = spare_strings[--spare_string_count];
     s->bytes.assign(text.data(), text.size());
     return s;
 }
 
 void drop_string_record(tzuvestring* s) {
     if (!s) return;
-    if (spare_strings.size() >= max_spare_strings || s->bytes.capacity() > max_spare_string_capacity) {
+    if (spare_string_count >= max_spare_strings || s->bytes.capacity() > max_spare_string_capacity) {
         delete s;
         return;
     }
-    if (spare_strings.capacity() == 0) spare_strings.reserve(max_spare_strings);
     s->bytes.clear();
-    spare_strings.push_back(s);
+    spare_strings[spare_string_count++] = s;
 }
 
 }  // namespace
