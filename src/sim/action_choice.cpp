@@ -17,6 +17,7 @@
 #include "sim/unit_actions.hpp"
 #include "sim/base_rules.hpp"
 #include "sim/building_occupants.hpp"
+#include "sim/instant_tasks.hpp"
 #include "world/def_techs.hpp"
 #include "world/def_vehicles.hpp"
 #include "world/hex_geometry.hpp"
@@ -31,12 +32,6 @@ namespace vnta {
 tactionchoicehooks action_choice_hooks;
 
 namespace {
-
-constexpr int32_t text_cannot_pay = 455;
-constexpr int32_t text_remote_limit = 413;
-constexpr int32_t text_computer_limit = 411;
-constexpr int32_t upgrade_production = 8;
-constexpr int32_t upgrade_weapon_time = 24;
 
 
 bool in_building(pjednotka u) { return is_person(u) && is_building(u->inside); }
@@ -126,7 +121,8 @@ bool fits_letter(pjednotka u, ttasknode* t) {
     case 'D':
     case 'd': return is_vehicle(u) && u->control == control_remote;
     case 'G': return person_of_class(u, {4}) && u->nation == 2;
-    case 'K': return is_vehicle(u) && u->nation == 2;
+    case 'I': return is_invisible_person(u);
+    case 'K': return is_vehicle(u) && u->nation == 2 && !u->self_destructing;
     case 'L': return person_of_class(u, {4}) && u->nation == 3;
     case 'M': return !is_building(u) && !(is_person(u) && t->target && u->inside == t->target);
     case 'O': return true;
@@ -296,239 +292,6 @@ bool rewrite_head(pjednotka u) {
     }
 }
 
-void fire_charge(pjednotka u) {
-    const int32_t n = u->charge;
-    if (n >= 1 && n <= map_mark_count && map_marks[static_cast<size_t>(n)].kind >= 128)
-        map_marks[static_cast<size_t>(n)].kind = 0;
-    drop(u);
-    u->charge = 0;
-}
-
-void start_animation(pjednotka u, ttasknode* t) {
-    const int32_t anim = t->param1;
-    if (anim < 1 || anim > 30) {  // from a peer or a script: not an animation
-        drop(u);
-        return;
-    }
-    u->action = 11;
-    u->anim_state = anim;
-    u->action_progress = 0;
-    u->action_duration = anim_11_durations[static_cast<size_t>(anim)];
-    u->action_started = 1;
-    drop(u);
-}
-
-void set_free_mode(pjednotka u, bool free) {
-    u->unitmode = free ? 1 : 0;
-    if (free) {
-        if (unit_can_act(u)) u->state = 3;
-    } else {
-        u->state = 4;
-        u->mode_x = u->x;
-        u->mode_y = u->y;
-    }
-    drop(u);
-    if (info_unit && u->side <= 8) {
-        side_state[u->side].selected_mode_set = free ? 1 : 0;
-        side_state[u->side].selected_mode_clear = free ? 0 : 1;
-    }
-}
-
-void start_wait(pjednotka u, int32_t duration) {
-    u->action = 9;
-    u->action_progress = 0;
-    u->action_duration = duration;
-}
-
-void stand_up(pjednotka u) {
-    if (person_of_class(u, {1, 7}) && unit_can_act(u) && u->crawl) {
-        u->action = 16;
-        u->action_started = 1;
-        u->action_duration = 15;
-        u->action_progress = 0;
-        u->move_step = static_cast<uint8_t>((u->dir + 3) % 6);
-    }
-    drop(u);
-}
-
-void send_occupants_out(pjednotka u) {
-    if (is_building(u)) {
-        for (int32_t i = 1; i <= u->occupant_count; ++i) {
-            pjednotka p = u->occupants[static_cast<size_t>(i)];
-            if (p && !(p->tasks && p->tasks->letter == 'u')) push_task(p, 0)->letter = 'u';
-        }
-    }
-    drop(u);
-}
-
-void clear_route(pjednotka u) {
-    if (is_building(u) && u->transport) {
-        u->transport = nullptr;
-        u->cargo_kind = 0;
-    }
-    drop(u);
-}
-
-// A laboratory starts researching technology param1 when its kinds allow it and the side owns
-// the prerequisites; the task goes in any case.
-void start_research(pjednotka u, ttasknode* t) {
-    const int32_t tech = t->param1;
-    if (!is_building(u) || u->action == 18 || tech < 1 || tech > def_techs_last || u->side > 8) {
-        drop(u);
-        return;
-    }
-    const tdeftech& def = def_techs[static_cast<size_t>(tech)];
-    const bool lab_fits = def.lab == 9 || (def.lab != 0 && (def.lab == u->extension_kinds[1] || def.lab == u->extension_kinds[2]));
-    const bool prerequisites = (def.required[1] == 0 || researched(u, def.required[1])) &&
-                               (def.required[2] == 0 || researched(u, def.required[2]));
-    if (lab_fits && prerequisites) {
-        tsidetech& stored = side_techs[static_cast<size_t>(tech)][u->side];
-        if (stored.progress == 0) stored.progress = 1;
-        u->action = 26;
-        u->action_started = 1;
-        u->research = tech;
-        u->action_duration = def.time * 50;
-        u->action_progress = stored.progress;
-        if (u->base > 0) update_bases(u->base);
-        raise_event_2(zuve_event::ResearchStarted, tech, u->id);
-    }
-    drop(u);
-}
-
-// A building whose first occupant must leave before it can be rebuilt keeps the task.
-bool send_first_occupant_out(pjednotka u) {
-    if (!is_building(u) || u->occupant_count == 0 || !u->occupants[1]) return false;
-    push_task(u->occupants[1], 0)->letter = 'u';
-    return true;
-}
-
-void cannot_pay_hint(pjednotka u, int32_t duration_ms) {
-    if (u->side == your_side && presentation_hooks.add_hint_message)
-        presentation_hooks.add_hint_message(u, text_cannot_pay, 0, duration_ms, 0);
-}
-
-bool in_range(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
-
-// The time of a production run: the parts' times by the building's speed and the side's
-// production upgrade (counted as at least 1).
-int32_t production_duration(pjednotka factory, int32_t parts_time) {
-    const int64_t speed = unit_building_kind(factory) == b_workshop ? 30 : 20;
-    const int64_t upgrade = std::max<int32_t>(1, upgrade_value(upgrade_production, factory->side));
-    return static_cast<int32_t>(static_cast<int64_t>(parts_time) * speed * 100 / upgrade + 1);
-}
-
-// A workshop or factory starts building the vehicle (or, without a chassis, the weapon of the
-// turret the task aims at) when its side can pay; otherwise it says so once and tries again.
-void construct(pjednotka u, ttasknode* t) {
-    const int32_t k = unit_building_kind(u);
-    if (!is_building(u) || (k != b_workshop && k != b_factory)) {
-        drop_current_task(u, true);
-        return;
-    }
-    const int32_t chassis = t->param1 & 0xFF;
-    const int32_t engine = t->param1 >> 8;
-    const int32_t control = t->param2 & 0xFF;
-    const int32_t weapon = t->param2 >> 8;
-    // From a peer or a script: every part must name a definition.
-    const bool parts_ok = t->param1 >= 0 && t->param2 >= 0 && in_range(weapon, 0, def_weapons_max) &&
-                          (chassis == 0 ? (engine == 0 && control == 0 && weapon >= 1 && is_building(t->target))
-                                        : in_range(chassis, 1, def_chassis_max) && in_range(engine, 1, def_engines_max) &&
-                                              in_range(control, 1, def_controls_max));
-    if (!parts_ok) {
-        drop_current_task(u, true);
-        return;
-    }
-    u->construct = {0, chassis, engine, control, weapon};
-    if (vehicle_limit_allows_hook && !vehicle_limit_allows_hook(u->side, control)) {
-        if (u->side == your_side && presentation_hooks.add_hint_message)
-            presentation_hooks.add_hint_message(u, control == control_remote ? text_remote_limit : text_computer_limit, 0, 10000, 0);
-        drop_current_task(u, true);
-        return;
-    }
-    const tdefvehicles& d = def_vehicles;
-    const int32_t weapon_time = d.weapons[static_cast<size_t>(weapon)].build_time;
-    if (chassis == 0) {
-        if (pay_weapon(weapon, u->base)) {
-            u->action = 23;
-            u->action_ref = t->target;
-            u->action_progress = 1;
-            u->action_duration = production_duration(u, weapon_time);
-            u->action_started = 1;
-            raise_event(zuve_event::VehicleConstructionStarted, {u->id, 0, 0, 0, weapon});
-        } else {
-            cannot_pay_hint(u, 10000);
-        }
-        drop_current_task(u, true);
-        return;
-    }
-    if (pay_vehicle(chassis, engine, control, u->base, weapon)) {
-        int32_t wt = weapon_time;
-        if (weapon == 8 || weapon == 48) wt = wt * upgrade_value(upgrade_weapon_time, u->side) / 100;
-        const int32_t parts = wt + d.chassis[static_cast<size_t>(chassis)].build_time +
-                              d.engines[static_cast<size_t>(engine)].build_time + d.controls[static_cast<size_t>(control)].build_time;
-        u->action = 23;
-        u->action_ref = nullptr;
-        u->action_progress = 1;
-        u->action_duration = production_duration(u, parts);
-        u->action_started = 1;
-        t->x = 0;
-        drop(u);
-        if (u->base > 0) update_bases(u->base);
-        raise_event(zuve_event::VehicleConstructionStarted, {u->id, chassis, engine, control, weapon});
-        if (u->side <= 8) {
-            if (control == control_remote) ++side_state[u->side].remote_vehicles;
-            if (control == control_computer) ++side_state[u->side].computer_vehicles;
-        }
-        return;
-    }
-    if (t->x == 0) cannot_pay_hint(u, (t->cycle || t->next) ? 20000 : 10000);
-    t->x = 1;
-    u->action = 60;
-    u->action_duration = 35;
-    u->action_progress = 1;
-    u->action_started = 1;
-}
-
-// Instant tasks; false when the letter is not one of them.
-bool run_instant(pjednotka u) {
-    ttasknode* t = u->tasks;
-    switch (t->letter) {
-    case '*': fire_charge(u); return true;
-    case '-': start_animation(u, t); return true;
-    case ';': {
-        const int32_t value = t->param1;
-        drop(u);
-        raise_event_1(zuve_event::ZuveEvent, value);
-        return true;
-    }
-    case 'F': set_free_mode(u, true); return true;
-    case 'H': set_free_mode(u, false); return true;
-    case 'S': {
-        const int32_t d = t->param1 < 1 ? 35 : t->param1;
-        start_wait(u, d);
-        drop(u);
-        return true;
-    }
-    case 'Z':
-    case 'z':
-        set_human_attack_mode(u, t->letter == 'Z' ? 2 : 1);
-        drop(u);
-        return true;
-    case '_':
-    case 'x': drop(u); return true;
-    case 'u': send_occupants_out(u); return true;
-    case 'w': stand_up(u); return true;
-    case 'y': clear_route(u); return true;
-    case 'i': start_research(u, t); return true;
-    case 'j': construct(u, t); return true;
-    case '2':
-    case '3':
-        if (send_first_occupant_out(u)) return true;
-        return false;
-    default: return false;
-    }
-}
-
 }  // namespace
 
 void choose_unit_action(pjednotka unit) {
@@ -547,7 +310,7 @@ void choose_unit_action(pjednotka unit) {
     const uint8_t letter = unit->tasks->letter;
     if (letter < 37 || letter > 126) return;
     if (is_standing_task(letter)) return;
-    if (run_instant(unit)) return;
+    if (run_instant_task(unit)) return;
     if (is_journey_task(letter) && action_choice_hooks.journey_step) action_choice_hooks.journey_step(unit);
 }
 

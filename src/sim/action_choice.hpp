@@ -7,6 +7,7 @@
 // Task values come from orders of peers and from scripts: every value used as an index (an
 // animation, a technology, a construct part, a script command entry, a weapon, a person class)
 // is checked first; a task with a value out of range is dropped and nothing else changes.
+#include <array>
 #include <cstdint>
 
 #include "world/unit_record.hpp"
@@ -28,6 +29,21 @@ struct tactionchoicehooks {
     // Asks the units standing on the building's entrances to make way.
     void (*clear_entrances)(pjednotka building) = nullptr;
     void (*journey_step)(pjednotka unit) = nullptr;
+    // Queues a pending hit of `kind` due at tick `due` at the hex, attributed to the attacker,
+    // with its damage triple and direction (the hits' owner installs it; nil: no hit).
+    void (*queue_hit)(int32_t due, int32_t kind, pjednotka attacker, const std::array<int32_t, 3>& damage, int32_t x,
+                      int32_t y, int32_t dir) = nullptr;
+    // Whether the unit's weapon reaches the hex from where it stands (nil: it does not).
+    bool (*can_fire_at_hex)(pjednotka unit, int32_t col, int32_t row) = nullptr;
+    // A carrier sets down what it carries onto the hexes next to it (nil: it keeps it).
+    void (*drop_carried_material)(pjednotka unit) = nullptr;
+    // The multiplayer limit of the side's vehicles of the control (2 remote, 3 computer),
+    // negative for the highest level; only read for the refusal texts (nil: 0).
+    int32_t (*vehicle_limit)(int32_t side, int32_t control) = nullptr;
+    // The unit's special sound n (nil: silence).
+    void (*special_sound)(pjednotka unit, int32_t n) = nullptr;
+    // The building's picture is redrawn (its redraw flag).
+    void (*redraw_building)(pjednotka building) = nullptr;
 };
 extern tactionchoicehooks action_choice_hooks;
 
@@ -35,5 +51,11 @@ extern tactionchoicehooks action_choice_hooks;
 bool is_standing_task(uint8_t letter);
 // Whether the letter is a journey task (handed to the journey rules).
 bool is_journey_task(uint8_t letter);
+
+// The hit a self-destructing vehicle queues at its own hex for the next tick: damage triple and
+// direction.
+inline constexpr std::array<int32_t, 3> self_destruction_damage = {1500, 250, 187};
+inline constexpr int32_t self_destruction_dir = 2;
+inline constexpr int32_t hit_kind_self_destruction = 22;
 
 }  // namespace vnta

@@ -5,6 +5,8 @@
 #include "sim/action_choice.hpp"
 #include "sim/base_rules.hpp"
 #include "sim/game_globals.hpp"
+#include "sim/game_screen_state.hpp"
+#include "sim/instant_tasks.hpp"
 #include "sim/map_marks.hpp"
 #include "sim/move_costs.hpp"
 #include "sim/presentation_hooks.hpp"
@@ -12,6 +14,7 @@
 #include "sim/side_tables.hpp"
 #include "sim/step_setup.hpp"
 #include "sim/task_list.hpp"
+#include "sim/tick_steps.hpp"
 #include "sim/unit_actions.hpp"
 #include "sim/unit_placement.hpp"
 #include "world/def_people.hpp"
@@ -23,6 +26,7 @@
 namespace vnta {
 
 int32_t (*special_soldier_limit_hook)(int32_t side) = nullptr;
+tclasschangehooks class_change_hooks;
 
 int32_t special_soldier_limit(int32_t side) {
     return special_soldier_limit_hook ? special_soldier_limit_hook(side) : 100;
@@ -33,6 +37,7 @@ namespace {
 constexpr int32_t exclamation_no_exit = 29;
 constexpr int32_t text_limit = 415;
 constexpr int32_t text_limit_negative = 416;
+constexpr int32_t breastwork_turn_ticks = 3;
 
 bool is_specialist(int32_t c) { return c == class_sniper || c == class_mortar || c == class_bazooker; }
 
@@ -72,11 +77,34 @@ void change_class_task(pjednotka p, pjednotka b, ttasknode* t) {
             p->other_value = target_class;
             if (p->cargo_kind != 0) deliver_cargo(p, b);
             if (is_specialist(target_class)) ++st.specialists;
-        } else if (p->side == your_side && presentation_hooks.add_hint_message) {
-            presentation_hooks.add_hint_message(p, limit < 0 ? text_limit_negative : text_limit, 0, 10000, 0);
+        } else if (p->side == your_side) {
+            const int32_t text = limit < 0 ? text_limit_negative : text_limit;
+            if (presentation_hooks.add_hint_message) presentation_hooks.add_hint_message(p, text, 0, 10000, 0);
+            show_side_text_message(p->side, text, 5000, room);
         }
     }
     drop(p);
+}
+
+// A person firing out of a building at the task's hex (or at the target standing there): a
+// breastwork's loopholes make it turn first (the shorter way, 3 ticks); elsewhere it faces the
+// hex at once. The task stays while it fires; out of reach it is dropped.
+void fire_out_of_building(pjednotka p, pjednotka b, ttasknode* t, pjednotka target) {
+    if (!action_choice_hooks.can_fire_at_hex || !action_choice_hooks.can_fire_at_hex(p, t->x, t->y)) {
+        drop(p);
+        return;
+    }
+    const int32_t d = hex_direction_to(p->x, p->y, t->x, t->y);
+    if (d != p->dir && unit_building_kind(b) == b_breastwork) {
+        p->action = ((d - p->dir + 6) % 6) > 2 ? 33 : 34;
+        start_step(p);
+        p->action_duration = breastwork_turn_ticks;
+        p->action_progress = 0;
+        return;
+    }
+    p->dir = static_cast<uint8_t>(d);
+    if (target) start_attack(p, target);
+    else start_attack_hex(p, t->x, t->y);
 }
 
 // The first entrance of the building a person can step onto; false when none.
@@ -166,12 +194,18 @@ void choose_action_in_building(pjednotka person) {
         return;
     case '%':
     case '&':
-    case '|':
+    case '|': fire_out_of_building(person, b, t, nullptr); return;
     case 'A':
     case 'n':
-    case '*':
-        // Firing out of a building belongs to the weapon rules; until they land the task waits.
+        if (t->target && all_unit_steps.can_attack_target(person, t->target)) {
+            t->x = t->target->x;
+            t->y = t->target->y;
+            fire_out_of_building(person, b, t, t->target);
+        } else {
+            drop(person);
+        }
         return;
+    case '*': fire_charge(person); return;
     default:
         if ((t->letter == 'e' && t->target == b) || t->letter == '^' || t->letter == '~') {
             drop(person);
@@ -185,14 +219,19 @@ void choose_action_in_building(pjednotka person) {
 
 void change_human_class(pjednotka person, int32_t new_class) {
     if (!person || person->kind != kind_person || new_class < 1 || new_class > def_classes_last) return;
+    if (unit_hooks.free_unit_image && person->id > 0) unit_hooks.free_unit_image(person->id);
     person->cargo_kind = 0;
     person->class_ = static_cast<uint8_t>(new_class);
     person->active_attack = 1;
     person->volley_left = 0;
     person->reload_left = 0;
     person->attack_anim = 0;
+    if (class_change_hooks.rebuild_person_pictures) class_change_hooks.rebuild_person_pictures(person);
     pjednotka in = person->inside;
     if (in && in->kind == kind_building && in->base > 0) update_bases(in->base);
+    units_changed = true;
+    unit_panel_refresh_requested = true;
+    unit_panel_full_refresh_requested = true;
     if (person->placed && !in) {
         vacate_unit_hexes(person, false);
         update_human_stats(person);

@@ -13,6 +13,13 @@ namespace vnta {
 extern int32_t (*special_soldier_limit_hook)(int32_t side);
 int32_t special_soldier_limit(int32_t side);
 
+// The drawing's part of a class change, installed by the drawing (nil on the server and in the
+// tests): the person's pictures, palettes and portrait are rebuilt for the new class.
+struct tclasschangehooks {
+    void (*rebuild_person_pictures)(pjednotka person) = nullptr;
+};
+extern tclasschangehooks class_change_hooks;
+
 void choose_action_in_building(pjednotka person);
 // The person takes the class: its weapons state is reset, the base of the building it sits in is
 // updated, and its values (and those of the vehicle or building it sits in) are recomputed.

@@ -282,6 +282,7 @@ struct tclovek {
     int32_t fuel = 0;
     int32_t fuel_capacity = 0;
     uint8_t out_of_fuel = 0;
+    uint8_t self_destructing = 0;         // its self-destruction hit is queued
     std::array<tclovek*, behemoth_parts + 1> parts{};  // 1..9: the parts of a multi-part vehicle
     std::array<int8_t, 3> specs{};
     uint8_t tree = 0;

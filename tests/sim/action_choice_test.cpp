@@ -2,11 +2,17 @@
 // the head task, the standing, instant and journey tasks, and malformed task values.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
+#include "script/script_runner.hpp"
 #include "sim/action_choice.hpp"
+#include "sim/game_globals.hpp"
+#include "sim/game_screen_state.hpp"
+#include "sim/side_tables.hpp"
 #include "sim/map_marks.hpp"
 #include "sim/sight.hpp"
 #include "sim/presentation_hooks.hpp"
@@ -18,7 +24,10 @@
 #include "world/bases.hpp"
 #include "world/def_techs.hpp"
 #include "world/def_vehicles.hpp"
+#include "world/def_buildings.hpp"
+#include "world/def_tuning.hpp"
 #include "world/hex_geometry.hpp"
+#include "world/unit_predicates.hpp"
 
 namespace vnta {
 namespace {
@@ -169,6 +178,37 @@ TEST(TaskFits, TableOfLettersAndUnits) {
         {"'{' last without a plan", [](TestWorld& w) { return with_task(w.person(5, 5, 1), '{'); }, false},
         {"130 person aiming at a vehicle", [](TestWorld& w) { return with_task(w.person(5, 5, 1), 130, w.vehicle(7, 7, 0, 1)); }, true},
         {"131 vehicle", [](TestWorld& w) { return with_task(w.vehicle(5, 5, 0, 1), 131); }, false},
+        {"'I' person ordered to hide",
+         [](TestWorld& w) {
+             pjednotka u = w.person(5, 5, 1);
+             add_task(u, 'I')->param1 = 1;
+             return u;
+         },
+         true},
+        {"'I' person of a side without invisibility", [](TestWorld& w) { return with_task(w.person(5, 5, 1), 'I'); }, false},
+        {"'I' person of side 0",
+         [](TestWorld& w) {
+             pjednotka u = w.person(5, 5, 0);
+             add_task(u, 'I')->param1 = 1;
+             return u;
+         },
+         false},
+        {"'K' vehicle of nation 2",
+         [](TestWorld& w) {
+             pjednotka v = w.vehicle(5, 5, 0, 1);
+             v->nation = 2;
+             return with_task(v, 'K');
+         },
+         true},
+        {"'K' vehicle of nation 2 already self-destructing",
+         [](TestWorld& w) {
+             pjednotka v = w.vehicle(5, 5, 0, 1);
+             v->nation = 2;
+             v->self_destructing = 1;
+             return with_task(v, 'K');
+         },
+         false},
+        {"'K' vehicle of nation 1", [](TestWorld& w) { return with_task(w.vehicle(5, 5, 0, 1), 'K'); }, false},
         {"other letter, building", [](TestWorld& w) { return with_task(w.building(10, 10, 0, 1, b_depot), 'E'); }, false},
         {"other letter, vehicle", [](TestWorld& w) { return with_task(w.vehicle(5, 5, 0, 1), 'E'); }, true},
     };
@@ -228,13 +268,13 @@ TEST(ChooseAction, FilterDropsUnfitTasksAndStopsAtACyclingOne) {
     pjednotka u = world.person(5, 5, 1);
     add_task(u, 'j');             // a building's task: dropped
     add_task(u, 'i')->cycle = 1;  // dropped by force, and the filter stops here
-    add_task(u, 'b');             // would not fit either, but stays
+    add_task(u, '[');             // would not fit either, but stays
     add_task(u, 'M');
     u->plan = 7;
     choose_unit_action(u);
-    EXPECT_EQ(task_letters(u), "bM");
+    EXPECT_EQ(task_letters(u), "[M");
     EXPECT_EQ(u->plan, 0);
-    EXPECT_TRUE(hooks.journeys.empty()) << "the head still does not fit: a building's task is no journey";
+    EXPECT_TRUE(hooks.journeys.empty()) << "the head is a standing task";
 }
 
 TEST(ChooseAction, StandingInstantAndJourneyLetters) {
@@ -536,6 +576,411 @@ TEST(ChooseAction, OccupiedBreastworkSendsItsFirstOccupantOutAndKeepsTheTask) {
     EXPECT_EQ(task_letters(b), "2");
     EXPECT_EQ(task_letters(first), "u");
     EXPECT_EQ(task_letters(second), "");
+}
+
+
+// What the instant tasks show and hand over: hints by text number and time, side messages by
+// their two values, queued hits and the carriers told to set their load down.
+struct Outputs {
+    struct Hit {
+        int32_t due, kind;
+        pjednotka attacker;
+        std::array<int32_t, 3> damage;
+        int32_t x, y, dir;
+    };
+    static inline std::vector<std::pair<int32_t, int32_t>> hints;     // text, ms
+    static inline std::vector<std::pair<int32_t, int32_t>> messages;  // the two values
+    static inline std::vector<Hit> hits;
+    static inline std::vector<pjednotka> dropped_loads;
+    static inline std::vector<std::pair<pjednotka, int32_t>> sounds;
+    Outputs() {
+        hints.clear();
+        messages.clear();
+        hits.clear();
+        dropped_loads.clear();
+        sounds.clear();
+        your_side = 1;
+        presentation_hooks.add_hint_message = [](pjednotka, int32_t text, int32_t, int32_t ms, int32_t) {
+            hints.emplace_back(text, ms);
+        };
+        game_message_hook = [](std::u16string_view, int32_t v1, int32_t v2) { messages.emplace_back(v1, v2); };
+        action_choice_hooks.queue_hit = [](int32_t due, int32_t kind, pjednotka a, const std::array<int32_t, 3>& d, int32_t x,
+                                           int32_t y, int32_t dir) { hits.push_back({due, kind, a, d, x, y, dir}); };
+        action_choice_hooks.drop_carried_material = [](pjednotka u) { dropped_loads.push_back(u); };
+        action_choice_hooks.special_sound = [](pjednotka u, int32_t n) { sounds.emplace_back(u, n); };
+    }
+    ~Outputs() {
+        presentation_hooks.add_hint_message = nullptr;
+        game_message_hook = nullptr;
+        action_choice_hooks = {};
+        vehicle_limit_allows_hook = nullptr;
+    }
+};
+
+TEST(InstantTasks, SelfDestructionQueuesOneHitForTheNextTick) {
+    TestWorld world;
+    Outputs out;
+    pjednotka v = world.vehicle(7, 8, 0, 1);
+    v->nation = 2;
+    game_tick = 40;
+    add_task(v, 'K');
+    choose_unit_action(v);
+    ASSERT_EQ(out.hits.size(), 1u);
+    const Outputs::Hit& h = out.hits[0];
+    EXPECT_EQ(h.due, 41);
+    EXPECT_EQ(h.kind, 22);
+    EXPECT_EQ(h.attacker, v);
+    EXPECT_EQ(h.damage, (std::array<int32_t, 3>{1500, 250, 187}));
+    EXPECT_EQ(h.x, 7);
+    EXPECT_EQ(h.y, 8);
+    EXPECT_EQ(v->tasks, nullptr);
+    add_task(v, 'K');
+    choose_unit_action(v);
+    EXPECT_EQ(out.hits.size(), 1u) << "a vehicle destroys itself once";
+    EXPECT_EQ(v->tasks, nullptr);
+}
+
+TEST(InstantTasks, HidingStartsForAPersonThatMayHide) {
+    TestWorld world;
+    Outputs out;
+    pjednotka p = world.person(5, 5, 1);
+    add_task(p, 'I')->param1 = 1;
+    choose_unit_action(p);
+    EXPECT_EQ(p->action, 42);
+    EXPECT_EQ(p->action_par[0], 1);
+    EXPECT_EQ(p->action_duration, def_game.invisibledelay);
+    EXPECT_EQ(p->tasks, nullptr);
+    ASSERT_EQ(out.sounds.size(), 1u);
+    EXPECT_EQ(out.sounds[0].second, 0);
+}
+
+// A breastwork of side 1 (cost 20 cans, refund 10) in a base whose pool holds `cans`; a bunker
+// and a turret cost 30 cans and take 5 time units.
+struct BreastworkFixture {
+    TestWorld world;
+    Outputs out;
+    pjednotka breastwork;
+    explicit BreastworkFixture(int32_t cans) {
+        def_buildings.buildings[test::test_btype(b_breastwork)].costs = {0, 20, 0, 0};
+        for (int32_t kind : {b_bunker, b_turret}) {
+            def_buildings.buildings[test::test_btype(kind)].costs = {0, 30, 0, 0};
+            def_buildings.buildings[test::test_btype(kind)].build_time = 5;
+        }
+        breastwork = world.building(10, 10, 0, 1, b_breastwork);
+        breastwork->base = static_cast<int16_t>(world.base(1));
+        pools[1]->cans = cans;
+    }
+};
+
+TEST(InstantTasks, BreastworkRebuiltWithHalfItsCostCredited) {
+    struct Case {
+        const char* what;
+        uint8_t letter;
+        int32_t cans;
+        bool limit_allows;
+        int32_t kind_after;
+        int32_t cans_after;
+    };
+    const std::vector<Case> cases = {
+        {"bunker, the refund makes up the rest", '2', 20, true, b_bunker, 0},
+        {"turret", '3', 25, true, b_turret, 5},
+        {"not enough even with the refund", '2', 19, true, b_breastwork, 19},
+        {"turret over the computer-vehicle limit", '3', 25, false, b_breastwork, 25},
+    };
+    for (const Case& c : cases) {
+        BreastworkFixture f(c.cans);
+        static bool allows;
+        allows = c.limit_allows;
+        vehicle_limit_allows_hook = [](int32_t, int32_t) { return allows; };
+        add_task(f.breastwork, c.letter);
+        choose_unit_action(f.breastwork);
+        pjednotka b = f.breastwork;
+        EXPECT_EQ(b->tasks, nullptr) << c.what;
+        EXPECT_EQ(unit_building_kind(b), c.kind_after) << c.what;
+        EXPECT_EQ(pools[1]->cans, c.cans_after) << c.what;
+        if (c.kind_after != b_breastwork) {
+            EXPECT_EQ(b->action, 18) << c.what;
+            EXPECT_EQ(b->action_duration, 5 * 20 * 100) << c.what << ": an upgrade value of 0 counts as 1";
+            EXPECT_EQ(b->action_progress, 1) << c.what;
+            EXPECT_EQ(b->hp, 1) << c.what;
+            EXPECT_EQ(b->max_hp, 1) << c.what;
+            EXPECT_EQ(b->state, 4) << c.what;
+        } else {
+            EXPECT_EQ(b->action, 0) << c.what;
+            EXPECT_EQ(b->hp, 1000) << c.what;
+            ASSERT_EQ(Outputs::hints.size() + Outputs::messages.size() > 0, true) << c.what << ": the player is told";
+            if (!c.limit_allows) {
+                EXPECT_EQ(Outputs::hints.at(0).first, 411) << c.what;
+            } else {
+                EXPECT_EQ(Outputs::messages.at(0).first, 3000) << c.what;
+            }
+        }
+    }
+}
+
+TEST(InstantTasks, UpgradeTakesTheNextKindOrTheLaboratoryKindAsked) {
+    struct Case {
+        const char* what;
+        int32_t kind;
+        int32_t param1;
+        int32_t cans;
+        int32_t kind_after;
+    };
+    const std::vector<Case> cases = {
+        {"depot to warehouse", b_depot, 0, 10, b_warehouse},
+        {"depot without the cans", b_depot, 0, 9, b_depot},
+        {"laboratory to the kind asked", b_lab, b_lab_half, 10, b_lab_half},
+        {"laboratory, 255 is none", b_lab, 255, 10, b_lab},
+        {"laboratory, a kind beyond the table", b_lab, 4000, 10, b_lab},
+        {"laboratory, a negative kind", b_lab, -2, 10, b_lab},
+        {"a kind without an upgrade", b_barracks, 0, 10, b_barracks},
+    };
+    for (const Case& c : cases) {
+        TestWorld world;
+        Outputs out;
+        def_buildings.buildings[test::test_btype(b_depot)].upgraded_to = b_warehouse;
+        def_buildings.buildings[test::test_btype(b_lab)].upgraded_to = b_lab_full;
+        for (int32_t kind : {b_warehouse, b_lab_half}) {
+            def_buildings.buildings[test::test_btype(kind)].costs = {0, 10, 0, 0};
+            def_buildings.buildings[test::test_btype(kind)].build_time = 4;
+        }
+        pjednotka b = world.building(10, 10, 0, 1, c.kind);
+        b->base = static_cast<int16_t>(world.base(1));
+        pools[1]->cans = c.cans;
+        add_task(b, 'b')->param1 = c.param1;
+        choose_unit_action(b);
+        EXPECT_EQ(b->tasks, nullptr) << c.what;
+        EXPECT_EQ(unit_building_kind(b), c.kind_after) << c.what;
+        if (c.kind_after != c.kind) {
+            EXPECT_EQ(b->action, 18) << c.what;
+            EXPECT_EQ(b->action_duration, 80) << c.what;
+            EXPECT_EQ(b->action_progress, 0) << c.what;
+            EXPECT_EQ(pools[1]->cans, c.cans - 10) << c.what;
+        } else {
+            EXPECT_EQ(b->action, 0) << c.what;
+            EXPECT_EQ(pools[1]->cans, c.cans) << c.what;
+        }
+    }
+}
+
+TEST(InstantTasks, TurretOrdersItsWeaponFromTheFactory) {
+    FactoryFixture f(100);
+    pjednotka turret = f.world.building(20, 20, 0, 1, b_turret);
+    turret->base = f.factory->base;
+    ttasknode* t = add_task(turret, 'W', f.factory);
+    t->param2 = 2 * 256;
+    choose_unit_action(turret);
+    EXPECT_EQ(turret->tasks, nullptr);
+    EXPECT_EQ(turret->action, 37);
+    EXPECT_EQ(turret->action_ref, f.factory);
+    EXPECT_EQ(turret->action_duration, 35);
+    EXPECT_EQ(turret->action_progress, 1);
+    ASSERT_EQ(task_letters(f.factory), "j");
+    EXPECT_EQ(f.factory->tasks->target, turret);
+    choose_unit_action(f.factory);
+    EXPECT_EQ(f.factory->action, 23) << "the factory makes the weapon";
+    EXPECT_EQ(f.factory->action_ref, turret);
+    EXPECT_EQ(f.factory->action_duration, 1 * 20 * 100 + 1);
+}
+
+TEST(InstantTasks, DepotAttachesABuildingAndTheFactoryExtensions) {
+    TestWorld world;
+    pjednotka depot = world.building(10, 10, 0, 1, b_depot);
+    const int32_t base = world.base(1, 100, 100, depot);
+    pjednotka factory = world.building(14, 10, 0, 1, b_factory);
+    pjednotka ext = world.building(18, 10, 0, 1, b_ext_track);
+    factory->extensions[2] = ext;
+    pjednotka far = world.building(38, 38, 0, 1, b_barracks);
+    for (pjednotka target : {factory, far}) add_task(depot, ']', target);
+    choose_unit_action(depot);
+    EXPECT_EQ(factory->base, base);
+    EXPECT_EQ(ext->base, base);
+    choose_unit_action(depot);
+    EXPECT_EQ(far->base, 0) << "out of the depot's reach";
+    EXPECT_EQ(depot->tasks, nullptr);
+
+    // Only the depot of the base attaches.
+    pjednotka lab = world.building(10, 16, 0, 1, b_lab);
+    add_task(factory, ']', lab);
+    choose_unit_action(factory);
+    EXPECT_EQ(lab->base, 0);
+}
+
+TEST(InstantTasks, LyingDownStretchesOntoAFreeHex) {
+    struct Case {
+        const char* what;
+        std::vector<int32_t> blocked;  // directions around (10, 10) held by other persons
+        int32_t x, y;                  // the person's hex afterwards
+        uint8_t dir;
+        int32_t action;
+    };
+    const std::vector<Case> cases = {
+        {"ahead is free: it moves onto it", {}, 10, 9, 0, 17},
+        {"one step off the facing", {0, 5}, 11, 10, 1, 17},
+        {"only behind is free: it turns its back to it", {0, 1, 2, 4, 5}, 10, 10, 0, 17},
+        {"no free hex: wait and try again", {0, 1, 2, 3, 4, 5}, 10, 10, 0, 9},
+    };
+    for (const Case& c : cases) {
+        TestWorld world;
+        pjednotka p = world.person(10, 10, 1);
+        for (int32_t d : c.blocked) world.person(10 + hex_dx[static_cast<size_t>(d)], 10 + hex_dy[static_cast<size_t>(d)], 1);
+        add_task(p, 'c');
+        choose_unit_action(p);
+        EXPECT_EQ(p->action, c.action) << c.what;
+        EXPECT_EQ(p->x, c.x) << c.what;
+        EXPECT_EQ(p->y, c.y) << c.what;
+        if (c.action == 17) {
+            EXPECT_EQ(p->dir, c.dir) << c.what;
+            EXPECT_EQ(p->crawl, 1) << c.what;
+            EXPECT_EQ(p->footprint_kind, 2) << c.what;
+            EXPECT_EQ(p->tasks, nullptr) << c.what;
+            // The person covers its hex and the one behind it.
+            EXPECT_EQ(unit_on_hex(p->x, p->y), p) << c.what;
+            const size_t back = (p->dir + 3) % 6;
+            EXPECT_EQ(unit_on_hex(p->x + hex_dx[back], p->y + hex_dy[back]), p) << c.what;
+        } else {
+            EXPECT_EQ(p->action_duration, 6) << c.what;
+            EXPECT_EQ(task_letters(p), "c") << c.what;
+        }
+    }
+}
+
+TEST(InstantTasks, TurningInPlaceKeepsALoneTask) {
+    TestWorld world;
+    pjednotka p = world.person(10, 10, 1);
+    pjednotka other = world.person(10, 14, 1);
+    add_task(p, 'R', other);
+    choose_unit_action(p);
+    EXPECT_EQ(p->dir, hex_direction_to(10, 10, 10, 14));
+    EXPECT_EQ(task_letters(p), "R") << "the last task stays";
+    EXPECT_EQ(unit_on_hex(10, 10), p);
+    ttasknode* t = p->tasks;
+    t->target = nullptr;
+    t->x = 14;
+    t->y = 10;
+    add_task(p, 'S');
+    choose_unit_action(p);
+    EXPECT_EQ(p->dir, hex_direction_to(10, 10, 14, 10));
+    EXPECT_EQ(task_letters(p), "S");
+}
+
+TEST(InstantTasks, GettingOutOfAVehicle) {
+    TestWorld world;
+    // A vehicle told to let its driver out.
+    pjednotka v = world.vehicle(10, 10, 0, 1);
+    pjednotka driver = world.driver_for(v);
+    add_task(v, 'U');
+    choose_unit_action(v);
+    EXPECT_EQ(v->driver, nullptr);
+    EXPECT_EQ(driver->inside, nullptr);
+    EXPECT_EQ(driver->placed, 1);
+    EXPECT_EQ(driver->tasks, nullptr) << "the order is done, not handed on";
+
+    // A rider told to get off a mastodont that stands: the mastodont kneels first.
+    pjednotka mastodont = world.vehicle(20, 20, 0, 1, {.chassis = chassis_mastodont, .control = control_rider});
+    pjednotka rider = world.driver_for(mastodont, class_soldier);
+    add_task(rider, 'U');
+    choose_unit_action(rider);
+    EXPECT_EQ(mastodont->action, 11);
+    EXPECT_EQ(mastodont->anim_state, 11);
+    EXPECT_EQ(rider->inside, mastodont);
+    EXPECT_EQ(task_letters(rider), "U");
+
+    // A well driver of a vehicle that still has orders stays in.
+    pjednotka busy = world.vehicle(30, 10, 0, 1);
+    pjednotka d2 = world.driver_for(busy);
+    add_task(busy, 'M');
+    add_task(d2, 'U');
+    choose_unit_action(d2);
+    EXPECT_EQ(d2->inside, busy);
+    EXPECT_EQ(d2->tasks, nullptr);
+}
+
+TEST(InstantTasks, RemoteLinksFromTheTowerAndTheVehicle) {
+    TestWorld world;
+    pjednotka tower = world.building(10, 10, 0, 1, b_control_tower);
+    pjednotka op = world.occupant_for(tower, class_mechanic);
+    op->skills[3] = 2;
+    pjednotka v1 = world.vehicle(20, 20, 0, 1, {.control = control_remote});
+    pjednotka v2 = world.vehicle(24, 20, 0, 1, {.control = control_remote});
+
+    ttasknode* link = add_task(tower, '7', v1);
+    link->param1 = op->id;
+    choose_unit_action(tower);
+    EXPECT_EQ(v1->remote_driver, op);
+    add_task(v2, 'd', op);
+    choose_unit_action(v2);
+    EXPECT_EQ(v2->remote_driver, op);
+    EXPECT_EQ(op->remote_count, 2);
+
+    // No room for a third.
+    pjednotka v3 = world.vehicle(28, 20, 0, 1, {.control = control_remote});
+    add_task(v3, 'd', op);
+    choose_unit_action(v3);
+    EXPECT_EQ(v3->remote_driver, nullptr);
+    EXPECT_EQ(v3->tasks, nullptr);
+
+    add_task(tower, '8', v1);
+    choose_unit_action(tower);
+    EXPECT_EQ(v1->remote_driver, nullptr);
+    info_unit = v2;
+    add_task(v2, 'D');
+    choose_unit_action(v2);
+    EXPECT_EQ(v2->remote_driver, nullptr);
+    EXPECT_EQ(info_unit, nullptr) << "the player can no longer command it";
+    EXPECT_EQ(op->remote_count, 0);
+
+    // A person id that names no person links nothing.
+    link = add_task(tower, '7', v1);
+    link->param1 = 1999;
+    choose_unit_action(tower);
+    EXPECT_EQ(v1->remote_driver, nullptr);
+    EXPECT_EQ(tower->tasks, nullptr);
+}
+
+TEST(InstantTasks, ScriptCommandsReportTheirEntryAndHex) {
+    struct Case {
+        int32_t entry;
+        int16_t kind;
+        bool reported;
+    };
+    const std::vector<Case> cases = {{3, 4, true}, {15, 2, true}, {3, 0, false}, {3, 1, false},
+                                     {0, 4, false}, {16, 4, false}, {-1, 4, false}, {1 << 20, 4, false}};
+    for (const Case& c : cases) {
+        TestWorld world;
+        ScriptRunner runner;
+        runner.load("var count, s, n, x, y;\non ArtifactUsed(a, b, c, d) do begin count := count + 1; s := a; n := b; x := c; y := d; end;\n");
+        side_artefacts = {};
+        if (c.entry >= 1 && c.entry <= 15) side_artefacts[1][static_cast<size_t>(c.entry)] = c.kind;
+        pjednotka b = world.building(10, 10, 0, 1, b_depot);
+        ttasknode* t = add_task(b, '9');
+        t->param1 = c.entry;
+        t->x = 17;
+        t->y = 19;
+        choose_unit_action(b);
+        runner.run_ticks(1);
+        EXPECT_EQ(b->tasks, nullptr) << c.entry;
+        ASSERT_EQ(runner.integer("count"), c.reported ? 1 : 0) << c.entry << " " << c.kind;
+        if (c.reported) {
+            EXPECT_EQ(runner.integer("s"), 1);
+            EXPECT_EQ(runner.integer("n"), c.entry);
+            EXPECT_EQ(runner.integer("x"), 17);
+            EXPECT_EQ(runner.integer("y"), 19);
+        }
+    }
+}
+
+TEST(InstantTasks, CarrierSetsItsLoadDown) {
+    TestWorld world;
+    Outputs out;
+    pjednotka p = world.person(5, 5, 1, class_engineer);
+    p->cargo_kind = 1;
+    p->cargo_amount = 10;
+    add_task(p, 'm');
+    choose_unit_action(p);
+    ASSERT_EQ(out.dropped_loads.size(), 1u);
+    EXPECT_EQ(out.dropped_loads[0], p);
+    EXPECT_EQ(p->tasks, nullptr);
 }
 
 }  // namespace
