@@ -126,7 +126,7 @@ void stand_up(pjednotka u) {
 // step off the facing) the person moves onto it, its feet on the old hex; otherwise it turns its
 // back to it and stays. Without a free hex it waits and tries again.
 void lie_down(pjednotka u) {
-    if (!person_of_class(u, {1, 7}) || !unit_can_act(u) || u->crawl) {
+    if (!person_of_class(u, {1, 7}) || !unit_can_act(u) || u->crawl || !u->placed) {
         drop(u);
         return;
     }

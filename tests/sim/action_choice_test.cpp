@@ -395,18 +395,27 @@ TEST(ChooseAction, RewritesOfTheHeadTask) {
 TEST(ChooseAction, MalformedValuesDropTheTaskAndChangeNothing) {
     struct Case {
         uint8_t letter;
-        int32_t param1;
+        int32_t kind;  // of the building given the task; -1 a person
+        int32_t param1, param2;
     };
-    const std::vector<Case> cases = {{'-', 0}, {'-', 31}, {'-', -5}, {'i', 0}, {'i', 73}, {'i', -1}, {'i', 1 << 20}};
+    const std::vector<Case> cases = {
+        {'-', -1, 0, 0},       {'-', -1, 31, 0},      {'-', -1, -5, 0},          {'i', b_lab, 0, 0},
+        {'i', b_lab, 73, 0},   {'i', b_lab, -1, 0},   {'i', b_lab, 1 << 20, 0},  {'W', b_turret, 0, 0},
+        {'W', b_turret, 0, 300 * 256}, {'W', b_turret, 0, -256},
+    };
     for (const Case& c : cases) {
         TestWorld world;
-        pjednotka u = c.letter == 'i' ? world.building(10, 10, 0, 1, b_lab) : world.person(5, 5, 1);
-        add_task(u, c.letter)->param1 = c.param1;
+        pjednotka u = c.kind < 0 ? world.person(5, 5, 1) : world.building(10, 10, 0, 1, c.kind);
+        pjednotka factory = world.building(20, 20, 0, 1, b_factory);
+        ttasknode* t = add_task(u, c.letter, c.letter == 'W' ? factory : nullptr);
+        t->param1 = c.param1;
+        t->param2 = c.param2;
         choose_unit_action(u);
-        EXPECT_EQ(u->tasks, nullptr) << c.letter << c.param1;
+        EXPECT_EQ(u->tasks, nullptr) << c.letter << c.param1 << " " << c.param2;
         EXPECT_EQ(u->research, 0) << c.letter << c.param1;
         EXPECT_EQ(u->action, 0) << c.letter << c.param1;
         EXPECT_EQ(u->anim_state, 0) << c.letter << c.param1;
+        EXPECT_EQ(factory->tasks, nullptr) << c.letter << c.param2 << ": no order passed on";
     }
 }
 
