@@ -57,7 +57,7 @@ void fuzz_state(std::string_view bytes) {
 void fuzz_names(std::string_view bytes) {
     campaign = empty_campaign_table();
     campaign_code = "Am";
-    for (int32_t m = 1; m <= campaign_last_mission; ++m)
+    for (int32_t m = 0; m <= campaign_last_mission; ++m)
         campaign.missions[static_cast<size_t>(m)].map =
             m <= 20 ? std::to_string(100 + m).substr(1) : std::to_string(m - (m <= 24 ? 4 : 8)) + (m <= 24 ? "a" : "b");
     free_campaign_saves();

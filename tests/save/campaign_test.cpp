@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/data_files.hpp"
+#include "base/text_file.hpp"
 #include "platform/files.hpp"
 #include "platform/program_dir.hpp"
 #include "platform/text_encoding.hpp"
@@ -486,6 +487,15 @@ TEST_F(DemoCampaign, TwoMissionsFromStartToFinish) {
     ASSERT_TRUE(last);
     EXPECT_EQ(last->name, "Am02-0$0$M");
     EXPECT_EQ(campaign.missions[static_cast<size_t>(last->mission)].next_count, 0);
+
+    // Each mission has its texts with a result title.
+    for (const char* name : {"Campaigns\\Am\\Txt01.wri", "Campaigns\\Am\\Txt02.wri"}) {
+        auto bytes = load_data_file(name);
+        ASSERT_TRUE(bytes) << name;
+        TUniSoubor f;
+        uni_soubor_open_bytes(f, *bytes);
+        EXPECT_EQ(f.text.rfind(u"^ Won\r\n", 0), 0u) << name;
+    }
 }
 
 }  // namespace
