@@ -259,7 +259,7 @@ std::string quote_word(std::string_view text) {
     if (!quote) return word;
     // A closing quote after an ampersand reads as an escaped quote, so a quoted word never ends
     // with one: a blank after it keeps the words that follow intact.
-    if (word.back() == kAmpersand) word += kBlank;
+    if (!word.empty() && word.back() == kAmpersand) word += kBlank;
     std::string out;
     out.reserve(word.size() + 4);
     out += kQuote;
