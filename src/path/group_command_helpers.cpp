@@ -40,16 +40,6 @@ tzuvelistitem* int_item(int32_t value) {
     return item;
 }
 
-// Frees a chain whose items hold integers only (nothing to release).
-void drop_int_chain(tzuvelistitem*& head) {
-    while (head) {
-        tzuvelistitem* next = head->next;
-        clear_var(head->value);
-        release_list_item(head);
-        head = next;
-    }
-}
-
 // Line breaks of the list forms: before the values when more than 4, before every 20th value.
 void save_values(int32_t count, auto value_at) {
     save_int(count);
@@ -73,7 +63,7 @@ int32_t load_list_count() {
 }  // namespace
 
 void copy_list_as_ints(const tzuvelistitem* source, tzuvelistitem*& target) {
-    drop_int_chain(target);
+    free_list_elements(target);
     tzuvelistitem** tail = &target;
     for (; source; source = source->next) {
         *tail = int_item(get_var_int(source->value));

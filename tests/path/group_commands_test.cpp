@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -413,6 +414,36 @@ TEST_F(GroupCommandTest, DamagedSectionsAreRefusedAndLeaveThePoolEmpty) {
         }
         EXPECT_EQ(mc_high_water, 0) << c.error;
         for (const tmc& mc : mc_pool) EXPECT_TRUE(mc.kind == 0 && mc.id == 0 && !mc.registry);
+    }
+}
+
+// The fuzz target's seeds reach every item of the section: the full ones are taken in both forms,
+// the damaged one is refused.
+TEST_F(GroupCommandTest, FuzzSeedsAreReadAsIntended) {
+    const std::filesystem::path corpus =
+        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "fuzz" / "corpus" / "mc_commands";
+    for (const char* name : {"binary_full.bin", "text_full.txt", "text_damaged.txt"}) {
+        const std::string bytes = platform::read_file(corpus / name).value_or("");
+        ASSERT_FALSE(bytes.empty()) << name;
+        init_mc_pool();
+        const bool damaged = std::string(name).find("damaged") != std::string::npos;
+        try {
+            const bool binary = bytes[0] % 2 == 0;
+            read_section(binary, (binary ? std::string(1, static_cast<char>(kw("MC_COMMANDS"))) : "MC_COMMANDS ") +
+                                     bytes.substr(1));
+            EXPECT_FALSE(damaged) << name;
+            ASSERT_NE(mc_pool[3].registry, nullptr) << name;
+            const tmcregistry& r = *mc_pool[3].registry;
+            EXPECT_EQ(r.found_count, 2);
+            EXPECT_EQ(r.expiry[3], 70);
+            EXPECT_EQ(r.strength.sum, 45);
+            EXPECT_TRUE(r.count_buildings);
+            EXPECT_EQ(mc_pool[1].remember_count, 1);
+            EXPECT_EQ(mc_pool[1].params[3], -1);
+            EXPECT_EQ(mc_pool[0].id, 256);
+        } catch (const ESaveStreamError& e) {
+            EXPECT_TRUE(damaged) << name << ": " << e.what();
+        }
     }
 }
 
