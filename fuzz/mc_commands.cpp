@@ -14,14 +14,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace vnta;
     if (size == 0) return 0;
-    static test::TestWorld* world = [] {
-        auto* w = new test::TestWorld(20, 20);
-        w->person(3, 3, 1);
-        w->person(5, 5, 2)->seen_by.fill(1);
-        w->building(9, 9, 0, 2, b_depot);
-        return w;
-    }();
-    (void)world;
+    test::TestWorld world(20, 20);
+    world.person(3, 3, 1);
+    world.person(5, 5, 2)->seen_by.fill(1);
+    world.building(9, 9, 0, 2, b_depot);
     save_binary_mode = data[0] % 2 == 0;
     bool taken = false;
     try {
