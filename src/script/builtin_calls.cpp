@@ -29,6 +29,7 @@ ZuveBuiltinBodies make_bodies() {
     install_list_wait_random_builtins(bodies);
     install_creation_default_builtins(bodies);
     install_unit_tag_builtins(bodies);
+    install_group_command_builtins(bodies);
     return bodies;
 }
 

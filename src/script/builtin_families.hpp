@@ -15,5 +15,7 @@ void init_vehicle_create_defaults();
 void init_building_create_defaults();
 // Unit tags (109, 110).
 void install_unit_tag_builtins(ZuveBuiltinBodies& bodies);
+// Group commands: waits, queries, membership, Registry and Custom (385 to 396, 399, 400, 416).
+void install_group_command_builtins(ZuveBuiltinBodies& bodies);
 
 }  // namespace vnta

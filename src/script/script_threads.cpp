@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "path/group_commands.hpp"
 #include "script/interpreter.hpp"
 #include "script/mission_variables.hpp"
 #include "script/unit_identifiers.hpp"
@@ -51,7 +52,8 @@ void resume_thread(tzuvethread& t) {
             if (dialogue_skipped || --t.wait_counter <= 0) t.wait_kind = 2;
             break;
         case 4:
-            if (!zuve_wait_hooks.mc_exists || !zuve_wait_hooks.mc_exists(t.wait_object)) t.wait_kind = 0;
+            if (!(zuve_wait_hooks.mc_exists ? zuve_wait_hooks.mc_exists(t.wait_object) : mc_exists(t.wait_object)))
+                t.wait_kind = 0;
             break;
         case 5:
             if (dialogue_skipped || --t.wait_counter <= 0) t.wait_kind = 0;

@@ -36,7 +36,7 @@ extern int16_t post_speech_delay;
 extern int64_t zuve_thread_step_budget;
 
 // What ends waits for a spoken line (kind 2) and for a group command (kind 4). Without a hook the
-// sound counts as not playing and the group command as gone.
+// sound counts as not playing and the group command is looked up in the pool (mc_exists).
 struct ZuveWaitHooks {
     std::function<bool(int32_t sound)> sound_playing;
     std::function<bool(int32_t mc)> mc_exists;

@@ -7,6 +7,7 @@
 #include "base/settings_tree.hpp"
 #include "sim/multi_def.hpp"
 #include "platform/clock.hpp"
+#include "path/group_commands.hpp"
 #include "platform/text_encoding.hpp"
 #include "script/mission_variables.hpp"
 #include "script/script_threads.hpp"

@@ -269,7 +269,6 @@ void decay_side_contacts() {}
 void process_dead_units() {}
 int32_t check_mission_end() { return 0; }
 void end_mission() {}
-void mc_step_all() {}
 
 void choose_attack(pjednotka /*unit*/, int32_t /*mode*/) {}
 bool can_attack_target(pjednotka /*unit*/, pjednotka /*target*/) { return false; }
@@ -284,7 +283,6 @@ void sample_side_statistics(int32_t /*mode*/) {}
 void add_statistics_event(int32_t /*side*/, int32_t /*event*/, int32_t /*value*/) {}
 void show_common_hint(int32_t /*n*/) {}
 void pick_main_selected_unit() {}
-void mc_repair_unit_done(pjednotka /*person*/, pjednotka /*vehicle*/) {}
 
 tallunitsteps default_all_unit_steps() {
     return tallunitsteps{&step_unit,          &choose_attack,       &can_attack_target,    &perform_attack,

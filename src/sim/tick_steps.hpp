@@ -8,8 +8,8 @@
 //   decay_side_contacts                       side contacts
 //   process_dead_units                        destruction of dead units
 //   check_mission_end, end_mission            the end-of-mission check and acting on its result
-//   mc_step_all                               the step of every active group command
-// The timed sight sources expire in sim/sight.hpp.
+// The timed sight sources expire in sim/sight.hpp, the group commands step in
+// path/group_commands.hpp.
 //
 // The step of all units (StepAllUnits, in tick_steps.cpp) calls further rules not built yet; they
 // are declared below under their owners' names with empty bodies in tick_steps.cpp, to be filled
@@ -20,7 +20,6 @@
 //   sample_side_statistics, add_statistics_event   side statistics
 //   show_common_hint                          hints shown once
 //   pick_main_selected_unit                   the choice of the main selected unit
-//   mc_repair_unit_done                       group commands: a member repaired a vehicle
 // Main thread only.
 #include <cstdint>
 
@@ -40,7 +39,6 @@ void process_dead_units();
 // The mission's end state (0 while it runs).
 int32_t check_mission_end();
 void end_mission();
-void mc_step_all();
 
 // Picks the unit's target into attack_target (mode 1: a double laser considering a shot).
 void choose_attack(pjednotka unit, int32_t mode);
@@ -57,7 +55,6 @@ void add_statistics_event(int32_t side, int32_t event, int32_t value);
 // Shows common hint n once (its bit in common_hints_shown).
 void show_common_hint(int32_t n);
 void pick_main_selected_unit();
-void mc_repair_unit_done(pjednotka person, pjednotka vehicle);
 
 // The rules StepAllUnits calls, in slots so that a test can watch them; each holds its owner's
 // entry point.

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "base/random_streams.hpp"
+#include "path/group_commands.hpp"
 #include "platform/error.hpp"
 #include "script/event_table.hpp"
 #include "script/script_threads.hpp"

@@ -1,6 +1,7 @@
 #include "ui/game_state_start.hpp"
 
 #include "gfx/effect_options.hpp"
+#include "path/group_commands.hpp"
 #include "script/mission_variables.hpp"
 #include "sim/base_rules.hpp"
 #include "sim/game_globals.hpp"
@@ -42,6 +43,7 @@ void init_game_state() {
     init_view_scroll();
     init_effect_options();
     init_game_screen_state();
+    init_mc_pool();
     // The grass shows its changes through the fog-aware node refresh of the sight code.
     grass_display_hooks = {&refresh_node_cell, &refresh_hex_nodes, &save_grass_state};
 }
