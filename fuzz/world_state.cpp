@@ -7,7 +7,10 @@
 // group commands and the statistics are handed over.
 #include <cstddef>
 #include <cstdint>
+#include <array>
 #include <cstdlib>
+#include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -37,8 +40,9 @@ struct Lists {
     std::vector<tsavedlapsereffect> lapsers;
     std::vector<tsavedlasereffect> lasers;
     std::vector<std::unique_ptr<tclovek>> fog_buildings;
-    std::vector<tsavedsample> samples;
-    int32_t blocks = 0;
+    std::vector<tsavedfogobject> fog_crates;
+    std::vector<std::pair<int32_t, tsavedsample>> samples;
+    std::array<std::array<int32_t, 3>, group_command_slots> slots{};  // id, kind, block value
 };
 
 template <class R>
@@ -83,20 +87,41 @@ Lists& setup() {
     install(h.craters, lists.craters);
     install(h.lapser_effects, lists.lapsers);
     install(h.laser_effects, lists.lasers);
-    h.fog_objects.each = [](const std::function<void(const tsavedfogobject&)>&) {};
-    h.fog_objects.clear = [] { lists.fog_buildings.clear(); };
-    h.fog_objects.add = [](const tsavedfogobject& f) {
-        if (f.new_building && *f.new_building) lists.fog_buildings.push_back(std::move(*f.new_building));
+    h.fog_objects.each = [](const std::function<void(const tsavedfogobject&)>& visit) {
+        for (const auto& b : lists.fog_buildings) {
+            tsavedfogobject f;
+            f.kind = 1;
+            f.building = b.get();
+            visit(f);
+        }
+        for (const tsavedfogobject& f : lists.fog_crates) visit(f);
     };
-    h.group_commands.slot = [](int32_t, int32_t& id, int32_t& kind) { id = kind = 0; };
-    h.group_commands.write_block = [](int32_t) {};
-    h.group_commands.clear = [] { lists.blocks = 0; };
-    h.group_commands.set_slot = [](int32_t, int32_t, int32_t) {};
-    h.group_commands.read_block = [](int32_t) { lists.blocks += load_int(); };
-    h.samples.each = [](int32_t, const std::function<void(const tsavedsample&)>&) {};
+    h.fog_objects.clear = [] {
+        lists.fog_buildings.clear();
+        lists.fog_crates.clear();
+    };
+    h.fog_objects.add = [](const tsavedfogobject& f) {
+        if (f.kind == 1 && f.new_building && *f.new_building) lists.fog_buildings.push_back(std::move(*f.new_building));
+        if (f.kind == 2) lists.fog_crates.push_back(tsavedfogobject{2, nullptr, nullptr, f.x, f.y, f.dir, f.amount, f.crate_type});
+    };
+    h.group_commands.slot = [](int32_t slot, int32_t& id, int32_t& kind) {
+        id = lists.slots[static_cast<size_t>(slot)][0];
+        kind = lists.slots[static_cast<size_t>(slot)][1];
+    };
+    h.group_commands.write_block = [](int32_t slot) { save_int(lists.slots[static_cast<size_t>(slot)][2]); };
+    h.group_commands.clear = [] { lists.slots = {}; };
+    h.group_commands.set_slot = [](int32_t slot, int32_t id, int32_t kind) {
+        lists.slots[static_cast<size_t>(slot)][0] = id;
+        lists.slots[static_cast<size_t>(slot)][1] = kind;
+    };
+    h.group_commands.read_block = [](int32_t slot) { lists.slots[static_cast<size_t>(slot)][2] = load_int(); };
+    h.samples.each = [](int32_t side, const std::function<void(const tsavedsample&)>& visit) {
+        for (const auto& [s, sample] : lists.samples)
+            if (s == side) visit(sample);
+    };
     h.samples.clear = [] { lists.samples.clear(); };
-    h.samples.add = [](int32_t, const tsavedsample& s) {
-        if (lists.samples.size() < 100000) lists.samples.push_back(s);
+    h.samples.add = [](int32_t side, const tsavedsample& s) {
+        if (lists.samples.size() < 100000) lists.samples.emplace_back(side, s);
     };
     return lists;
 }

@@ -274,6 +274,26 @@ void write_world_state(std::string_view folder, std::string_view file_name) {
 
 namespace {
 
+// Everything a read may have made so far goes again (after a load error).
+void clear_partly_read_world() {
+    load_close();
+    clear_unit_references();
+    clear_unit_section_state();
+    clear_loaded_hits();
+    restore_loaded_random_streams();
+    clear_sight_sources();
+    destroy_all_corpses();
+    free_world();
+    delete_all_areas();
+    clear_marked_hexes();
+    reset_map_definitions();
+    randoms_extra = {};
+    side_extra = {};
+    interface_extra = {};
+    mission_objectives.clear();
+    objective_lines.clear();
+}
+
 void read_open_stream(std::string_view folder) {
     try {
         LoadingMark mark;
@@ -293,23 +313,14 @@ void read_open_stream(std::string_view folder) {
         // Creating and placing the units draws from the streams (crate offsets, voices, remains);
         // the streams stay as the file gave them.
         restore_loaded_random_streams();
-    } catch (...) {
-        load_close();
-        clear_unit_references();
-        clear_unit_section_state();
-        clear_loaded_hits();
-        clear_sight_sources();
-        destroy_all_corpses();
-        free_world();
-        delete_all_areas();
-        clear_marked_hexes();
-        reset_map_definitions();
-        randoms_extra = {};
-        side_extra = {};
-        interface_extra = {};
-        mission_objectives.clear();
-        objective_lines.clear();
+    } catch (const ESaveStreamError&) {
+        clear_partly_read_world();
         throw;
+    } catch (const std::exception& e) {
+        // A rule of the world refused what the file holds: a load error like any other.
+        const std::string text = std::string(e.what()) + load_position_text();
+        clear_partly_read_world();
+        throw ESaveStreamError(text);
     }
     load_close();
 }
