@@ -289,46 +289,9 @@ void write_fogobj() {
             save_keyword_line(kw("END_OF_DEFINITION"));
             save_keyword_line(kw("GAME_STATE"));
             save_indent();
-            save_keyword(kw("ACTION"));
-            save_int(b.action);
-            save_bool(b.action_started != 0);
-            save_int(b.action_duration);
-            save_int(b.action_progress);
-            save_newline();
-            save_keyword(kw("MOVE"));
-            save_int(b.move_x);
-            save_int(b.move_y);
-            save_int(b.move_dir);
-            save_int(b.move_step);
-            save_bool(b.moving != 0);
-            save_newline();
-            save_keyword(kw("STATE"));
-            save_int(b.state);
-            save_int(b.state_tick);
-            save_newline();
-            save_keyword(kw("WEAPON_LOADING"));
-            save_int(b.volley_left);
-            save_int(b.reload_left);
-            save_newline();
-            save_keyword(kw("ATTACK"));
-            save_int(b.attack_anim);
-            save_int(b.aim_dir);
-            save_bool(b.aiming != 0);
-            save_int(b.attack_cooldown);
-            save_newline();
-            save_keyword(kw("PLAN"));
-            save_int(b.plan);
-            save_bool(b.plan_flag != 0);
-            save_newline();
-            save_keyword(kw("ANIM_STATES"));
-            save_int(b.anim_state);
-            save_int(b.amount);
-            save_int(b.arrival_tick);
-            save_int(b.anim_state2);
-            save_newline();
-            save_keyword(kw("DYING"));
-            save_int(b.dying);
-            save_newline();
+            for (uint8_t k : {kw("ACTION"), kw("MOVE"), kw("STATE"), kw("WEAPON_LOADING"), kw("ATTACK"), kw("PLAN"),
+                              kw("ANIM_STATES"), kw("DYING")})
+                write_state_entry(k, b);
             tunitdrawstate d;
             if (world_state_hooks.unit_drawing.get) world_state_hooks.unit_drawing.get(b, d);
             save_keyword(kw("DRAW"));
@@ -420,44 +383,6 @@ std::unique_ptr<tclovek> read_fog_building() {
         const uint8_t k = load_keyword();
         if (k == kw("END_OF_GAME_STATE")) break;
         switch (k) {
-            case kw("ACTION"):
-                b->action = load_int();
-                b->action_started = load_bool() ? 1 : 0;
-                b->action_duration = load_int();
-                b->action_progress = load_int();
-                break;
-            case kw("MOVE"):
-                b->move_x = load_int();
-                b->move_y = load_int();
-                b->move_dir = load_u8("MOVE");
-                b->move_step = load_u8("MOVE");
-                b->moving = load_bool() ? 1 : 0;
-                break;
-            case kw("STATE"):
-                b->state = load_u8("STATE");
-                b->state_tick = load_int();
-                break;
-            case kw("WEAPON_LOADING"):
-                b->volley_left = load_u8("WEAPON_LOADING");
-                b->reload_left = load_u8("WEAPON_LOADING");
-                break;
-            case kw("ATTACK"):
-                b->attack_anim = load_i8("ATTACK");
-                b->aim_dir = load_i8("ATTACK");
-                b->aiming = load_bool() ? 1 : 0;
-                b->attack_cooldown = load_int();
-                break;
-            case kw("PLAN"):
-                b->plan = load_int();
-                b->plan_flag = load_bool() ? 1 : 0;
-                break;
-            case kw("ANIM_STATES"):
-                b->anim_state = load_int();
-                b->amount = load_int();
-                b->arrival_tick = load_int();
-                b->anim_state2 = load_int();
-                break;
-            case kw("DYING"): b->dying = load_int(); break;
             case kw("DRAW"):
                 d.draw_x = load_in(-100000, 100000, "DRAW");
                 d.draw_y = load_in(-100000, 100000, "DRAW");
@@ -481,7 +406,9 @@ std::unique_ptr<tclovek> read_fog_building() {
                 break;
             }
             case keyword_unknown: raise_unknown_keyword();
-            default: raise_unexpected_keyword(k);
+            default:
+                if (!read_state_entry(k, *b)) raise_unexpected_keyword(k);
+                break;
         }
     }
     if (load_keyword() != kw("END_OF_FOG_BUILDING")) raise_keyword_expected("END_OF_FOG_BUILDING");

@@ -55,6 +55,11 @@ void read_bases();
 // Units (world_state_units.cpp).
 void write_new_units();
 void read_new_units();
+// The running-state entries that a unit block and a remembered building share: ACTION, MOVE,
+// STATE, WEAPON_LOADING, ATTACK, PLAN, ANIM_STATES and DYING. The reader returns false for any
+// other keyword (and reads nothing).
+void write_state_entry(uint8_t k, const tclovek& u);
+bool read_state_entry(uint8_t k, tclovek& u);
 // Reads one unit block after "UNIT" id and its kind keyword (kind 1..4).
 void load_unit(int32_t id, uint8_t kind);
 // After the file: the serving units' request records, then the units' map presence and values.

@@ -58,6 +58,104 @@ int32_t load_coordinate(const char* what) { return load_int_in(-100000, 100000, 
 void entry(uint8_t k) { save_keyword(k); }
 void end_entry() { save_newline(); }
 
+}  // namespace
+
+// ---- Entries a unit block and a remembered building share ----
+
+void write_state_entry(uint8_t k, const tclovek& u) {
+    save_keyword(k);
+    switch (k) {
+        case kw("ACTION"):
+            save_int(u.action);
+            save_bool(u.action_started != 0);
+            save_int(u.action_duration);
+            save_int(u.action_progress);
+            break;
+        case kw("MOVE"):
+            save_int(u.move_x);
+            save_int(u.move_y);
+            save_int(u.move_dir);
+            save_int(u.move_step);
+            save_bool(u.moving != 0);
+            break;
+        case kw("STATE"):
+            save_int(u.state);
+            save_int(u.state_tick);
+            break;
+        case kw("WEAPON_LOADING"):
+            save_int(u.volley_left);
+            save_int(u.reload_left);
+            break;
+        case kw("ATTACK"):
+            save_int(u.attack_anim);
+            save_int(u.aim_dir);
+            save_bool(u.aiming != 0);
+            save_int(u.attack_cooldown);
+            break;
+        case kw("PLAN"):
+            save_int(u.plan);
+            save_bool(u.plan_flag != 0);
+            break;
+        case kw("ANIM_STATES"):
+            save_int(u.anim_state);
+            save_int(u.amount);
+            save_int(u.arrival_tick);
+            save_int(u.anim_state2);
+            break;
+        case kw("DYING"): save_int(u.dying); break;
+        default: break;
+    }
+    save_newline();
+}
+
+bool read_state_entry(uint8_t k, tclovek& u) {
+    switch (k) {
+        case kw("ACTION"):
+            u.action = load_int();
+            u.action_started = load_flag();
+            u.action_duration = load_int();
+            u.action_progress = load_int();
+            return true;
+        case kw("MOVE"): {
+            u.move_x = load_coordinate("MOVE");
+            u.move_y = load_coordinate("MOVE");
+            const uint8_t dir = load_u8("MOVE");
+            u.move_dir = dir > 5 ? 0 : dir;
+            u.move_step = load_u8("MOVE");
+            u.moving = load_flag();
+            return true;
+        }
+        case kw("STATE"):
+            u.state = load_u8("STATE");
+            u.state_tick = load_int();
+            return true;
+        case kw("WEAPON_LOADING"):
+            u.volley_left = load_u8("WEAPON_LOADING");
+            u.reload_left = load_u8("WEAPON_LOADING");
+            return true;
+        case kw("ATTACK"):
+            u.attack_anim = load_i8("ATTACK");
+            u.aim_dir = load_i8("ATTACK");
+            u.aiming = load_flag();
+            u.attack_cooldown = load_int();
+            return true;
+        case kw("PLAN"):
+            u.plan = load_int();
+            u.plan_flag = load_flag();
+            return true;
+        case kw("ANIM_STATES"):
+            u.anim_state = load_int();
+            u.amount = load_int();
+            u.arrival_tick = load_int();
+            u.anim_state2 = load_int();
+            return true;
+        case kw("DYING"): u.dying = load_int(); return true;
+        default: return false;
+    }
+}
+
+namespace {
+
 // ---- Unit references of the section ----
 
 // SERVE_FOR entries: the server, and the owner of the record it serves (0 in the file: none,
@@ -466,12 +564,7 @@ void write_game_state(const tclovek& u) {
         return;
     }
     const tunitdrawstate d = drawing_of(u);
-    entry(kw("ACTION"));
-    save_int(u.action);
-    save_bool(u.action_started != 0);
-    save_int(u.action_duration);
-    save_int(u.action_progress);
-    end_entry();
+    write_state_entry(kw("ACTION"), u);
     if (u.action == 18 || u.action == 45 || u.action == 46 || u.action == 54 || u.action == 55) {
         entry(kw("ACTION_PARAMS"));
         for (int32_t v : u.action_par) save_int(v);
@@ -482,32 +575,13 @@ void write_game_state(const tclovek& u) {
         save_unit_reference(u.action_ref);
         end_entry();
     }
-    entry(kw("MOVE"));
-    save_int(u.move_x);
-    save_int(u.move_y);
-    save_int(u.move_dir);
-    save_int(u.move_step);
-    save_bool(u.moving != 0);
-    end_entry();
+    write_state_entry(kw("MOVE"), u);
     entry(kw("UNITMODE"));
     save_bool(u.unitmode != 0);
     save_int(u.mode_x);
     save_int(u.mode_y);
     end_entry();
-    entry(kw("STATE"));
-    save_int(u.state);
-    save_int(u.state_tick);
-    end_entry();
-    entry(kw("WEAPON_LOADING"));
-    save_int(u.volley_left);
-    save_int(u.reload_left);
-    end_entry();
-    entry(kw("ATTACK"));
-    save_int(u.attack_anim);
-    save_int(u.aim_dir);
-    save_bool(u.aiming != 0);
-    save_int(u.attack_cooldown);
-    end_entry();
+    for (uint8_t k : {kw("STATE"), kw("WEAPON_LOADING"), kw("ATTACK")}) write_state_entry(k, u);
     if (u.nostop != 0) {
         entry(kw("NOSTOP"));
         save_int(u.nostop);
@@ -520,10 +594,7 @@ void write_game_state(const tclovek& u) {
         save_unindent();
         save_keyword_line(kw("END_OF_TASKS"));
     }
-    entry(kw("PLAN"));
-    save_int(u.plan);
-    save_bool(u.plan_flag != 0);
-    end_entry();
+    write_state_entry(kw("PLAN"), u);
     if (u.remember_x != 0 || u.remember_y != 0) {
         entry(kw("REMEMBER"));
         save_int(u.remember_x);
@@ -551,17 +622,10 @@ void write_game_state(const tclovek& u) {
         save_unit_reference(u.transport);
         end_entry();
     }
-    entry(kw("ANIM_STATES"));
-    save_int(u.anim_state);
-    save_int(u.amount);
-    save_int(u.arrival_tick);
-    save_int(u.anim_state2);
-    end_entry();
+    write_state_entry(kw("ANIM_STATES"), u);
     entry(kw("NERLA_FLAG"));
     save_int(d.nerla_flag);
-    entry(kw("DYING"));
-    save_int(u.dying);
-    end_entry();
+    write_state_entry(kw("DYING"), u);
     entry(kw("SELECTION"));
     save_int(u.selected);
     save_int(u.selection_value);
@@ -858,10 +922,7 @@ void read_game_state(pjednotka u, bool scratch) {
                 u->crate_dy = load_i8("CRATERS");
                 break;
             case kw("ACTION"):
-                u->action = load_int();
-                u->action_started = load_flag();
-                u->action_duration = load_int();
-                u->action_progress = load_int();
+                read_state_entry(k, *u);
                 if (u->action == action_off_map) u->placed = 1;
                 break;
             case kw("ACTION_PARAMS"):
@@ -901,26 +962,8 @@ void read_game_state(pjednotka u, bool scratch) {
                 u->mode_y = load_int();
                 u->state = u->unitmode && unit_can_act(u) ? 3 : 4;
                 break;
-            case kw("STATE"):
-                u->state = load_u8("STATE");
-                u->state_tick = load_int();
-                break;
-            case kw("WEAPON_LOADING"):
-                u->volley_left = load_u8("WEAPON_LOADING");
-                u->reload_left = load_u8("WEAPON_LOADING");
-                break;
-            case kw("ATTACK"):
-                u->attack_anim = load_i8("ATTACK");
-                u->aim_dir = load_i8("ATTACK");
-                u->aiming = load_flag();
-                u->attack_cooldown = load_int();
-                break;
             case kw("NOSTOP"): u->nostop = load_int(); break;
             case kw("TASKS"): load_tasks(u); break;
-            case kw("PLAN"):
-                u->plan = load_int();
-                u->plan_flag = load_flag();
-                break;
             case kw("REMEMBER"):
                 u->remember_x = load_int();
                 u->remember_y = load_int();
@@ -952,17 +995,10 @@ void read_game_state(pjednotka u, bool scratch) {
                 break;
             }
             case kw("TRANSPORT"): load_unit_reference(u->transport); break;
-            case kw("ANIM_STATES"):
-                u->anim_state = load_int();
-                u->amount = load_int();
-                u->arrival_tick = load_int();
-                u->anim_state2 = load_int();
-                break;
             case kw("NERLA_FLAG"):
                 d.nerla_flag = load_u8("NERLA_FLAG");
                 drawing = true;
                 break;
-            case kw("DYING"): u->dying = load_int(); break;
             case kw("SELECTION"):
                 u->selected = load_u8("SELECTION");
                 u->selection_value = load_int();
@@ -1156,7 +1192,9 @@ void read_game_state(pjednotka u, bool scratch) {
                 u->dismantle_threshold = load_int();
                 break;
             case keyword_unknown: raise_unknown_keyword();
-            default: raise_unexpected_keyword(k);
+            default:
+                if (!read_state_entry(k, *u)) raise_unexpected_keyword(k);
+                break;
         }
     }
 }
