@@ -13,6 +13,8 @@
 #include "save/world_state_sections.hpp"
 #include "sim/game_globals.hpp"
 #include "sim/map_marks.hpp"
+#include "sim/sight.hpp"
+#include "world/corpses.hpp"
 #include "world/definition_loader.hpp"
 #include "world/areas.hpp"
 #include "world/bases.hpp"
@@ -46,6 +48,10 @@ std::vector<UnitReference>& unit_references() {
 void load_unit_reference(pjednotka& place) {
     const int32_t id = load_int();
     if (id > max_units || id < -32768) raise_load_error("Unit reference " + std::to_string(id) + " out of range");
+    note_unit_reference(id, place);
+}
+
+void note_unit_reference(int32_t id, pjednotka& place) {
     place = nullptr;
     if (id == 0) return;
     auto& list = unit_references();
@@ -98,6 +104,7 @@ struct LoadingMark {
     ~LoadingMark() { world_loading = false; }
 };
 
+
 void write_external_entry(uint8_t keyword, std::string_view name) {
     save_keyword(keyword);
     save_string(name);
@@ -123,6 +130,19 @@ void read_sections(std::string_view folder) {
             case kw("TECHS"): read_techs(); break;
             case kw("RESTRICTS"): read_restricts(); break;
             case kw("AREAS"): read_areas(); break;
+            case kw("NEW_UNITS"): read_new_units(); break;
+            case kw("SEE_AREA"): read_see_area(); break;
+            case kw("ATTACKS"): read_attacks(); break;
+            case kw("COLDMEAT"): read_coldmeat(); break;
+            case kw("FOGOBJ"): read_fogobj(); break;
+            case kw("MISSILES"): read_missiles(); break;
+            case kw("EXPLOSIONS"): read_explosions(); break;
+            case kw("CRATERS_NEW"): read_craters(); break;
+            case kw("CRATERS"): read_older_craters(); break;
+            case kw("LAPSER_EFECTS"): read_lapser_effects(); break;
+            case kw("LASER_EFECTS"): read_laser_effects(); break;
+            case kw("MC_COMMANDS"): read_mc_commands(); break;
+            case kw("DEBRIEFING"): read_debriefing(); break;
             case kw("EXTERNAL_NODES"): {
                 const std::string name = load_string();
                 if (!platform::is_plain_relative_name(name))
@@ -230,12 +250,21 @@ void write_world_state(std::string_view folder, std::string_view file_name) {
         refresh_map_marks();
         write_bases();
         save_newline();
+        if (!sight_sources.empty()) {
+            write_see_area();
+            save_newline();
+        }
+        write_attacks();  // writes nothing without pending hits
         write_randoms();
         save_newline();
-        write_user_interface();
-        save_newline();
-        write_areas();
-        save_newline();
+        const auto sections = {write_new_units,     write_coldmeat,      write_fogobj,
+                               write_missiles,      write_explosions,    write_craters,
+                               write_lapser_effects, write_laser_effects, write_user_interface,
+                               write_mc_commands,   write_debriefing,    write_areas};
+        for (void (*section)() : sections) {
+            section();
+            save_newline();
+        }
     } catch (...) {
         save_close();
         throw;
@@ -245,27 +274,53 @@ void write_world_state(std::string_view folder, std::string_view file_name) {
 
 namespace {
 
+// Everything a read may have made so far goes again (after a load error).
+void clear_partly_read_world() {
+    load_close();
+    clear_unit_references();
+    clear_unit_section_state();
+    clear_loaded_hits();
+    restore_loaded_random_streams();
+    clear_sight_sources();
+    destroy_all_corpses();
+    free_world();
+    delete_all_areas();
+    clear_marked_hexes();
+    reset_map_definitions();
+    randoms_extra = {};
+    side_extra = {};
+    interface_extra = {};
+    mission_objectives.clear();
+    objective_lines.clear();
+}
+
 void read_open_stream(std::string_view folder) {
     try {
         LoadingMark mark;
         base_count = 0;
         map_mark_count = 0;
         clear_unit_references();
+        clear_unit_section_state();
+        clear_loaded_hits();
         read_sections(folder);  // your_fog_side follows from PLAYER_NUMBER and FOGSIDES
         resolve_unit_references();
-    } catch (...) {
-        load_close();
-        clear_unit_references();
-        free_world();
-        delete_all_areas();
-        clear_marked_hexes();
-        reset_map_definitions();
-        randoms_extra = {};
-        side_extra = {};
-        interface_extra = {};
-        mission_objectives.clear();
-        objective_lines.clear();
+        add_loaded_hits();
+        link_serving_units();
+        clear_unit_section_state();
+        world_loading = false;
+        rebuild_loaded_units();
+        if (map_geometry) recompute_sight();
+        // Creating and placing the units draws from the streams (crate offsets, voices, remains);
+        // the streams stay as the file gave them.
+        restore_loaded_random_streams();
+    } catch (const ESaveStreamError&) {
+        clear_partly_read_world();
         throw;
+    } catch (const std::exception& e) {
+        // A rule of the world refused what the file holds: a load error like any other.
+        const std::string text = std::string(e.what()) + load_position_text();
+        clear_partly_read_world();
+        throw ESaveStreamError(text);
     }
     load_close();
 }

@@ -42,10 +42,9 @@ struct tmap_definitions {
 
 extern tmap_definitions map_definitions;
 
-// The values of the "RANDOMS" section that no other module keeps yet: two values of the unit AI
-// and the wind.
+// The values of the "RANDOMS" section that no other module keeps yet: the wind. (Its "MICROLOGIC"
+// entry carries the unit step's search credits and the unit stepped first.)
 struct trandoms_extra {
-    std::array<int32_t, 2> micrologic{};
     std::array<int32_t, 3> wind_time{};
     std::array<double, 3> wind_strength{};
     double wind_scatter = 0;
@@ -99,6 +98,11 @@ void reset_map_definitions();
 // installs it to link the pak of the image's data and select "groundbi\" + name; nil does nothing.
 extern void (*map_ground_image_hook)(const std::string& name, bool multiplayer);
 
+
+// Set by the mission loader while a world state starts a new mission (not a saved game that
+// continues): the times the file holds relative to its tick (a crate's end, a driver's timer)
+// then count from tick 0.
+extern bool world_state_new_mission;
 
 // Writes the world state into folder + file name with the form `save_binary_mode` chooses, and
 // `nodes.bin` into the same folder. `folder` is a data folder name ending in a separator or

@@ -28,6 +28,8 @@ void write_specs();
 void read_specs();
 void write_randoms();
 void read_randoms();
+// Puts the streams back as "RANDOMS" gave them (nothing when the file had none); also forgets them.
+void restore_loaded_random_streams();
 void write_areas();
 void read_areas();
 
@@ -36,6 +38,8 @@ void read_areas();
 inline constexpr size_t max_unit_references = 10000;
 // Reads an id (1..2000, negative for an unlisted unit, 0 for none) and notes the place.
 void load_unit_reference(pjednotka& place);
+// Notes a place for an id already read (checked by the caller).
+void note_unit_reference(int32_t id, pjednotka& place);
 void save_unit_reference(const tclovek* unit);
 void clear_unit_references();
 void resolve_unit_references();
@@ -47,6 +51,50 @@ void read_objectives();
 void read_older_objectives();
 void write_bases();
 void read_bases();
+
+// Units (world_state_units.cpp).
+void write_new_units();
+void read_new_units();
+// The running-state entries that a unit block and a remembered building share: ACTION, MOVE,
+// STATE, WEAPON_LOADING, ATTACK, PLAN, ANIM_STATES and DYING. The reader returns false for any
+// other keyword (and reads nothing).
+void write_state_entry(uint8_t k, const tclovek& u);
+bool read_state_entry(uint8_t k, tclovek& u);
+// Reads one unit block after "UNIT" id and its kind keyword (kind 1..4).
+void load_unit(int32_t id, uint8_t kind);
+// After the file: the serving units' request records, then the units' map presence and values.
+void link_serving_units();
+void rebuild_loaded_units();
+// Forgets the serving links and frees the records of refused units (after a read or an error).
+void clear_unit_section_state();
+
+// Effects, memories, statistics and group commands (world_state_effects.cpp).
+void write_see_area();
+void read_see_area();
+void write_attacks();
+void read_attacks();
+// Hands the pending hits read to their owner, once the attackers are resolved.
+void add_loaded_hits();
+void clear_loaded_hits();
+void write_coldmeat();
+void read_coldmeat();
+void write_fogobj();
+void read_fogobj();
+void write_missiles();
+void read_missiles();
+void write_explosions();
+void read_explosions();
+void write_craters();
+void read_craters();
+void read_older_craters();
+void write_lapser_effects();
+void read_lapser_effects();
+void write_laser_effects();
+void read_laser_effects();
+void write_mc_commands();
+void read_mc_commands();
+void write_debriefing();
+void read_debriefing();
 
 // Whether hex (x, y) lies on the current map (false without a map).
 bool hex_in_map(int32_t x, int32_t y);

@@ -16,6 +16,7 @@
 #include "sim/map_marks.hpp"
 #include "sim/selection_state.hpp"
 #include "sim/side_tables.hpp"
+#include "sim/step_setup.hpp"
 #include "world/battle_flags.hpp"
 #include "world/areas.hpp"
 #include "world/bases.hpp"
@@ -656,7 +657,8 @@ void write_randoms() {
     save_indent();
     save_keyword(kw("MICROLOGIC"));
     save_int(2);
-    for (int32_t v : randoms_extra.micrologic) save_int(v);
+    save_int(search_credits);
+    save_int(first_stepped_unit);
     save_newline();
     save_random_stream();
     for (int32_t i = 1; i <= random_stream_count; ++i) {
@@ -678,19 +680,40 @@ void write_randoms() {
     save_keyword_line(kw("END_OF_RANDOMS"));
 }
 
+namespace {
+
+struct LoadedStreams {
+    std::array<uint32_t, random_stream_count + 1> seeds{};
+    uint32_t state = 0;
+    bool read = false;
+};
+LoadedStreams loaded_streams;
+
+}  // namespace
+
+void restore_loaded_random_streams() {
+    if (loaded_streams.read) {
+        random_seeds = loaded_streams.seeds;
+        set_random_state(loaded_streams.state);
+    }
+    loaded_streams = {};
+}
+
 void read_randoms() {
     for (;;) {
         const uint8_t k = load_keyword();
         switch (k) {
             case kw("END_OF_RANDOMS"):
                 restore_random_stream();
+                loaded_streams = {random_seeds, random_state(), true};
                 return;
             case kw("MICROLOGIC"): {
                 const int32_t count = load_int();
                 if (count < 0 || count > 64) raise_load_error("MICROLOGIC count " + std::to_string(count) + " out of range");
                 for (int32_t i = 0; i < count; ++i) {
                     const int32_t v = load_int();
-                    if (i < 2) randoms_extra.micrologic[static_cast<size_t>(i)] = v;
+                    if (i == 0) search_credits = v;
+                    if (i == 1) first_stepped_unit = v;  // checked where it is used
                 }
                 break;
             }

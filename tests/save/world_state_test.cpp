@@ -14,6 +14,7 @@
 #include "world/bases.hpp"
 #include "sim/map_marks.hpp"
 #include "sim/side_tables.hpp"
+#include "sim/step_setup.hpp"
 #include "world/battle_flags.hpp"
 #include "world/def_environment.hpp"
 #include "world/def_sides.hpp"
@@ -108,7 +109,7 @@ protected:
         d.water_colour2 = 0x00102030;
         d.animground[3] = {true, "anim\\lava", 5, 6};
         for (int32_t i = 1; i <= random_stream_count; ++i) set_random_stream_seed(i, i * 1000003);
-        randoms_extra = {{7, -8}, {1, 2, 3}, loaded_wind_strength, loaded_wind_scatter};
+        randoms_extra = {{1, 2, 3}, loaded_wind_strength, loaded_wind_scatter};
         delete_all_areas();
         for (int32_t a = 1; a <= 2; ++a) areas[static_cast<size_t>(a)] = std::make_unique<tarea>();
         area_count = 2;
@@ -310,7 +311,8 @@ TEST_F(WorldStateTest, ReadingRandomsFixesTheWind) {
     Mode mode(false);
     read_world_state_data("", "RANDOMS MICROLOGIC 3 4 5 6 RANDOM_SEED 3 77 WIND_TIME 1 2 3 "
                               "WIND_STRENGTH 1.5 2.5 3.5 WIND_SCATTER 9.0 END_OF_RANDOMS");
-    EXPECT_EQ(randoms_extra.micrologic, (std::array<int32_t, 2>{4, 5}));
+    EXPECT_EQ(search_credits, 4);
+    EXPECT_EQ(first_stepped_unit, 5);
     EXPECT_EQ(random_seeds[3], 77u);
     EXPECT_EQ(randoms_extra.wind_time, (std::array<int32_t, 3>{1, 2, 3}));
     EXPECT_EQ(randoms_extra.wind_strength, loaded_wind_strength);
