@@ -311,7 +311,7 @@ void load_hints_text() {
     try {
         hints_text.LoadFromFile("Campaigns\\hints.wri");
         hints_text_loaded = true;
-    } catch (const Exception&) {
+    } catch (const std::exception&) {
         hints_text.Clear();
     }
 }
@@ -394,10 +394,11 @@ struct tnamelists {
 };
 tnamelists name_lists;
 
+// A list that cannot be read counts as empty.
 void load_list(TUnicodeStringList& list, std::string_view name) {
     try {
         list.LoadFromFile(name);
-    } catch (const Exception&) {
+    } catch (const std::exception&) {
         list.Clear();
     }
 }
@@ -421,6 +422,7 @@ tnamelists& lists() {
 
 // The line after the key; false when the key is missing or is the last line.
 bool line_after(const TUnicodeStringList& list, std::u16string_view key, std::u16string& out) {
+    if (key.empty()) return false;
     const int32_t at = list.IndexOf(key);
     if (at < 0 || at + 1 >= list.Count()) return false;
     out = list.GetString(at + 1);
