@@ -31,8 +31,6 @@ void init_game_state() {
     install_base_hooks();
     install_creation_hooks();
     install_dialog_log_hooks();
-    clear_side_statistics();
-    clear_dialog_log();
     init_battle_flags();
     init_selection_state();
     init_side_tables();

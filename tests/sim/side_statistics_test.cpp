@@ -1,17 +1,26 @@
 // Side statistics (samples, events, losses) and the dialog log (filter, choosing a line).
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "base/language_texts.hpp"
 #include "sim/game_globals.hpp"
 #include "sim/side_statistics.hpp"
 #include "sim/value_previews.hpp"
 #include "support/test_world.hpp"
+#include "ui/headless_run.hpp"
 #include "world/screen_geometry.hpp"
 
 namespace vnta {
 namespace {
 
 using test::TestWorld;
+
+// The statistics and the log outlive a game; each test starts them empty.
+void clear_records() {
+    clear_side_statistics();
+    clear_dialog_log();
+}
 
 // Multiplayer with players on the given sides (restored afterwards).
 struct Players {
@@ -29,6 +38,7 @@ struct Players {
 
 TEST(SideStatistics, EventsGoToTheCurrentSampleOfValidSides) {
     TestWorld w;
+    clear_records();
     add_statistics_event(stat_vehicle_produced, 1, 0);  // no sample yet: ignored
     EXPECT_TRUE(side_statistics[1].empty());
     sample_side_statistics(true);
@@ -42,6 +52,7 @@ TEST(SideStatistics, EventsGoToTheCurrentSampleOfValidSides) {
 
 TEST(SideStatistics, LossesAreCountedForBothSides) {
     TestWorld w;
+    clear_records();
     sample_side_statistics(true);
     struct Case {
         uint8_t kind;
@@ -76,6 +87,7 @@ TEST(SideStatistics, LossesAreCountedForBothSides) {
 
 TEST(SideStatistics, RegularSamplingFillsThePreviousSample) {
     TestWorld w;
+    clear_records();
     your_side = 1;
     sample_side_statistics(true);
     w.person(5, 5, 1);
@@ -116,6 +128,7 @@ TEST(SideStatistics, RegularSamplingFillsThePreviousSample) {
 
 TEST(SideStatistics, ASideOutsideTheTableAppendsButNeverFills) {
     TestWorld w;
+    clear_records();
     Players players{1, 2};
     your_side = 9;
     sample_side_statistics(true);
@@ -129,6 +142,7 @@ TEST(SideStatistics, ASideOutsideTheTableAppendsButNeverFills) {
 
 TEST(SideStatistics, ASideShownLateIsFilledOnlyWithinItsOwnList) {
     TestWorld w;
+    clear_records();
     Players players{1};
     your_side = 1;
     sample_side_statistics(true);
@@ -148,10 +162,61 @@ TEST(SideStatistics, ASideShownLateIsFilledOnlyWithinItsOwnList) {
     EXPECT_EQ(side_statistics[3][2].persons, 0) << "position 3 lies past side 3's list: nothing is filled there";
 }
 
+// The statistics of a run, side by side, as comparable numbers.
+std::vector<std::vector<int32_t>> statistics_figures() {
+    std::vector<std::vector<int32_t>> out;
+    for (const auto& list : side_statistics) {
+        out.emplace_back();
+        for (const tstatsample& s : list) {
+            out.back().insert(out.back().end(), {s.persons, s.vehicles, s.buildings, s.strength_people, s.strength_vehicles,
+                                                 s.strength_buildings, s.cans, s.oil, s.xenorium});
+            for (const tstatevent& e : s.events) out.back().insert(out.back().end(), {1000 + e.kind, e.value});
+        }
+    }
+    return out;
+}
+
+TEST(SideStatistics, ARunOf1050TicksSamplesThreeTimesAndRepeatsExactly) {
+    const theadlessscenario& walk = *find_headless_scenario("walk");
+    theadlessoptions options;
+    options.seed = 99;
+    options.ticks = 1050;
+    // Events arrive between the samplings as the rules would count them.
+    options.before_tick = [](int32_t tick) {
+        if (tick == 100) add_statistics_event(stat_vehicle_produced, 1, 0);
+        if (tick == 500) add_statistics_event(stat_unit_lost_to, 1, 2);
+    };
+    // The statistics as they stand after the last tick (the run frees the world afterwards).
+    auto run = [&] {
+        std::vector<std::vector<int32_t>> figures;
+        std::vector<tstatsample> own;
+        std::vector<int32_t> checksums;
+        run_headless(walk, options, [&](int32_t tick, int32_t checksum, const std::vector<std::string>&) {
+            checksums.push_back(checksum);
+            if (tick != options.ticks) return;
+            figures = statistics_figures();
+            own = side_statistics[1];
+            EXPECT_EQ(side_statistics[2].size(), 1u) << "side 2 is not shown in a game of side 1";
+        });
+        return std::tuple{figures, own, checksums};
+    };
+    const auto [figures, own, checksums] = run();
+    const auto [figures2, own2, checksums2] = run();
+    EXPECT_EQ(checksums, checksums2);
+    EXPECT_EQ(figures, figures2);
+    const std::vector<tstatsample>& s = own;
+    ASSERT_EQ(s.size(), 4u);
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(s[i].persons, 100) << "sample " << i;
+    EXPECT_EQ(s[3].persons, 0) << "the current sample waits for the next sampling";
+    EXPECT_EQ(s[0].events, (std::vector<tstatevent>{{stat_vehicle_produced, 0}}));
+    EXPECT_EQ(s[1].events, (std::vector<tstatevent>{{stat_unit_lost_to, 2}}));
+}
+
 // ---- Dialog log ----
 
 TEST(DialogLog, LinesAboutOtherSidesAreKeptOnlyAsSpeech) {
     TestWorld w;
+    clear_records();
     your_side = 1;
     pjednotka own = w.person(5, 5, 1);
     pjednotka other = w.person(7, 5, 2);
@@ -182,6 +247,7 @@ struct Query {
 
 TEST(DialogLog, ChoosingALineMovesTheViewOnlyToWhatStillExists) {
     TestWorld w;
+    clear_records();
     your_side = 1;
     view.width2 = 200;
     view.height2 = 100;
@@ -213,6 +279,7 @@ TEST(DialogLog, ChoosingALineMovesTheViewOnlyToWhatStillExists) {
 
 TEST(DialogLog, AHintLineIsShownAgainFromItsColon) {
     TestWorld w;
+    clear_records();
     lang_overrides.items = {{485, u"OK"}};
     dialog_log_hooks.show_query = &Query::show;
     add_dialog_log_line(nullptr, u"Hint: keep the oil", 1, 4, 0, 0);

@@ -19,6 +19,12 @@ namespace {
 
 using test::TestWorld;
 
+// The statistics and the log outlive a game; each test starts them empty.
+void clear_records() {
+    clear_side_statistics();
+    clear_dialog_log();
+}
+
 constexpr uint8_t test_weapon = 20;
 
 // A soldier class with one attack (range 4) and a weapon with an attack row.
@@ -46,6 +52,7 @@ void arm_definitions() {
 
 TEST(ValuePreviews, ImaginedCrewsGiveTheValuesOfARealCrew) {
     TestWorld w;
+    clear_records();
     arm_definitions();
     struct Case {
         const char* what;
@@ -79,6 +86,7 @@ TEST(ValuePreviews, ImaginedCrewsGiveTheValuesOfARealCrew) {
 
 TEST(ValuePreviews, APersonInABarracksLendsHisAttack) {
     TestWorld w;
+    clear_records();
     arm_definitions();
     pjednotka manned = w.building(10, 10, 0, 1, b_barracks);
     pjednotka empty = w.building(20, 10, 0, 1, b_barracks);
@@ -97,6 +105,7 @@ TEST(ValuePreviews, APersonInABarracksLendsHisAttack) {
 
 TEST(ValuePreviews, APersonAloneAndTheEmptyCases) {
     TestWorld w;
+    clear_records();
     arm_definitions();
     pjednotka soldier = w.person(5, 5, 1, class_soldier);
     soldier->attributes = {0, 12, 9};
@@ -177,6 +186,7 @@ const StrengthCase strength_cases[] = {
 TEST(SideStrength, EachTermOverASmallWorld) {
     for (const StrengthCase& c : strength_cases) {
         TestWorld w;
+        clear_records();
         arm_definitions();
         c.make(w);
         const tsidestrength s = side_strength(1);
@@ -240,6 +250,7 @@ struct HintScreen {
 
 TEST(Hints, CommonHintsShowOncePerProfile) {
     TestWorld w;
+    clear_records();
     test::TempDir dir;
     const char* old = std::getenv("VNTA_CONFIG_HOME");
     const std::string saved_home = old ? old : "";
