@@ -387,12 +387,7 @@ void show_weapon_hint(int32_t w) {
 
 namespace {
 
-struct tnamelists {
-    bool loaded = false;
-    bool japanese = false;
-    TUnicodeStringList bnames, char_names, multi_desc, surnames, male_names, female_names;
-};
-tnamelists name_lists;
+tnametexts name_lists;
 
 // A list that cannot be read counts as empty.
 void load_list(TUnicodeStringList& list, std::string_view name) {
@@ -403,9 +398,11 @@ void load_list(TUnicodeStringList& list, std::string_view name) {
     }
 }
 
-tnamelists& lists() {
+}  // namespace
+
+tnametexts& name_texts() {
     if (!name_lists.loaded || name_lists.japanese != japanese_texts) {
-        name_lists = tnamelists{};
+        name_lists = tnametexts{};
         name_lists.loaded = true;
         name_lists.japanese = japanese_texts;
         load_list(name_lists.bnames, "Texts\\BNames.wri");
@@ -420,6 +417,8 @@ tnamelists& lists() {
     return name_lists;
 }
 
+namespace {
+
 // The line after the key; false when the key is missing or is the last line.
 bool line_after(const TUnicodeStringList& list, std::u16string_view key, std::u16string& out) {
     if (key.empty()) return false;
@@ -431,20 +430,20 @@ bool line_after(const TUnicodeStringList& list, std::u16string_view key, std::u1
 
 }  // namespace
 
-void reset_name_texts() { name_lists = tnamelists{}; }
+void reset_name_texts() { name_lists = tnametexts{}; }
 
 std::u16string bname_text(std::u16string_view key) {
     if (key.size() == 2 && key[0] == u'@' && key[1] >= u'0' && key[1] <= u'9') {
         return platform::ansi_to_wide(side_player_names(key[1] - u'0'));
     }
     std::u16string text;
-    if (!line_after(lists().bnames, key, text)) return {};
+    if (!line_after(name_texts().bnames, key, text)) return {};
     const size_t first = text.find_first_not_of(std::u16string_view(u" \t\r\n\0", 5));
     return first == std::u16string::npos ? std::u16string() : text.substr(first);
 }
 
 std::u16string localize_person_name(std::u16string_view name) {
-    tnamelists& l = lists();
+    tnametexts& l = name_texts();
     std::u16string text;
     if (line_after(l.char_names, name, text)) return text;
     if (!l.japanese) return std::u16string(name);
@@ -461,7 +460,7 @@ std::u16string localize_person_name(std::u16string_view name) {
 
 std::u16string lookup_translated_text(std::u16string_view key) {
     std::u16string text;
-    return line_after(lists().multi_desc, key, text) ? text : std::u16string(key);
+    return line_after(name_texts().multi_desc, key, text) ? text : std::u16string(key);
 }
 
 }  // namespace vnta

@@ -88,8 +88,16 @@ void show_common_hint(int32_t n);
 void show_weapon_hint(int32_t w);
 
 // ---- Named texts ----
-// Texts\BNames.wri, Texts\CharName.wri, Texts\MultiDesc.wri and the three Japanese name lists;
-// read on first use (a missing list reads as empty). reset_name_texts forgets them.
+// Texts\BNames.wri, Texts\CharName.wri, Texts\MultiDesc.wri and, for Japanese texts, the three
+// name lists (a key line, then the line of its text). Read on first use and again when the
+// language changes; a missing list reads as empty.
+struct tnametexts {
+    bool loaded = false;
+    bool japanese = false;
+    TUnicodeStringList bnames, char_names, multi_desc, surnames, male_names, female_names;
+};
+tnametexts& name_texts();
+// Forgets the lists (they are read again on the next use).
 void reset_name_texts();
 // "@" and a digit: the player names of that side; otherwise the line after the key in the
 // building names, its leading blanks, tabs, line breaks and NULs removed; empty when missing.

@@ -12,6 +12,7 @@
 #include "sim/task_list.hpp"
 #include "sim/unit_info_texts.hpp"
 #include "support/test_world.hpp"
+#include "world/def_sides.hpp"
 #include "world/def_techs.hpp"
 #include "world/def_texts.hpp"
 #include "world/unit_stats.hpp"
@@ -66,6 +67,17 @@ TEST(UnitInfoTexts, NumberForms) {
         set_info_row_percent(row, u"L", c.x);
         EXPECT_EQ(row, (tinforow{u"L", c.value})) << c.x;
     }
+}
+
+TEST(UnitInfoTexts, ColourCodes) {
+    EXPECT_EQ(colour_code(0x12ABCDEF), "^ABCDEF") << "blue digits first for 0x00BBGGRR";
+    EXPECT_EQ(colour_code(0x0000000A), "^00000A");
+    EXPECT_EQ(side_colour_code(9), "^FFFFFF");
+    EXPECT_EQ(side_colour_code(-1), "^FFFFFF");
+    const int32_t saved = def_sides.sides[2].light_minimap_color;
+    def_sides.sides[2].light_minimap_color = 0x00102030;
+    EXPECT_EQ(side_colour_code(2), "^102030");
+    def_sides.sides[2].light_minimap_color = saved;
 }
 
 TEST(UnitInfoTexts, PersonRows) {

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "base/language_state.hpp"
 #include "base/settings_tree.hpp"
 #include "sim/game_session.hpp"
 #include "sim/game_strings.hpp"
@@ -304,6 +305,44 @@ TEST(Hints, CommonHintsShowOncePerProfile) {
         ::setenv("VNTA_CONFIG_HOME", saved_home.c_str(), 1);
     else
         ::unsetenv("VNTA_CONFIG_HOME");
+}
+
+// ---- Named texts ----
+
+TEST(NameTexts, LookupsAndTheJapaneseNameParts) {
+    reset_name_texts();
+    japanese_texts = false;
+    tnametexts& t = name_texts();
+    t.bnames = lines({u"DEPOT1", u" \t North Depot", u"LAST"});
+    t.char_names = lines({u"John Mac", u"Johnny"});
+    t.multi_desc = lines({u"SKIRMISH", u"A short fight."});
+    EXPECT_EQ(bname_text(u"DEPOT1"), u"North Depot");
+    EXPECT_EQ(bname_text(u"LAST"), u"") << "a key without a following line";
+    EXPECT_EQ(bname_text(u"NONE"), u"");
+    EXPECT_EQ(bname_text(u"@3"), u"3") << "outside multiplayer a side stands for itself";
+    EXPECT_EQ(localize_person_name(u"John Mac"), u"Johnny");
+    EXPECT_EQ(localize_person_name(u"Ann Lee"), u"Ann Lee");
+    EXPECT_EQ(lookup_translated_text(u"SKIRMISH"), u"A short fight.");
+    EXPECT_EQ(lookup_translated_text(u"DUEL"), u"DUEL");
+
+    japanese_texts = true;
+    tnametexts& j = name_texts();
+    j.male_names = lines({u"Ken", u"KEN-J"});
+    j.female_names = lines({u"Ann", u"ANN-J"});
+    j.surnames = lines({u"Sato", u"SATO-J"});
+    struct Case {
+        std::u16string name;
+        std::u16string expected;
+    } cases[] = {
+        {u"Ken Sato", u"KEN-J\uFF65SATO-J"},
+        {u"Ann Sato", u"ANN-J\uFF65SATO-J"},
+        {u"Ken Smith", u"KEN-J\uFF65Ken Smith"},  // surname in no list: the whole name
+        {u"Sato", u"SATO-J"},                       // no space: no first name
+        {u"Bob Sato", u"SATO-J"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(localize_person_name(c.name), c.expected);
+    japanese_texts = false;
+    reset_name_texts();
 }
 
 TEST(Hints, TheDemoHintsTextHoldsEveryCommonHint) {
