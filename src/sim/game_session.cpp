@@ -19,6 +19,7 @@
 #include "sim/sim_globals.hpp"
 #include "sim/sync_check.hpp"
 #include "sim/tick_steps.hpp"
+#include "sim/unit_info_texts.hpp"
 #include "sim/view_scroll.hpp"
 #include "world/def_sides.hpp"
 #include "world/unit_record.hpp"
@@ -239,6 +240,7 @@ void game_frame() {
     animation_clock = static_cast<int32_t>(now / 30);
     input_step(now);
     tick_steps.execute_queued_game_strings();
+    update_speech_subtitle();
     call(presentation_hooks.update_speech_title);
     call(presentation_hooks.map_view_frame);
     follow_scroll_request();

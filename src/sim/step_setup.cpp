@@ -7,6 +7,7 @@
 #include "sim/task_list.hpp"
 #include "sim/tick_steps.hpp"
 #include "sim/unit_placement.hpp"
+#include "sim/value_previews.hpp"
 #include "world/def_tuning.hpp"
 #include "world/environment_objects.hpp"
 #include "world/hex_geometry.hpp"

@@ -5,11 +5,13 @@
 #include "sim/game_session.hpp"
 #include "sim/grass.hpp"
 #include "sim/selection_state.hpp"
+#include "sim/side_statistics.hpp"
 #include "sim/side_tables.hpp"
 #include "sim/sim_globals.hpp"
 #include "sim/step_setup.hpp"
 #include "sim/unit_placement.hpp"
 #include "sim/unit_step.hpp"
+#include "sim/value_previews.hpp"
 #include "sim/weapon_links.hpp"
 #include "world/bases.hpp"
 #include "world/def_vehicles.hpp"
@@ -248,7 +250,7 @@ void weapon_decisions() {
 void StepAllUnits() {
     if (search_credits > credits_per_tick) search_credits = credits_per_tick;
     search_credits += credits_per_tick;
-    if (game_tick % 350 == 0) sample_side_statistics(0);
+    if (game_tick % 350 == 0) sample_side_statistics(false);
     census();
     unlisted_arrivals();
     person_arrivals();
@@ -279,9 +281,6 @@ void behemoth_step(pjednotka /*unit*/, int32_t /*as_part*/) {}
 void perform_attack(pjednotka /*attacker*/, pjednotka /*target*/, int32_t /*col*/, int32_t /*row*/, int32_t /*count*/,
                     int32_t /*kind*/) {}
 bool pending_hit_of_kind(int32_t /*kind*/) { return false; }
-void sample_side_statistics(int32_t /*mode*/) {}
-void add_statistics_event(int32_t /*side*/, int32_t /*event*/, int32_t /*value*/) {}
-void show_common_hint(int32_t /*n*/) {}
 void pick_main_selected_unit() {}
 
 tallunitsteps default_all_unit_steps() {

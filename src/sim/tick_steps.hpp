@@ -17,8 +17,6 @@
 //   choose_attack, can_attack_target, person_weapon_step, vehicle_weapon_step,
 //   building_weapon_step, behemoth_step       weapon use and attack choice
 //   perform_attack, pending_hit_of_kind       hits and attacks, the list of pending hits
-//   sample_side_statistics, add_statistics_event   side statistics
-//   show_common_hint                          hints shown once
 //   pick_main_selected_unit                   the choice of the main selected unit
 // Main thread only.
 #include <cstdint>
@@ -50,10 +48,6 @@ void behemoth_step(pjednotka unit, int32_t as_part);
 void perform_attack(pjednotka attacker, pjednotka target, int32_t col, int32_t row, int32_t count, int32_t kind);
 // Whether the list of pending hits holds a hit of the kind.
 bool pending_hit_of_kind(int32_t kind);
-void sample_side_statistics(int32_t mode);
-void add_statistics_event(int32_t side, int32_t event, int32_t value);
-// Shows common hint n once (its bit in common_hints_shown).
-void show_common_hint(int32_t n);
 void pick_main_selected_unit();
 
 // The rules StepAllUnits calls, in slots so that a test can watch them; each holds its owner's

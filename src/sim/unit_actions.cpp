@@ -12,6 +12,7 @@
 #include "sim/game_globals.hpp"
 #include "sim/move_costs.hpp"
 #include "sim/selection_state.hpp"
+#include "sim/side_statistics.hpp"
 #include "sim/side_tables.hpp"
 #include "sim/sight.hpp"
 #include "sim/step_setup.hpp"
@@ -172,8 +173,8 @@ void capture_unit(pjednotka person, pjednotka vehicle) {
         if (person->side <= 8 && old_side <= 8 && side_attitudes[person->side][static_cast<size_t>(old_side)] == att_enemy) {
             gain_capture_experience(person, 1000);
         }
-        add_statistics_event(old_side, 2, vehicle->side);
-        add_statistics_event(vehicle->side, 4, old_side);
+        add_statistics_event(stat_unit_lost_to, old_side, vehicle->side);
+        add_statistics_event(stat_unit_taken_from, vehicle->side, old_side);
         vehicle->mc_id = 0;
         free_unit_tasks(vehicle);
         raise_event_4(zuve_event::VehicleCaptured, vehicle->id, old_id, person->id, old_side);

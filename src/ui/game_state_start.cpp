@@ -11,6 +11,7 @@
 #include "sim/map_marks.hpp"
 #include "sim/mission_state.hpp"
 #include "sim/selection_state.hpp"
+#include "sim/side_statistics.hpp"
 #include "sim/side_tables.hpp"
 #include "sim/unit_creation.hpp"
 #include "sim/sight.hpp"
@@ -30,6 +31,7 @@ void init_game_state() {
     init_bases();
     install_base_hooks();
     install_creation_hooks();
+    install_dialog_log_hooks();
     init_battle_flags();
     init_selection_state();
     init_side_tables();

@@ -14,6 +14,7 @@
 #include "sim/game_strings.hpp"
 #include "sim/multi_def.hpp"
 #include "sim/presentation_hooks.hpp"
+#include "sim/side_statistics.hpp"
 #include "sim/sim_globals.hpp"
 #include "sim/sync_check.hpp"
 #include "ui/game_state_start.hpp"
@@ -84,11 +85,14 @@ void run_headless(const theadlessscenario& scenario, const theadlessoptions& opt
     finalize_var(mission_result.v);
     clear_var(mission_result.v);
     init_random_streams(options.seed);
+    clear_side_statistics();
+    clear_dialog_log();
     if (options.restore_world) {
         options.restore_world();
     } else {
         scenario.setup();
     }
+    sample_side_statistics(true);
     game_running = true;
     std::vector<std::string> lines;
     for (int32_t i = 0; i < options.ticks; ++i) {

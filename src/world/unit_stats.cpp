@@ -570,6 +570,11 @@ int32_t attack_strength(int32_t weapon, int32_t c, int32_t side, bool behemoth, 
 
 }  // namespace
 
+int32_t weapon_strength_bonus(int32_t weapon, int32_t side) {
+    const tdefattack* w = weapon_attack(weapon);
+    return w ? strength_bonus(weapon, *w, side) : 0;
+}
+
 int32_t vehicle_attack_strength(pjednotka v, int32_t c) {
     if (!v || v->kind != kind_vehicle) return 0;
     return attack_strength(v->weapon, c, v->side, v->vehicle_type == vehicle_type_behemoth, vehicle_operator_level(v));

@@ -77,6 +77,9 @@ int32_t building_operator_level(pjednotka building);
 
 // ---- Strengths for comparisons ----
 int32_t human_attack_strength(pjednotka person, int32_t c);
+// The percentage d a weapon's attack strength gains before the crew (heavy and machine guns by
+// their frequencies, guns and lasers by their upgrades); 0 without an attack row.
+int32_t weapon_strength_bonus(int32_t weapon, int32_t side);
 int32_t vehicle_attack_strength(pjednotka vehicle, int32_t c);
 int32_t building_attack_strength(pjednotka building, int32_t c);
 int32_t vehicle_weapon_damage(pjednotka vehicle, int32_t c);
