@@ -16,7 +16,7 @@ using vnta::test::TestWorld;
 
 constexpr double tick_seconds = 0.010;
 
-vnta::tunitproperties fixed_properties(vnta::pjednotka) { return {20, 10, 10, 10, 3, 2, 1}; }
+vnta::tunitproperties fixed_properties(vnta::pjednotka) { return {20, 10, 10, 10, {0, 3, 2, 1}}; }
 
 void BM_RegistryScan(benchmark::State& state) {
     TestWorld w(150, 150);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "path/group_commands.hpp"
 #include "save/bin_files.hpp"
 #include "save/save_stream.hpp"
 #include "save/world_state.hpp"
@@ -42,7 +43,6 @@ struct Lists {
     std::vector<std::unique_ptr<tclovek>> fog_buildings;
     std::vector<tsavedfogobject> fog_crates;
     std::vector<std::pair<int32_t, tsavedsample>> samples;
-    std::array<std::array<int32_t, 3>, group_command_slots> slots{};  // id, kind, block value
 };
 
 template <class R>
@@ -104,17 +104,6 @@ Lists& setup() {
         if (f.kind == 1 && f.new_building && *f.new_building) lists.fog_buildings.push_back(std::move(*f.new_building));
         if (f.kind == 2) lists.fog_crates.push_back(tsavedfogobject{2, nullptr, nullptr, f.x, f.y, f.dir, f.amount, f.crate_type});
     };
-    h.group_commands.slot = [](int32_t slot, int32_t& id, int32_t& kind) {
-        id = lists.slots[static_cast<size_t>(slot)][0];
-        kind = lists.slots[static_cast<size_t>(slot)][1];
-    };
-    h.group_commands.write_block = [](int32_t slot) { save_int(lists.slots[static_cast<size_t>(slot)][2]); };
-    h.group_commands.clear = [] { lists.slots = {}; };
-    h.group_commands.set_slot = [](int32_t slot, int32_t id, int32_t kind) {
-        lists.slots[static_cast<size_t>(slot)][0] = id;
-        lists.slots[static_cast<size_t>(slot)][1] = kind;
-    };
-    h.group_commands.read_block = [](int32_t slot) { lists.slots[static_cast<size_t>(slot)][2] = load_int(); };
     h.samples.each = [](int32_t side, const std::function<void(const tsavedsample&)>& visit) {
         for (const auto& [s, sample] : lists.samples)
             if (s == side) visit(sample);

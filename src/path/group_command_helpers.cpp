@@ -238,7 +238,7 @@ void load_place(tplace& place) {
 
 // ---- Strength ----
 
-tunitproperties (*unit_properties_hook)(pjednotka unit) = nullptr;
+tunitproperties (*unit_properties_hook)(pjednotka unit) = get_unit_properties;
 std::array<double, 3> strength_w1{1.0 / 3, 1.0 / 3, 1.0 / 3};
 std::array<double, 3> strength_w2{};
 
@@ -250,15 +250,15 @@ void reset_strength_weights() {
 void clear_strength(tstrength& s) { s = tstrength{}; }
 
 std::array<int32_t, 3> strength_components(int32_t health, const tunitproperties& p) {
-    const double p1 = p[0] < 5 ? 5 : p[0];
-    const double p2 = p[1];
-    const double p3 = p[2] < 5 ? 5 : p[2];
-    const double p4 = p[3] < 5 ? 5 : p[3];
+    const double p1 = p.speed < 5 ? 5 : p.speed;
+    const double p2 = p.armour;
+    const double p3 = p.sight < 5 ? 5 : p.sight;
+    const double p4 = p.range < 5 ? 5 : p.range;
     const double raw = std::sqrt(std::sqrt(p3 / 10) * (p1 / 20 * p4 / 10)) * p2;
     const auto base = static_cast<int64_t>(std::nearbyint(raw));
     const int64_t weight = health > 250 ? (static_cast<int64_t>(health) - 180) * base / 820 : 0;
     std::array<int32_t, 3> out{};
-    for (size_t c = 0; c < 3; ++c) out[c] = static_cast<int32_t>(weight * p[4 + c]);
+    for (size_t c = 0; c < 3; ++c) out[c] = static_cast<int32_t>(weight * p.attack[c + 1]);
     return out;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "script/script_value.hpp"
+#include "sim/value_previews.hpp"
 #include "world/unit_record.hpp"
 
 namespace vnta {
@@ -88,10 +89,8 @@ struct tstrength {
     std::array<int32_t, 3> ceff{};  // row sums
     int32_t sum = 0;
 };
-// The seven property values of a unit: speed, armour, sight, weapon range, and the attack values
-// against target classes 1, 2 and 3.
-using tunitproperties = std::array<int32_t, 7>;
-// Where the unit properties come from; nil gives zeros (a unit adds no strength).
+// Where the unit properties come from: the unit's derived values (get_unit_properties); tests put
+// their own. Nil gives zeros (a unit adds no strength).
 extern tunitproperties (*unit_properties_hook)(pjednotka unit);
 
 void clear_strength(tstrength& s);

@@ -9,6 +9,7 @@
 #include "platform/error.hpp"
 #include "platform/files.hpp"
 #include "platform/paths.hpp"
+#include "path/group_commands.hpp"
 #include "save/save_stream.hpp"
 #include "save/world_state_sections.hpp"
 #include "sim/game_globals.hpp"

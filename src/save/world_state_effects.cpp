@@ -12,6 +12,7 @@
 #include "save/world_state.hpp"
 #include "save/world_state_hooks.hpp"
 #include "save/world_state_sections.hpp"
+#include "sim/side_statistics.hpp"
 #include "sim/sight.hpp"
 #include "sim/unit_creation.hpp"
 #include "world/corpses.hpp"
@@ -636,48 +637,6 @@ void read_laser_effects() {
     });
 }
 
-// ---- MC_COMMANDS ----
-
-void write_mc_commands() {
-    const tgroupcommandhooks& h = world_state_hooks.group_commands;
-    save_keyword_line(kw("MC_COMMANDS"));
-    save_indent();
-    if (h.installed()) {
-        for (int32_t pass = 0; pass < 2; ++pass) {
-            for (int32_t slot = 0; slot < group_command_slots; ++slot) {
-                int32_t id = 0, kind = 0;
-                h.slot(slot, id, kind);
-                if ((kind == 3) != (pass == 0)) continue;
-                if (kind <= 0 && id <= 0) continue;
-                save_keyword(kw("IDENT"));
-                save_int(id);
-                save_int(static_cast<int8_t>(kind));
-                save_newline();
-                if (kind > 0) h.write_block(slot);
-            }
-        }
-    }
-    save_unindent();
-    save_keyword_line(kw("END_OF_MC_COMMANDS"));
-}
-
-void read_mc_commands() {
-    const tgroupcommandhooks& h = world_state_hooks.group_commands;
-    if (h.installed()) h.clear();
-    read_entries(kw("IDENT"), kw("END_OF_MC_COMMANDS"), [&] {
-        const int32_t id = load_int();
-        const int32_t kind = load_i8("Group command kind");
-        const int32_t slot = id & 0xFF;
-        if (slot >= group_command_slots) raise_load_error("Group command slot " + std::to_string(slot) + " out of range");
-        if (!h.installed()) {
-            if (kind > 0) raise_load_error("Group command " + std::to_string(id) + " cannot be read");
-            return;
-        }
-        h.set_slot(slot, id, kind);
-        if (kind > 0) h.read_block(slot);
-    });
-}
-
 // ---- DEBRIEFING ----
 
 void write_debriefing() {
@@ -801,3 +760,44 @@ void read_debriefing() {
 }
 
 }  // namespace vnta::world_state_detail
+
+namespace vnta {
+
+// The debriefing samples are the side statistics' own lists.
+tsamplehooks side_statistics_samples() {
+    tsamplehooks h;
+    h.each = [](int32_t side, const std::function<void(const tsavedsample&)>& visit) {
+        if (side < 0 || side >= static_cast<int32_t>(side_statistics.size())) return;
+        for (const tstatsample& s : side_statistics[static_cast<size_t>(side)]) {
+            tsavedsample out;
+            out.figures = {static_cast<uint16_t>(s.persons), static_cast<uint16_t>(s.vehicles),
+                           static_cast<uint16_t>(s.buildings), static_cast<uint16_t>(s.strength_people),
+                           static_cast<uint16_t>(s.strength_vehicles), static_cast<uint16_t>(s.strength_buildings),
+                           static_cast<uint16_t>(s.cans), static_cast<uint16_t>(s.oil), static_cast<uint16_t>(s.xenorium)};
+            out.has_events = !s.events.empty();
+            for (const tstatevent& e : s.events) out.events.emplace_back(e.kind, e.value);
+            visit(out);
+        }
+    };
+    h.clear = [] {
+        for (auto& samples : side_statistics) samples.clear();
+    };
+    h.add = [](int32_t side, const tsavedsample& in) {
+        tstatsample s;
+        const auto f = [&in](size_t k) { return static_cast<int16_t>(in.figures[k]); };
+        s.persons = f(0);
+        s.vehicles = f(1);
+        s.buildings = f(2);
+        s.strength_people = f(3);
+        s.strength_vehicles = f(4);
+        s.strength_buildings = f(5);
+        s.cans = f(6);
+        s.oil = f(7);
+        s.xenorium = f(8);
+        for (const auto& [kind, value] : in.events) s.events.push_back(tstatevent{kind, value});
+        append_stat_sample(side, std::move(s));
+    };
+    return h;
+}
+
+}  // namespace vnta

@@ -120,21 +120,6 @@ struct tsamplehooks {
     bool installed() const { return each && clear && add; }
 };
 
-// "MC_COMMANDS": the 128 slots of the group-command pool. The command's own save block is
-// written and read by the pool.
-inline constexpr int32_t group_command_slots = 128;
-struct tgroupcommandhooks {
-    // Writer: id and kind of the slot.
-    std::function<void(int32_t slot, int32_t& id, int32_t& kind)> slot;
-    std::function<void(int32_t slot)> write_block;
-    // Reader: the pool is emptied, then each slot read is set (raising the count of slots in use)
-    // and, for a kind above 0, its block is read.
-    std::function<void()> clear;
-    std::function<void(int32_t slot, int32_t id, int32_t kind)> set_slot;
-    std::function<void(int32_t slot)> read_block;
-    bool installed() const { return slot && write_block && clear && set_slot && read_block; }
-};
-
 // The unit values only the drawing keeps. Start values are zero, no smoke.
 struct tsavedsmoke {
     int8_t size = 0;
@@ -175,7 +160,6 @@ struct tworldstatehooks {
     tworldstatelist<tsavedcrater> craters;
     tworldstatelist<tsavedlapsereffect> lapser_effects;
     tworldstatelist<tsavedlasereffect> laser_effects;
-    tgroupcommandhooks group_commands;
     tsamplehooks samples;
     tunitdrawhooks unit_drawing;
     // A unit the file holds could not be created: the text "Load error! Unit <id>: <reason>" and
@@ -183,5 +167,7 @@ struct tworldstatehooks {
     std::function<void(std::u16string_view text, std::u16string_view caption)> unit_refused;
 };
 extern tworldstatehooks world_state_hooks;
+// The samples hooks bound to the side statistics, which world_state_hooks holds from the start.
+tsamplehooks side_statistics_samples();
 
 }  // namespace vnta

@@ -91,8 +91,6 @@ void write_lapser_effects();
 void read_lapser_effects();
 void write_laser_effects();
 void read_laser_effects();
-void write_mc_commands();
-void read_mc_commands();
 void write_debriefing();
 void read_debriefing();
 

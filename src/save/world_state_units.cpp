@@ -34,7 +34,11 @@
 
 namespace vnta {
 
-tworldstatehooks world_state_hooks;
+tworldstatehooks world_state_hooks = [] {
+    tworldstatehooks h;
+    h.samples = side_statistics_samples();
+    return h;
+}();
 bool world_state_new_mission = false;
 
 namespace world_state_detail {

@@ -141,15 +141,15 @@ TEST(GroupCommandHelpers, StrengthComponents) {
     };
     // p = 20, 10, 10, 10: base = sqrt(sqrt(1) * (1 * 1)) * 10 = 10.
     const Case cases[] = {
-        {1000, {20, 10, 10, 10, 1, 2, 3}, {10, 20, 30}},  // weight = base * 820 div 820
-        {250, {20, 10, 10, 10, 1, 2, 3}, {0, 0, 0}},      // not above 250: nothing
-        {251, {20, 10, 10, 10, 1, 2, 3}, {0, 0, 0}},      // 71 * 10 div 820 = 0
-        {590, {20, 10, 10, 10, 1, 2, 3}, {5, 10, 15}},    // 410 * 10 div 820 = 5
-        {1000, {20, 0, 10, 10, 4, 4, 4}, {0, 0, 0}},      // property 2 of 0
+        {1000, {20, 10, 10, 10, {0, 1, 2, 3}}, {10, 20, 30}},  // weight = base * 820 div 820
+        {250, {20, 10, 10, 10, {0, 1, 2, 3}}, {0, 0, 0}},      // not above 250: nothing
+        {251, {20, 10, 10, 10, {0, 1, 2, 3}}, {0, 0, 0}},      // 71 * 10 div 820 = 0
+        {590, {20, 10, 10, 10, {0, 1, 2, 3}}, {5, 10, 15}},    // 410 * 10 div 820 = 5
+        {1000, {20, 0, 10, 10, {0, 4, 4, 4}}, {0, 0, 0}},      // property 2 of 0
         // Values below 5 count as 5: sqrt(sqrt(0.5) * (0.25 * 0.5)) * 40 = 11.89 -> 12.
-        {1000, {0, 40, 0, 1, 1, 0, 0}, {12, 0, 0}},
+        {1000, {0, 40, 0, 1, {0, 1, 0, 0}}, {12, 0, 0}},
     };
-    for (const Case& c : cases) EXPECT_EQ(strength_components(c.health, c.p), c.expected) << c.health << " " << c.p[0];
+    for (const Case& c : cases) EXPECT_EQ(strength_components(c.health, c.p), c.expected) << c.health << " " << c.p.speed;
 }
 
 TEST(GroupCommandHelpers, StrengthRatio) {

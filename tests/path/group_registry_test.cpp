@@ -16,7 +16,7 @@ namespace {
 using test::TestWorld;
 
 // Every unit counts 10 against persons at full health.
-tunitproperties ten_against_persons(pjednotka) { return {20, 10, 10, 10, 1, 0, 0}; }
+tunitproperties ten_against_persons(pjednotka) { return {20, 10, 10, 10, {0, 1, 0, 0}}; }
 
 class RegistryTest : public ::testing::Test {
 protected:
@@ -27,7 +27,7 @@ protected:
     ~RegistryTest() override {
         init_mc_pool();
         mc_kinds = saved_kinds_;
-        unit_properties_hook = nullptr;
+        unit_properties_hook = get_unit_properties;
     }
 
     // A Registry of side 1 made as McRegistry does, with options as [option, value] pairs and

@@ -9,6 +9,7 @@
 #include "base/random_streams.hpp"
 #include "platform/files.hpp"
 #include "platform/text_encoding.hpp"
+#include "path/group_commands.hpp"
 #include "save/save_stream.hpp"
 #include "save/world_state.hpp"
 #include "save/world_state_hooks.hpp"
@@ -65,10 +66,6 @@ struct FakeOwners {
         std::unique_ptr<tclovek> building;
     };
     std::vector<FogObject> fog;
-    struct Slot {
-        int32_t id = 0, kind = 0, block = 0;
-    };
-    std::array<Slot, group_command_slots> slots{};
     std::array<std::vector<tsavedsample>, 9> samples;
     std::map<const tclovek*, tunitdrawstate> drawing;
     std::vector<std::u16string> refused;
@@ -109,20 +106,6 @@ struct FakeOwners {
             if (s.new_building) f.building = std::move(*s.new_building);
             fog.push_back(std::move(f));
         };
-        h.group_commands.slot = [this](int32_t slot, int32_t& id, int32_t& kind) {
-            id = slots[static_cast<size_t>(slot)].id;
-            kind = slots[static_cast<size_t>(slot)].kind;
-        };
-        h.group_commands.write_block = [this](int32_t slot) {
-            save_int(slots[static_cast<size_t>(slot)].block);
-            save_newline();
-        };
-        h.group_commands.clear = [this] { slots = {}; };
-        h.group_commands.set_slot = [this](int32_t slot, int32_t id, int32_t kind) {
-            slots[static_cast<size_t>(slot)].id = id;
-            slots[static_cast<size_t>(slot)].kind = kind;
-        };
-        h.group_commands.read_block = [this](int32_t slot) { slots[static_cast<size_t>(slot)].block = load_int(); };
         h.samples.each = [this](int32_t side, const std::function<void(const tsavedsample&)>& visit) {
             for (const tsavedsample& s : samples[static_cast<size_t>(side)]) visit(s);
         };
@@ -139,7 +122,10 @@ struct FakeOwners {
             refused.emplace_back(text);
         };
     }
-    ~FakeOwners() { world_state_hooks = {}; }
+    ~FakeOwners() {
+        world_state_hooks = {};
+        world_state_hooks.samples = side_statistics_samples();
+    }
 };
 
 class WorldStateUnitsTest : public ::testing::Test {
@@ -320,9 +306,14 @@ protected:
             update_unit_stats(u);
         }
         recompute_sight();
-        owners.slots[4] = {260, 1, 77};
-        owners.slots[9] = {9, 3, 55};
-        owners.slots[10] = {10, 0, 0};
+        // Two group commands: a custom one with a priority, and a freed slot that keeps its id.
+        init_mc_pool();
+        const int32_t custom = alloc_mc();
+        mc_pool[static_cast<size_t>(custom % 256)].id = custom;
+        mc_pool[static_cast<size_t>(custom % 256)].kind = mc_kind_custom;
+        mc_pool[static_cast<size_t>(custom % 256)].priority = 7;
+        mc_pool[3].id = 259;
+        mc_high_water = 4;
         tsavedsample a{{1, 2, 3, 4, 5, 6, 7, 8, 9}, true, {{1, 2}, {3, 4}}};
         tsavedsample b{{9, 9, 9, 9, 9, 9, 9, 9, 9}, false, {}};
         owners.samples[1] = {a, b, b, b, tsavedsample{}};
@@ -390,7 +381,11 @@ TEST_F(WorldStateUnitsTest, UnitsAndEffectsRoundTrip) {
         EXPECT_EQ(unlisted_units->next->unit->crate_dx, 3);
         ASSERT_EQ(owners.hits.size(), 2u);
         EXPECT_EQ(owners.hits[0].attacker, car) << "hits keep their order and their attacker";
-        EXPECT_EQ(owners.slots[4].block, 77);
+        ASSERT_TRUE(mc_exists(mc_pool[0].id));
+        EXPECT_EQ(mc_pool[0].kind, mc_kind_custom);
+        EXPECT_EQ(mc_pool[0].priority, 7);
+        EXPECT_EQ(mc_pool[3].id, 259);
+        EXPECT_EQ(mc_pool[3].kind, 0);
         EXPECT_EQ(owners.samples[1].size(), 5u);
         ASSERT_EQ(owners.fog.size(), 2u);
         ASSERT_NE(owners.fog[0].building, nullptr);
@@ -498,7 +493,7 @@ TEST_F(WorldStateUnitsTest, SectionForms) {
         TestWorld w(6, 4);
         owners.samples[0] = {tsavedsample{{1, 0, 0, 0, 0, 0, 0, 0, 0}, false, {}}};
         for (int i = 0; i < 10; ++i) owners.samples[0].push_back(tsavedsample{{2, 2, 0, 0, 0, 0, 0, 0, 0}, false, {}});
-        world_state_hooks.group_commands = {};
+        init_mc_pool();
         Mode mode(false);
         write_world_state("", "map.txt");
         text = platform::read_file(dir.path() / "map.txt").value_or("");
@@ -542,7 +537,6 @@ TEST_F(WorldStateUnitsTest, DamagedSectionsFailCleanly) {
     const struct {
         std::string text;
         const char* error;
-        bool pool = false;
     } cases[] = {
         {"NEW_UNITS UNIT 2001 HUMAN", "out of range"},
         {"NEW_UNITS UNIT 0 HUMAN", "out of range"},
@@ -568,8 +562,8 @@ TEST_F(WorldStateUnitsTest, DamagedSectionsFailCleanly) {
         {many_missiles, "No free projectile slot"},
         {many_fog, "More than 1000 fog objects"},
         {many_lasers, "More than 100 laser beams"},
-        {"MC_COMMANDS IDENT 200 1", "slot 200 out of range", true},
-        {"MC_COMMANDS IDENT 5 1", "cannot be read"},
+        {"MC_COMMANDS IDENT 200 1", "names no slot"},
+        {"MC_COMMANDS IDENT 5 11", "kind 11 unknown"},
         {"DEBRIEFING SIDE 0 12", "Load debriefing error."},
         {"DEBRIEFING LINE 1", "Load debriefing error."},
         {"DEBRIEFING SIDE 0 10 COPY 1", "COPY before a sample"},
@@ -584,7 +578,6 @@ TEST_F(WorldStateUnitsTest, DamagedSectionsFailCleanly) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 120));
         FakeOwners owners;
-        if (!c.pool) world_state_hooks.group_commands = {};
         TestWorld w(1, 1);
         free_world();
         add_sight_source(1, 0, 0, false, 5, 1);

@@ -16,7 +16,7 @@ namespace {
 
 using test::TestWorld;
 
-tunitproperties ten_against_persons(pjednotka) { return {20, 10, 10, 10, 1, 0, 0}; }
+tunitproperties ten_against_persons(pjednotka) { return {20, 10, 10, 10, {0, 1, 0, 0}}; }
 
 class GroupCommandBuiltins : public ::testing::Test {
 protected:
@@ -26,7 +26,7 @@ protected:
     }
     ~GroupCommandBuiltins() override {
         init_mc_pool();
-        unit_properties_hook = nullptr;
+        unit_properties_hook = get_unit_properties;
     }
     // The script tick, then the group commands, as the game tick runs them.
     void ticks(ScriptRunner& runner, int32_t n) {
