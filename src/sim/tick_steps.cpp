@@ -261,11 +261,6 @@ void StepAllUnits() {
     weapon_decisions();
 }
 
-void update_charges() {}
-void process_pending_hits() {}
-void update_health() {}
-void age_corpses() {}
-void decay_side_contacts() {}
 void process_dead_units() {}
 int32_t check_mission_end() { return 0; }
 void end_mission() {}
@@ -277,9 +272,6 @@ void person_weapon_step(pjednotka /*unit*/) {}
 void vehicle_weapon_step(pjednotka /*unit*/) {}
 void building_weapon_step(pjednotka /*unit*/) {}
 void behemoth_step(pjednotka /*unit*/, int32_t /*as_part*/) {}
-void perform_attack(pjednotka /*attacker*/, pjednotka /*target*/, int32_t /*col*/, int32_t /*row*/, int32_t /*count*/,
-                    int32_t /*kind*/) {}
-bool pending_hit_of_kind(int32_t /*kind*/) { return false; }
 void sample_side_statistics(int32_t /*mode*/) {}
 void add_statistics_event(int32_t /*side*/, int32_t /*event*/, int32_t /*value*/) {}
 void show_common_hint(int32_t /*n*/) {}

@@ -3,20 +3,17 @@
 // owner's name with an empty body in tick_steps.cpp; the owner fills it in (moving the body to
 // its own file and its declaration to its own header), so GameTick needs no change:
 //   StepAllUnits                              the step of all units
-//   update_charges, process_pending_hits      charges and queued hits
-//   update_health, age_corpses                health, bleeding and dying; ageing of wrecks
-//   decay_side_contacts                       side contacts
 //   process_dead_units                        destruction of dead units
 //   check_mission_end, end_mission            the end-of-mission check and acting on its result
 //   mc_step_all                               the step of every active group command
-// The timed sight sources expire in sim/sight.hpp.
+// The timed sight sources expire in sim/sight.hpp; charges and pending hits are in sim/hits.hpp,
+// health and corpses in sim/health.hpp, side contacts in sim/side_contacts.hpp.
 //
 // The step of all units (StepAllUnits, in tick_steps.cpp) calls further rules not built yet; they
 // are declared below under their owners' names with empty bodies in tick_steps.cpp, to be filled
 // in the same way:
 //   choose_attack, can_attack_target, person_weapon_step, vehicle_weapon_step,
 //   building_weapon_step, behemoth_step       weapon use and attack choice
-//   perform_attack, pending_hit_of_kind       hits and attacks, the list of pending hits
 //   sample_side_statistics, add_statistics_event   side statistics
 //   show_common_hint                          hints shown once
 //   pick_main_selected_unit                   the choice of the main selected unit
@@ -24,6 +21,9 @@
 // Main thread only.
 #include <cstdint>
 
+#include "sim/health.hpp"
+#include "sim/hits.hpp"
+#include "sim/side_contacts.hpp"
 #include "sim/sight.hpp"
 #include "sim/unit_step.hpp"
 #include "world/unit_record.hpp"
@@ -31,11 +31,6 @@
 namespace vnta {
 
 void StepAllUnits();
-void update_charges();
-void process_pending_hits();
-void update_health();
-void age_corpses();
-void decay_side_contacts();
 void process_dead_units();
 // The mission's end state (0 while it runs).
 int32_t check_mission_end();
@@ -49,9 +44,6 @@ void person_weapon_step(pjednotka unit);
 void vehicle_weapon_step(pjednotka unit);
 void building_weapon_step(pjednotka unit);
 void behemoth_step(pjednotka unit, int32_t as_part);
-void perform_attack(pjednotka attacker, pjednotka target, int32_t col, int32_t row, int32_t count, int32_t kind);
-// Whether the list of pending hits holds a hit of the kind.
-bool pending_hit_of_kind(int32_t kind);
 void sample_side_statistics(int32_t mode);
 void add_statistics_event(int32_t side, int32_t event, int32_t value);
 // Shows common hint n once (its bit in common_hints_shown).
