@@ -665,7 +665,7 @@ void screen_point_to_hex(int32_t sx, int32_t sy, int32_t& col, int32_t& row, int
         }
     }
     sub = 6;
-    if (best > 14.0 * 14.0) {
+    if (best > 7.0 * 7.0) {
         // The neighbour the point leans to.
         double nearest_q = std::numeric_limits<double>::max();
         for (int32_t d = 0; d < 6; ++d) {

@@ -79,8 +79,9 @@ struct tscatterpoint {
 };
 extern std::array<tscatterpoint, 6> scatter_points;  // 1..5
 void scatter_five_shots(pjednotka attacker, int32_t col, int32_t row);
-// The hex holding a map-pixel point (flat ground) and where in it the point lies: 6 near the
-// centre, else the direction 0..5 of the neighbour it leans to. Column -1 off the map.
+// The hex holding a map-pixel point (flat ground) and where in it the point lies: 6 within a
+// quarter step of its centre, else the direction 0..5 of the neighbour it leans to. Column -1 off
+// the map.
 void screen_point_to_hex(int32_t sx, int32_t sy, int32_t& col, int32_t& row, int32_t& sub);
 
 // The per-tick steps (the game tick calls update_charges before process_pending_hits).

@@ -144,15 +144,16 @@ TEST(Health, ABuildingUnderConstructionDoesNotBurn) {
     for (int32_t i = 0; i < 5; ++i) tick_health();
     EXPECT_EQ(b->dying, 0);
     EXPECT_EQ(b->hp, 150);
-    // Built, it is damaged, suspended and burns.
+    // Built, it is damaged, suspended and burns from that tick on (armour 0: every tick).
     b->action = 0;
     tick_health();
-    EXPECT_EQ(b->dying, 1);
+    EXPECT_EQ(b->dying, 2);
     EXPECT_EQ(b->action, 29);
     EXPECT_EQ(b->suspend, 0);
     EXPECT_EQ(b->action_duration, 2);
-    tick_health();
     EXPECT_EQ(b->hp, 146);
+    tick_health();
+    EXPECT_EQ(b->hp, 142);
     // Repaired above 250 it takes up its action again.
     b->hp = 300;
     tick_health();
@@ -165,8 +166,7 @@ TEST(Health, ABuildingUnderConstructionDoesNotBurn) {
     u->hp = 150;
     u->action = 18;
     tick_health();
-    EXPECT_EQ(u->dying, 1);
-    tick_health();
+    EXPECT_EQ(u->dying, 2);
     EXPECT_EQ(u->hp, 146);
 }
 

@@ -14,6 +14,7 @@
 #include "sim/map_marks.hpp"
 #include "sim/unit_placement.hpp"
 #include "support/test_world.hpp"
+#include "ui/headless_run.hpp"
 #include "sim/side_contacts.hpp"
 #include "sim/sight.hpp"
 #include "world/hex_geometry.hpp"
@@ -394,14 +395,15 @@ TEST(Attacks, FiveShotsFallAroundTheTarget) {
         EXPECT_LE(p.sub, 6);
     }
     int32_t col = 0, row = 0, sub = 0;
-    for (const auto& [x, y] : std::vector<std::pair<int32_t, int32_t>>{{10, 10}, {20, 7}, {5, 30}}) {
+    for (const auto& [x, y] : std::vector<std::pair<int32_t, int32_t>>{{10, 10}, {20, 7}, {20, 30}}) {
         int32_t sx = 0, sy = 0;
         hex_screen_xy_flat(x, y, sx, sy);
         screen_point_to_hex(sx, sy, col, row, sub);
         EXPECT_EQ(col, x);
         EXPECT_EQ(row, y);
         EXPECT_EQ(sub, 6);
-        screen_point_to_hex(sx + 20, sy, col, row, sub);  // leaning towards direction 1
+        screen_point_to_hex(sx + 10, sy, col, row, sub);  // leaning towards direction 1
+        EXPECT_EQ(col, x);
         EXPECT_EQ(sub, 1);
     }
     screen_point_to_hex(-5000, -5000, col, row, sub);
@@ -427,6 +429,24 @@ TEST(Attacks, AFreshAttackRevealsAndNotesTheContact) {
     perform_attack(a, t, t->x, t->y, 0, 0);
     EXPECT_EQ(side_contact_tick[1][2], 0);
     EXPECT_EQ(t->hp, 1000 - 100);
+}
+
+TEST(Attacks, TheSkirmishWorldFights) {
+    const theadlessscenario* skirmish = find_headless_scenario("skirmish");
+    ASSERT_NE(skirmish, nullptr);
+    theadlessoptions options;
+    options.seed = 5;
+    options.ticks = 300;
+    std::array<int32_t, 3> wounded{};
+    run_headless(*skirmish, options, [&](int32_t tick, int32_t, const std::vector<std::string>&) {
+        if (tick != options.ticks) return;
+        for (int32_t id = 1; id <= jednotky_max_id; ++id) {
+            const pjednotka u = Jednotky[static_cast<size_t>(id)];
+            if (u && u->hp < 1000 && u->side <= 2) ++wounded[u->side];
+        }
+    });
+    EXPECT_GT(wounded[1], 5);
+    EXPECT_GT(wounded[2], 5);
 }
 
 TEST(PendingHits, LateHitsLandAndDestroyedAttackersAreDropped) {
