@@ -646,18 +646,27 @@ void perform_attack(pjednotka a, pjednotka t, int32_t x, int32_t y, int32_t fres
     }
 }
 
+namespace {
+
+// The squared distance of a map-pixel point from the centre of hex (c, r), rows stretched back by
+// the screen factor so that the six neighbours lie at one distance.
+double centre_distance2(int32_t sx, int32_t sy, int32_t c, int32_t r) {
+    const double dx = sx - (28.0 * c - 14.0 * r);
+    const double dy = (sy - 18.0 * r) / screen_y_factor;
+    return dx * dx + dy * dy;
+}
+
+}  // namespace
+
 void screen_point_to_hex(int32_t sx, int32_t sy, int32_t& col, int32_t& row, int32_t& sub) {
-    // Hex centres lie at (28c - 14r, 18r); rows squeezed by the screen factor make the grid regular.
+    // Hex centres lie at (28c - 14r, 18r).
     const int32_t r0 = static_cast<int32_t>(std::floor(sy / 18.0));
     double best = std::numeric_limits<double>::max();
     int32_t bc = 0, br = 0;
     for (int32_t r = r0 - 1; r <= r0 + 2; ++r) {
         const int32_t c0 = static_cast<int32_t>(std::floor((sx + 14.0 * r) / 28.0));
         for (int32_t c = c0 - 1; c <= c0 + 2; ++c) {
-            const double dx = sx - (28.0 * c - 14.0 * r);
-            const double dy = (sy - 18.0 * r) / screen_y_factor;
-            const double q = dx * dx + dy * dy;
-            if (q < best) {
+            if (const double q = centre_distance2(sx, sy, c, r); q < best) {
                 best = q;
                 bc = c;
                 br = r;
@@ -668,14 +677,10 @@ void screen_point_to_hex(int32_t sx, int32_t sy, int32_t& col, int32_t& row, int
     if (best > 7.0 * 7.0) {
         // The neighbour the point leans to.
         double nearest_q = std::numeric_limits<double>::max();
-        for (int32_t d = 0; d < 6; ++d) {
-            const int32_t nc = bc + hex_dx[static_cast<size_t>(d)], nr = br + hex_dy[static_cast<size_t>(d)];
-            const double dx = sx - (28.0 * nc - 14.0 * nr);
-            const double dy = (sy - 18.0 * nr) / screen_y_factor;
-            const double q = dx * dx + dy * dy;
-            if (q < nearest_q) {
+        for (size_t d = 0; d < 6; ++d) {
+            if (const double q = centre_distance2(sx, sy, bc + hex_dx[d], br + hex_dy[d]); q < nearest_q) {
                 nearest_q = q;
-                sub = d;
+                sub = static_cast<int32_t>(d);
             }
         }
     }
