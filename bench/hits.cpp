@@ -5,6 +5,8 @@
 //   ring, the ground burned), started again when it ends.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 
 #include "../tests/support/test_world.hpp"
@@ -59,14 +61,18 @@ void BM_XenoriteExplosionTick(benchmark::State& state) {
     vnta::def_game.xenoriteexplosion_totaldestroyrange = -1;  // wounds only, so the units stay
     vnta::godmode = true;
     vnta::game_tick = 1;
+    double slowest = 0;  // the ticks that apply a ring weigh most
     vnta::bench::run_against_tick(state, [&] {
         if (!vnta::pending_hit_of_kind(24)) {
             vnta::free_pending_hits();
             vnta::queue_hit(vnta::def_game.xenoriteexplosion_duration, 24, nullptr, {0, 20, 20, 20}, 60, 50, 6);
         }
         ++vnta::game_tick;
+        const auto start = std::chrono::steady_clock::now();
         vnta::process_pending_hits();
+        slowest = std::max(slowest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     });
+    state.counters["slowest_share_of_tick"] = slowest / vnta::bench::tick_seconds;
     vnta::free_pending_hits();
     vnta::godmode = false;
     vnta::def_game = saved;
