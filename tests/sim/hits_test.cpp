@@ -93,6 +93,32 @@ TEST(Wounds, AWedgeCountsAPersonOnceAndAWideUnitByItsHexes) {
     EXPECT_EQ(pending_hits, nullptr);
 }
 
+TEST(Wounds, PatternsCoverTheirHexes) {
+    TestWorld w;
+    struct Case {
+        int32_t kind;
+        int32_t direction;
+        std::array<int32_t, 7> loss;  // of a person on each neighbour 0..5 and on the impact hex
+    };
+    const Case cases[] = {
+        {2, 1, {100, 100, 0, 0, 0, 0, 100}},     // the impact hex, d and d + 5
+        {8, 6, {0, 0, 0, 0, 0, 100, 100}},       // direction 6: the impact hex and direction 5
+        {6, 6, {50, 50, 50, 50, 50, 50, 50}},    // all seven, a sixth each
+        {12, 0, {0, 0, 300, 0, 300, 0, 300}},    // the impact hex, d + 2 and d + 4, in full
+        {7, 6, {201, 201, 201, 201, 201, 201, 300}},
+    };
+    for (const Case& c : cases) {
+        std::array<pjednotka, 7> people{};
+        for (size_t d = 0; d <= 6; ++d) people[d] = armoured(w.person(20 + hex_dx[d], 20 + hex_dy[d], 2), 1);
+        queue_hit(game_tick, c.kind, nullptr, triple(30, 0, 0), 20, 20, c.direction);
+        process_pending_hits();
+        for (size_t d = 0; d <= 6; ++d) {
+            EXPECT_EQ(1000 - people[d]->hp, c.loss[d]) << "kind " << c.kind << ", hex " << d;
+            destroy_unit(people[d], false, false);
+        }
+    }
+}
+
 TEST(Wounds, ArmourTheMinimumAndTheLastHit) {
     TestWorld w;
     pjednotka a = w.person(5, 5, 1);
