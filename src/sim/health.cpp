@@ -32,17 +32,11 @@ namespace vnta {
 
 namespace {
 
-constexpr int32_t tech_TauField = 30;
-constexpr int32_t tech_LimTeleport = 37;
 constexpr int32_t upg_tau_field = 36;
 constexpr int32_t upg_teleport_throw = 40;
 constexpr int32_t action_construction = 18;
 constexpr int32_t action_suspended = 29;
 constexpr int32_t text_depot_damaged = 387;
-
-void sound(pjednotka u, int32_t n) {
-    if (hit_hooks.special_sound) hit_hooks.special_sound(u, n);
-}
 
 // Off the map with its sight, new derived values (its own and its container's), back on.
 void refresh(pjednotka u) {
@@ -75,7 +69,7 @@ void stand_up(pjednotka u, bool free_tasks) {
 
 void person_falls(pjednotka u) {
     raise_event_1(u->hp <= hranice_umirani ? zuve_event::UnitGoesToRed : zuve_event::UnitGoesToSleep, u->id);
-    if (u->class_ == class_baggie) sound(u, 7);
+    if (u->class_ == class_baggie) play_special_sound(u, 7);
     u->dying = 1;
     free_unit_tasks(u);
     replace_unit_references(u, nullptr, "l");
@@ -155,7 +149,7 @@ void teleport_rescue(pjednotka u) {
     if (!depot || hex_distance(u->x, u->y, depot->x, depot->y) < r / 2) return;
     throw_unit(u, r, hex_direction_to(u->x, u->y, depot->x, depot->y));
     raise_event_1(zuve_event::SpontaneousTeleported, u->id);
-    sound(u, 2);
+    play_special_sound(u, 2);
 }
 
 void update_vehicle(pjednotka u) {

@@ -62,7 +62,6 @@ constexpr int32_t upg_tau_field = 36;
 constexpr int32_t upg_time_shift = 37;
 constexpr int32_t upg_shock_wave = 39;
 constexpr int32_t upg_stun = 47;
-constexpr int32_t tech_TauField = 30;
 
 // The game speed in force when a xenorite rocket struck (restored when its explosion ends).
 int32_t speed_before_rocket = normal_game_speed;
@@ -149,10 +148,6 @@ void speak(pjednotka u, int32_t situation, int32_t type, bool forced) {
     if (hit_hooks.reaction) hit_hooks.reaction(u, situation, type, forced);
 }
 
-void sound(pjednotka u, int32_t n) {
-    if (hit_hooks.special_sound) hit_hooks.special_sound(u, n);
-}
-
 // The attacker of a hit while the unit table still holds it under the remembered id.
 bool attacker_alive(const thit& h) {
     if (!h.attacker) return false;
@@ -200,6 +195,10 @@ std::span<const ttimeshifteffect> active_time_shifts() {
 }();
 
 }  // namespace
+
+void play_special_sound(pjednotka u, int32_t n) {
+    if (hit_hooks.special_sound) hit_hooks.special_sound(u, n);
+}
 
 int32_t target_class(pjednotka u) {
     if (!u) return 0;
@@ -533,7 +532,7 @@ void melee_animation(pjednotka a, int32_t x, int32_t y) {
         a->anim_state = 14;
         const tdefattack* w = weapon_attack(a);
         a->action_duration = w ? w->frequency[1] + w->frequency[2] : 0;
-        if (!(hit_hooks.voice_playing && hit_hooks.voice_playing(a))) sound(a, 8);
+        if (!(hit_hooks.voice_playing && hit_hooks.voice_playing(a))) play_special_sound(a, 8);
     } else if (a->kind == kind_person && a->class_ == class_tiger) {
         a->anim_state = 19;
         a->action_duration = class_attack_duration(a);
@@ -541,15 +540,15 @@ void melee_animation(pjednotka a, int32_t x, int32_t y) {
         if (turn > 1) turn -= 6;
         if (turn < -2) turn = 0;
         a->action_par[0] = turn;
-        sound(a, 5);
+        play_special_sound(a, 5);
     } else if (a->kind == kind_person && (a->class_ == class_apeman || a->class_ == class_apeman_engineer)) {
         a->anim_state = 15;
         a->action_duration = class_attack_duration(a);
-        sound(a, 3);
+        play_special_sound(a, 3);
     } else if (a->kind == kind_person && a->class_ == class_desert_warior) {
         a->anim_state = 22 + random_stream_6(4);
         a->action_duration = 20;
-        sound(a, 11);
+        play_special_sound(a, 11);
     }
 }
 

@@ -127,6 +127,8 @@ struct thithooks {
     void (*drop_carried_material)(pjednotka unit) = nullptr;
 };
 extern thithooks hit_hooks;
+// Special sound n of the unit (through hit_hooks.special_sound).
+void play_special_sound(pjednotka unit, int32_t n);
 
 // Raised by every health loss and healing; the unit panel clears it.
 extern bool unit_values_changed;
