@@ -29,10 +29,6 @@ struct tactionchoicehooks {
     // Asks the units standing on the building's entrances to make way.
     void (*clear_entrances)(pjednotka building) = nullptr;
     void (*journey_step)(pjednotka unit) = nullptr;
-    // Queues a pending hit of `kind` due at tick `due` at the hex, attributed to the attacker,
-    // with its damage triple and direction (the hits' owner installs it; nil: no hit).
-    void (*queue_hit)(int32_t due, int32_t kind, pjednotka attacker, const std::array<int32_t, 3>& damage, int32_t x,
-                      int32_t y, int32_t dir) = nullptr;
     // Whether the unit's weapon reaches the hex from where it stands (nil: it does not).
     bool (*can_fire_at_hex)(pjednotka unit, int32_t col, int32_t row) = nullptr;
     // A carrier sets down what it carries onto the hexes next to it (nil: it keeps it).

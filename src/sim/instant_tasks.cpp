@@ -1,3 +1,4 @@
+#include "sim/hits.hpp"
 #include "sim/instant_tasks.hpp"
 
 #include <algorithm>
@@ -260,9 +261,8 @@ void make_invisible(pjednotka u, ttasknode* t) {
 
 void self_destruct(pjednotka u) {
     if (is_vehicle(u) && !u->self_destructing) {
-        if (action_choice_hooks.queue_hit)
-            action_choice_hooks.queue_hit(game_tick + 1, hit_kind_self_destruction, u, self_destruction_damage, u->x, u->y,
-                                          self_destruction_dir);
+        const tdamage damage{0, self_destruction_damage[0], self_destruction_damage[1], self_destruction_damage[2]};
+        queue_hit(game_tick + 1, hit_kind_self_destruction, u, damage, u->x, u->y, self_destruction_dir);
         u->self_destructing = 1;
     }
     drop(u);

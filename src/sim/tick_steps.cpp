@@ -263,11 +263,6 @@ void StepAllUnits() {
     weapon_decisions();
 }
 
-void update_charges() {}
-void process_pending_hits() {}
-void update_health() {}
-void age_corpses() {}
-void decay_side_contacts() {}
 void process_dead_units() {}
 int32_t check_mission_end() { return 0; }
 void end_mission() {}
@@ -278,9 +273,6 @@ void person_weapon_step(pjednotka /*unit*/) {}
 void vehicle_weapon_step(pjednotka /*unit*/) {}
 void building_weapon_step(pjednotka /*unit*/) {}
 void behemoth_step(pjednotka /*unit*/, int32_t /*as_part*/) {}
-void perform_attack(pjednotka /*attacker*/, pjednotka /*target*/, int32_t /*col*/, int32_t /*row*/, int32_t /*count*/,
-                    int32_t /*kind*/) {}
-bool pending_hit_of_kind(int32_t /*kind*/) { return false; }
 void pick_main_selected_unit() {}
 
 tallunitsteps default_all_unit_steps() {

@@ -3,24 +3,24 @@
 // owner's name with an empty body in tick_steps.cpp; the owner fills it in (moving the body to
 // its own file and its declaration to its own header), so GameTick needs no change:
 //   StepAllUnits                              the step of all units
-//   update_charges, process_pending_hits      charges and queued hits
-//   update_health, age_corpses                health, bleeding and dying; ageing of wrecks
-//   decay_side_contacts                       side contacts
 //   process_dead_units                        destruction of dead units
 //   check_mission_end, end_mission            the end-of-mission check and acting on its result
 // The timed sight sources expire in sim/sight.hpp, the group commands step in
-// path/group_commands.hpp.
+// path/group_commands.hpp; charges and pending hits are in sim/hits.hpp, health and corpses in
+// sim/health.hpp, side contacts in sim/side_contacts.hpp.
 //
 // The step of all units (StepAllUnits, in tick_steps.cpp) calls further rules not built yet; they
 // are declared below under their owners' names with empty bodies in tick_steps.cpp, to be filled
 // in the same way:
 //   choose_attack, can_attack_target, person_weapon_step, vehicle_weapon_step,
 //   building_weapon_step, behemoth_step       weapon use and attack choice
-//   perform_attack, pending_hit_of_kind       hits and attacks, the list of pending hits
 //   pick_main_selected_unit                   the choice of the main selected unit
 // Main thread only.
 #include <cstdint>
 
+#include "sim/health.hpp"
+#include "sim/hits.hpp"
+#include "sim/side_contacts.hpp"
 #include "sim/sight.hpp"
 #include "sim/unit_step.hpp"
 #include "world/unit_record.hpp"
@@ -28,11 +28,6 @@
 namespace vnta {
 
 void StepAllUnits();
-void update_charges();
-void process_pending_hits();
-void update_health();
-void age_corpses();
-void decay_side_contacts();
 void process_dead_units();
 // The mission's end state (0 while it runs).
 int32_t check_mission_end();
@@ -45,9 +40,6 @@ void person_weapon_step(pjednotka unit);
 void vehicle_weapon_step(pjednotka unit);
 void building_weapon_step(pjednotka unit);
 void behemoth_step(pjednotka unit, int32_t as_part);
-void perform_attack(pjednotka attacker, pjednotka target, int32_t col, int32_t row, int32_t count, int32_t kind);
-// Whether the list of pending hits holds a hit of the kind.
-bool pending_hit_of_kind(int32_t kind);
 void pick_main_selected_unit();
 
 // The rules StepAllUnits calls, in slots so that a test can watch them; each holds its owner's

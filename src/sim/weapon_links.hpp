@@ -70,7 +70,7 @@ struct ttimeshifteffect {
     int32_t side = 0;
     int32_t remaining = 0;
 };
-// The active time-shift effects, installed by the map effects; nil: none.
+// The active time-shift effects (the pending kind-21 hits), installed by sim/hits.cpp; nil: none.
 extern std::span<const ttimeshifteffect> (*time_shift_effects_hook)();
 
 // Whether the unit may act on this tick. With `advance` (once a tick) the allowance first drops

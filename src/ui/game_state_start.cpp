@@ -8,10 +8,12 @@
 #include "sim/game_screen_state.hpp"
 #include "sim/game_session.hpp"
 #include "sim/grass.hpp"
+#include "sim/hits.hpp"
 #include "sim/map_marks.hpp"
 #include "sim/mission_state.hpp"
 #include "sim/selection_state.hpp"
 #include "sim/side_statistics.hpp"
+#include "sim/side_contacts.hpp"
 #include "sim/side_tables.hpp"
 #include "sim/unit_creation.hpp"
 #include "sim/sight.hpp"
@@ -35,6 +37,8 @@ void init_game_state() {
     init_battle_flags();
     init_selection_state();
     init_side_tables();
+    free_pending_hits();
+    clear_side_contacts();
     init_side_fog();
     clear_marked_hexes();
     init_paused_game_speed(game_speed);

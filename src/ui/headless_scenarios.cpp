@@ -7,8 +7,10 @@
 #include "base/random_streams.hpp"
 #include "sim/game_globals.hpp"
 #include "sim/game_strings.hpp"
+#include "sim/hits.hpp"
 #include "sim/unit_placement.hpp"
 #include "ui/headless_run.hpp"
+#include "world/hex_geometry.hpp"
 #include "world/map_geometry.hpp"
 #include "world/unit_constants.hpp"
 #include "world/unit_record.hpp"
@@ -79,8 +81,58 @@ void walk_orders(int32_t tick) {
     }
 }
 
-constexpr std::array<theadlessscenario, 1> scenarios = {{
+// "skirmish": two squads of 20 persons facing each other across a 40 x 40 map shoot at the
+// nearest living enemy through perform_attack, with the fire kinds of rifles, guns, mortars,
+// volleys and rockets, for 500 ticks.
+constexpr int32_t skirmish_size = 40;
+constexpr int32_t skirmish_squad = 20;
+constexpr int32_t skirmish_ticks = 500;
+constexpr std::array<uint8_t, 5> skirmish_fire_kinds = {1, 2, 6, 9, 10};
+
+void skirmish_setup() {
+    make_flat_map(skirmish_size, skirmish_size);
+    your_side = 1;
+    update_side_visibility();
+    for (int32_t i = 0; i < 2 * skirmish_squad; ++i) {
+        const int32_t side = 1 + i / skirmish_squad;
+        const int32_t y = 10 + 2 * (i % 10) + static_cast<int32_t>(random_stream_1(2));
+        const int32_t k = (side == 1 ? 6 : 26) + 2 * ((i % skirmish_squad) / 10);
+        place_person(column_of(y, k), y, static_cast<uint8_t>(side), class_soldier);
+    }
+}
+
+pjednotka nearest_enemy(pjednotka u) {
+    pjednotka best = nullptr;
+    int32_t best_distance = 0;
+    for (int32_t id = 1; id <= jednotky_max_id; ++id) {
+        const pjednotka t = Jednotky[static_cast<size_t>(id)];
+        if (!t || !t->placed || t->side == u->side || t->hp <= 250 || t->dying != 0) continue;
+        const int32_t d = hex_distance(u->x, u->y, t->x, t->y);
+        if (!best || d < best_distance) {
+            best = t;
+            best_distance = d;
+        }
+    }
+    return best;
+}
+
+void skirmish_orders(int32_t tick) {
+    if (tick >= skirmish_ticks) return;
+    for (int32_t id = 1; id <= jednotky_max_id; ++id) {
+        const pjednotka u = Jednotky[static_cast<size_t>(id)];
+        if (!u || !u->placed || u->hp <= 250 || u->dying != 0 || (id + tick) % 8 != 0) continue;
+        const pjednotka target = nearest_enemy(u);
+        if (!target) continue;
+        u->fire_kind = skirmish_fire_kinds[static_cast<size_t>(id) % skirmish_fire_kinds.size()];
+        u->attack = {0, 3, 2, 1};
+        u->armour = 1;
+        perform_attack(u, target, target->x, target->y, 1, 0);
+    }
+}
+
+constexpr std::array<theadlessscenario, 2> scenarios = {{
     {"walk", &walk_setup, &walk_orders},
+    {"skirmish", &skirmish_setup, &skirmish_orders},
 }};
 
 }  // namespace

@@ -117,7 +117,9 @@ inline constexpr int32_t tech_HidCam = 17;
 inline constexpr int32_t tech_SibDet = 20;   // xenorite (deposit) detection
 inline constexpr int32_t tech_TauRad = 28;
 inline constexpr int32_t tech_Lapser = 31;
+inline constexpr int32_t tech_TauField = 30;
 inline constexpr int32_t tech_Virus = 33;
+inline constexpr int32_t tech_LimTeleport = 37;
 inline constexpr int32_t tech_Mortar = 41;
 inline constexpr int32_t tech_Bazooka = 44;
 

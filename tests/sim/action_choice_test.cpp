@@ -12,6 +12,7 @@
 #include "sim/action_choice.hpp"
 #include "sim/game_globals.hpp"
 #include "sim/game_screen_state.hpp"
+#include "sim/hits.hpp"
 #include "sim/side_tables.hpp"
 #include "sim/map_marks.hpp"
 #include "sim/sight.hpp"
@@ -589,23 +590,15 @@ TEST(ChooseAction, OccupiedBreastworkSendsItsFirstOccupantOutAndKeepsTheTask) {
 
 
 // What the instant tasks show and hand over: hints by text number and time, side messages by
-// their two values, queued hits and the carriers told to set their load down.
+// their two values and the carriers told to set their load down.
 struct Outputs {
-    struct Hit {
-        int32_t due, kind;
-        pjednotka attacker;
-        std::array<int32_t, 3> damage;
-        int32_t x, y, dir;
-    };
     static inline std::vector<std::pair<int32_t, int32_t>> hints;     // text, ms
     static inline std::vector<std::pair<int32_t, int32_t>> messages;  // the two values
-    static inline std::vector<Hit> hits;
     static inline std::vector<pjednotka> dropped_loads;
     static inline std::vector<std::pair<pjednotka, int32_t>> sounds;
     Outputs() {
         hints.clear();
         messages.clear();
-        hits.clear();
         dropped_loads.clear();
         sounds.clear();
         your_side = 1;
@@ -613,8 +606,6 @@ struct Outputs {
             hints.emplace_back(text, ms);
         };
         game_message_hook = [](std::u16string_view, int32_t v1, int32_t v2) { messages.emplace_back(v1, v2); };
-        action_choice_hooks.queue_hit = [](int32_t due, int32_t kind, pjednotka a, const std::array<int32_t, 3>& d, int32_t x,
-                                           int32_t y, int32_t dir) { hits.push_back({due, kind, a, d, x, y, dir}); };
         action_choice_hooks.drop_carried_material = [](pjednotka u) { dropped_loads.push_back(u); };
         action_choice_hooks.special_sound = [](pjednotka u, int32_t n) { sounds.emplace_back(u, n); };
     }
@@ -634,18 +625,24 @@ TEST(InstantTasks, SelfDestructionQueuesOneHitForTheNextTick) {
     game_tick = 40;
     add_task(v, 'K');
     choose_unit_action(v);
-    ASSERT_EQ(out.hits.size(), 1u);
-    const Outputs::Hit& h = out.hits[0];
+    auto count_hits = [] {
+        int32_t n = 0;
+        for_each_pending_hit([&](const thit&) { ++n; });
+        return n;
+    };
+    ASSERT_EQ(count_hits(), 1);
+    const thit& h = *pending_hits;
     EXPECT_EQ(h.due, 41);
     EXPECT_EQ(h.kind, 22);
     EXPECT_EQ(h.attacker, v);
-    EXPECT_EQ(h.damage, (std::array<int32_t, 3>{1500, 250, 187}));
+    EXPECT_EQ(h.damage, (tdamage{0, 1500, 250, 187}));
     EXPECT_EQ(h.x, 7);
     EXPECT_EQ(h.y, 8);
+    EXPECT_EQ(h.direction, 2);
     EXPECT_EQ(v->tasks, nullptr);
     add_task(v, 'K');
     choose_unit_action(v);
-    EXPECT_EQ(out.hits.size(), 1u) << "a vehicle destroys itself once";
+    EXPECT_EQ(count_hits(), 1) << "a vehicle destroys itself once";
     EXPECT_EQ(v->tasks, nullptr);
 }
 
