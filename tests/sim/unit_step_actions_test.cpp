@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "script/mission_variables.hpp"
@@ -33,17 +34,19 @@ using test::add_task;
 using test::task_letters;
 
 // A small world whose ticks run the real step of all units, with the vehicle definitions and
-// upgrades the tests change restored afterwards.
+// upgrades the tests change restored afterwards. A table of cases takes a fresh world per case.
 class ActionScenario : public ::testing::Test {
 protected:
-    TestWorld world;
+    std::optional<TestWorld> holder_{std::in_place};
+    TestWorld& world = *holder_;
     tdefvehicles saved_vehicles_ = def_vehicles;
     decltype(def_upgrades) saved_upgrades_ = def_upgrades;
     tgamevalues saved_game_ = def_game;
     decltype(def_techs) saved_techs_ = def_techs;
     int32_t saved_engines_ = def_engines_max, saved_controls_ = def_controls_max, saved_weapons_ = def_weapons_max;
 
-    void SetUp() override {
+    void SetUp() override { prepare(); }
+    static void prepare() {
         stop_action = false;
         queued_hits.clear();
         def_engines_max = 3;
@@ -63,6 +66,14 @@ protected:
         stop_action = false;
     }
 
+    // Replaces the world by a fresh one (the old one is freed first: one world at a time).
+    TestWorld& fresh_world() {
+        holder_.reset();
+        holder_.emplace();
+        prepare();
+        return *holder_;
+    }
+
     static void ticks(int32_t n) {
         for (int32_t i = 0; i < n; ++i) {
             ++game_tick;
@@ -80,13 +91,13 @@ protected:
     }
     // A person inside the building who takes part in the steps, as the persons inside do.
     pjednotka worker(pjednotka building, uint8_t cls) {
-        pjednotka p = world.occupant_for(building, cls);
+        pjednotka p = holder_->occupant_for(building, cls);
         p->placed = 1;
         return p;
     }
     pjednotka factory_with_base(int32_t cans) {
-        pjednotka f = world.building(10, 20, 0, 1, b_factory);
-        world.base(1, 100, 100, f);
+        pjednotka f = holder_->building(10, 20, 0, 1, b_factory);
+        holder_->base(1, 100, 100, f);
         pools[1]->cans = cans;
         return f;
     }
@@ -147,7 +158,7 @@ TEST_F(ActionScenario, CancelledProductionRefundsByProgress) {
     };
     // Chassis 10 cans: 1 - progress * 0.5 / duration, halves to even.
     for (const Case& c : std::vector<Case>{{0, 100, 10}, {50, 100, 8}, {100, 100, 5}}) {
-        TestWorld w;
+        TestWorld& w = fresh_world();
         pjednotka f = w.building(10, 20, 0, 1, b_factory);
         w.base(1, 100, 100, f);
         produce(f, control_computer, c.duration);
@@ -156,6 +167,7 @@ TEST_F(ActionScenario, CancelledProductionRefundsByProgress) {
         refund_production(f);
         EXPECT_EQ(pools[1]->cans, c.cans) << c.progress;
     }
+    fresh_world();
     pjednotka f = factory_with_base(0);
     produce(f, control_computer, 100);
     add_task(f, 'x');
@@ -296,7 +308,7 @@ TEST_F(ActionScenario, CaptureRunsShrinkingRoundsThenTakesTheBaseAlong) {
 
 TEST_F(ActionScenario, HackingTakesTheVehicleOverUnderANewIdUnlessTheTableIsFull) {
     for (const bool full : {false, true}) {
-        TestWorld w;
+        TestWorld& w = fresh_world();
         def_upgrades[29].levels[0] = 100;
         def_game.hackdelay = 20;  // two rounds of + 10
         pjednotka hacker = w.person(10, 10, 1, class_scientistic);
@@ -395,7 +407,7 @@ TEST_F(ActionScenario, RocketCountdownFiresAndLeavesTheSpentWeapon) {
         uint8_t weapon, spent;
     };
     for (const Case& c : std::vector<Case>{{8, us_xenorium_rocket_remainder}, {48, ru_xenorium_rocket_remainder}}) {
-        TestWorld w;
+        TestWorld& w = fresh_world();
         pjednotka v = w.vehicle(10, 10, 0, 1, {.weapon = c.weapon});
         w.driver_for(v);
         v->action = 55;
@@ -432,7 +444,7 @@ TEST_F(ActionScenario, RemoteVehicleWithoutItsOperatorDisconnectsAndDropsItsTask
         bool kept;
     };
     for (const Case& c : std::vector<Case>{{'M', false}, {'D', true}}) {
-        TestWorld w;
+        TestWorld& w = fresh_world();
         pjednotka v = w.vehicle(10, 10, 0, 1, {.control = control_remote});
         ttasknode* t = append_task(v, 0);
         t->letter = c.head;
@@ -494,9 +506,13 @@ TEST_F(ActionScenario, SmallCompletionsStartTheirNextAction) {
         int32_t action_after, duration_after;
         std::function<bool(pjednotka)> also;
     };
-    def_vehicles.weapons[5].attack.frequency = {0, 3, 7};
     const std::vector<Case> cases = {
-        {"reload, second phase", 39, [](pjednotka u) { u->weapon = 5; }, 40, 7, nullptr},
+        {"reload, second phase", 39,
+         [](pjednotka u) {
+             u->weapon = 5;
+             def_vehicles.weapons[5].attack.frequency = {0, 3, 7};
+         },
+         40, 7, nullptr},
         // The engine counter starts at 1 and counts the idle tick that follows at once.
         {"engine started", 12, nullptr, 0, 1, [](pjednotka u) { return u->arrival_tick == 2; }},
         {"engine stopped", 13, [](pjednotka u) { u->arrival_tick = 5; }, 0, 1, [](pjednotka u) { return u->arrival_tick == 0; }},
@@ -517,7 +533,7 @@ TEST_F(ActionScenario, SmallCompletionsStartTheirNextAction) {
          0, 1, [](pjednotka u) { return u->tasks == nullptr; }},
     };
     for (const Case& c : cases) {
-        TestWorld w;
+        TestWorld& w = fresh_world();
         pjednotka u = w.vehicle(10, 10, 0, 1, {.control = control_computer, .move_class = 7});
         u->action = c.action;
         u->action_progress = 1;
