@@ -103,6 +103,17 @@ void worker_rhythm(pjednotka b, uint8_t class_type, Work work) {
     }
 }
 
+// A head task '_' (pause or resume) is dropped and the building switches to `action` with its
+// bases updated; false when the head task is another.
+bool switch_on_pause_task(pjednotka b, int32_t action) {
+    if (head_letter_of(b) != '_') return false;
+    drop_current_task(b, false);
+    b->action = action;
+    update_unit_base(b);
+    b->action_started = 1;
+    return true;
+}
+
 // ---- 0: idle ----
 
 void idle_work(pjednotka u) {
@@ -324,14 +335,8 @@ void production_tick(pjednotka f) {
         say(2, apeman, 1, 0, 0);
         destroy_unit(apeman, false, false);
     }
+    if (switch_on_pause_task(f, 30)) return;
     const uint8_t letter = head_letter_of(f);
-    if (letter == '_') {
-        drop_current_task(f, false);
-        f->action = 30;
-        update_unit_base(f);
-        f->action_started = 1;
-        return;
-    }
     pjednotka turret = f->action_ref;
     if (letter == 'x' || (turret && turret->action != 37) || (!turret && f->construct[1] == 0)) cancel_production(f);
 }
@@ -391,12 +396,8 @@ void research_tick(pjednotka lab) {
             if (building_is_working(lab) && base_power_roll(lab->base)) research_step(s, lab);
         });
     }
-    if (letter == '_') {
-        drop_current_task(lab, false);
-        lab->action = 30;
-        update_unit_base(lab);
-        lab->action_started = 1;
-    } else if (letter == 'x') {
+    if (switch_on_pause_task(lab, 30)) return;
+    if (letter == 'x') {
         drop_current_task(lab, false);
         research_cancelled(lab);
         research_ends(lab);
@@ -426,13 +427,7 @@ void mine_work(pjednotka b) {
 }
 
 void plant_work(pjednotka b) {
-    if (head_letter_of(b) == '_') {
-        drop_current_task(b, false);
-        b->action = 30;
-        update_unit_base(b);
-        b->action_started = 1;
-        return;
-    }
+    if (switch_on_pause_task(b, 30)) return;
     ++b->action_progress;
     if (b->action_progress >= b->action_duration) b->action_progress = 1;
     if (b->action_progress == 2 && unit_building_kind(b) == b_oil_power) {
@@ -458,13 +453,7 @@ void suspended_work(pjednotka b) {
 }
 
 void work_loop(pjednotka b) {
-    if (head_letter_of(b) == '_') {
-        drop_current_task(b, false);
-        b->action = 30;
-        update_unit_base(b);
-        b->action_started = 1;
-        return;
-    }
+    if (switch_on_pause_task(b, 30)) return;
     ++b->action_progress;
     if (b->action_progress >= b->action_duration) b->action_progress = 1;
 }
@@ -491,23 +480,15 @@ void no_supply_work(pjednotka b) {
 void paused_work(pjednotka b) {
     const uint8_t letter = head_letter_of(b);
     if (is_factory(b)) {
-        if (letter == '_') {
-            drop_current_task(b, false);
-            b->action = 23;
-            update_unit_base(b);
-            b->action_started = 1;
-        } else if (letter == 'x') {
+        if (switch_on_pause_task(b, 23)) return;
+        if (letter == 'x') {
             cancel_production(b);
         }
         return;
     }
     if (is_lab(b) || unit_building_kind(b) == b_alien_tower) {
-        if (letter == '_') {
-            drop_current_task(b, false);
-            b->action = 26;
-            update_unit_base(b);
-            b->action_started = 1;
-        } else if (letter == 'x' || b->action_progress == b->action_duration) {
+        if (switch_on_pause_task(b, 26)) return;
+        if (letter == 'x' || b->action_progress == b->action_duration) {
             const bool finished = b->action_progress == b->action_duration;
             if (!finished) {
                 drop_current_task(b, false);
