@@ -100,19 +100,6 @@ void after_boarding(pjednotka person) {
     person->action_started = 1;
 }
 
-// The vehicle's new number at the end of the table; it keeps its number when the table is full.
-void renumber_vehicle(pjednotka vehicle) {
-    const int32_t old_id = vehicle->id;
-    const int32_t new_id = take_next_unit_id();
-    if (new_id == 0) return;
-    if (old_id >= 1 && old_id <= max_units && Jednotky[static_cast<size_t>(old_id)] == vehicle) {
-        Jednotky[static_cast<size_t>(old_id)] = nullptr;
-    }
-    Jednotky[static_cast<size_t>(new_id)] = vehicle;
-    vehicle->id = static_cast<int16_t>(new_id);
-    if (unit_action_hooks.move_unit_image) unit_action_hooks.move_unit_image(old_id, new_id);
-}
-
 // Capture durations above 49 by building kind row (0 depot, 1 warehouse, 2 factory or barracks,
 // 3 any other) and skill 0..10.
 constexpr std::array<std::array<int32_t, 11>, 4> capture_table = {{
@@ -157,6 +144,18 @@ ttasknode* push_found_task(pjednotka unit, uint8_t letter) {
 }  // namespace
 
 // ---- Vehicles ----
+
+void renumber_vehicle(pjednotka vehicle) {
+    const int32_t old_id = vehicle->id;
+    const int32_t new_id = take_next_unit_id();
+    if (new_id == 0) return;
+    if (old_id >= 1 && old_id <= max_units && Jednotky[static_cast<size_t>(old_id)] == vehicle) {
+        Jednotky[static_cast<size_t>(old_id)] = nullptr;
+    }
+    Jednotky[static_cast<size_t>(new_id)] = vehicle;
+    vehicle->id = static_cast<int16_t>(new_id);
+    if (unit_action_hooks.move_unit_image) unit_action_hooks.move_unit_image(old_id, new_id);
+}
 
 void capture_unit(pjednotka person, pjednotka vehicle) {
     if (!person || !vehicle) return;

@@ -42,6 +42,9 @@ void board_vehicle_in_place(pjednotka person, pjednotka vehicle);
 // tasks are dropped, the capture is counted and script event 13 raised with (new id, old id,
 // person id, old side). Its palettes are recoloured in every case.
 void capture_unit(pjednotka person, pjednotka vehicle);
+// The vehicle takes the next unit number (jednotky_max_id + 1) with its table entry and cached
+// image; it keeps its number when the table is full.
+void renumber_vehicle(pjednotka vehicle);
 // The driver gets out onto (col, row); nothing when he is in no vehicle. References move from
 // the vehicle to him; he takes the vehicle's task list, except that a first task ',' or 't'
 // aimed at him becomes his only task (aimed at the vehicle) and the vehicle keeps the rest.

@@ -1,6 +1,13 @@
 #include "sim/unit_step.hpp"
 
 #include "sim/action_choice.hpp"
+#include "sim/action_completion.hpp"
+#include "sim/action_ticks.hpp"
+#include "sim/game_globals.hpp"
+#include "sim/map_marks.hpp"
+#include "sim/selection_state.hpp"
+#include "sim/side_tables.hpp"
+#include "sim/unit_placement.hpp"
 #include "sim/building_occupants.hpp"
 #include "sim/sim_globals.hpp"
 #include "sim/step_setup.hpp"
@@ -86,19 +93,78 @@ void choose_or_hand_over(pjednotka u) {
     }
 }
 
-void idle_state(pjednotka u) {
-    if (is_building(u)) u->state = 4;
-    else u->state = (u->unitmode && unit_can_act(u)) ? 3 : 4;
+bool is_contaminated(pjednotka u) {
+    return is_person(u) && u->class_ == class_scientistic && u->spare_byte_32 == contaminated_mark;
 }
 
-void action_work(pjednotka u) {
-    if (u->action > last_action_code || u->action < 0) {
-        u->action = 0;
-        u->action_progress = 0;
-        return;
+void selection_upkeep(pjednotka u) {
+    if (u->selected && your_side != 0 && your_side <= 8 && u->side != your_side && fog_mode == 0) {
+        const int32_t fog = side_fog[your_side];
+        if (fog >= 0 && fog <= 8 && u->seen_by[static_cast<size_t>(fog)] == 0) {
+            u->selected = 0;
+            if (selection_count > 0) --selection_count;
+            selection_changed = true;
+        }
     }
-    if (u->action == 0) idle_state(u);
-    ++u->action_progress;
+    if (u->selected == 1 && !info_unit && !main_selected_unit && unit_obeys_player(u) && unit_can_act(u)) info_unit = u;
+}
+
+void upkeep(pjednotka u, bool able) {
+    if (is_vehicle(u) && u->move_class == 7 && u->arrival_tick != 0 && u->action == 0 && !able) {
+        u->action = 13;
+        u->action_progress = 0;
+        u->action_duration = 20;
+        u->action_started = 1;
+    }
+    const bool holds_ground = u->side <= 8 && stand_ground[u->side] != 0;
+    if (!holds_ground && u->unitmode == 0 && u->tasks && u->plan_flag && !is_building(u) && u->tasks->letter != 'H') {
+        u->unitmode = 1;
+        if (able) u->state = 3;
+        if (u->selected) request_panel_refresh(u, false);
+    }
+    if (is_behemoth(u)) u->unitmode = 0;
+    forget_last_attacker(u);
+}
+
+// Step 11: a remote vehicle that lost its link goes out of contact while idle (`amount` counts
+// the ticks out of contact; -1 once back in contact).
+void remote_link_upkeep(pjednotka u) {
+    if (!is_vehicle(u) || u->control != control_remote) return;
+    const bool broken = !remote_link_ok(u) && u->action == 0;
+    if (broken) {
+        if (u->amount <= 0) {
+            vacate_unit_hexes(u, true);
+            update_unit_stats(u);
+            occupy_unit_hexes(u, false);
+            u->amount = 1;
+            refresh_map_marks();
+        } else {
+            ++u->amount;
+            if (u->amount > remote_disconnection_limit && u->tasks && !is_unready_letter(u->tasks->letter)) {
+                free_unit_tasks(u);
+                refresh_map_marks();
+            }
+        }
+    } else if (u->amount > 0) {
+        vacate_unit_hexes(u, false);
+        update_unit_stats(u);
+        occupy_unit_hexes(u, true);
+        u->amount = -1;
+        refresh_map_marks();
+    }
+}
+
+void follow_moves(pjednotka u, int32_t x, int32_t y, uint8_t dir) {
+    const bool is_step = u->action >= 1 && u->action <= 6;
+    if (!is_step && u->arrival_tick > 0) ++u->arrival_tick;
+    const bool moved = u->x != x || u->y != y;
+    if (moved && has_double_laser(u)) link_double_lasers(u);
+    if (moved && has_time_lapser(u)) Process_TimeLapser(u);
+    if (is_vehicle(u) && (u->control == control_manual || u->control == control_rider) && u->driver) {
+        u->driver->x = u->x;
+        u->driver->y = u->y;
+    }
+    if (is_behemoth(u) && (moved || u->dir != dir)) move_behemoth_parts(u);
 }
 
 void end_step(pjednotka u) {
@@ -109,18 +175,13 @@ void end_step(pjednotka u) {
 
 }  // namespace
 
-void finish_unit_action(pjednotka unit) {
-    if (unit->action == 22) change_human_class(unit, unit->other_value);
-    unit->action = 0;
-    unit->action_progress = 0;
-    unit->action_started = 1;
-    idle_state(unit);
-}
+void finish_unit_action(pjednotka unit) { complete_unit_action(unit); }
 
 void step_unit(pjednotka unit) {
     if (!unit) return;
     stepping_unit_id = unit->id;
     deferred_destroy_id = 0;
+    selection_upkeep(unit);
     if (is_person(unit) && unit->stun_ticks > 0) --unit->stun_ticks;
     unit->time_frozen = time_lapse_allows_action(unit, true) ? 0 : 1;
     if (unit->time_frozen) {
@@ -129,10 +190,21 @@ void step_unit(pjednotka unit) {
     }
     count_idle(unit);
     self_refuel(unit);
-    forget_last_attacker(unit);
-    if (unit->action > 0 && unit->action_progress == unit->action_duration) finish_unit_action(unit);
+    if (is_contaminated(unit) && unit->hp > 0) --unit->hp;
+    const int32_t x = unit->x, y = unit->y;
+    const uint8_t dir = unit->dir;
+    upkeep(unit, unit_can_act(unit));
+    if (unit->action > 0 && unit->action_progress == unit->action_duration && complete_unit_action(unit)) {
+        end_step(unit);
+        return;
+    }
+    remote_link_upkeep(unit);
     if (unit->action == 0) choose_or_hand_over(unit);
-    action_work(unit);
+    if (run_action_work(unit)) {
+        end_step(unit);
+        return;
+    }
+    follow_moves(unit, x, y, dir);
     end_step(unit);
 }
 

@@ -8,7 +8,14 @@
 #include "sim/game_globals.hpp"
 #include "sim/game_strings.hpp"
 #include "sim/hits.hpp"
+#include "sim/base_rules.hpp"
+#include "sim/task_list.hpp"
 #include "sim/unit_placement.hpp"
+#include "world/bases.hpp"
+#include "world/def_buildings.hpp"
+#include "world/def_people.hpp"
+#include "world/def_techs.hpp"
+#include "world/def_vehicles.hpp"
 #include "ui/headless_run.hpp"
 #include "world/hex_geometry.hpp"
 #include "world/map_geometry.hpp"
@@ -130,9 +137,144 @@ void skirmish_orders(int32_t tick) {
     }
 }
 
-constexpr std::array<theadlessscenario, 2> scenarios = {{
+// "works": two sides at work on a 60 x 60 map. Each has a depot with an oil mine and an oil power
+// plant, a factory whose mechanics build computer-driven vehicles one after the other, a
+// laboratory whose scientists research, a barracks whose soldiers train, and 40 persons who walk
+// in groups as in "walk". The world's own building, class and vehicle definitions are made here.
+constexpr int32_t works_size = 60;
+constexpr int32_t works_walkers = 80;
+constexpr int32_t works_technology = 6;
+
+uint8_t works_btype(int32_t kind) { return static_cast<uint8_t>(kind + 1); }
+
+void works_definitions() {
+    for (int32_t c = 1; c <= 4 && c <= def_classes_last; ++c) def_human.classes[static_cast<size_t>(c)].class_type = c;
+    if (def_classes_max < 4) def_classes_max = 4;
+    if (def_building_slots < b_alien_tower + 1) def_building_slots = b_alien_tower + 1;
+    if (def_buildings.buildings.size() < static_cast<size_t>(def_building_slots) + 1) {
+        def_buildings.buildings.resize(static_cast<size_t>(def_building_slots) + 1);
+    }
+    for (int32_t kind = 0; kind <= b_alien_tower; ++kind) {
+        tdefbuilding& def = def_buildings.buildings[works_btype(kind)];
+        def = tdefbuilding{};
+        def.kind = kind;
+        def.nation = 1;
+        def.shape.items = {{0, 0}, {1, 0}, {0, 1}};
+        def.entrances.items = {{1, 1}};
+        def.persons = 6;
+    }
+    if (def_buildings_max < b_alien_tower + 1) def_buildings_max = b_alien_tower + 1;
+    tdefchassis& chassis = def_vehicles.chassis[1];
+    chassis.unit_size = 1;
+    chassis.movement_type = 1;
+    chassis.vehicle_type = vehicle_type_combined;
+    chassis.build_time = 20;
+    chassis.costs = {0, 10, 0, 0};
+    def_vehicles.weapons[2].build_time = 0;
+    if (def_chassis_max < 1) def_chassis_max = 1;
+    if (def_engines_max < 1) def_engines_max = 1;
+    if (def_controls_max < control_computer) def_controls_max = control_computer;
+    if (def_weapons_max < 2) def_weapons_max = 2;
+    def_upgrades[8].levels[0] = 2000;  // production: 21 ticks of work a vehicle
+    tdeftech& tech = def_techs[works_technology];
+    tech = tdeftech{};
+    tech.lab = 9;
+    tech.time = 4;
+}
+
+pjednotka place_building(int32_t x, int32_t y, uint8_t side, int32_t kind) {
+    tunitcreate request;
+    request.x = x;
+    request.y = y;
+    request.side = side;
+    request.nation = 1;
+    request.hp = 1000;
+    pjednotka b = create_unit_structure(request, kind_building, 0);
+    if (!b) return nullptr;
+    const tdefbuilding& def = def_buildings.buildings[works_btype(kind)];
+    b->max_hp = 1000;
+    b->btype = works_btype(kind);
+    b->level = 1;
+    b->footprint_kind = 0;
+    b->shape = rotate_shape(def.shape, 0);
+    b->entrances = rotate_shape(def.entrances, 0);
+    b->surroundings = shape_border(*b->shape);
+    b->placed = 1;
+    Place_unit(b, true);
+    return b;
+}
+
+void put_inside(pjednotka building, uint8_t cls, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+        pjednotka p = place_person(building->x, building->y, building->side, cls);
+        if (!p) return;
+        vacate_hexes_at_position(p, true);
+        p->inside = building;
+        add_occupant(building, p);
+    }
+}
+
+void works_side(uint8_t side, int32_t y) {
+    const int32_t c = column_of(y, 10);
+    pjednotka depot = place_building(c, y, side, b_depot);
+    if (!depot) return;
+    create_base(depot);
+    if (tpool* pool = base_pool(depot->base)) {
+        pool->cans = 1000;
+        pool->oil = 50;
+    }
+    pjednotka mine = place_building(c + 4, y, side, b_oil_mine);
+    pjednotka plant = place_building(c + 8, y, side, b_oil_power);
+    pjednotka factory = place_building(c + 12, y + 6, side, b_factory);
+    pjednotka lab = place_building(c + 20, y, side, b_lab);
+    pjednotka barracks = place_building(c + 24, y, side, b_barracks);
+    link_buildings_to_bases();
+    if (!mine || !plant || !factory || !lab || !barracks) return;
+    plant->action = 28;
+    plant->action_progress = 1;
+    plant->action_duration = 40;
+    put_inside(factory, class_mechanic, 3);
+    put_inside(lab, class_scientistic, 3);
+    put_inside(barracks, class_soldier, 4);
+    ttasknode* order = append_task(factory, 0);
+    order->letter = 'j';
+    order->param1 = 1 + engine_combustion * 256;
+    order->param2 = control_computer + 2 * 256;
+    order->cycle = 1;
+    ttasknode* research = append_task(lab, 0);
+    research->letter = 'i';
+    research->param1 = works_technology;
+    update_bases(0);
+}
+
+void works_setup() {
+    make_flat_map(works_size, works_size);
+    your_side = 1;
+    update_side_visibility();
+    works_definitions();
+    for (int32_t i = 0; i < works_walkers; ++i) {
+        const int32_t y = 30 + 2 * (i / 20) + static_cast<int32_t>(random_stream_1(2));
+        const int32_t k = 5 + 2 * (i % 20);
+        place_person(column_of(y, k), y, static_cast<uint8_t>(1 + i % 2), static_cast<uint8_t>(1 + i % 4));
+    }
+    works_side(1, 6);
+    works_side(2, 18);
+}
+
+void works_orders(int32_t tick) {
+    if (tick % walk_period != 0) return;
+    for (int32_t group = 0; group * walk_group < works_walkers; ++group) {
+        const uint32_t h = static_cast<uint32_t>(tick / walk_period * 6151 + group * 92821) * 2654435761u;
+        const int32_t y = 30 + static_cast<int32_t>(h % (works_size - 34));
+        const int32_t k = 2 + static_cast<int32_t>((h >> 12) % (works_size - 4));
+        queue_game_string(move_string(tick, '>', 1 + group * walk_group, walk_group, column_of(y, k), y));
+    }
+}
+
+constexpr std::array<theadlessscenario, 3> scenarios = {{
     {"walk", &walk_setup, &walk_orders},
     {"skirmish", &skirmish_setup, &skirmish_orders},
+    {"works", &works_setup, &works_orders},
 }};
 
 }  // namespace

@@ -331,6 +331,17 @@ void update_vehicle_stats(pjednotka v) {
     refresh_weapon_links(v);
 }
 
+int32_t building_work_duration(pjednotka b) {
+    const int32_t k = unit_building_kind(b);
+    const int32_t side = b->side;
+    if (k >= b_oil_power && k <= b_xenorite_power) {
+        return nearest(upgrade_level_value(3, 0) * 100.0 / upgrade_divisor(upgrade_value(3, side)));
+    }
+    if (k == b_oil_mine) return nearest(10000.0 / upgrade_divisor(upgrade_value(1, side)));
+    if (k == b_xenorite_mine) return nearest(40000.0 / upgrade_divisor(upgrade_value(22, side)));
+    return b->action_duration;
+}
+
 void update_building_stats(pjednotka b) {
     if (!b || b->kind != kind_building || world_loading) return;
     request_panel_refresh(b, false);
@@ -392,15 +403,7 @@ void update_building_stats(pjednotka b) {
         }
         b->stealth = 0;
         set_weapon_ranges(b, def && !def->has_attack ? w : nullptr, tw, turret_range_bonus());
-        if (k >= b_oil_power && k <= b_xenorite_mine && b->action != 18) {
-            if (k <= b_xenorite_power) {
-                b->action_duration = nearest(upgrade_level_value(3, 0) * 100.0 / upgrade_divisor(upgrade_value(3, side)));
-            } else if (k == b_oil_mine) {
-                b->action_duration = nearest(10000.0 / upgrade_divisor(upgrade_value(1, side)));
-            } else {
-                b->action_duration = nearest(40000.0 / upgrade_divisor(upgrade_value(22, side)));
-            }
-        }
+        if (k >= b_oil_power && k <= b_xenorite_mine && b->action != 18) b->action_duration = building_work_duration(b);
     });
     if (b->base != 0) update_bases(b->base);
     refresh_weapon_links(b);

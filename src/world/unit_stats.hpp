@@ -37,6 +37,9 @@ int32_t effective_skill_sum(pjednotka person);
 void update_human_stats(pjednotka person);
 void update_vehicle_stats(pjednotka vehicle);
 void update_building_stats(pjednotka building);
+// The work cycle of a power plant (kinds 26..28) or mine (29, 30) by the side's upgrades; other
+// buildings keep their duration.
+int32_t building_work_duration(pjednotka building);
 // By kind.
 void update_unit_stats(pjednotka unit);
 // update_unit_stats, and for a person also his vehicle or building.
