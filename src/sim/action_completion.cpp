@@ -10,6 +10,8 @@
 #include "sim/building_occupants.hpp"
 #include "sim/experience.hpp"
 #include "sim/game_globals.hpp"
+#include "sim/health.hpp"
+#include "sim/hits.hpp"
 #include "sim/map_marks.hpp"
 #include "sim/presentation_hooks.hpp"
 #include "sim/selection_state.hpp"
@@ -23,7 +25,7 @@
 #include "sim/unit_placement.hpp"
 #include "sim/unit_tasks.hpp"
 #include "sim/weapon_links.hpp"
-#include "sim/work_steps.hpp"
+#include "sim/work_effects.hpp"
 #include "world/bases.hpp"
 #include "world/def_buildings.hpp"
 #include "world/def_tuning.hpp"
@@ -424,8 +426,8 @@ void contamination_done(pjednotka u) {
     u->nostop += 20;
     if (u->nostop >= def_game.contaminatedelay) {
         const int32_t up = upgrade_value(upgrade_contamination, u->side);
-        std::array<int32_t, 3> damage{};
-        for (size_t i = 0; i < 3; ++i) damage[i] = def_game.contamination_damage[i] * up / 100;
+        tdamage damage{};
+        for (size_t i = 0; i < 3; ++i) damage[i + 1] = def_game.contamination_damage[i] * up / 100;
         const int32_t x = t->x, y = t->y;
         queue_hit(def_game.contamination_duration, 20, nullptr, damage, x, y, 0);
         raise_event_3(zuve_event::SibDepositContaminated, u->id, x, y);

@@ -17,7 +17,7 @@
 #include "sim/task_list.hpp"
 #include "sim/tick_steps.hpp"
 #include "sim/unit_step.hpp"
-#include "sim/work_steps.hpp"
+#include "sim/hits.hpp"
 #include "support/task_helpers.hpp"
 #include "support/test_world.hpp"
 #include "world/def_techs.hpp"
@@ -48,7 +48,7 @@ protected:
     void SetUp() override { prepare(); }
     static void prepare() {
         stop_action = false;
-        queued_hits.clear();
+        free_pending_hits();
         def_engines_max = 3;
         def_controls_max = 5;
         def_weapons_max = 60;
@@ -62,7 +62,7 @@ protected:
         def_engines_max = saved_engines_;
         def_controls_max = saved_controls_;
         def_weapons_max = saved_weapons_;
-        queued_hits.clear();
+        free_pending_hits();
         stop_action = false;
     }
 
@@ -347,14 +347,15 @@ TEST_F(ActionScenario, ContaminationQueuesALastingHitAndMarksThePerson) {
     p->action = 47;
     p->action_duration = 20;
     ticks(45);
-    ASSERT_EQ(queued_hits.size(), 1u);
-    const tqueuedhit& h = queued_hits[0];
+    ASSERT_NE(pending_hits, nullptr);
+    ASSERT_EQ(pending_hits->next, nullptr);
+    const thit& h = *pending_hits;
     EXPECT_EQ(h.kind, 20);
     EXPECT_EQ(h.x, 11);
     EXPECT_EQ(h.y, 12);
     EXPECT_EQ(h.attacker_id, -1);
     EXPECT_EQ(h.due, def_game.contamination_duration);
-    EXPECT_EQ(h.damage, (std::array<int32_t, 3>{5, 5, 0})) << "scaled by the upgrade, integer division";
+    EXPECT_EQ(h.damage, (tdamage{0, 5, 5, 0})) << "scaled by the upgrade, integer division";
     EXPECT_EQ(p->tasks, nullptr);
     const int32_t hp = p->hp;
     ticks(3);
