@@ -17,6 +17,7 @@
 #include "sim/sim_globals.hpp"
 #include "sim/sync_check.hpp"
 #include "ui/game_state_start.hpp"
+#include "world/def_tuning.hpp"
 #include "world/unit_record.hpp"
 
 namespace vnta {
@@ -27,7 +28,8 @@ namespace {
 // all given back (and the world freed) when the run ends.
 class theadlessenvironment {
 public:
-    theadlessenvironment() : hooks_(presentation_hooks), settings_(std::move(registry_settings)) {
+    theadlessenvironment()
+        : hooks_(presentation_hooks), settings_(std::move(registry_settings)), micrologic_(def_micrologic) {
         presentation_hooks = tpresentationhooks{};
         if (const char* home = std::getenv("VNTA_CONFIG_HOME")) previous_home_ = home;
         static int counter = 0;
@@ -42,6 +44,7 @@ public:
         init_game_state();
         presentation_hooks = hooks_;
         registry_settings = std::move(settings_);
+        def_micrologic = micrologic_;
         if (previous_home_) {
             ::setenv("VNTA_CONFIG_HOME", previous_home_->c_str(), 1);
         } else {
@@ -56,6 +59,7 @@ public:
 private:
     tpresentationhooks hooks_;
     std::unique_ptr<TRegTree> settings_;
+    tmicrologic micrologic_;  // a scenario may set the tuning values of its world
     std::optional<std::string> previous_home_;
     std::filesystem::path home_;
 };
