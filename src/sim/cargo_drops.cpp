@@ -7,7 +7,9 @@
 #include "script/script_threads.hpp"
 #include "sim/building_occupants.hpp"
 #include "sim/game_globals.hpp"
+#include "sim/grass.hpp"
 #include "sim/mission_state.hpp"
+#include "sim/move_costs.hpp"
 #include "sim/multi_def.hpp"
 #include "sim/side_tables.hpp"
 #include "sim/task_list.hpp"
@@ -254,6 +256,35 @@ bool near_empty_vehicle(pjednotka p) {
     const pjednotka v = unit_by_id(p->mode_y);
     return is_vehicle(v) && v->hp > hranice_umirani && v->control == control_manual && !v->driver &&
            unit_distance(*p, *v) < 6;
+}
+
+int32_t hex_node_sum(int32_t x, int32_t y) {
+    const auto level = [](int32_t nx, int32_t ny) {
+        const tnode* n = ground_node(nx, ny);
+        return n ? node_grass_level(*n) : 0;
+    };
+    int32_t nx = 0, ny = 0;
+    hex_to_node(x, y, nx, ny);
+    int32_t sum = 3 * level(nx, ny);
+    for (int32_t d = 0; d < 6; ++d) {
+        hex_to_node_with_dir(x, y, d, nx, ny);
+        sum += level(nx, ny);
+    }
+    return sum;
+}
+
+bool extension_site_usable(int32_t x, int32_t y, int32_t d) {
+    const int32_t ex = step_x(x, d, 5);
+    const int32_t ey = step_y(y, d, 5);
+    if (hex_outside_map(ex, ey) || hex_move_cost(ex, ey, 6) == 0) return false;
+    for (int32_t k = -1; k < 6; ++k) {
+        const int32_t hx = k < 0 ? ex : step_x(ex, k);
+        const int32_t hy = k < 0 ? ey : step_y(ey, k);
+        if (hex_outside_map(hx, hy)) return false;
+        const pjednotka on = unit_on_hex(hx, hy);
+        if (on && on->kind == kind_building) return false;
+    }
+    return true;
 }
 
 bool unit_wants_flight(pjednotka u) {

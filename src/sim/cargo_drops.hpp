@@ -50,6 +50,12 @@ bool keeps_healer(pjednotka unit);
 bool is_invisible(pjednotka unit);
 // A person whose remembered goal is an empty manually driven vehicle, fit, less than 6 hexes away.
 bool near_empty_vehicle(pjednotka person);
+// The grass levels of the ground nodes about the hex's centre node: the six neighbours plus three
+// times the centre.
+int32_t hex_node_sum(int32_t x, int32_t y);
+// The hex 5 steps from (x, y) in direction d can take an extension: on the map, passable at its
+// centre, and neither it nor its neighbours off the map or under a building.
+bool extension_site_usable(int32_t x, int32_t y, int32_t d);
 // Whether the unit wants to get away from its attacker (alarm of its side, wounded, attacked by
 // another side).
 bool unit_wants_flight(pjednotka unit);

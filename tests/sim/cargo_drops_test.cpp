@@ -6,6 +6,8 @@
 
 #include "base/random_streams.hpp"
 #include "sim/cargo_drops.hpp"
+#include "sim/grass.hpp"
+#include "sim/terrain_data.hpp"
 #include "sim/mission_state.hpp"
 #include "sim/multi_def.hpp"
 #include "sim/side_tables.hpp"
@@ -202,6 +204,27 @@ TEST(SmallUnitTests, KeepsHealerForgetsAStaleOne) {
     free_unit_tasks(healer);
     healer->action = 14;
     EXPECT_FALSE(keeps_healer(patient));  // healing a patient above 500 does not hold
+}
+
+TEST(SmallUnitTests, HexNodeSumWeighsTheCentreThreeTimes) {
+    TestWorld w;
+    int32_t nx = 0, ny = 0;
+    for (int32_t d = 0; d < 6; ++d) {
+        hex_to_node_with_dir(10, 10, d, nx, ny);
+        ground_node(nx, ny)->grass1 = static_cast<uint8_t>(0xF0 | (d + 1));  // high bits are no level
+    }
+    hex_to_node(10, 10, nx, ny);
+    ground_node(nx, ny)->grass1 = 5;
+    EXPECT_EQ(hex_node_sum(10, 10), 1 + 2 + 3 + 4 + 5 + 6 + 3 * 5);
+}
+
+TEST(SmallUnitTests, ExtensionSiteNeedsRoomFiveHexesAhead) {
+    TestWorld w;
+    prepare_map_terrain();
+    EXPECT_TRUE(extension_site_usable(20, 20, 1));   // (25, 20) and its ring are free
+    EXPECT_FALSE(extension_site_usable(44, 20, 1));  // (49, 20) is the row's last hex
+    w.building(26, 20, 0, 1, b_workshop);          // a neighbour of the site
+    EXPECT_FALSE(extension_site_usable(20, 20, 1));
 }
 
 TEST(SmallUnitTests, OnlyTeleportAndFlight) {
