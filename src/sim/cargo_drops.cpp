@@ -5,6 +5,7 @@
 #include "base/random_streams.hpp"
 #include "script/event_table.hpp"
 #include "script/script_threads.hpp"
+#include "sim/action_choice.hpp"
 #include "sim/building_occupants.hpp"
 #include "sim/game_globals.hpp"
 #include "sim/grass.hpp"
@@ -205,27 +206,25 @@ int32_t side_special_soldier_limit(int32_t side) {
     return limit_by_techs(side, tech_Weap1, tech_Weap2, tech_Weap3, 2, 3, 4, -5);
 }
 
-int32_t only_teleport_of(int32_t side) {
+namespace {
+
+// The id of the side's only placed unit of the kind; 0 when none or several.
+int32_t only_placed_unit_of(int32_t side, bool (*is_kind)(pjednotka)) {
     int32_t found = 0;
     for (int32_t id = 1; id <= jednotky_max_id; ++id) {
         const pjednotka u = Jednotky[static_cast<size_t>(id)];
-        if (!u || u->side != side || !u->placed || !is_teleport(u)) continue;
+        if (!u || u->side != side || !u->placed || !is_kind(u)) continue;
         if (found) return 0;
         found = id;
     }
     return found;
 }
 
-int32_t only_exit_scientist_of(int32_t side) {
-    int32_t found = 0;
-    for (int32_t id = 1; id <= jednotky_max_id; ++id) {
-        const pjednotka u = Jednotky[static_cast<size_t>(id)];
-        if (!u || u->side != side || !u->placed || !is_russian_scientist(u)) continue;
-        if (found) return 0;
-        found = id;
-    }
-    return found;
-}
+}  // namespace
+
+int32_t only_teleport_of(int32_t side) { return only_placed_unit_of(side, is_teleport); }
+
+int32_t only_exit_scientist_of(int32_t side) { return only_placed_unit_of(side, is_russian_scientist); }
 
 bool base_has_material_for(pjednotka b) {
     if (!is_building(b) || !b->service_flag || b->base <= 0) return false;
@@ -305,6 +304,8 @@ bool unit_wants_flight(pjednotka u) {
 void install_cargo_drop_hooks() {
     vehicle_limit_allows_hook = vehicle_limit_allows;
     special_soldier_limit_hook = side_special_soldier_limit;
+    action_choice_hooks.drop_carried_material = unload_cargo;
+    action_choice_hooks.vehicle_limit = vehicle_limit;
 }
 
 }  // namespace vnta

@@ -60,8 +60,8 @@ bool extension_site_usable(int32_t x, int32_t y, int32_t d);
 // another side).
 bool unit_wants_flight(pjednotka unit);
 
-// Installs the limits in the hooks of the lower rules (vehicle limit, special-soldier limit).
-// Called by the game-state start.
+// Installs the limits and the unloading in the hooks of the rules that call them (vehicle limit,
+// special-soldier limit, a carrier setting its load down). Called by the game-state start.
 void install_cargo_drop_hooks();
 
 }  // namespace vnta

@@ -99,7 +99,7 @@ void exclaim(int32_t situation, pjednotka u, int32_t number, int32_t v1, int32_t
 }
 
 void special_sound(pjednotka u, int32_t n) {
-    if (journey_hooks.special_sound) journey_hooks.special_sound(u, n);
+    if (action_choice_hooks.special_sound) action_choice_hooks.special_sound(u, n);
 }
 
 void clear_path_ahead(pjednotka u) {
@@ -110,9 +110,8 @@ void group_task_failed(pjednotka u) {
     if (u->mc_id > 0 && journey_hooks.group_task_failed) journey_hooks.group_task_failed(u);
 }
 
-// Drops the head task and pushes a new one in front.
-ttasknode* replace_head(pjednotka u, uint8_t letter, pjednotka target) {
-    drop(u);
+// A new task in front aimed at the target and its hex.
+ttasknode* push_aimed(pjednotka u, uint8_t letter, pjednotka target) {
     ttasknode* n = push_task(u, u->plan_flag);
     n->letter = letter;
     n->target = target;
@@ -123,6 +122,12 @@ ttasknode* replace_head(pjednotka u, uint8_t letter, pjednotka target) {
     return n;
 }
 
+// Drops the head task and pushes a new one in front.
+ttasknode* replace_head(pjednotka u, uint8_t letter, pjednotka target) {
+    drop(u);
+    return push_aimed(u, letter, target);
+}
+
 bool next_to(pjednotka u, pjednotka target) { return target && unit_beside_unit(u, target); }
 
 // In reach of a building: on its entrance or beside it.
@@ -131,9 +136,7 @@ bool in_reach(pjednotka u, pjednotka b) { return b && (je_ve_vchodu(u, b) || uni
 bool manual_without_driver(pjednotka v) { return is_vehicle(v) && v->control == control_manual && !v->driver; }
 
 bool can_fire_at_hex(pjednotka u, int32_t x, int32_t y) {
-    if (!unit_can_attack(u) || u->fire_max_range == 0 || !hex_in_map(x, y)) return false;
-    const int32_t d = hex_distance(u->x, u->y, x, y);
-    return d >= u->fire_min_range && d <= u->fire_max_range;
+    return hex_in_map(x, y) && action_choice_hooks.can_fire_at_hex && action_choice_hooks.can_fire_at_hex(u, x, y);
 }
 
 int32_t pool_amount(const tpool& p, int32_t kind) {
@@ -322,11 +325,7 @@ bool check_transport(pjednotka u, ttasknode* t) {
         if (u->cargo[static_cast<size_t>(k)] > 0) held = k;
     drop(u);
     if (destination && (depot->cargo_kind == 5 || depot->cargo_kind == held) && !u->tasks) {
-        ttasknode* n = push_task(u, u->plan_flag);
-        n->letter = 'v';
-        n->target = destination;
-        n->x = destination->x;
-        n->y = destination->y;
+        push_aimed(u, 'v', destination);
     }
     return true;
 }
@@ -405,11 +404,7 @@ bool check_collect_outcome(pjednotka u, ttasknode* t, bool failed) {
     if (keeps_collecting || carries_material(u, mat_artefact)) return true;
     const pjednotka depot = nearest_own_depot(u);
     if (!depot) return true;
-    ttasknode* n = push_task(u, u->plan_flag);
-    n->letter = has_cargo(u, true) ? 'v' : 'M';
-    n->target = depot;
-    n->x = depot->x;
-    n->y = depot->y;
+    push_aimed(u, has_cargo(u, true) ? 'v' : 'M', depot);
     return true;
 }
 
@@ -557,11 +552,7 @@ void teleport(pjednotka u, ttasknode* t) {
                 pusher->action_started = 1;
                 pusher->action_progress = 1;
                 pusher->action_duration = def_game.teleportdelay;
-                ttasknode* n = push_task(pusher, pusher->plan_flag);
-                n->letter = 'q';
-                n->target = tp;
-                n->x = tp->x;
-                n->y = tp->y;
+                push_aimed(pusher, 'q', tp);
             }
         }
     }

@@ -27,8 +27,6 @@ struct tjourneyhooks {
     void (*clear_building_site)(pjednotka unit) = nullptr;
     // A unit of a group command tells the command that its task failed.
     void (*group_task_failed)(pjednotka unit) = nullptr;
-    // Special sound n at the unit.
-    void (*special_sound)(pjednotka unit, int32_t n) = nullptr;
 };
 extern tjourneyhooks journey_hooks;
 
