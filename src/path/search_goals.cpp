@@ -216,6 +216,8 @@ void mark_rear_positions(const tclovek& unit, const tshape& footprint, int32_t r
     if (nearest != (1 << 30)) switch_when_near(unit, nearest);
 }
 
+}  // namespace
+
 void mark_service_positions(const tclovek& unit, pjednotka target, int32_t v) {
     if (!target) return;
     const int32_t size = unit.footprint_kind;
@@ -235,6 +237,8 @@ void mark_service_positions(const tclovek& unit, pjednotka target, int32_t v) {
     }
     switch_when_near(unit, hex_distance(unit.x, unit.y, target->x, target->y));
 }
+
+namespace {
 
 void mark_build_site(pjednotka unit, const ttasknode& task) {
     if (!build_site_footprint) return;

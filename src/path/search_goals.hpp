@@ -56,6 +56,8 @@ void mark_adjacent_goal(pjednotka unit, int32_t x, int32_t y, int32_t v);
 void mark_attack_positions(pjednotka unit, const ttasknode& task, int32_t v);
 void mark_flight_goal(pjednotka unit, int32_t x, int32_t y, int32_t count);
 void mark_step_aside_goal(pjednotka unit);
+// The positions from which a vehicle serves (repairs, helps build) the target.
+void mark_service_positions(const tclovek& unit, pjednotka target, int32_t v);
 
 // Calls fn(x, y, side) for every hex of ring r (r >= 1) about (cx, cy): it starts r steps in
 // direction 4 from the centre and walks r steps in each direction 0..5 (side), visiting each hex

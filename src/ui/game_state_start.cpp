@@ -3,12 +3,15 @@
 #include "gfx/effect_options.hpp"
 #include "path/group_commands.hpp"
 #include "script/mission_variables.hpp"
+#include "path/job_search.hpp"
 #include "sim/base_rules.hpp"
+#include "sim/cargo_drops.hpp"
 #include "sim/game_globals.hpp"
 #include "sim/game_screen_state.hpp"
 #include "sim/game_session.hpp"
 #include "sim/grass.hpp"
 #include "sim/hits.hpp"
+#include "sim/journeys.hpp"
 #include "sim/map_marks.hpp"
 #include "sim/mission_state.hpp"
 #include "sim/selection_state.hpp"
@@ -34,6 +37,9 @@ void init_game_state() {
     install_base_hooks();
     install_creation_hooks();
     install_dialog_log_hooks();
+    install_cargo_drop_hooks();
+    install_job_search();
+    install_journey_rules();
     init_battle_flags();
     init_selection_state();
     init_side_tables();

@@ -18,6 +18,7 @@
 #include "sim/sim_globals.hpp"
 #include "sim/sync_check.hpp"
 #include "ui/game_state_start.hpp"
+#include "world/def_tuning.hpp"
 #include "world/unit_record.hpp"
 
 namespace vnta {
@@ -28,7 +29,8 @@ namespace {
 // all given back (and the world freed) when the run ends.
 class theadlessenvironment {
 public:
-    theadlessenvironment() : hooks_(presentation_hooks), settings_(std::move(registry_settings)) {
+    theadlessenvironment()
+        : hooks_(presentation_hooks), settings_(std::move(registry_settings)), micrologic_(def_micrologic) {
         presentation_hooks = tpresentationhooks{};
         if (const char* home = std::getenv("VNTA_CONFIG_HOME")) previous_home_ = home;
         static int counter = 0;
@@ -43,6 +45,7 @@ public:
         init_game_state();
         presentation_hooks = hooks_;
         registry_settings = std::move(settings_);
+        def_micrologic = micrologic_;
         if (previous_home_) {
             ::setenv("VNTA_CONFIG_HOME", previous_home_->c_str(), 1);
         } else {
@@ -57,6 +60,7 @@ public:
 private:
     tpresentationhooks hooks_;
     std::unique_ptr<TRegTree> settings_;
+    tmicrologic micrologic_;  // a scenario may set the tuning values of its world
     std::optional<std::string> previous_home_;
     std::filesystem::path home_;
 };

@@ -7,9 +7,10 @@
 #include "base/random_streams.hpp"
 #include "sim/game_globals.hpp"
 #include "sim/game_strings.hpp"
-#include "sim/hits.hpp"
 #include "sim/base_rules.hpp"
+#include "sim/hits.hpp"
 #include "sim/task_list.hpp"
+#include "sim/unit_creation.hpp"
 #include "sim/unit_placement.hpp"
 #include "world/bases.hpp"
 #include "world/def_buildings.hpp"
@@ -18,6 +19,7 @@
 #include "world/def_vehicles.hpp"
 #include "ui/headless_run.hpp"
 #include "world/hex_geometry.hpp"
+#include "world/def_tuning.hpp"
 #include "world/map_geometry.hpp"
 #include "world/unit_constants.hpp"
 #include "world/unit_record.hpp"
@@ -271,10 +273,72 @@ void works_orders(int32_t tick) {
     }
 }
 
-constexpr std::array<theadlessscenario, 3> scenarios = {{
+// "jobs": 100 persons of two sides that look for work by themselves: soldiers seek enemies,
+// engineers carry the crates lying between the camps, scientists heal the wounded; every 300
+// ticks the soldiers of one side are sent across the map.
+constexpr int32_t jobs_size = 50;
+constexpr int32_t jobs_units = 100;
+constexpr int32_t jobs_period = 300;
+
+void jobs_setup() {
+    make_flat_map(jobs_size, jobs_size);
+    your_side = 1;
+    update_side_visibility();
+    tmicrologic& m = def_micrologic;
+    m.searching.subst_target_count = 3;
+    m.searching.subst_target_incr = 6;
+    m.searching.min_plan = 65536;
+    m.searching.max_job = 250;
+    m.waiting.cannot = 20;
+    m.waiting.attack = 15;
+    m.waiting.follow = 30;
+    static constexpr uint8_t classes[5] = {class_soldier, class_soldier, class_engineer, class_scientistic, class_soldier};
+    for (int32_t i = 0; i < jobs_units; ++i) {
+        const auto side = static_cast<uint8_t>(1 + i % 2);
+        const int32_t y = side == 1 ? 4 + (i / 20) * 2 : jobs_size - 6 - (i / 20) * 2;
+        const int32_t k = 4 + (i % 20) * 2;
+        pjednotka u = place_person(column_of(y, k), y, side, classes[(i / 2) % 5]);
+        if (!u) continue;
+        u->speed = 10;
+        if (u->class_ == class_soldier) {
+            u->fire_max_range = 4;
+            u->attack = {0, 60, 20, 10};
+            if (i % 7 == 0) u->hp = 400;
+        }
+        ttasknode* t = append_task(u, 1);
+        t->letter = u->class_ == class_soldier ? 'a' : '~';
+        t->y = jobs_size / 2;
+        t->x = column_of(t->y, 4 + random_stream_1(jobs_size - 8));
+    }
+    for (int32_t i = 0; i < 20; ++i) {
+        tcratecreate crate;
+        crate.head.id = -1;
+        crate.head.place = 1;
+        crate.head.hp = 200;
+        crate.head.y = jobs_size / 2 - 6 + random_stream_1(12);
+        crate.head.x = column_of(crate.head.y, 2 + random_stream_1(jobs_size - 4));
+        crate.amount = 1 + random_stream_1(5);
+        crate.crate_type = static_cast<uint8_t>(1 + random_stream_1(3));
+        if (can_create_crates(crate)) create_crates(crate);
+    }
+}
+
+void jobs_orders(int32_t tick) {
+    if (tick == 0 || tick % jobs_period != 0) return;
+    const int32_t side = 1 + (tick / jobs_period) % 2;
+    const int32_t y = side == 1 ? jobs_size - 8 : 8;
+    for (int32_t i = side - 1; i < jobs_units; i += 10) {
+        const pjednotka u = unit_by_id(1 + i);
+        if (!u || u->class_ != class_soldier) continue;
+        queue_game_string(move_string(tick, '>', u->id, 1, column_of(y, 4 + i % 40), y));
+    }
+}
+
+constexpr std::array<theadlessscenario, 4> scenarios = {{
     {"walk", &walk_setup, &walk_orders},
     {"skirmish", &skirmish_setup, &skirmish_orders},
     {"works", &works_setup, &works_orders},
+    {"jobs", &jobs_setup, &jobs_orders},
 }};
 
 }  // namespace

@@ -207,6 +207,9 @@ struct tclovek {
     int32_t stun_ticks = 0;   // knocked out while positive
     int32_t placement_count = 0;  // +1 per placement, -1 per vacate
     uint8_t time_frozen = 0;      // slowed down to a standstill in this tick: the unit does nothing
+    int32_t guard_count = 0;      // AI steps spent away from the guard position
+    int32_t failed_seeks = 0;     // job searches of '~' in a row that found nothing
+    uint8_t gallop_state = 0;     // 0, 1, 2: the two halved steps of a gallop
     // Derived values (recomputed by the unit statistics).
     int32_t speed = 0;
     int32_t armour = 0;

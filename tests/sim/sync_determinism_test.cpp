@@ -42,7 +42,7 @@ TEST(Determinism, TheSeedAndTheOrdersReachTheChecksum) {
     EXPECT_NE(seed0.front().checksum, seed1.front().checksum);
     // The orders given every 150 ticks change the tasks, so the checksum moves with them.
     EXPECT_NE(seed0[148].checksum, seed0[150].checksum);
-    EXPECT_EQ(seed0[10].checksum, seed0[11].checksum);  // nothing else moves yet
+    EXPECT_NE(seed0[10].checksum, seed0[11].checksum);  // the units walk between the orders
 }
 
 TEST(Determinism, AnInjectedDivergenceIsReportedAtItsTick) {
