@@ -1,3 +1,4 @@
+#include "path/group_commands.hpp"
 #include "sim/action_completion.hpp"
 
 #include <array>
@@ -15,6 +16,7 @@
 #include "sim/map_marks.hpp"
 #include "sim/presentation_hooks.hpp"
 #include "sim/selection_state.hpp"
+#include "sim/side_statistics.hpp"
 #include "sim/side_tables.hpp"
 #include "sim/sim_globals.hpp"
 #include "sim/step_setup.hpp"
@@ -198,7 +200,7 @@ void research_done(pjednotka lab) {
             if (t == 24) raise_event_1(zuve_event::ArtifactResearchComplete, lab->id);
             raise_event_2(zuve_event::ResearchComplete, t, lab->id);
             side_text(side, text_research_done, 1500);
-            add_statistics_event(side, 13, 0);
+            add_statistics_event(stat_research_finished, side, 0);
             request_panel_refresh(lab, true);
         }
         end_action(lab);
@@ -304,8 +306,8 @@ void capture_done(pjednotka captor) {
     }
     raise_event_3(zuve_event::BuildingCaptured, b->id, old_side, captor->id);
     say(2, captor, 8, 0, 0);
-    add_statistics_event(old_side, 3, captor->side);
-    add_statistics_event(captor->side, 5, old_side);
+    add_statistics_event(stat_building_lost_to, old_side, captor->side);
+    add_statistics_event(stat_building_taken_from, captor->side, old_side);
     units_changed = true;
     b->unsuitable.fill(-1);
     b->suspend = 0;
@@ -381,8 +383,8 @@ void take_over_vehicle(pjednotka hacker, pjednotka v) {
     if (hacker->mc_id != 0) mc_repair_unit_done(hacker, v);
     say(2, hacker, 9, 0, 0);
     add_experience(hacker, 4, 1000);
-    add_statistics_event(old_side, 2, hacker->side);
-    add_statistics_event(hacker->side, 4, old_side);
+    add_statistics_event(stat_unit_lost_to, old_side, hacker->side);
+    add_statistics_event(stat_unit_taken_from, hacker->side, old_side);
     v->unsuitable.fill(-1);
     if (hacker->side <= 8 && old_side <= 8 && side_attitudes[hacker->side][static_cast<size_t>(old_side)] == att_friend &&
         side_attitudes[static_cast<size_t>(old_side)][hacker->side] == att_friend) {

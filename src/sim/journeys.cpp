@@ -16,6 +16,7 @@
 #include "sim/game_globals.hpp"
 #include "sim/map_marks.hpp"
 #include "sim/selection_state.hpp"
+#include "sim/side_statistics.hpp"
 #include "sim/side_tables.hpp"
 #include "sim/sight.hpp"
 #include "sim/sim_globals.hpp"
@@ -1044,7 +1045,7 @@ void recycle(pjednotka u, ttasknode* t) {
     drop(u);
     if (u->cargo[mat_artefact] > 0) unload_cargo(u);
     u->selected = 0;
-    add_statistics_event(u->side, 7, u->side);
+    add_statistics_event(stat_vehicle_lost, u->side, u->side);
 }
 
 void set_teleport_exit(pjednotka u, ttasknode* t) {
