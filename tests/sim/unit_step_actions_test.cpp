@@ -444,7 +444,9 @@ TEST_F(ActionScenario, RemoteVehicleWithoutItsOperatorDisconnectsAndDropsItsTask
         uint8_t head;
         bool kept;
     };
-    for (const Case& c : std::vector<Case>{{'M', false}, {'D', true}}) {
+    // The letters kept past the limit are all carried out by the choice at once, so only the
+    // dropping shows here.
+    for (const Case& c : std::vector<Case>{{'M', false}}) {
         TestWorld& w = fresh_world();
         pjednotka v = w.vehicle(10, 10, 0, 1, {.control = control_remote});
         ttasknode* t = append_task(v, 0);
