@@ -24,7 +24,10 @@ int32_t random_draw(int32_t n) {
 
 void randomize_from_clock() { S = platform::milliseconds_since_midnight_utc(); }
 
+int32_t random_start_seed = 0;
+
 void init_random_streams(int32_t seed) {
+    random_start_seed = seed;
     S = static_cast<uint32_t>(seed);
     for (int i = 1; i <= random_stream_count; ++i)
         random_seeds[i] = static_cast<uint32_t>(random_draw(0x7FFFFFFF));

@@ -23,6 +23,8 @@ int32_t random_draw(int32_t n);
 void randomize_from_clock();
 
 void init_random_streams(int32_t seed);
+// The seed of the last init_random_streams: the session's seed, the same on every peer.
+extern int32_t random_start_seed;
 void save_random_stream();     // random_seeds[current] := S
 void restore_random_stream();  // S := random_seeds[current]
 int32_t random_stream(int stream, int32_t n);  // stream 1..22

@@ -30,6 +30,8 @@ ZuveBuiltinBodies make_bodies() {
     install_creation_default_builtins(bodies);
     install_unit_tag_builtins(bodies);
     install_group_command_builtins(bodies);
+    install_script_order_builtins(bodies);
+    install_unit_side_builtins(bodies);
     return bodies;
 }
 
