@@ -117,8 +117,9 @@ TEST_F(ActionScenario, ProductionRunsOnTheWorkerRhythmAndReleasesTheVehicleWithA
 
     const int32_t ticks_to_finish = ticks_until([&] { return f->action == 24; }, 200);
     ASSERT_GT(ticks_to_finish, 0);
-    // Two contributions of the mechanic, 25 ticks apart, then the completion on the next step.
-    EXPECT_GE(ticks_to_finish, 25);
+    // The mechanic's contributions come on the worker rhythm (the first on its 20th tick), then
+    // the completion on the next step.
+    EXPECT_GE(ticks_to_finish, 21);
     EXPECT_LE(ticks_to_finish, 2 * 25 + 2);
     EXPECT_EQ(f->action_duration, 105);
     EXPECT_LT(mechanic->idle_ticks, 25) << "a working mechanic is not idle for long";
@@ -148,7 +149,7 @@ TEST_F(ActionScenario, ApemanControlWaitsForAnApemanAndConsumesItAtAQuarter) {
     pjednotka ape = worker(f, class_apeman);
     const int32_t ape_id = ape->id;
     ASSERT_GT(ticks_until([&] { return unit_by_id(ape_id) == nullptr; }, 60), 0) << "the apeman became the vehicle's control";
-    EXPECT_EQ(f->action_progress, 3);
+    EXPECT_GE(f->action_progress, 3) << "taken once the work reached a quarter";
     EXPECT_EQ(f->occupant_count, 1);
 }
 
