@@ -1,4 +1,4 @@
-// 2000 persons walking with journey tasks on a 200-row map: the step of all units a tick, as its
+// 2000 persons walking with journey tasks on a 160 x 200 map: the step of all units a tick, as its
 // share of the 10 ms a tick may take, with the path searches started a tick and the search
 // credits used a tick. The searches are bounded by the credits, so the share shows what the
 // credits let through.
@@ -31,7 +31,7 @@ void counting_journey_step(vnta::pjednotka u) {
 }
 
 void BM_JourneysWalking(benchmark::State& state) {
-    TestWorld w(200, 200);
+    TestWorld w(160, 200);
     vnta::prepare_map_terrain();
     vnta::def_micrologic.searching.max_job = 500;
     vnta::def_micrologic.searching.min_plan = 65536;
