@@ -302,7 +302,7 @@ int32_t build_order(const tscriptorder& o, const ZuveArguments& args) {
     if (o.shape == tordershape::build)
         f.text(" unitcr:").pair4(def, args.i(5));
     else
-        f.text(" ").text(" par:").value4(args.i(5));
+        f.text(" par:").value4(args.i(5));
     send_order(list, o.letter, f);
     return jednotky_max_id;
 }

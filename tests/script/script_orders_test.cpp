@@ -309,7 +309,7 @@ TEST_F(ScriptOrderBuiltinsTest, BuildOrdersReserveTheBuildingsNumber) {
     EXPECT_EQ(jednotky_max_id, 5);
     // The same person again, before the building exists: the same number.
     EXPECT_EQ(run("r := AddComBuildBehemoth([1], 0, 5, 6, 3);"),
-              std::vector<std::string>{"000012+X0001:0001 to:0005,0006  par:0003 "});
+              std::vector<std::string>{"000012+X0001:0001 to:0005,0006 par:0003 "});
     EXPECT_EQ(last_r, 5);
     // Another person reserves the next number.
     run("r := ComBuild([2], 0, 5, 6, 0);");
