@@ -91,7 +91,7 @@ TEST_F(GroupCommandBuiltins, CustomCommandsAndMembership) {
     ASSERT_EQ(c->id, 4);
     ScriptRunner runner;
     runner.load(R"(
-var low, high, reg, got, mc_of, added, on_reg, removed, cleared, spec, bad;
+var low, high, reg, got, mc_of, added, on_reg, removed, cleared, by_list, bad;
 starting
 begin
   low := McCustom(10, [1, 2, 1999]);
@@ -102,7 +102,7 @@ begin
   reg := McRegistry(1, []);
   on_reg := AddMcUnits(reg, [3, 4]);
   removed := [RemoveMcUnits(high, [4, 2]), GetMcUnits(high), GetMcUnits(low)];
-  spec := [GetMcUnitsSpec(low, 256 + 0), AddMcUnitsSpec(low, [4], 1), RemoveMcUnitsSpec(low, [4], 1)];
+  by_list := [GetMcUnitsSpec(low, 256 + 0), AddMcUnitsSpec(low, [4], 1), RemoveMcUnitsSpec(low, [4], 1)];
   cleared := [ClearMcUnits(low), GetMcUnits(low), GetUnitMc(1), ClearMcUnitsSpec(high + 256, 0)];
   bad := [GetMcUnits(low + 128), AddMcUnits(0, [1]), RemoveMcUnits(-5, [1]), ClearMcUnits(reg + 512)];
 end;
@@ -118,7 +118,7 @@ end;
     EXPECT_EQ(runner.integer("on_reg"), 0);
     // Unit 2 was only remembered by `high`: the entry goes, unit 2 stays with `low`.
     EXPECT_EQ(runner.text("removed"), "[1,[],[1,2]]");
-    EXPECT_EQ(runner.text("spec"), "[[1,2],1,1]");
+    EXPECT_EQ(runner.text("by_list"), "[[1,2],1,1]");
     EXPECT_EQ(runner.text("cleared"), "[1,[],0,0]");
     EXPECT_EQ(runner.text("bad"), "[[],0,0,0]");
     EXPECT_EQ(a->mc_id, 0);
