@@ -36,8 +36,6 @@ struct tactionchoicehooks {
     // The multiplayer limit of the side's vehicles of the control (2 remote, 3 computer),
     // negative for the highest level; only read for the refusal texts (nil: 0).
     int32_t (*vehicle_limit)(int32_t side, int32_t control) = nullptr;
-    // The unit's special sound n (nil: silence).
-    void (*special_sound)(pjednotka unit, int32_t n) = nullptr;
     // The building's picture is redrawn (its redraw flag).
     void (*redraw_building)(pjednotka building) = nullptr;
 };

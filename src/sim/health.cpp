@@ -1,3 +1,4 @@
+#include "sim/cargo_drops.hpp"
 #include "sim/health.hpp"
 
 #include <algorithm>
@@ -74,7 +75,7 @@ void person_falls(pjednotka u) {
     free_unit_tasks(u);
     replace_unit_references(u, nullptr, "l");
     clear_unit_task_owners(u);
-    if (hit_hooks.drop_carried_material) hit_hooks.drop_carried_material(u);
+    unload_cargo(u);
     if (!u->inside) fall_turn(u);
     if (u == info_unit) {
         request_panel_refresh(u, false);

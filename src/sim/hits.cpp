@@ -19,6 +19,7 @@
 #include "sim/map_marks.hpp"
 #include "sim/multi_def.hpp"
 #include "sim/side_contacts.hpp"
+#include "sim/side_statistics.hpp"
 #include "sim/side_tables.hpp"
 #include "sim/sight.hpp"
 #include "sim/sim_globals.hpp"
@@ -1163,7 +1164,7 @@ void hit_units_in_ring(thit& h, int32_t ring) {
             vyhodnot_zraneni(h.damage, v.unit, h.attacker_side, v.weight / 1000.0, h.attacker, 1);
             continue;
         }
-        if (hit_hooks.record_unit_loss) hit_hooks.record_unit_loss(v.unit, h.attacker_side);
+        record_unit_loss(v.unit, h.attacker_side);
         raise_event_1(zuve_event::UnitDestroyed, v.id);
         if (v.unit->kind == kind_vehicle && v.unit->driver) raise_event_1(zuve_event::UnitDestroyed, v.unit->driver->id);
         if (still_exists(v.unit, v.id)) destroy_unit(v.unit, true, false);

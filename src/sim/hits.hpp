@@ -121,10 +121,6 @@ struct thithooks {
     void (*building_sounds)(pjednotka building) = nullptr;
     // A scorched environment element is redrawn.
     void (*redraw_element)(int32_t x, int32_t y) = nullptr;
-    // Services (they change the world): the losses of the side statistics, and a carrier
-    // setting down its material beside it.
-    void (*record_unit_loss)(pjednotka unit, int32_t killer_side) = nullptr;
-    void (*drop_carried_material)(pjednotka unit) = nullptr;
 };
 extern thithooks hit_hooks;
 // Special sound n of the unit (through hit_hooks.special_sound).

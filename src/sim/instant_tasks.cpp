@@ -250,7 +250,7 @@ void report_script_command(pjednotka u, ttasknode* t) {
 
 void make_invisible(pjednotka u, ttasknode* t) {
     if (is_invisible_person(u)) {
-        if (action_choice_hooks.special_sound) action_choice_hooks.special_sound(u, 0);
+        play_special_sound(u, 0);
         u->action = 42;
         u->action_par[0] = t->param1;
         u->action_progress = 0;

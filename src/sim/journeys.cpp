@@ -1,3 +1,4 @@
+#include "sim/hits.hpp"
 #include "sim/journeys.hpp"
 
 #include <algorithm>
@@ -97,10 +98,6 @@ void side_text(pjednotka u, int32_t text, int32_t ms) { show_side_text_message(u
 
 void exclaim(int32_t situation, pjednotka u, int32_t number, int32_t v1, int32_t v2) {
     if (unit_step_hooks.exclamation) unit_step_hooks.exclamation(situation, u, number, v1, v2);
-}
-
-void special_sound(pjednotka u, int32_t n) {
-    if (action_choice_hooks.special_sound) action_choice_hooks.special_sound(u, n);
 }
 
 void clear_path_ahead(pjednotka u) {
@@ -475,7 +472,7 @@ void enter_building(pjednotka u, ttasknode* t) {
                 b->action = 56;
                 b->action_duration = 50;
                 b->action_progress = 1;
-                special_sound(b, 10);
+                play_special_sound(b, 10);
                 u->placed = 0;
                 u->selected = 0;
                 if (info_unit == u) info_unit = nullptr;
@@ -534,7 +531,7 @@ void teleport(pjednotka u, ttasknode* t) {
         }
         if (start_teleport(who, tp->teleport_exit_x, tp->teleport_exit_y, 5)) {
             who->action = 46;
-            special_sound(who, 1);
+            play_special_sound(who, 1);
             replace_unit_references(who, nullptr);
         } else {
             side_text(u, text_exit_blocked, 3000);

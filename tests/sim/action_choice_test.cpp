@@ -607,12 +607,13 @@ struct Outputs {
         };
         game_message_hook = [](std::u16string_view, int32_t v1, int32_t v2) { messages.emplace_back(v1, v2); };
         action_choice_hooks.drop_carried_material = [](pjednotka u) { dropped_loads.push_back(u); };
-        action_choice_hooks.special_sound = [](pjednotka u, int32_t n) { sounds.emplace_back(u, n); };
+        hit_hooks.special_sound = [](pjednotka u, int32_t n) { sounds.emplace_back(u, n); };
     }
     ~Outputs() {
         presentation_hooks.add_hint_message = nullptr;
         game_message_hook = nullptr;
         action_choice_hooks = {};
+        hit_hooks.special_sound = nullptr;
         vehicle_limit_allows_hook = nullptr;
     }
 };
