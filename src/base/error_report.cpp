@@ -1,5 +1,7 @@
 #include "base/error_report.hpp"
 
+#include "base/language_texts.hpp"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -34,7 +36,6 @@ ErrorReportShowHook show_hook;
 
 constexpr const char* game_state_names[] = {"Undef",   "ChatRoom",     "PeopleRoom", "Load",
                                             "Game",    "NotConnected", "FindServer", "MasterWait"};
-constexpr const char* camp_names[] = {"Mp", "Am", "Ar", "Ru", "Ap"};
 constexpr const char* mission_names[] = {"01 ", "02 ", "03 ", "04 ", "05 ", "06 ", "07 ",
                                          "08 ", "09 ", "10 ", "11 ", "12 ", "13 ", "14 ",
                                          "15 ", "12a", "13a", "14a", "15a", "12b"};

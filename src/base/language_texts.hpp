@@ -15,6 +15,7 @@
 // when the table holds one (the first text starts at least four bytes behind the C entries), else
 // at the end of the file. The reader refuses a file whose offsets leave the file, point into the
 // header or the table, or go backwards.
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <map>
@@ -100,6 +101,10 @@ extern TLang lang_overrides;
 using campaign_hook_fn = int32_t (*)();
 // Installed by the game-state globals; nil means no campaign is known.
 extern campaign_hook_fn lang_campaign_hook;
+
+// The campaign codes by campaign number (folder names under "Campaigns\\"); index 0 is the
+// multiplayer code.
+inline constexpr std::array<const char*, 5> camp_names = {"Mp", "Am", "Ar", "Ru", "Ap"};
 
 // The language code of the override file: language_folder without its first character, "ENG"
 // when no language folder is set.

@@ -168,8 +168,8 @@ tcampaign empty_campaign_table() {
 }
 
 int32_t campaign_number(std::string_view code) {
-    for (size_t i = 0; i < campaign_codes.size(); ++i)
-        if (platform::iequals_ascii(code, campaign_codes[i])) return static_cast<int32_t>(i);
+    for (size_t i = 0; i < camp_names.size(); ++i)
+        if (platform::iequals_ascii(code, camp_names[i])) return static_cast<int32_t>(i);
     return -1;
 }
 

@@ -25,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/language_texts.hpp"  // camp_names
 #include "platform/error.hpp"
 #include "script/script_value.hpp"
 
@@ -39,9 +40,6 @@ public:
 inline constexpr int32_t campaign_last_mission = 30;  // slots 0..30
 inline constexpr int32_t campaign_max_path = 30;      // elements of a save's path
 inline constexpr int32_t campaign_max_answers = 3;    // NEXTQ answers, NEXTM candidates
-
-// The campaign codes by campaign number (0 multiplayer, 1 to 4 the campaigns).
-inline constexpr std::array<const char*, 5> campaign_codes = {"Mp", "Am", "Ar", "Ru", "Ap"};
 
 struct tcampaignmission {
     std::u16string name;           // shown on the campaign screen; "Mission " + n by default
@@ -76,10 +74,10 @@ tcampaign empty_campaign_table();
 void read_campaign_missions(std::string_view bytes, tcampaign& table, std::string_view file_name);
 // Loads "Campaigns\" + code + "\missions.dat" (the current language's variant) into `campaign`,
 // makes the code current and, when a profile is current, rebuilds the save tree. The code must be
-// one of campaign_codes. ECampaignError (table, code and tree unchanged) when the file is
+// one of camp_names. ECampaignError (table, code and tree unchanged) when the file is
 // missing or refused.
 void load_campaign_missions(std::string_view code);
-// The campaign number of a code (index in campaign_codes), -1 for none.
+// The campaign number of a code (index in camp_names), -1 for none.
 int32_t campaign_number(std::string_view code);
 
 // A node of the campaign-save tree.

@@ -6,6 +6,10 @@ namespace vnta {
 
 uint8_t mission_campaign = 0;
 uint8_t mission_number = 0;
+std::string mission_path;
+TUnicodeStringList mission_texts;
+bool saved_and_loaded = false;
+bool restart_save_available = false;
 
 namespace {
 int32_t running_mission_campaign() { return mission_campaign; }
