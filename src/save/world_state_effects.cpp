@@ -12,6 +12,7 @@
 #include "save/world_state.hpp"
 #include "save/world_state_hooks.hpp"
 #include "save/world_state_sections.hpp"
+#include "sim/hits.hpp"
 #include "sim/side_statistics.hpp"
 #include "sim/sight.hpp"
 #include "sim/unit_creation.hpp"
@@ -150,9 +151,11 @@ void read_attacks() {
         h.value1 = load_int();
         h.byte1 = load_u8("ATTACK");
         load_unit_reference(h.attacker);
-        h.value2 = load_int();
-        h.value3 = load_int();
+        h.value2 = load_in(-1000, 1000, "ATTACK x");
+        h.value3 = load_in(-1000, 1000, "ATTACK y");
         h.byte2 = load_u8("ATTACK");
+        // Directions 0..5 name a pattern's side, 6 the impact hex, 100 marks a felled tree.
+        if (h.byte2 > 6 && h.byte2 != 100) raise_load_error("ATTACK direction " + std::to_string(h.byte2));
         load_ints(h.values);
     });
 }
@@ -798,6 +801,52 @@ tsamplehooks side_statistics_samples() {
         append_stat_sample(side, std::move(s));
     };
     return h;
+}
+
+// The pending hits are the hit list itself. A loaded list keeps the file's order, which is the
+// order in which the hits land: each hit read goes behind the one read before it (taken at the
+// head, as new hits are, the order would turn round on every load and a loaded game would land
+// its hits in another order than the game that was saved).
+tworldstatelist<tsavedhit> pending_hit_list() {
+    static thit* last_added = nullptr;
+    tworldstatelist<tsavedhit> l;
+    l.each = [](const std::function<void(const tsavedhit&)>& visit) {
+        for_each_pending_hit([&](const thit& h) {
+            tsavedhit s;
+            s.value1 = h.due;
+            s.byte1 = h.kind;
+            s.attacker = h.attacker;
+            s.value2 = h.x;
+            s.value3 = h.y;
+            s.byte2 = h.direction;
+            s.values = {h.damage[1], h.damage[2], h.damage[3], h.attacker_id, h.attacker_side};
+            visit(s);
+        });
+    };
+    l.clear = [] {
+        free_pending_hits();
+        last_added = nullptr;
+    };
+    l.add = [](const tsavedhit& s) {
+        if (!last_added) {
+            for (thit* h = pending_hits; h; h = h->next) last_added = h;
+        }
+        thit* h = new_hit();
+        pending_hits = h->next;
+        h->next = nullptr;
+        (last_added ? last_added->next : pending_hits) = h;
+        last_added = h;
+        h->due = s.value1;
+        h->kind = s.byte1;
+        h->attacker = s.attacker;
+        h->x = s.value2;
+        h->y = s.value3;
+        h->direction = s.byte2;
+        h->damage = tdamage{0, s.values[0], s.values[1], s.values[2]};
+        h->attacker_id = s.values[3];
+        h->attacker_side = s.values[4];
+    };
+    return l;
 }
 
 }  // namespace vnta

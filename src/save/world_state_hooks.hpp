@@ -169,5 +169,7 @@ struct tworldstatehooks {
 extern tworldstatehooks world_state_hooks;
 // The samples hooks bound to the side statistics, which world_state_hooks holds from the start.
 tsamplehooks side_statistics_samples();
+// The pending-hit list of the hits (sim/hits.hpp), which world_state_hooks holds from the start.
+tworldstatelist<tsavedhit> pending_hit_list();
 
 }  // namespace vnta

@@ -37,6 +37,7 @@ namespace vnta {
 tworldstatehooks world_state_hooks = [] {
     tworldstatehooks h;
     h.samples = side_statistics_samples();
+    h.hits = pending_hit_list();
     return h;
 }();
 bool world_state_new_mission = false;

@@ -13,6 +13,7 @@
 #include "save/save_stream.hpp"
 #include "save/world_state.hpp"
 #include "save/world_state_hooks.hpp"
+#include "sim/hits.hpp"
 #include "sim/sight.hpp"
 #include "sim/task_list.hpp"
 #include "sim/unit_creation.hpp"
@@ -125,6 +126,7 @@ struct FakeOwners {
     ~FakeOwners() {
         world_state_hooks = {};
         world_state_hooks.samples = side_statistics_samples();
+        world_state_hooks.hits = pending_hit_list();
     }
 };
 
@@ -470,6 +472,48 @@ TEST_F(WorldStateUnitsTest, UnitReadingRules) {
     EXPECT_EQ(unit_by_id(3)->cargo[0], 0);
 }
 
+// The pending hits are saved from the hit list itself and come back in the order they land in,
+// with their attackers.
+TEST_F(WorldStateUnitsTest, PendingHitsKeepTheirOrder) {
+    TempDir dir(true);
+    struct thitview {
+        int32_t due, kind, x, y, direction, id, side;
+        tdamage damage;
+        bool attacked;
+        bool operator==(const thitview&) const = default;
+    };
+    const auto hit_list = [] {
+        std::vector<thitview> v;
+        for_each_pending_hit([&](const thit& h) {
+            v.push_back({h.due, h.kind, h.x, h.y, h.direction, h.attacker_id, h.attacker_side, h.damage, h.attacker != nullptr});
+        });
+        return v;
+    };
+    std::vector<thitview> before;
+    {
+        TestWorld w(10, 8);
+        pjednotka shooter = w.person(col(2, 2), 2, 1);
+        queue_hit(703, 10, shooter, tdamage{0, 50, 20, 10}, 4, 4, 6);
+        queue_hit(705, 2, nullptr, tdamage{0, 1, 2, 3}, 5, 5, 3);
+        queue_hit(3, 24, shooter, tdamage{}, 6, 6, 100);
+        before = hit_list();
+        ASSERT_EQ(before.size(), 3u);
+        Mode mode(false);
+        write_world_state("", "map.txt");
+    }
+    free_pending_hits();
+    TestWorld w(1, 1);
+    free_world();
+    {
+        Mode mode(false);
+        read_world_state("", "map.txt");
+    }
+    EXPECT_EQ(hit_list(), before);
+    ASSERT_NE(pending_hits, nullptr);
+    EXPECT_EQ(pending_hits->attacker, unit_by_id(1));
+    free_pending_hits();
+}
+
 // Sight areas come back in reversed order; the older AREA form has no flag.
 TEST_F(WorldStateUnitsTest, SightAreasAreReversed) {
     TestWorld w(1, 1);
@@ -573,6 +617,8 @@ TEST_F(WorldStateUnitsTest, DamagedSectionsFailCleanly) {
          "END_OF_FOG_BUILDING"},
         {"COLDMEAT MEAT_DEF SIDE 9", "out of range"},
         {"ATTACKS ATTACK 1 1 2001", "out of range"},
+        {"ATTACKS ATTACK 700 10 0 4 4 7 1 2 3 -1 -1 END_OF_ATTACKS", "ATTACK direction 7"},
+        {"ATTACKS ATTACK 700 10 0 4 4000 6 1 2 3 -1 -1 END_OF_ATTACKS", "out of range"},
         {"SEE_AREA AREA 1 1 1 1001 1", "out of range"},
     };
     for (const auto& c : cases) {
