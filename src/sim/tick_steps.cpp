@@ -263,7 +263,6 @@ void StepAllUnits() {
     weapon_decisions();
 }
 
-void process_dead_units() {}
 int32_t check_mission_end() { return 0; }
 void end_mission() {}
 

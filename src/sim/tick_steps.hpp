@@ -3,11 +3,11 @@
 // owner's name with an empty body in tick_steps.cpp; the owner fills it in (moving the body to
 // its own file and its declaration to its own header), so GameTick needs no change:
 //   StepAllUnits                              the step of all units
-//   process_dead_units                        destruction of dead units
 //   check_mission_end, end_mission            the end-of-mission check and acting on its result
-// The timed sight sources expire in sim/sight.hpp, the group commands step in
-// path/group_commands.hpp; charges and pending hits are in sim/hits.hpp, health and corpses in
-// sim/health.hpp, side contacts in sim/side_contacts.hpp.
+// Dead units are removed in sim/dead_units.hpp; the timed sight sources expire in
+// sim/sight.hpp, the group commands step in path/group_commands.hpp; charges and pending hits
+// are in sim/hits.hpp, health and corpses in sim/health.hpp, side contacts in
+// sim/side_contacts.hpp.
 //
 // The step of all units (StepAllUnits, in tick_steps.cpp) calls further rules not built yet; they
 // are declared below under their owners' names with empty bodies in tick_steps.cpp, to be filled
@@ -18,6 +18,7 @@
 // Main thread only.
 #include <cstdint>
 
+#include "sim/dead_units.hpp"
 #include "sim/health.hpp"
 #include "sim/hits.hpp"
 #include "sim/side_contacts.hpp"
@@ -28,7 +29,6 @@
 namespace vnta {
 
 void StepAllUnits();
-void process_dead_units();
 // The mission's end state (0 while it runs).
 int32_t check_mission_end();
 void end_mission();
