@@ -278,7 +278,16 @@ void person_friend(pjednotka u, pjednotka other, const tprofile& p, int32_t t) {
         }
         return;
     }
-    if (w >= 255) return;
+    if (w >= 255) {
+        // A sound building the engineer can still raise a level.
+        if (is_building(other) && hp == full_health(other) && p.on('o') && is_ready_builder(u, other) &&
+            building_needs_engineer(other, u) && t <= search_job_radius) {
+            ensure_reset();
+            mark_building_border_goal(other, p.of('o'));
+            job_choice(u, 'o', other);
+        }
+        return;
+    }
     if (is_healable(other) && p.on('l')) {
         if (t <= search_job_radius) {
             ensure_reset();

@@ -27,6 +27,7 @@ namespace {
 constexpr int32_t crate_tens_max = 5;
 constexpr int32_t crate_units_max = 50;
 constexpr int32_t scatter_tries = 100;
+constexpr int32_t crate_variants = 6;
 
 int32_t wrap6(int32_t d) { return ((d % 6) + 6) % 6; }
 int32_t step_x(int32_t x, int32_t d, int32_t n = 1) { return x + hex_dx[static_cast<size_t>(wrap6(d))] * n; }
@@ -50,10 +51,19 @@ tcratecreate crate_request(int32_t x, int32_t y, int32_t tens, int32_t material)
     return r;
 }
 
-// A new crate at a hex the caller has checked; nil when the unlisted table refuses it.
+// A new crate at a hex the caller has checked, with a picture variant drawn from stream 15; nil
+// when the unlisted table refuses it.
 pjednotka new_crate(int32_t x, int32_t y, int32_t tens, int32_t material) {
     const tcratecreate r = crate_request(x, y, tens, material);
-    return create_crates(r);
+    const auto variant = static_cast<uint8_t>(random_stream(15, crate_variants));
+    const pjednotka crate = create_crates(r);
+    if (crate) crate->crate_variant = variant;
+    return crate;
+}
+
+// The crate remembers who put material into it, unless the unit is marked to stay unnamed.
+void note_unloader(pjednotka crate, pjednotka u) {
+    if (crate && !u->unloader_mark) crate->unloader_id = u->id;
 }
 
 bool crate_fits(int32_t x, int32_t y) {
@@ -141,9 +151,11 @@ void unload_cargo(pjednotka u) {
         }
         if (crate) {
             crate->amount = std::min(crate_tens_max, crate->amount + amount / 10);
+            note_unloader(crate, u);
             continue;
         }
         pjednotka made = new_crate(x, y, amount / 10, material);
+        note_unloader(made, u);
         if (made && material == mat_artefact) raise_event_2(zuve_event::ArtifactUnloaded, u->id, amount / 10);
     }
     request_panel_refresh(u, false);

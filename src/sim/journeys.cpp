@@ -29,6 +29,7 @@
 #include "sim/unit_placement.hpp"
 #include "sim/unit_step.hpp"
 #include "sim/unit_tasks.hpp"
+#include "sim/weapon_links.hpp"
 #include "world/bases.hpp"
 #include "world/def_buildings.hpp"
 #include "world/def_environment.hpp"
@@ -484,6 +485,7 @@ void enter_building(pjednotka u, ttasknode* t) {
             u->x = b->x;
             u->y = b->y;
             u->action_started = 1;
+            link_double_lasers(b);
             if (b->plan_flag) {
                 u->mode_x = -1;
                 u->mode_y = b->id;
@@ -552,6 +554,7 @@ void teleport(pjednotka u, ttasknode* t) {
                 pusher->action_duration = def_game.teleportdelay;
                 push_aimed(pusher, 'q', tp);
             }
+            if (u->action == 46) clear_push_tasks_aimed_at(u);
         }
     }
     if (u->action != 46) return;
@@ -652,6 +655,25 @@ void pay_building_with_credit(int32_t btype, int32_t base, tmaterials& credit) {
     for (size_t i = 1; i <= 3; ++i) credit[i] -= cost[i];
 }
 
+// What the builder brings to the site: a person half his engineering skill, a computer-controlled
+// vehicle half its side's computer skill, another vehicle the engineering skill of who drives it.
+int32_t builder_skill(pjednotka u) {
+    if (is_person(u)) return u->skills[2] / 2;
+    if (!is_vehicle(u)) return 0;
+    if (u->control == control_computer) return upgrade_value(upgrade_computer_skill, u->side) / 2;
+    if (u->driver) return u->driver->skills[2];
+    if (u->remote_driver) return u->remote_driver->skills[2];
+    return 0;
+}
+
+// The unit number kept for the person's building while it is still free; 0 takes the next one.
+int32_t reserved_building_number(pjednotka u) {
+    if (!is_person(u)) return 0;
+    const int32_t id = u->reserved_building_id;
+    if (id < 1 || id > max_units || Jednotky[static_cast<size_t>(id)]) return 0;
+    return id;
+}
+
 bool valid_building_type(int32_t btype) {
     return btype >= 1 && btype <= def_buildings_max && btype < static_cast<int32_t>(def_buildings.buildings.size());
 }
@@ -711,6 +733,8 @@ void build(pjednotka u, ttasknode* t, bool failed) {
     request.btype = btype;
     request.level = 1;
     request.builder = is_person(u) ? u : nullptr;
+    request.builder_skill = builder_skill(u);
+    request.head.id = static_cast<int16_t>(reserved_building_number(u));
     request.kind1 = 255;
     request.kind2 = 255;
     std::array<int32_t, 5> on_site_crates{};
@@ -860,11 +884,7 @@ void deliver(pjednotka u, ttasknode* t) {
     }
 }
 
-void cargo(pjednotka u, ttasknode* t) {
-    if (!is_cargo_carrier(u)) {
-        drop(u);
-        return;
-    }
+void carry(pjednotka u, ttasknode* t) {
     const bool take_letter = t->letter == 'C' || t->letter == 'N';
     const pjednotka crate = find_crate_beside(u, t->param1);
     if (!crate && take_letter) {
@@ -882,6 +902,15 @@ void cargo(pjednotka u, ttasknode* t) {
         return;
     }
     deliver(u, t);
+}
+
+void cargo(pjednotka u, ttasknode* t) {
+    if (!is_cargo_carrier(u)) {
+        drop(u);
+        return;
+    }
+    carry(u, t);
+    if (is_vehicle(u)) u->tree = 0;
 }
 
 // ---- Other arrivals ----
@@ -1252,6 +1281,19 @@ void journey_step(pjednotka u) {
     }
     if (u->action == 0 && u->plan > 0) start_next_step(u);
     reenter(u);
+}
+
+void clear_push_tasks_aimed_at(pjednotka vehicle) {
+    if (!vehicle) return;
+    for (int32_t id = 1; id <= jednotky_max_id; ++id) {
+        const pjednotka u = Jednotky[static_cast<size_t>(id)];
+        if (!u) continue;
+        for (ttasknode* n = u->tasks; n;) {
+            ttasknode* next = n->next;
+            if (n->letter == 't' && n->target == vehicle) remove_task_node(u, n);
+            n = next;
+        }
+    }
 }
 
 void install_journey_rules() { action_choice_hooks.journey_step = journey_step; }

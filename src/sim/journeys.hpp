@@ -19,6 +19,9 @@ void journey_step(pjednotka unit);
 // only with a positive plan, judged by the cost of the path just found.
 void say_task_start(pjednotka person);
 
+// A vehicle sent away by a teleport: the pushing tasks ('t') aimed at it leave every unit's list.
+void clear_push_tasks_aimed_at(pjednotka vehicle);
+
 // Services of the unit AI the journeys call; empty until the AI installs them.
 struct tjourneyhooks {
     // The units on the planned hexes are asked to make way.

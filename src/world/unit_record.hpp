@@ -111,6 +111,7 @@ struct tbuildingcreate {
     uint8_t level = 0;
     int16_t base = 0;  // negative: make a new base
     tclovek* builder = nullptr;
+    int32_t builder_skill = 0;  // the skill the builder brings to the site
     uint8_t kind1 = 0;  // the two extension kinds; both 255: not given
     uint8_t kind2 = 0;
     pshape shape;       // the footprint turned to dir (output of the check)
@@ -181,6 +182,9 @@ struct tclovek {
     uint8_t crate_type = 0;  // 4 artefact
     int8_t crate_dx = 0;
     int8_t crate_dy = 0;
+    uint8_t crate_variant = 0;   // a crate's picture variant 0..5
+    int16_t unloader_id = 0;     // a crate: the unit that put it down, 0 none
+    uint8_t unloader_mark = 0;   // set: the crates this unit puts down do not record it
     uint8_t selected = 0;
     uint8_t replay_selected = 0;  // how often the local player selected it through select strings
     int32_t selection_value = 0;
@@ -266,6 +270,7 @@ struct tclovek {
     int32_t other_fourth = 0;             // OTHER, fourth value
     int32_t other_third = 0;              // OTHER, third value
     tclovek* healer = nullptr;
+    int32_t reserved_building_id = 0;     // the unit number kept for the building he was told to build, 0 none
 
     // ---- Vehicle part ----
     uint8_t chassis = 0;

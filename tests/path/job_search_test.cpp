@@ -84,6 +84,26 @@ TEST_F(JobSearch, EngineerBesideDamagedBuildingRepairsWithoutMoving) {
     EXPECT_EQ(job(far), -1);
 }
 
+TEST_F(JobSearch, EngineerRaisesTheLevelOfASoundBuilding) {
+    struct Case {
+        int32_t skill;
+        int32_t level;
+        bool takes_it;
+    };
+    pjednotka b = w.building(20, 20, 0, 1, b_workshop);
+    b->hp = b->max_hp;
+    const tshapeitem side = b->surroundings->items[0];
+    pjednotka eng = w.person(b->x + side.x, b->y + side.y, 1, class_engineer);
+    for (const Case& c : {Case{3, 1, true}, Case{2, 2, false}, Case{1, 2, false}}) {
+        b->level = static_cast<uint8_t>(c.level);
+        eng->skills[2] = static_cast<uint8_t>(c.skill);
+        order(eng, '~');
+        const int32_t plan = job(eng);
+        EXPECT_EQ(search_found_letter == 'o' && search_found_unit == b, c.takes_it) << c.skill << " " << c.level;
+        EXPECT_EQ(plan, c.takes_it ? 0 : -1) << c.skill << " " << c.level;
+    }
+}
+
 TEST_F(JobSearch, WoundedSoldierOfThePlayerFiresInPlace) {
     your_side = 1;
     pjednotka soldier = armed_person(w, 10, 10, 1, 3);

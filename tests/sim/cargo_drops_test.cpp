@@ -122,6 +122,61 @@ TEST(CargoDrops, ScatteredRemainsGoIntoCratesOfWholeTens) {
     }
 }
 
+TEST(CargoDrops, CratesRecordWhoPutThemDown) {
+    struct Case {
+        const char* what;
+        bool vehicle;
+        bool marked;
+        bool crate_there;  // a cans crate of 2 lies where the load goes first
+    };
+    for (const Case& c : {Case{"person", false, false, false}, Case{"marked person", false, true, false},
+                          Case{"vehicle topping up", true, false, true}, Case{"marked vehicle", true, true, true}}) {
+        TestWorld w;
+        init_random_streams(5);
+        pjednotka u = nullptr;
+        int32_t x = 0, y = 0;
+        if (c.vehicle) {
+            u = cargo_vehicle(w, 10, 10);
+            u->cargo = {30, 30, 0, 0, 0};
+            x = 10 + 2 * hex_dx[3];
+            y = 10 + 2 * hex_dy[3];
+        } else {
+            u = w.person(10, 10, 1, class_engineer);
+            u->dir = 0;
+            u->cargo_kind = mat_cans;
+            u->cargo_amount = 10;
+            x = 10 + hex_dx[0];
+            y = 10 + hex_dy[0];
+        }
+        u->unloader_mark = c.marked ? 1 : 0;
+        if (c.crate_there) w.crate(x, y, mat_cans, 2)->unloader_id = 0;
+        unload_cargo(u);
+        const pjednotka crate = crate_at(x, y);
+        ASSERT_NE(crate, nullptr) << c.what;
+        EXPECT_EQ(crate->amount, c.crate_there ? 5 : 1) << c.what;
+        EXPECT_EQ(crate->unloader_id, c.marked ? 0 : u->id) << c.what;
+    }
+}
+
+TEST(CargoDrops, NewCratesDrawTheirPictureVariant) {
+    TestWorld w;
+    init_random_streams(3);
+    tmaterialamounts remains{0, 300, 100, 100, 0};
+    scatter_remains(remains, 20, 20, 3);
+    std::vector<int32_t> variants;
+    for (tunlistednode* n = unlisted_units; n; n = n->next) variants.push_back(n->unit->crate_variant);
+    ASSERT_EQ(variants.size(), 10u);
+    EXPECT_LE(*std::max_element(variants.begin(), variants.end()), 5);
+    EXPECT_NE(std::count(variants.begin(), variants.end(), variants[0]), 10) << "all crates look alike";
+    // An artefact dropped alone draws one too, from the same stream.
+    init_random_streams(3);
+    const int32_t expected = random_stream(15, 6);
+    init_random_streams(3);
+    drop_artefact_crate(5, 5, 2);
+    ASSERT_NE(crate_at(5, 5), nullptr);
+    EXPECT_EQ(crate_at(5, 5)->crate_variant, expected);
+}
+
 TEST(CargoDrops, RemainsAreLimited) {
     struct Case {
         tmaterialamounts in, out;

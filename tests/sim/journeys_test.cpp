@@ -17,6 +17,7 @@
 #include "sim/terrain_data.hpp"
 #include "sim/tick_steps.hpp"
 #include "sim/unit_placement.hpp"
+#include "sim/weapon_links.hpp"
 #include "support/task_helpers.hpp"
 #include "support/test_world.hpp"
 #include "world/bases.hpp"
@@ -239,6 +240,24 @@ TEST_F(Journeys, EnteringABuilding) {
     EXPECT_EQ(second->inside, nullptr);
 }
 
+TEST_F(Journeys, EnteringADoubleLaserBuildingLinksItsBeams) {
+    def_buildings.buildings[test::test_btype(b_barracks)].persons = 1;
+    pjednotka b = w.building(20, 20, 0, 1, b_barracks);
+    b->turret_weapon = us_double_laser;
+    test::VehicleMake make;
+    make.weapon = us_double_laser;
+    pjednotka v = w.vehicle(20, 30, 0, 1, make);
+    w.driver_for(v);
+    link_double_lasers(v);  // the building is not crewed yet
+    EXPECT_EQ(b->laser_links[0].partner, 0);
+    const tshapeitem e = b->entrances->items[0];
+    pjednotka p = person(b->x + e.x, b->y + e.y, 1);
+    order(p, 'e', 0, 0, b);
+    step(p);
+    ASSERT_EQ(p->inside, b);
+    EXPECT_EQ(b->laser_links[0].partner, v->id);  // kept by the lower id
+}
+
 TEST_F(Journeys, AnEonTakesThePersonOffTheMap) {
     def_buildings.buildings[test::test_btype(b_eon)].persons = 5;
     pjednotka eon = w.building(20, 20, 0, 0, b_eon);
@@ -269,6 +288,23 @@ TEST_F(Journeys, TeleportingAPerson) {
     EXPECT_EQ(tp->action, 48);
     EXPECT_EQ(tp->action_duration, upgrade_value(41, 1) * 35 + p->action_duration);
     EXPECT_EQ(task_letters(p), "");
+}
+
+TEST_F(Journeys, PushingTasksAimedAtATeleportedVehicleAreCleared) {
+    pjednotka v = w.vehicle(10, 10, 0, 1);
+    pjednotka other = w.vehicle(20, 10, 0, 1);
+    pjednotka a = person(14, 14, 1);
+    pjednotka b = person(16, 16, 1);
+    order(a, 't', 0, 0, v);
+    order(a, 'M', 0, 0, v);
+    order(a, 't', 0, 0, other);
+    order(b, 'M', 3, 3);
+    order(b, 't', 0, 0, v);
+    clear_push_tasks_aimed_at(v);
+    EXPECT_EQ(task_letters(a), "Mt");
+    EXPECT_EQ(a->tasks->target, v);
+    EXPECT_EQ(a->tasks->next->target, other);
+    EXPECT_EQ(task_letters(b), "M");
 }
 
 TEST_F(Journeys, CratesAreTakenAndDelivered) {
@@ -373,6 +409,49 @@ TEST_F(Journeys, BuildingADepotKeepsItsDistanceAndUsesTheCrates) {
     EXPECT_EQ(site->hp, 1);
     EXPECT_EQ(task_letters(builder), "h");
     EXPECT_EQ(builder->tasks->target, site);
+}
+
+TEST_F(Journeys, TakingACrateClearsAVehiclesTaskSource) {
+    test::VehicleMake make;
+    make.weapon = us_cargo_bay;
+    make.size = 3;  // takes crates from behind its rear
+    pjednotka v = w.vehicle(20, 20, 0, 1, make);
+    v->plan_flag = 1;
+    pjednotka crate = w.crate(20 + 2 * hex_dx[3], 20 + 2 * hex_dy[3], mat_cans, 5);
+    order(v, 'C', crate->x, crate->y)->param1 = mat_cans;
+    v->tree = 1;
+    step(v);
+    EXPECT_EQ(v->cargo[mat_cans], 10);
+    EXPECT_EQ(task_letters(v), "C");  // it goes on taking
+    EXPECT_EQ(v->tree, 0);
+}
+
+TEST_F(Journeys, ABuildingTakesItsBuildersReservedNumberWhileFree) {
+    tdefbuilding& def = def_buildings.buildings[test::test_btype(b_depot)];
+    def.costs = {0, 10, 0, 0};
+    def.build_time = 10;
+    struct Case {
+        const char* what;
+        int32_t reserved;  // 0: none; -1: the number of a unit that exists
+        bool gets_it;
+    };
+    const Case cases[] = {{"free", 700, true}, {"none", 0, false}, {"taken", -1, false}, {"past the table", 2500, false},
+                          {"negative", -7, false}};
+    const int32_t x = 20;
+    for (const Case& c : cases) {
+        w.crate(x + 1, 30, mat_cans, 1);
+        pjednotka builder = person(x, 30, 1, class_engineer);
+        builder->reserved_building_id = c.reserved == -1 ? builder->id : c.reserved;
+        ttasknode* t = order(builder, 'B', x, 30);
+        t->param1 = test::test_btype(b_depot);
+        const int32_t next = jednotky_max_id + 1;
+        step(builder);
+        const pjednotka site = unit_on_hex(x, 30);
+        ASSERT_TRUE(is_building(site)) << c.what << " " << task_letters(builder);
+        EXPECT_EQ(site->id, c.gets_it ? c.reserved : next) << c.what;
+        destroy_unit(site, false);
+        destroy_unit(builder, false);
+    }
 }
 
 TEST_F(Journeys, MalformedTaskValuesAreRefused) {
