@@ -418,11 +418,13 @@ TEST_F(UnitAttributeBuiltinsTest, TeleportExitsAndHiddenCameras) {
     hex_rows[5][25].env_object = &tree;
     const std::string t = id(tp);
     expect_script_cases({
-        {"TeleportExit(" + t + ", 35, 35)", "1"},
-        {"TeleportExit(" + t + ", 36, 36)", "1"},
         // A hex with a unit, off the map, or no teleport: refused.
         {"[TeleportExit(" + t + ", 20, 20), TeleportExit(" + t + ", -3, 4), TeleportExit(" + id(hall) + ", 37, 37)]",
          "[0,0,0]"},
+        {"TeleportExit(" + t + ", 35, 35)", "1"},
+        // The old exit's mark goes.
+        {"TeleportExit(" + t + ", 36, 36)", "1"},
+        {"TeleportExit(" + t + ", -1, 36)", "0"},
         {"[HiddenCamera(25, 5, 2), HiddenCamera(26, 5, 2), HiddenCamera(25, 5, 9), HiddenCamera(-25, 5, 2)]", "[,,,]"},
     });
     hex_rows[5][25].env_object = nullptr;

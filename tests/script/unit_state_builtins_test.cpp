@@ -173,6 +173,7 @@ end;
     };
     auto run = [&] {
         Outcome out;
+        init_random_streams(1234);  // the map is made with draws of its own
         test::TestWorld w;
         for (int32_t k = 0; k < count; ++k)
             w.person(2 + (k % 30), 2 + (k / 30) * 2, 1, k % 2 == 0 ? class_engineer : class_soldier);
