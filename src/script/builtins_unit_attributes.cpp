@@ -427,24 +427,24 @@ void builtin_get_lives(tzuvevalue& result, const ZuveArguments& args) {
     set_var_int(result, avg.value());
 }
 
-void builtin_get_skill(tzuvevalue& result, const ZuveArguments& args) {
-    const int32_t s = args.i(2);
+// The average over the persons of the list of the value at index k of their array `field`;
+// 0 when k is not `valid`.
+template <class Array>
+void person_average(tzuvevalue& result, const ZuveArguments& args, bool valid, Array tclovek::*field) {
     Average avg;
-    if (valid_skill(s))
+    const auto k = static_cast<size_t>(args.i(2));
+    if (valid)
         for_each_list_unit(args.l(1), [&](pjednotka u) {
-            if (is_person(u)) avg.add(u->skills[static_cast<size_t>(s)]);
+            if (is_person(u)) avg.add((u->*field)[k]);
         });
     set_var_int(result, avg.value());
 }
 
-void builtin_get_attr(tzuvevalue& result, const ZuveArguments& args) {
-    const int32_t a = args.i(2);
-    Average avg;
-    if (valid_attribute(a))
-        for_each_list_unit(args.l(1), [&](pjednotka u) {
-            if (is_person(u)) avg.add(u->attributes[static_cast<size_t>(a)]);
-        });
-    set_var_int(result, avg.value());
+void builtin_get_skill(tzuvevalue& r, const ZuveArguments& a) {
+    person_average(r, a, valid_skill(a.i(2)), &tclovek::skills);
+}
+void builtin_get_attr(tzuvevalue& r, const ZuveArguments& a) {
+    person_average(r, a, valid_attribute(a.i(2)), &tclovek::attributes);
 }
 
 void builtin_get_fuel(tzuvevalue& result, const ZuveArguments& args) {
