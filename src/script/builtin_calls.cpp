@@ -32,6 +32,9 @@ ZuveBuiltinBodies make_bodies() {
     install_group_command_builtins(bodies);
     install_script_order_builtins(bodies);
     install_unit_side_builtins(bodies);
+    install_unit_attribute_builtins(bodies);
+    install_unit_resource_builtins(bodies);
+    install_unit_state_builtins(bodies);
     return bodies;
 }
 

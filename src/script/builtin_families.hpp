@@ -26,5 +26,11 @@ void install_group_command_builtins(ZuveBuiltinBodies& bodies);
 void install_script_order_builtins(ZuveBuiltinBodies& bodies);
 // Task lists, target priorities, shots taken and multiplayer scores (436 to 508, in part).
 void install_unit_side_builtins(ZuveBuiltinBodies& bodies);
+// Unit attributes: setters and getters of single units and unit lists (231 to 274).
+void install_unit_attribute_builtins(ZuveBuiltinBodies& bodies);
+// Base pools, crates, cargo, sight and distances (275 to 299).
+void install_unit_resource_builtins(ZuveBuiltinBodies& bodies);
+// Unit state questions (300 to 320).
+void install_unit_state_builtins(ZuveBuiltinBodies& bodies);
 
 }  // namespace vnta

@@ -187,6 +187,7 @@ struct tclovek {
     uint8_t unloader_mark = 0;   // set: the crates this unit puts down do not record it
     uint8_t selected = 0;
     uint8_t replay_selected = 0;  // how often the local player selected it through select strings
+    uint8_t mark = 0;             // the mark byte missions set and read (SetMark, GetMark)
     int32_t selection_value = 0;
     int16_t selection_a = 0;
     int16_t selection_b = 0;
