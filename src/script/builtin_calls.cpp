@@ -32,6 +32,8 @@ ZuveBuiltinBodies make_bodies() {
     install_group_command_builtins(bodies);
     install_script_order_builtins(bodies);
     install_unit_side_builtins(bodies);
+    install_random_hex_builtins(bodies);
+    install_session_flow_builtins(bodies);
     return bodies;
 }
 
