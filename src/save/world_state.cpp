@@ -12,6 +12,7 @@
 #include "path/group_commands.hpp"
 #include "save/save_stream.hpp"
 #include "save/world_state_sections.hpp"
+#include "sim/side_tables.hpp"
 #include "sim/game_globals.hpp"
 #include "sim/map_marks.hpp"
 #include "sim/sight.hpp"
@@ -289,7 +290,8 @@ void clear_partly_read_world() {
     clear_marked_hexes();
     reset_map_definitions();
     randoms_extra = {};
-    side_extra = {};
+    artefact_slots = {};
+    side_artefact_flag = {};
     interface_extra = {};
     mission_objectives.clear();
     objective_lines.clear();

@@ -51,14 +51,6 @@ struct trandoms_extra {
 };
 extern trandoms_extra randoms_extra;
 
-// Per-side values of "TECHS" and "RESTRICTS" that no other module keeps yet: the artifact flag of
-// each side and a pair of values for each artifact 1..15 of each side.
-struct tside_extra {
-    std::array<bool, 9> artifact_flag{};
-    std::array<std::array<std::array<int16_t, 2>, 16>, 9> artifact_values{};
-};
-extern tside_extra side_extra;
-
 // The local player's interface state of "USER_INTERFACE" that no other module keeps yet: the
 // numbered groups 0..9 (unit ids) and two interface flags.
 struct tnumbered_group {

@@ -27,7 +27,6 @@
 namespace vnta {
 
 trandoms_extra randoms_extra;
-tside_extra side_extra;
 tinterface_extra interface_extra;
 std::vector<tobjective> mission_objectives;
 std::vector<std::u16string> objective_lines;
@@ -144,7 +143,7 @@ void write_techs() {
         }
     }
     for (int32_t s = 0; s <= h; ++s) {
-        if (!side_extra.artifact_flag[static_cast<size_t>(s)]) continue;
+        if (side_artefact_flag[static_cast<size_t>(s)] == 0) continue;
         save_keyword(kw("ARTIFACT"));
         save_bool(false);
         save_int(s);
@@ -155,7 +154,7 @@ void write_techs() {
 }
 
 void read_techs() {
-    side_extra.artifact_flag = {};
+    side_artefact_flag = {};
     for (;;) {
         const uint8_t k = load_keyword();
         switch (k) {
@@ -190,7 +189,7 @@ void read_techs() {
                 }
                 const int32_t s = load_int();
                 if (s < 0 || s > 8) raise_load_error("ARTIFACT side " + std::to_string(s) + " out of range");
-                side_extra.artifact_flag[static_cast<size_t>(s)] = true;
+                side_artefact_flag[static_cast<size_t>(s)] = 1;
                 break;
             }
             case keyword_unknown: raise_unknown_keyword();
@@ -216,7 +215,7 @@ void write_restricts() {
     save_unindent();
     for (int32_t s = 0; s <= 8; ++s) {
         for (int32_t k = 1; k <= side_artefact_count; ++k) {
-            const auto& pair = side_extra.artifact_values[static_cast<size_t>(s)][static_cast<size_t>(k)];
+            const auto& pair = artefact_slots[static_cast<size_t>(s)][static_cast<size_t>(k)];
             if (pair[0] == 0 && pair[1] == 0) continue;
             save_keyword(kw("ARTIFACT"));
             save_int(s);
@@ -232,7 +231,7 @@ void write_restricts() {
 }
 
 void read_restricts() {
-    side_extra.artifact_values = {};
+    artefact_slots = {};
     for (;;) {
         const uint8_t k = load_keyword();
         switch (k) {
@@ -256,8 +255,8 @@ void read_restricts() {
                 const int32_t second = load_int();
                 if (s < 0 || s > 8 || a < 1 || a > side_artefact_count)
                     raise_load_error("ARTIFACT " + std::to_string(s) + " " + std::to_string(a) + " out of range");
-                side_extra.artifact_values[static_cast<size_t>(s)][static_cast<size_t>(a)] = {static_cast<int16_t>(first),
-                                                                                              static_cast<int16_t>(second)};
+                artefact_slots[static_cast<size_t>(s)][static_cast<size_t>(a)] = {static_cast<int16_t>(first),
+                                                                                  static_cast<int16_t>(second)};
                 break;
             }
             case keyword_unknown: raise_unknown_keyword();

@@ -35,6 +35,8 @@ ZuveBuiltinBodies make_bodies() {
     install_unit_attribute_builtins(bodies);
     install_unit_resource_builtins(bodies);
     install_unit_state_builtins(bodies);
+    install_random_hex_builtins(bodies);
+    install_session_flow_builtins(bodies);
     return bodies;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "script/builtin_calls.hpp"
+#include "world/unit_record.hpp"
 
 namespace vnta {
 
@@ -24,7 +25,8 @@ void install_unit_tag_builtins(ZuveBuiltinBodies& bodies);
 void install_group_command_builtins(ZuveBuiltinBodies& bodies);
 // Orders to units (111 to 230: the Com built-ins and their AddCom twins).
 void install_script_order_builtins(ZuveBuiltinBodies& bodies);
-// Task lists, target priorities, shots taken and multiplayer scores (436 to 508, in part).
+// Units, task lists, target priorities, artefacts, side contacts and counters (432 to 529, in
+// part).
 void install_unit_side_builtins(ZuveBuiltinBodies& bodies);
 // Unit attributes: setters and getters of single units and unit lists (231 to 274).
 void install_unit_attribute_builtins(ZuveBuiltinBodies& bodies);
@@ -32,5 +34,18 @@ void install_unit_attribute_builtins(ZuveBuiltinBodies& bodies);
 void install_unit_resource_builtins(ZuveBuiltinBodies& bodies);
 // Unit state questions (300 to 320).
 void install_unit_state_builtins(ZuveBuiltinBodies& bodies);
+// The selection service that SelectUnits and DeselectUnits use. Until the player's selection
+// installs its own, the flag and the selection counts are kept here, and the choice of the main
+// selected unit is the tick's.
+struct tscriptselectionhooks {
+    void (*set_unit_selected)(pjednotka unit, bool on);
+    void (*pick_main_selected_unit)();
+};
+extern tscriptselectionhooks script_selection_hooks;
+// Random hexes (15 to 17).
+void install_random_hex_builtins(ZuveBuiltinBodies& bodies);
+// The multiplayer session's queries, the script's own event, the next mission and the fog switch
+// (426, 427, 515 to 537, in part).
+void install_session_flow_builtins(ZuveBuiltinBodies& bodies);
 
 }  // namespace vnta

@@ -8,6 +8,7 @@
 #include "base/log_channels.hpp"
 #include "script/builtin_families.hpp"
 #include "script/engine_variables.hpp"
+#include "script/named_unit.hpp"
 #include "script/script_records.hpp"
 #include "sim/multi_def.hpp"
 #include "sim/weapon_links.hpp"
@@ -24,8 +25,6 @@ namespace {
 
 // The longest game string a script order sends.
 constexpr size_t script_order_max_length = 255;
-
-pjednotka named_unit(int32_t n) { return n >= 1 && n <= max_units ? Jednotky[static_cast<size_t>(n)] : nullptr; }
 
 std::vector<int32_t> list_ids(const tzuvelistitem* units) {
     std::vector<int32_t> ids;
@@ -297,12 +296,14 @@ int32_t build_order(const tscriptorder& o, const ZuveArguments& args) {
             reserved = static_cast<int16_t>(jednotky_max_id);
         }
     }
+    // 'B' reads " unitcr:" right behind the row; 'X' reads the to-field with its closing blank
+    // and then " par:", as the player's behemoth order writes them.
     tgamestringwriter f;
     f.text(" to:").digits4(args.i(3)).text(",").digits4(args.i(4));
     if (o.shape == tordershape::build)
         f.text(" unitcr:").pair4(def, args.i(5));
     else
-        f.text(" par:").value4(args.i(5));
+        f.text(" ").text(" par:").value4(args.i(5));
     send_order(list, o.letter, f);
     return jednotky_max_id;
 }

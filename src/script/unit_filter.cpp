@@ -3,11 +3,13 @@
 #include <string>
 
 #include "script/builtin_calls.hpp"
+#include "script/named_unit.hpp"
 #include "script/script_records.hpp"
 #include "sim/side_tables.hpp"
 #include "world/areas.hpp"
 #include "world/def_buildings.hpp"
 #include "world/hex_geometry.hpp"
+#include "world/map_geometry.hpp"
 #include "world/unit_predicates.hpp"
 
 namespace vnta {
@@ -45,9 +47,6 @@ const tfilterkeyword* find_keyword(int32_t keyword) {
 const tclovek& reference_unit(const tclovek& u) {
     return u.kind == kind_person && u.inside ? *u.inside : u;
 }
-
-// A unit number that names a unit: 1..2000 with an entry.
-pjednotka named_unit(int32_t n) { return n >= 1 && n <= max_units ? Jednotky[static_cast<size_t>(n)] : nullptr; }
 
 bool valid_side(int32_t s) { return s >= 0 && s <= 8; }
 
@@ -202,6 +201,26 @@ bool unit_in_area(int32_t n, int32_t area) {
     if (!u) return false;
     const tclovek& a = reference_unit(*u);
     return a.placed && hex_in_area(area, a.x, a.y);
+}
+
+void filter_all_units(const tzuvelistitem* filter, const std::function<void(pjednotka)>& found) {
+    for (int32_t n = 1; n <= jednotky_max_id && n <= max_units; ++n) {
+        const pjednotka u = Jednotky[static_cast<size_t>(n)];
+        if (u && u->placed && unit_matches_filter(*u, filter)) found(u);
+    }
+}
+
+void filter_units_in_area(int32_t area, const tzuvelistitem* filter, const std::function<void(pjednotka)>& found) {
+    const tarea* a = area_by_number(area);
+    if (!a || !a->bitmap || !hex_rows) return;
+    const thexmask& mask = *a->bitmap;
+    for (int32_t y = mask.top; y < mask.top + mask.height; ++y) {
+        for (int32_t x = mask.left; x < mask.left + mask.width; ++x) {
+            if (hex_outside_map(x, y) || (mask.at(x, y) & 1) == 0) continue;
+            const pjednotka u = hex_rows[y][x].occupant;
+            if (u && u->x == x && u->y == y && unit_matches_filter(*u, filter)) found(u);
+        }
+    }
 }
 
 }  // namespace vnta

@@ -10,6 +10,7 @@
 // f_not negates it. Malformed places report "Filter error: ...  Result set to false" to the
 // calling thread and make the filter false there. Main thread only.
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "script/script_value.hpp"
@@ -64,6 +65,12 @@ bool unit_matches_filter(const tclovek& unit, const tzuvelistitem* filter);
 // Whether unit number n (1..2000, existing and placed) stands in scenario area a; a person
 // inside a vehicle or building counts at its container's hex.
 bool unit_in_area(int32_t n, int32_t area);
+// The placed units 1..jednotky_max_id that match the filter, in ascending number.
+void filter_all_units(const tzuvelistitem* filter, const std::function<void(pjednotka)>& found);
+// The units standing at a hex of area n that match the filter, in map order (row by row from
+// the top, each row from the left); a unit covering several hexes counts once, at its own hex.
+// Nothing for an unknown area. People inside others are not on the map and are not found.
+void filter_units_in_area(int32_t area, const tzuvelistitem* filter, const std::function<void(pjednotka)>& found);
 // Reports "Filter error: " + text + "  Result set to false" as a runtime error of the calling
 // thread.
 void report_filter_error(std::string_view text);

@@ -201,7 +201,7 @@ int32_t plain_move_kind(pjednotka u) { return !is_kind(u, kind_building) || u->o
 
 int32_t artefact_target_type(int32_t side) {
     if (side < 0 || side > 8 || pending_command_choice < 1 || pending_command_choice > side_artefact_count) return 0;
-    return side_artefacts[static_cast<size_t>(side)][static_cast<size_t>(pending_command_choice)];
+    return artefact_slots[static_cast<size_t>(side)][static_cast<size_t>(pending_command_choice)][0];
 }
 
 bool command_applies(pjednotka unit, pjednotka target, int32_t kind, bool inside_allowed, bool friends_only) {

@@ -47,7 +47,7 @@ int32_t hex_content(int32_t x, int32_t y);
 // -1, 0 or 1.
 constexpr int32_t sign(int32_t n) { return n < 0 ? -1 : n > 0 ? 1 : 0; }
 
-// The target type of the artefact chosen for the pending command, for the side (side_artefacts);
+// The target type of the artefact chosen for the pending command, for the side (the kind of its artefact_slots entry);
 // 0 when none is chosen.
 int32_t artefact_target_type(int32_t side);
 

@@ -244,7 +244,7 @@ void report_script_command(pjednotka u, ttasknode* t) {
     const int32_t y = t->y;
     drop(u);
     if (!in_range(n, 1, script_command_count) || side > 8) return;
-    const int32_t kind = side_artefacts[static_cast<size_t>(side)][static_cast<size_t>(n)];
+    const int32_t kind = artefact_slots[static_cast<size_t>(side)][static_cast<size_t>(n)][0];
     if (in_range(kind, 2, 15)) raise_event_4(zuve_event::ArtifactUsed, side, n, x, y);
 }
 

@@ -4,5 +4,6 @@ namespace vnta {
 
 tmultidef MultiDef;
 bool multiplayer = false;
+tsessionhooks session_hooks;
 
 }  // namespace vnta

@@ -19,6 +19,8 @@ struct tmultiplayer {
     std::string league_session_id;  // at most 32 characters
     uint8_t avatar_sex = 0;
     uint8_t spectator = 0;          // the spectator mark
+    int32_t team = 0;               // 1..8; 0 none
+    uint8_t excluded = 0;           // left out of the team counts (enemies, friends, teams)
 };
 
 // One game side (colour) and the players who command it.
@@ -33,10 +35,21 @@ struct tmultidef {
     int32_t own_player = 0;    // the local player's index
     std::array<tmultiplayer, multi_max_players> players;
     std::array<tmulticolour, 9> Colors;  // sides 1..8 (index 0 unused)
+    std::array<int32_t, 30> settings{};  // the game's settings, 0..29
 };
 
 extern tmultidef MultiDef;
 // A multiplayer game runs.
 extern bool multiplayer;
+
+// What the running session answers beyond MultiDef; the session installs them, and without them
+// the program hosts nothing and sends no chat.
+struct tsessionhooks {
+    // Joined and hosting the session.
+    bool (*is_host)() = nullptr;
+    // Sends a chat text to every player of every side.
+    void (*send_chat_to_all)(const std::string& text) = nullptr;
+};
+extern tsessionhooks session_hooks;
 
 }  // namespace vnta

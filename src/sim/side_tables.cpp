@@ -24,7 +24,8 @@ std::array<uint8_t, 9> run_away_wounded{};
 std::array<uint8_t, 9> run_away_noncombat{};
 std::array<uint8_t, 9> run_away_vehicles{};
 std::array<std::array<uint8_t, side_unit_option_count>, 9> side_unit_options{};
-std::array<std::array<int16_t, side_artefact_count + 1>, 9> side_artefacts{};
+std::array<std::array<std::array<int16_t, 2>, side_artefact_count + 1>, 9> artefact_slots{};
+std::array<uint8_t, 9> side_artefact_flag{};
 std::array<tsidestate, 9> side_state{};
 
 bool side_has_tech(int32_t side, int32_t t) {
@@ -53,7 +54,8 @@ void init_side_tables() {
     run_away_noncombat.fill(0);
     run_away_vehicles.fill(0);
     for (auto& row : side_unit_options) row.fill(0);
-    for (auto& row : side_artefacts) row.fill(0);
+    artefact_slots = {};
+    side_artefact_flag = {};
     side_state.fill(tsidestate{});
 }
 

@@ -52,11 +52,15 @@ extern std::array<uint8_t, 9> run_away_vehicles;
 inline constexpr int32_t side_unit_option_count = 14;
 extern std::array<std::array<uint8_t, side_unit_option_count>, 9> side_unit_options;
 
-// side_artefacts[side][n]: how artefact n (1..15) of the side picks its target (0 unusable;
-// 2 no target, 3 a hex, 4 any unit, 8..12 a friendly unit: 9 a person, 10 a vehicle, 11 a
-// building, 8 and 12 any).
+// The artefact tables of every side, saved with the game. artefact_slots[side][n] for artefacts
+// n = 1..15 holds two values: [0] the kind, how the artefact picks its target (0 none, 1 not
+// usable; 2 no target, 3 a hex, 4 any unit, 8..12 a friendly unit: 9 a person, 10 a vehicle,
+// 11 a building, 8 and 12 any), and [1] the place (above 0 a building id, 0 any laboratory,
+// below 0 minus the laboratory kind that must be installed). side_artefact_flag[side] must be
+// set before the side can research technology 24.
 inline constexpr int32_t side_artefact_count = 15;
-extern std::array<std::array<int16_t, side_artefact_count + 1>, 9> side_artefacts;
+extern std::array<std::array<std::array<int16_t, 2>, side_artefact_count + 1>, 9> artefact_slots;
+extern std::array<uint8_t, 9> side_artefact_flag;
 
 inline constexpr int32_t side_double_lasers_max = 50;
 

@@ -215,6 +215,7 @@ struct tclovek {
     int32_t guard_count = 0;      // AI steps spent away from the guard position
     int32_t failed_seeks = 0;     // job searches of '~' in a row that found nothing
     uint8_t gallop_state = 0;     // 0, 1, 2: the two halved steps of a gallop
+    int16_t display_number = 0;   // shown beside the unit when above 0 (set by scripts)
     // Derived values (recomputed by the unit statistics).
     int32_t speed = 0;
     int32_t armour = 0;

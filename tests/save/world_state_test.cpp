@@ -53,7 +53,8 @@ protected:
         def_enviroments = *saved_env_;
         def_enviroments_max = saved_env_max_;
         def_sides_max = saved_sides_max_;
-        side_extra = {};
+        artefact_slots = {};
+        side_artefact_flag = {};
         reset_map_definitions();
     }
 
@@ -129,8 +130,8 @@ protected:
         side_techs[72][8].researched = 1;
         side_restrictions[7][1] = 1;
         side_restrictions[40][8] = 0;
-        side_extra.artifact_flag[2] = true;
-        side_extra.artifact_values[3][4] = {5, -6};
+        side_artefact_flag[2] = 1;
+        artefact_slots[3][4] = {5, -6};
         ASSERT_TRUE(add_map_mark(5, 5, mark_oil, -1));
         ASSERT_TRUE(add_map_mark(9, 7, mark_teleport_exit, 3));
         ASSERT_TRUE(add_timed_charge_mark(6, 4, 2, mark_timed_charge));
@@ -188,7 +189,8 @@ TEST_F(WorldStateTest, RoundTripsInBothForms) {
         SCOPED_TRACE(read_binary ? "read binary" : "read text");
         TestWorld world(1, 1);
         free_world();
-        side_extra = {};
+        artefact_slots = {};
+        side_artefact_flag = {};
         interface_extra = {};
         view = {};
         {
@@ -223,8 +225,8 @@ TEST_F(WorldStateTest, RoundTripsInBothForms) {
         EXPECT_EQ(mission_objectives[1].text, u"Find the \u00e9clair");
         EXPECT_EQ(mission_objectives[1].param, "p1");
         EXPECT_EQ(side_techs[5][2].progress, 40);
-        EXPECT_TRUE(side_extra.artifact_flag[2]);
-        EXPECT_EQ(side_extra.artifact_values[3][4][1], -6);
+        EXPECT_EQ(side_artefact_flag[2], 1);
+        EXPECT_EQ(artefact_slots[3][4][1], -6);
         for (bool binary : {false, true}) {
             Mode mode(binary);
             write_world_state("b\\", binary ? "map.bin" : "map.txt");

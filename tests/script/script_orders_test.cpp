@@ -11,8 +11,10 @@
 #include "script/script_records.hpp"
 #include "script/script_runner.hpp"
 #include "script/script_orders.hpp"
+#include "sim/game_string_interpreter.hpp"
 #include "sim/game_strings.hpp"
 #include "sim/task_list.hpp"
+#include "world/areas.hpp"
 
 namespace vnta {
 namespace {
@@ -309,7 +311,7 @@ TEST_F(ScriptOrderBuiltinsTest, BuildOrdersReserveTheBuildingsNumber) {
     EXPECT_EQ(jednotky_max_id, 5);
     // The same person again, before the building exists: the same number.
     EXPECT_EQ(run("r := AddComBuildBehemoth([1], 0, 5, 6, 3);"),
-              std::vector<std::string>{"000012+X0001:0001 to:0005,0006 par:0003 "});
+              std::vector<std::string>{"000012+X0001:0001 to:0005,0006  par:0003 "});
     EXPECT_EQ(last_r, 5);
     // Another person reserves the next number.
     run("r := ComBuild([2], 0, 5, 6, 0);");
@@ -326,6 +328,119 @@ TEST_F(ScriptOrderBuiltinsTest, BuildOrdersReserveTheBuildingsNumber) {
     EXPECT_TRUE(run("r := ComBuild([1500], 0, 5, 6, 0);").empty());
     EXPECT_EQ(last_r, 0);
     EXPECT_EQ(jednotky_max_id, max_units);
+}
+
+// Every order a script gives, read back by the game-string interpreter: the tasks it leaves in
+// the ordered unit's list, each "letter x y target parameter1 parameter2" ("" for none).
+TEST_F(ScriptOrderBuiltinsTest, EveryOrderRunsThroughTheInterpreter) {
+    const pjednotka driver = world.driver_for(Jednotky[3]);          // 5
+    const pjednotka occupant = world.occupant_for(Jednotky[4]);      // 6
+    ASSERT_EQ(driver->id, 5);
+    ASSERT_EQ(occupant->id, 6);
+    areas[1] = std::make_unique<tarea>();
+    areas[2] = std::make_unique<tarea>();
+    area_count = 2;
+    struct Row {
+        const char* call;              // the unit list is U
+        int32_t unit;                  // the unit ordered
+        const char* tasks;             // and the tasks it has then
+        const char* appended = nullptr;  // where the AddCom twin leaves others
+    };
+    const Row rows[] = {
+        {"ComMoveXY(U, 5, 6)", 1, "M 5 6 0 0 0"},
+        {"ComMoveUnit(U, 3)", 1, "M 0 0 3 0 0"},
+        {"ComMoveToArea(U, 2)", 1, "M 0 0 0 0 2"},
+        {"ComAgressiveMove(U, 5, 6)", 1, "a 5 6 0 0 0"},
+        {"ComAttackUnit(U, 3)", 1, "A 0 0 3 0 0"},
+        {"ComAttackPlace(U, 5, 6)", 1, "| 5 6 0 0 0"},
+        {"ComCollect(U, 5, 6)", 1, "s 5 6 0 0 0"},
+        {"ComTurnXY(U, 5, 6)", 1, "R 5 6 0 0 0"},
+        {"ComTurnUnit(U, 3)", 1, "R 0 0 3 0 0"},
+        {"ComEnterUnit(U, 3)", 1, "E 0 0 3 0 0"},
+        {"ComEnterUnit(U, 4)", 1, "M 0 0 4 0 0"},
+        // Replacing its tasks, the driver's vehicle gets the order; appended, the driver.
+        {"ComExitVehicle(U)", 5, "vehicle: U 0 0 0 0 0", "U 0 0 0 0 0"},
+        {"ComExitBuilding(U)", 6, "u 0 0 0 0 0"},
+        {"ComChangeProfession(U, 4)", 1, "! 0 0 0 4 0"},
+        {"ComResearch(U, 7)", 4, "i 0 0 0 7 0"},
+        {"ComConstruct(U, 1, 2, 3, 4)", 4, "j 0 0 0 513 1027"},
+        {"ComPause(U)", 4, "_ 0 0 0 0 0"},
+        {"ComCancel(U)", 4, "x 0 0 0 0 0"},
+        {"ComHeal(U, 2)", 1, "l 0 0 2 0 0"},
+        {"ComRepairVehicle(U, 3)", 1, "r 0 0 3 0 0"},
+        {"ComRepairBuilding(U, 4)", 1, "o 0 0 4 0 0"},
+        {"ComTameXY(U, 5, 6)", 1, "T 5 6 0 0 0"},
+        {"ComPlaceDelayedCharge(U, 5, 6, 3)", 1, "p 5 6 3 0 0"},
+        {"ComPlaceRemoteCharge(U, 5, 6, 0)", 1, "p 5 6 0 1 0"},
+        {"ComFireExplosives(U)", 1, "* 0 0 0 0 0"},
+        {"ComUnlink(U)", 1, "D 0 0 0 0 0"},
+        {"ComCrawl(U)", 1, "c 0 0 0 0 0"},
+        {"ComWalk(U)", 1, "w 0 0 0 0 0"},
+        {"ComFree(U)", 1, "F 0 0 0 0 0"},
+        {"ComHold(U)", 1, "H 0 0 0 0 0"},
+        {"ComStop(U)", 1, ""},
+        {"ComWait(U, 30)", 1, "S 0 0 0 30 0"},
+        {"ComRemember(U)", 1, ""},
+        {"ComReturn(U)", 1, "M 3 3 0 0 0"},
+        {"ComUpgrade(U)", 4, "b 0 0 0 0 0"},
+        {"ComUpgradeLab(U, 9)", 4, "b 0 0 0 9 0"},
+        {"ComPlaceWeapon(U, 5)", 4, "W 0 0 0 0 1280"},
+        {"ComAnim(U, 2)", 1, "- 0 0 0 2 0"},
+        {"ComRefuel(U, 3)", 1, "O 0 0 3 0 0"},
+        {"ComTransport(U, 3, 8)", 1, "< 0 0 3 8 0"},
+        {"ComInvisible(U)", 1, "I 0 0 0 0 0"},
+        {"ComForceInvisible(U)", 1, "I 0 0 0 1 0"},
+        {"ComSpaceShift(U, 5, 6)", 1, "% 5 6 0 0 0"},
+        {"ComTimeShift(U, 5, 6)", 1, "& 5 6 0 0 0"},
+        {"ComHack(U, 3)", 1, "k 0 0 3 0 0"},
+        {"ComTeleportExit(U, 5, 6, 1)", 1, "L 5 6 0 1 0"},
+        {"ComHiddenCamera(U, 5, 6)", 1, "g 5 6 0 0 0"},
+        {"ComContaminate(U, 5, 6)", 1, "G 5 6 0 0 0"},
+        {"ComUnload(U)", 1, "m 0 0 0 0 0"},
+        {"ComGet(U, 5, 6)", 1, "C 5 6 0 0 0"},
+        {"ComGive(U, 3)", 1, "v 0 0 3 0 0"},
+        {"ComCarabine(U)", 1, "Z 0 0 0 0 0"},
+        {"ComSabre(U)", 1, "z 0 0 0 0 0"},
+        {"ComZuveEvent(U, 12)", 1, "; 0 0 0 12 0"},
+        {"ComStand(U)", 1, "4 0 0 0 0 0"},
+        {"ComAttackSoporific(U, 3)", 1, "n 0 0 3 0 0"},
+        {"ComDismantle(U, 4)", 1, "Y 0 0 4 0 0"},
+        {"ComRecycle(U, 4)", 1, "Q 0 0 4 0 0"},
+        {"ComLinkToBase(U, 4)", 1, "] 0 0 4 0 0"},
+        {"r := ComBuild(U, 0, 5, 6, 0)", 1, "B 5 6 0 1 0"},
+        {"r := ComBuildBehemoth(U, 0, 5, 6, 4)", 1, "f 5 6 0 0 4"},
+    };
+    for (const bool add : {false, true}) {
+        for (const Row& row : rows) {
+            const pjednotka u = Jednotky[static_cast<size_t>(row.unit)];
+            free_unit_tasks(u);
+            std::string call = row.call;
+            call.replace(call.find("(U"), 2, "([" + std::to_string(row.unit) + "]");
+            const bool assigns = call.rfind("r := ", 0) == 0;
+            const std::string statement =
+                (assigns ? "r := " : "") + std::string(add ? "Add" : "") + call.substr(assigns ? 5 : 0) + ";";
+            const std::vector<std::string> strings = run(statement);
+            for (const std::string& text : strings) execute_game_string(text, 0);
+            const auto tasks_of = [](const tclovek* holder) {
+                std::string text;
+                for (const ttasknode* n = holder->tasks; n; n = n->next) {
+                    if (!text.empty()) text += "; ";
+                    text += std::string(1, static_cast<char>(n->letter)) + " " + std::to_string(n->x) + " " +
+                            std::to_string(n->y) + " " + std::to_string(n->target ? n->target->id : 0) + " " +
+                            std::to_string(n->param1) + " " + std::to_string(n->param2);
+                }
+                return text;
+            };
+            std::string tasks = tasks_of(u);
+            const pjednotka vehicle = u->inside && u->inside->kind == kind_vehicle ? u->inside : nullptr;
+            if (vehicle && vehicle->tasks) tasks += "vehicle: " + tasks_of(vehicle);
+            EXPECT_EQ(tasks, add && row.appended ? row.appended : row.tasks) << (add ? "Add" : "") << row.call;
+            free_unit_tasks(u);
+            if (vehicle) free_unit_tasks(vehicle);
+        }
+    }
+    EXPECT_TRUE(errors.empty());
+    delete_all_areas();
 }
 
 }  // namespace

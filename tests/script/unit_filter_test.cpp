@@ -245,5 +245,37 @@ TEST_F(UnitFilterTest, AreasCountPersonsAtTheirContainer) {
     EXPECT_FALSE(unit_in_area(-1, 1));
 }
 
+// The units of an area come in map order, each once at its own hex; the whole table in number
+// order, placed units only.
+TEST_F(UnitFilterTest, FilteredUnitsOfTheAreaAndOfTheTable) {
+    make_area();
+    const pjednotka low = world.person(11, 12, 1);                      // 1: row 12
+    const pjednotka high = world.person(12, 9, 2);                      // 2: row 9
+    const pjednotka building = world.building(9, 10, 0, 1, 4);          // 3: covers (9, 10), (10, 10), (9, 11)
+    world.occupant_for(building);                                       // 4: inside, not on the map
+    world.person(8, 8, 1);                                              // 5: low bit clear
+    world.person(20, 20, 1);                                            // 6: outside the area
+    world.person(10, 12, 1, class_soldier, 1, false);                   // 7: not placed
+    const auto collect = [this](int32_t area, std::string_view filter) {
+        tzuvevalue list;
+        clear_var(list);
+        test::ListParser(filter).parse(list);
+        std::vector<int32_t> ids;
+        const auto add = [&ids](pjednotka u) { ids.push_back(u->id); };
+        if (area == 0)
+            filter_all_units(list.payload.first, add);
+        else
+            filter_units_in_area(area, list.payload.first, add);
+        finalize_var(list);
+        return ids;
+    };
+    EXPECT_EQ(collect(1, "[]"), (std::vector<int32_t>{high->id, building->id, low->id}));
+    EXPECT_EQ(collect(1, "[22, 1]"), (std::vector<int32_t>{building->id, low->id}));
+    EXPECT_TRUE(collect(2, "[]").empty());
+    EXPECT_TRUE(collect(-1, "[]").empty());
+    EXPECT_EQ(collect(0, "[22, 1]"), (std::vector<int32_t>{1, 3, 5, 6}));
+    EXPECT_TRUE(errors.empty());
+}
+
 }  // namespace
 }  // namespace vnta

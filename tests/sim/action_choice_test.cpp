@@ -957,8 +957,8 @@ TEST(InstantTasks, ScriptCommandsReportTheirEntryAndHex) {
         TestWorld world;
         ScriptRunner runner;
         runner.load("var count, s, n, x, y;\non ArtifactUsed(a, b, c, d) do begin count := count + 1; s := a; n := b; x := c; y := d; end;\n");
-        side_artefacts = {};
-        if (c.entry >= 1 && c.entry <= 15) side_artefacts[1][static_cast<size_t>(c.entry)] = c.kind;
+        artefact_slots = {};
+        if (c.entry >= 1 && c.entry <= 15) artefact_slots[1][static_cast<size_t>(c.entry)][0] = static_cast<int16_t>(c.kind);
         pjednotka b = world.building(10, 10, 0, 1, b_depot);
         ttasknode* t = add_task(b, '9');
         t->param1 = c.entry;

@@ -165,27 +165,27 @@ TEST(CommandApplies, TruthTable) {
              return at(w.engineer, w.enemy_cargo_vehicle, 42, false, false);
          }, false},
         {"artefact type 4 at an enemy", [&](World& w) {
-             side_artefacts[own][1] = 4;
+             artefact_slots[own][1][0] = 4;
              pending_command_choice = 1;
              return at(w.soldier, w.enemy_soldier, 48, false, false);
          }, true},
         {"artefact type 12 at a friend", [&](World& w) {
-             side_artefacts[own][2] = 12;
+             artefact_slots[own][2][0] = 12;
              pending_command_choice = 2;
              return at(w.soldier, w.friend_soldier, 48);
          }, true},
         {"artefact type 12 at an enemy, not friends only", [&](World& w) {
-             side_artefacts[own][2] = 12;
+             artefact_slots[own][2][0] = 12;
              pending_command_choice = 2;
              return at(w.soldier, w.enemy_soldier, 48, false, false);
          }, false},
         {"artefact type 10 at a friendly person", [&](World& w) {
-             side_artefacts[own][2] = 10;
+             artefact_slots[own][2][0] = 10;
              pending_command_choice = 2;
              return at(w.soldier, w.friend_soldier, 48);
          }, false},
         {"artefact type 5 never applies", [&](World& w) {
-             side_artefacts[own][2] = 5;
+             artefact_slots[own][2][0] = 5;
              pending_command_choice = 2;
              return at(w.soldier, w.friend_soldier, 48);
          }, false},
@@ -227,7 +227,7 @@ TEST(CommandApplies, TruthTable) {
              return command_applies_at(w.soldier, nullptr, 23, 20, false, true, 32);
          }, true},
         {"artefact type 3 at a hex", [&](World& w) {
-             side_artefacts[own][1] = 3;
+             artefact_slots[own][1][0] = 3;
              pending_command_choice = 1;
              return command_applies_at(w.soldier, nullptr, 23, 20, false, true, 48);
          }, true},
