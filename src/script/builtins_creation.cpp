@@ -22,6 +22,7 @@
 #include "sim/unit_creation.hpp"
 #include "sim/unit_placement.hpp"
 #include "world/areas.hpp"
+#include "world/bases.hpp"
 #include "world/def_buildings.hpp"
 #include "world/hex_geometry.hpp"
 #include "world/map_geometry.hpp"
@@ -42,10 +43,8 @@ constexpr int32_t materialization_action = 21;
 constexpr int32_t materialization_ticks = 30;
 constexpr int32_t b_lab_basic = 9;
 
-bool is_depot_like(int32_t kind) { return kind == b_depot || kind == b_warehouse || kind == b_fort; }
-bool links_extensions(int32_t kind) {
-    return kind == b_workshop || kind == b_factory || (kind >= b_ext_track && kind <= b_ext_laser);
-}
+// Workshops, factories and their extensions: a new one relinks the extensions of its side.
+bool links_extensions(int32_t kind) { return kind == b_workshop || kind == b_factory || is_extension_kind(kind); }
 
 // A person inside his container is not on the hex map himself.
 bool inside_container(const tclovek* u) { return u->kind == kind_person && u->inside; }
@@ -62,14 +61,7 @@ void place_unit_on_map(pjednotka u, bool materialize) {
     u->mode_y = u->y;
     if (materialize && u->kind == kind_person && enable_human_prediction) {
         u->arrival_tick = game_tick + human_arrival_delay;
-        int32_t dx = random_stream_15(11) - 10;
-        int32_t dy = random_stream_15(11) - 10;
-        if (hex_outside_map(u->x + dx, u->y + dy)) {
-            dx = -dx;
-            dy = -dy;
-        }
-        u->crate_dx = static_cast<int8_t>(dx);
-        u->crate_dy = static_cast<int8_t>(dy);
+        draw_arrival_offset(u);
         return;
     }
     occupy_unit_hexes_with_surroundings(u, true);
@@ -91,7 +83,7 @@ void place_unit_on_map(pjednotka u, bool materialize) {
     if (u->kind == kind_building) {
         trample_grass_under_unit(u, u->x, u->y, u->dir);
         const int32_t kind = building_kind(u->btype);
-        if (!is_depot_like(kind)) {
+        if (!is_depot_kind(kind)) {
             u->base = 0;
         } else if (u->base < 1) {
             create_base(u);

@@ -116,6 +116,17 @@ bool chassis_in_table(int32_t c) { return c >= 1 && c <= def_chassis_last && c <
 
 void install_creation_hooks() { unit_hooks.drop_artefact = make_artefact_crate; }
 
+void draw_arrival_offset(pjednotka unit) {
+    int32_t dx = random_stream_15(11) - 10;
+    int32_t dy = random_stream_15(11) - 10;
+    if (hex_outside_map(unit->x + dx, unit->y + dy)) {
+        dx = -dx;
+        dy = -dy;
+    }
+    unit->crate_dx = static_cast<int8_t>(dx);
+    unit->crate_dy = static_cast<int8_t>(dy);
+}
+
 void set_building_part_hexes(pjednotka building) {
     if (!building) return;
     const int32_t d = building->dir;
@@ -332,14 +343,7 @@ pjednotka create_crates(const tcratecreate& request) {
     c->hp = 200;
     c->max_hp = 200;
     c->crate_type = request.crate_type;
-    int32_t dx = random_stream_15(11) - 10;
-    int32_t dy = random_stream_15(11) - 10;
-    if (hex_outside_map(c->x + dx, c->y + dy)) {
-        dx = -dx;
-        dy = -dy;
-    }
-    c->crate_dx = static_cast<int8_t>(dx);
-    c->crate_dy = static_cast<int8_t>(dy);
+    draw_arrival_offset(c);
     if (!request.delayed) {
         c->arrival_tick = -1;
     } else if (request.long_delay) {

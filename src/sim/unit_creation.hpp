@@ -76,6 +76,10 @@ bool can_create_human(thumancreate& request);
 pjednotka create_human(thumancreate& request, bool dead = false);
 
 // ---- Crates ----
+// The arrival offset of a crate or an announced person (where its arrival is shown ahead): two
+// draws of random stream 15, each 0..10 minus 10, column first; both negated when the unit's hex
+// moved by them lies outside the map.
+void draw_arrival_offset(pjednotka unit);
 bool can_create_crates(const tcratecreate& request);
 pjednotka create_crates(const tcratecreate& request);
 

@@ -312,9 +312,10 @@ TEST_F(CreationBuiltins, RemovingDestroyingAndKilling) {
     EXPECT_EQ(depot->base, base);
     world.person(25, 25, 1);                                              // 8
     ScriptRunner runner;
-    run(runner, "r",
+    run(runner, "r, placed_again",
         "r := [KillUnit(1), KillUnit(1), KillUnit(0), RemoveUnit(2), RemoveUnit(2), RemoveUnit(5), RemoveUnit(7),\n"
-        "      DestroyUnit(8), DestroyUnit(8), RemoveUnit(2001)];");
+        "      DestroyUnit(8), DestroyUnit(8), RemoveUnit(2001)];\n"
+        "placed_again := PlaceUnitXY(7, 30, 20, false);");
     EXPECT_EQ(runner.text("r"), "[730,0,0,1,0,1,1,1,0,0]");
     EXPECT_EQ(victim->hp, 0);
     // The vehicle leaves with its driver, who stays inside.
@@ -328,10 +329,15 @@ TEST_F(CreationBuiltins, RemovingDestroyingAndKilling) {
     EXPECT_EQ(barracks->occupant_count, 1);
     EXPECT_EQ(barracks->occupants[1], other);
     EXPECT_EQ(unit_on_hex(12, 12), barracks);
-    // The depot takes its base with it.
-    EXPECT_EQ(depot->base, 0);
-    EXPECT_EQ(base_count, 0);
     EXPECT_EQ(unit_by_id(8), nullptr);
+    // The depot took its base with it and gets a new one where it is placed again, with its
+    // part hexes worked out at the new position.
+    EXPECT_EQ(runner.integer("placed_again"), 1);
+    EXPECT_EQ(unit_on_hex(30, 20), depot);
+    EXPECT_EQ(base_count, 1);
+    EXPECT_EQ(depot->base, 1);
+    EXPECT_EQ(bases[1]->depot, depot);
+    EXPECT_EQ(depot->params, (std::array<int32_t, 5>{0, 32, 21, 28, 19}));
 }
 
 // A world made, placed and changed by a script is the same on every run from the same seeds.
