@@ -28,6 +28,8 @@ ZuveBuiltinBodies make_bodies() {
         if (builtin_exists(n)) bodies[static_cast<size_t>(n)] = not_available;
     install_list_wait_random_builtins(bodies);
     install_creation_default_builtins(bodies);
+    install_creation_builtins(bodies);
+    install_unit_list_builtins(bodies);
     install_unit_tag_builtins(bodies);
     install_group_command_builtins(bodies);
     install_script_order_builtins(bodies);

@@ -19,6 +19,10 @@ void init_unit_create_defaults();
 void init_human_create_defaults();
 void init_vehicle_create_defaults();
 void init_building_create_defaults();
+// Creating, placing and removing units, crates and deposits (44 to 66).
+void install_creation_builtins(ZuveBuiltinBodies& bodies);
+// Unit lists, nearest units and sorting by keys (69 to 79).
+void install_unit_list_builtins(ZuveBuiltinBodies& bodies);
 // Unit tags (109, 110).
 void install_unit_tag_builtins(ZuveBuiltinBodies& bodies);
 // Group commands: waits, queries, membership, Registry and Custom (385 to 396, 399, 400, 416).

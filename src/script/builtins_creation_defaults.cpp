@@ -6,8 +6,10 @@
 
 namespace vnta {
 
+// Scripts have no identifier among the creation parameters: their units are made without one.
 void init_unit_create_defaults() {
     uc_request.id = 0;
+    uc_request.ident.clear();
     uc_request.place = 0;
     uc_request.x = -1;
     uc_request.y = -1;

@@ -89,14 +89,12 @@ void two_steps(int32_t x, int32_t y, int32_t d1, int32_t d2, int32_t& ox, int32_
     oy = y + hex_dy[a] + hex_dy[b];
 }
 
-// A laboratory's two extension kinds (255: none) and its two extension places, kept in
-// params[1..4] as (x1, y1, x2, y2).
+// A laboratory's two extension kinds (255: none) and its two extension places.
 void set_laboratory_values(pjednotka b, const tbuildingcreate& request, const tdefbuilding& def) {
     if (!is_laboratory_kind(def.kind)) return;
     b->extension_kinds[1] = request.kind1;
     b->extension_kinds[2] = request.kind2;
-    two_steps(b->x, b->y, b->dir + 1, b->dir + 2, b->params[1], b->params[2]);
-    two_steps(b->x, b->y, b->dir + 4, b->dir + 5, b->params[3], b->params[4]);
+    set_building_part_hexes(b);
 }
 
 void make_artefact_crate(int32_t x, int32_t y, int32_t amount) {
@@ -117,6 +115,24 @@ bool chassis_in_table(int32_t c) { return c >= 1 && c <= def_chassis_last && c <
 }  // namespace
 
 void install_creation_hooks() { unit_hooks.drop_artefact = make_artefact_crate; }
+
+void draw_arrival_offset(pjednotka unit) {
+    int32_t dx = random_stream_15(11) - 10;
+    int32_t dy = random_stream_15(11) - 10;
+    if (hex_outside_map(unit->x + dx, unit->y + dy)) {
+        dx = -dx;
+        dy = -dy;
+    }
+    unit->crate_dx = static_cast<int8_t>(dx);
+    unit->crate_dy = static_cast<int8_t>(dy);
+}
+
+void set_building_part_hexes(pjednotka building) {
+    if (!building) return;
+    const int32_t d = building->dir;
+    two_steps(building->x, building->y, d + 1, d + 2, building->params[1], building->params[2]);
+    two_steps(building->x, building->y, d + 4, d + 5, building->params[3], building->params[4]);
+}
 
 bool check_unit_identifier(const tunitcreate& head) {
     if (!head.ident.empty()) {
@@ -327,14 +343,7 @@ pjednotka create_crates(const tcratecreate& request) {
     c->hp = 200;
     c->max_hp = 200;
     c->crate_type = request.crate_type;
-    int32_t dx = random_stream_15(11) - 10;
-    int32_t dy = random_stream_15(11) - 10;
-    if (hex_outside_map(c->x + dx, c->y + dy)) {
-        dx = -dx;
-        dy = -dy;
-    }
-    c->crate_dx = static_cast<int8_t>(dx);
-    c->crate_dy = static_cast<int8_t>(dy);
+    draw_arrival_offset(c);
     if (!request.delayed) {
         c->arrival_tick = -1;
     } else if (request.long_delay) {

@@ -76,6 +76,10 @@ bool can_create_human(thumancreate& request);
 pjednotka create_human(thumancreate& request, bool dead = false);
 
 // ---- Crates ----
+// The arrival offset of a crate or an announced person (where its arrival is shown ahead): two
+// draws of random stream 15, each 0..10 minus 10, column first; both negated when the unit's hex
+// moved by them lies outside the map.
+void draw_arrival_offset(pjednotka unit);
 bool can_create_crates(const tcratecreate& request);
 pjednotka create_crates(const tcratecreate& request);
 
@@ -100,6 +104,10 @@ bool can_create_building(tbuildingcreate& request, bool keep_shape, int32_t& cod
 // last_placement_error) for a building number outside the definitions or when the unit table
 // refuses the number. Units standing on the footprint are destroyed.
 pjednotka create_building(tbuildingcreate& request);
+// The two part hexes of a building (a laboratory's extension places), kept in params[1..4] as
+// (x1, y1, x2, y2): one step along dir + 1 and one along dir + 2 (facing dir + 3), and one step
+// along dir + 4 and one along dir + 5 (facing dir), from its position and direction.
+void set_building_part_hexes(pjednotka building);
 // A building record for the fog memory of a side: id 0, never in Jednotky nor on the map; nil for
 // a bad building number.
 std::unique_ptr<tclovek> create_fog_building(const tbuildingcreate& request);
