@@ -128,7 +128,7 @@ void clear_entrances(pjednotka unit) {
     if (!is_building(building) || !building->entrances) return;
     thexvector list{{building->x, building->y}};
     for (const tshapeitem& e : building->entrances->items) list.emplace_back(building->x + e.x, building->y + e.y);
-    ask_all(building, list, true);
+    ask_all(unit, list, true);
 }
 
 void clear_exit_lane(pjednotka building, int32_t length) {

@@ -62,6 +62,7 @@ TEST(UnitAi, ClassReactionsPickTheFirstLetterThatFindsWork) {
         TestWorld w;
         pjednotka p = w.person(10, 10, 1, c.cls);
         p->unitmode = 0;
+        p->action_progress = 0;  // the reactions come every 15 ticks of progress
         off_the_units_tick(p);
         // Footprints (0,0), (1,0), (0,1): the first covers only the neighbour in direction 0,
         // the second only the one in direction 3.
@@ -94,6 +95,7 @@ TEST(UnitAi, AttackTargetIsAttackedByASoldier) {
     pjednotka s = w.person(10, 10, 1, class_soldier);
     pjednotka enemy = w.person(10, 9, 2, class_soldier);  // straight ahead (direction 0)
     s->unitmode = 0;
+    s->action_progress = 0;
     off_the_units_tick(s);
     s->attack_target = enemy;
     ai_step(s);
@@ -294,7 +296,8 @@ TEST(ClearWay, EntrancesOfTheBuildingAPersonIsInAreCleared) {
     animal->state = 4;
     clear_entrances(inside);
     ASSERT_NE(animal->serve_for, nullptr);
-    EXPECT_EQ(animal->serve_for->owner, b);
+    EXPECT_EQ(animal->serve_for->owner, inside);
+    EXPECT_EQ(animal->serve_for->values, (std::vector<std::pair<int32_t, int32_t>>{{10, 10}, {11, 11}}));
 }
 
 TEST(UnitAi, IdleTurnsAndWandersOnlyOnTheUnitsTick) {
