@@ -5,6 +5,7 @@
 
 #include "base/random_streams.hpp"
 #include "sim/action_choice.hpp"
+#include "sim/action_ticks.hpp"
 #include "sim/animal_behaviour.hpp"
 #include "sim/cargo_drops.hpp"
 #include "sim/clear_way.hpp"
@@ -303,10 +304,7 @@ void ai_step(pjednotka u) {
     } else if (is_mastodont(u)) {
         mastodont_idle(u);
     } else if (is_vehicle(u) && u->move_class == 7 && u->arrival_tick > 250) {
-        u->action = 13;
-        u->action_duration = 20;
-        u->action_progress = 0;
-        u->action_started = 1;
+        begin_action(u, 13, 0, 20);  // the engine stops
     }
 }
 
