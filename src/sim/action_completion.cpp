@@ -7,6 +7,7 @@
 #include "script/event_table.hpp"
 #include "script/script_threads.hpp"
 #include "sim/action_ticks.hpp"
+#include "sim/animal_behaviour.hpp"
 #include "sim/base_rules.hpp"
 #include "sim/building_occupants.hpp"
 #include "sim/experience.hpp"
@@ -216,6 +217,23 @@ void research_done(pjednotka lab) {
 
 // ---- 35: taming ----
 
+// The tamer goes on with the next animal in reach: facing it he tames on, else he turns to it.
+bool tame_next(pjednotka u, pjednotka animal) {
+    const pjednotka next = find_tameable(u, animal);
+    if (!next || next->side == u->side || !unit_can_act(u)) return false;
+    const int32_t want = hex_direction_to(u->x, u->y, next->x, next->y);
+    if (want == u->dir % 6) {
+        u->action_ref = next;
+        begin_action(u, 35, 1, 40);
+    } else {
+        const int32_t clockwise = ((want - u->dir) % 6 + 6) % 6;
+        const int32_t turn = clockwise > 2 ? 7 : 8;
+        u->move_step = static_cast<uint8_t>((u->dir + (turn == 7 ? 5 : 1)) % 6);
+        begin_action(u, turn, 1, 5);
+    }
+    return true;
+}
+
 void taming_done(pjednotka u) {
     pjednotka animal = u->action_ref;
     if (head_letter_of(u) == 'T') {
@@ -224,9 +242,10 @@ void taming_done(pjednotka u) {
             ttasknode* ride = append_task(u, u->plan_flag);
             ride->letter = 'E';
             ride->target = animal;
-        } else {
-            // Looking for the next animal belongs to the animal behaviour; until then the task ends.
+        } else if ((is_tiger(animal) && animal->tamer == u) || !tame_next(u, animal)) {
             drop_current_task(u, false);
+        } else {
+            return;
         }
     }
     end_action(u);

@@ -3,6 +3,7 @@
 #include "sim/action_choice.hpp"
 #include "sim/action_completion.hpp"
 #include "sim/action_ticks.hpp"
+#include "sim/animal_behaviour.hpp"
 #include "sim/game_globals.hpp"
 #include "sim/map_marks.hpp"
 #include "sim/selection_state.hpp"
@@ -124,6 +125,7 @@ void upkeep(pjednotka u, bool able) {
     }
     if (is_behemoth(u)) u->unitmode = 0;
     forget_last_attacker(u);
+    nature_unit_step(u);
 }
 
 // Step 11: a remote vehicle that lost its link goes out of contact while idle (`amount` counts

@@ -18,6 +18,7 @@
 #include "sim/side_statistics.hpp"
 #include "sim/side_contacts.hpp"
 #include "sim/side_tables.hpp"
+#include "sim/unit_ai.hpp"
 #include "sim/unit_creation.hpp"
 #include "sim/sight.hpp"
 #include "sim/step_setup.hpp"
@@ -40,6 +41,7 @@ void init_game_state() {
     install_cargo_drop_hooks();
     install_job_search();
     install_journey_rules();
+    install_unit_ai();
     init_battle_flags();
     init_selection_state();
     init_side_tables();
