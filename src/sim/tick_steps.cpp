@@ -264,8 +264,6 @@ void StepAllUnits() {
 }
 
 void process_dead_units() {}
-int32_t check_mission_end() { return 0; }
-void end_mission() {}
 
 void choose_attack(pjednotka /*unit*/, int32_t /*mode*/) {}
 bool can_attack_target(pjednotka /*unit*/, pjednotka /*target*/) { return false; }

@@ -4,7 +4,6 @@
 // its own file and its declaration to its own header), so GameTick needs no change:
 //   StepAllUnits                              the step of all units
 //   process_dead_units                        destruction of dead units
-//   check_mission_end, end_mission            the end-of-mission check and acting on its result
 // The timed sight sources expire in sim/sight.hpp, the group commands step in
 // path/group_commands.hpp; charges and pending hits are in sim/hits.hpp, health and corpses in
 // sim/health.hpp, side contacts in sim/side_contacts.hpp.
@@ -20,6 +19,7 @@
 
 #include "sim/health.hpp"
 #include "sim/hits.hpp"
+#include "sim/mission_end.hpp"
 #include "sim/side_contacts.hpp"
 #include "sim/sight.hpp"
 #include "sim/unit_step.hpp"
@@ -29,9 +29,6 @@ namespace vnta {
 
 void StepAllUnits();
 void process_dead_units();
-// The mission's end state (0 while it runs).
-int32_t check_mission_end();
-void end_mission();
 
 // Picks the unit's target into attack_target (mode 1: a double laser considering a shot).
 void choose_attack(pjednotka unit, int32_t mode);
