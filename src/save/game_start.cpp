@@ -32,6 +32,7 @@
 #include "sim/mission_state.hpp"
 #include "sim/multi_def.hpp"
 #include "sim/order_encoders.hpp"
+#include "sim/selection_state.hpp"
 #include "sim/side_contacts.hpp"
 #include "sim/side_statistics.hpp"
 #include "sim/side_tables.hpp"
@@ -193,6 +194,8 @@ void begin_game() {
     map_change_pending = false;
     if (map_geometry) clamp_view_origin();
     clear_game_strings();
+    main_selected_unit = nullptr;
+    selection_count = 0;
     reset_unit_stepping();
     if (map_geometry) {
         prepare_map_terrain();
@@ -231,6 +234,7 @@ void close_game() {
     free_unit_identifiers();
     ingame_video = false;
     call(game_start_hooks.close_presentation);
+    delete_all_areas();
     unlink_mission_pak();
     for (std::u16string& line : display_lines) line.clear();
     display_line_count = 0;

@@ -98,19 +98,19 @@ TEST_F(GameStart, UnknownCampaignSaveFails) {
 TEST_F(GameStart, RestartKeepsTheCampaignMission) {
     insert_campaign_save(4, {0}, 'A');
     const std::string after4 = campaign_save_root->first_child->name;
-    start_campaign(after4 + ".txt", 6, false);
-    ASSERT_EQ(mission_path, "__Am\\06");
+    start_campaign(after4 + ".txt", 3, false);
+    ASSERT_EQ(mission_path, "__Am\\03");
     mission_path = "changed";
     restart_mission();
-    EXPECT_EQ(mission_path, "__Am\\06");
-    EXPECT_EQ(campaign_mission_number, 6);
+    EXPECT_EQ(mission_path, "__Am\\03");
+    EXPECT_EQ(campaign_mission_number, 3);
     ASSERT_TRUE(current_campaign_save);
     EXPECT_EQ(current_campaign_save->name, after4);
 
     // A mission played on its own restarts from its folder.
     current_campaign_save = nullptr;
     restart_mission();
-    EXPECT_EQ(mission_path, "__Am\\06");
+    EXPECT_EQ(mission_path, "__Am\\03");
     EXPECT_EQ(current_campaign_save, nullptr);
 }
 

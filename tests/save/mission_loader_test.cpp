@@ -57,7 +57,9 @@ protected:
         language_folder.clear();
         fallback_language_folder.clear();
     }
-    void mission(const std::string& name, const std::string& description) {
+    void mission(std::string name, const std::string& description) {
+        for (char& c : name)
+            if (c == '\\') c = '/';
         dir_.write("Missions/" + name + "/description.txt", description);
     }
     // The message of the error LoadMission raises.
@@ -106,8 +108,9 @@ TEST_F(MissionFolder, SourceListErrorsNameTheWordAndLine) {
         const char* message;
     };
     const std::vector<Case> cases = {
-        {"SOURCE_CODES\n  ENABLED a\n  ENABLE b\nEND_OF_SOURCE_CODES", "'ENABLE' found at 3!"},
-        {"SOURCE_CODES\n  ENABLED a\n", "'' found at 3!"},  // the file ends first
+        // Lines end with CR LF as the editor writes them.
+        {"SOURCE_CODES\r\n  ENABLED a\r\n  ENABLE b\r\nEND_OF_SOURCE_CODES", "'ENABLE' found at 3!"},
+        {"SOURCE_CODES\r\n  ENABLED a\r\n", "'' found at 3!"},  // the file ends first
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.content);
@@ -177,8 +180,8 @@ TEST_F(MissionFolder, ErrorsAndTheResetBeforeThem) {
         const char* message;
     };
     const std::vector<Case> cases = {
-        {"MISSION\n  AUTOR me\n  BOGUS 1\nEND_OF_MISSION", "DESCRIPTION: END_OF_MISSION expected but 'BOGUS' found at 3!"},
-        {"MISSION\n  AUTOR me\n", "DESCRIPTION: END_OF_MISSION expected but '' found at 3!"},
+        {"MISSION\r\n  AUTOR me\r\n  BOGUS 1\r\nEND_OF_MISSION", "DESCRIPTION: END_OF_MISSION expected but 'BOGUS' found at 3!"},
+        {"MISSION\r\n  AUTOR me\r\n", "DESCRIPTION: END_OF_MISSION expected but '' found at 3!"},
         {"MISSION SOURCE_CODES ENABLED a MAP x END_OF_SOURCE_CODES END_OF_MISSION",
          "DESCRIPTION: END_OF_SOURCE_CODES expected but 'MAP' found at 1!"},
         {"MISSION CAMPAIGN 5 1 END_OF_MISSION", "CAMPAIGN 5 1 is no campaign mission"},

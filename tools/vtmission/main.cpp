@@ -23,6 +23,7 @@
 #include "save/world_state.hpp"
 #include "script/code_cache.hpp"
 #include "sim/base_rules.hpp"
+#include "sim/game_globals.hpp"
 #include "sim/unit_creation.hpp"
 #include "tools/tool_main.hpp"
 #include "ui/game_state_start.hpp"
@@ -189,6 +190,7 @@ int run(int argc, char** argv) {
         start();
         make_ground();
         make_units();
+        your_side = 1;
         save_binary_mode = false;
         write_world_state(folder, "map.txt");
     } else if (command == "bin") {
