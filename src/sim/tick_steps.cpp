@@ -263,8 +263,6 @@ void StepAllUnits() {
     weapon_decisions();
 }
 
-int32_t check_mission_end() { return 0; }
-void end_mission() {}
 
 void choose_attack(pjednotka /*unit*/, int32_t /*mode*/) {}
 bool can_attack_target(pjednotka /*unit*/, pjednotka /*target*/) { return false; }

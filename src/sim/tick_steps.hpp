@@ -3,11 +3,10 @@
 // owner's name with an empty body in tick_steps.cpp; the owner fills it in (moving the body to
 // its own file and its declaration to its own header), so GameTick needs no change:
 //   StepAllUnits                              the step of all units
-//   check_mission_end, end_mission            the end-of-mission check and acting on its result
-// Dead units are removed in sim/dead_units.hpp; the timed sight sources expire in
-// sim/sight.hpp, the group commands step in path/group_commands.hpp; charges and pending hits
-// are in sim/hits.hpp, health and corpses in sim/health.hpp, side contacts in
-// sim/side_contacts.hpp.
+// Dead units are removed in sim/dead_units.hpp, the end of the mission is checked in
+// sim/mission_end.hpp; the timed sight sources expire in sim/sight.hpp, the group commands
+// step in path/group_commands.hpp; charges and pending hits are in sim/hits.hpp, health and
+// corpses in sim/health.hpp, side contacts in sim/side_contacts.hpp.
 //
 // The step of all units (StepAllUnits, in tick_steps.cpp) calls further rules not built yet; they
 // are declared below under their owners' names with empty bodies in tick_steps.cpp, to be filled
@@ -21,6 +20,7 @@
 #include "sim/dead_units.hpp"
 #include "sim/health.hpp"
 #include "sim/hits.hpp"
+#include "sim/mission_end.hpp"
 #include "sim/side_contacts.hpp"
 #include "sim/sight.hpp"
 #include "sim/unit_step.hpp"
@@ -29,9 +29,6 @@
 namespace vnta {
 
 void StepAllUnits();
-// The mission's end state (0 while it runs).
-int32_t check_mission_end();
-void end_mission();
 
 // Picks the unit's target into attack_target (mode 1: a double laser considering a shot).
 void choose_attack(pjednotka unit, int32_t mode);

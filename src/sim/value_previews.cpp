@@ -309,7 +309,7 @@ void (*show_hint_text_hook)(const std::u16string& text) = nullptr;
 void load_hints_text() {
     hints_text_loaded = false;
     try {
-        hints_text.LoadFromFile("Campaigns\\hints.wri");
+        hints_text.LoadFromFile(resolve_data_path("Campaigns\\hints.wri"));
         hints_text_loaded = true;
     } catch (const std::exception&) {
         hints_text.Clear();

@@ -4,6 +4,7 @@
 #include "path/group_commands.hpp"
 #include "script/mission_variables.hpp"
 #include "path/job_search.hpp"
+#include "save/game_start.hpp"
 #include "sim/base_rules.hpp"
 #include "sim/cargo_drops.hpp"
 #include "sim/game_globals.hpp"
@@ -58,6 +59,7 @@ void init_game_state() {
     init_effect_options();
     init_game_screen_state();
     init_mc_pool();
+    install_game_start_hooks();
     // The grass shows its changes through the fog-aware node refresh of the sight code.
     grass_display_hooks = {&refresh_node_cell, &refresh_hex_nodes, &save_grass_state};
 }

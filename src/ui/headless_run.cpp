@@ -29,8 +29,8 @@ namespace {
 // all given back (and the world freed) when the run ends.
 class theadlessenvironment {
 public:
-    theadlessenvironment()
-        : hooks_(presentation_hooks), settings_(std::move(registry_settings)), micrologic_(def_micrologic) {
+    explicit theadlessenvironment(void (*teardown)())
+        : teardown_(teardown), hooks_(presentation_hooks), settings_(std::move(registry_settings)), micrologic_(def_micrologic) {
         presentation_hooks = tpresentationhooks{};
         if (const char* home = std::getenv("VNTA_CONFIG_HOME")) previous_home_ = home;
         static int counter = 0;
@@ -41,6 +41,7 @@ public:
         ::setenv("VNTA_CONFIG_HOME", home_.c_str(), 1);
     }
     ~theadlessenvironment() {
+        if (teardown_) teardown_();
         free_world();
         init_game_state();
         presentation_hooks = hooks_;
@@ -58,6 +59,7 @@ public:
     theadlessenvironment& operator=(const theadlessenvironment&) = delete;
 
 private:
+    void (*teardown_)();
     tpresentationhooks hooks_;
     std::unique_ptr<TRegTree> settings_;
     tmicrologic micrologic_;  // a scenario may set the tuning values of its world
@@ -79,7 +81,7 @@ void collect_state_lines(std::vector<std::string>& lines) {
 }  // namespace
 
 void run_headless(const theadlessscenario& scenario, const theadlessoptions& options, const headless_observer& observer) {
-    theadlessenvironment environment;
+    theadlessenvironment environment(scenario.teardown);
     free_world();
     init_game_state();
     load_game_options();  // no settings: the defaults

@@ -20,11 +20,13 @@ void make_flat_map(int32_t width, int32_t height);
 
 // A built-in world: `setup` makes it (map, units) after the game state got its start values and
 // the random streams their seed; `orders` queues the scenario's game strings due at a tick (called
-// with game_tick before each GameTick, first with 0).
+// with game_tick before each GameTick, first with 0); `teardown`, when set, releases what the
+// set-up took beyond the world (a mission's script, definitions, paks) after the run.
 struct theadlessscenario {
     std::string_view name;
     void (*setup)();
     void (*orders)(int32_t tick);
+    void (*teardown)() = nullptr;
 };
 std::span<const theadlessscenario> headless_scenarios();
 // Nil for an unknown name.

@@ -2,9 +2,15 @@
 // streams got the run's seed and gives its orders as game strings, as players would; later rules
 // add their own scenarios to the table at the end.
 #include <array>
+#include <charconv>
+#include <map>
 #include <string>
 
+#include "base/data_files.hpp"
 #include "base/random_streams.hpp"
+#include "save/game_start.hpp"
+#include "script/code_cache.hpp"
+#include "world/definition_loader.hpp"
 #include "sim/game_globals.hpp"
 #include "sim/game_strings.hpp"
 #include "sim/base_rules.hpp"
@@ -334,11 +340,58 @@ void jobs_orders(int32_t tick) {
     }
 }
 
-constexpr std::array<theadlessscenario, 4> scenarios = {{
-    {"walk", &walk_setup, &walk_orders},
-    {"skirmish", &skirmish_setup, &skirmish_orders},
-    {"works", &works_setup, &works_orders},
-    {"jobs", &jobs_setup, &jobs_orders},
+// "demo1": the demo mission Demo1 from the program folder's demo data, started as a player starts
+// a mission (its map, texts and script), with the orders of its "orders.txt": lines "tick
+// game-string".
+std::multimap<int32_t, std::string> demo1_order_list;
+
+bool demo1_opened_paks = false;
+
+void demo1_setup() {
+    demo1_opened_paks = !game_pak;
+    if (demo1_opened_paks) open_data_paks();
+    clear_game_definitions();
+    load_game_definitions();
+    demo1_order_list.clear();
+    if (const auto text = load_data_file("Missions\\Demo1\\orders.txt")) {
+        size_t at = 0;
+        while (at < text->size()) {
+            size_t end = text->find('\n', at);
+            if (end == std::string::npos) end = text->size();
+            std::string line = text->substr(at, end - at);
+            at = end + 1;
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            const size_t blank = line.find(' ');
+            if (blank == std::string::npos || blank == 0 || blank > 7) continue;
+            int32_t tick = 0;
+            const auto [end_of_number, ec] = std::from_chars(line.data(), line.data() + blank, tick);
+            if (ec != std::errc() || end_of_number != line.data() + blank) continue;
+            demo1_order_list.emplace(tick, line.substr(blank + 1));
+        }
+    }
+    start_mission("Demo1");
+}
+
+// The mission's script, definitions and paks go again, so that later runs start clean.
+void demo1_teardown() {
+    close_game();
+    free_script_runtime();
+    clear_game_definitions();
+    if (demo1_opened_paks) free_data_files();
+    demo1_opened_paks = false;
+}
+
+void demo1_orders(int32_t tick) {
+    const auto [first, last] = demo1_order_list.equal_range(tick);
+    for (auto it = first; it != last; ++it) queue_game_string(it->second);
+}
+
+constexpr std::array<theadlessscenario, 5> scenarios = {{
+    {"walk", &walk_setup, &walk_orders, nullptr},
+    {"skirmish", &skirmish_setup, &skirmish_orders, nullptr},
+    {"works", &works_setup, &works_orders, nullptr},
+    {"jobs", &jobs_setup, &jobs_orders, nullptr},
+    {"demo1", &demo1_setup, &demo1_orders, &demo1_teardown},
 }};
 
 }  // namespace

@@ -1,0 +1,33 @@
+#pragma once
+// The module list and the library list of a mission folder: two keyword text files naming the
+// script modules and libraries that the compiler takes, in order.
+//
+//   SOURCE_CODES
+//     ENABLED main
+//     DISABLED old_tests
+//   END_OF_SOURCE_CODES
+//
+// The readers fill the compiler's lists (zuve_module_lists, script/lexer.hpp): a module entry as
+// "+" or "-" followed by its name, a library entry by its name alone. Main thread only.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/text_file.hpp"
+
+namespace vnta {
+
+// Empties the module list and fills it from the file (a data name). An empty or missing file, or
+// one that begins with another word than "SOURCE_CODES", gives an empty list. A word other than
+// "ENABLED", "DISABLED" or "END_OF_SOURCE_CODES" inside the list (the end of the file too) raises
+// the compile error "DESCRIPTION: END_OF_SOURCE_CODES expected but '<word>' found at <line>"; a
+// name that is no plain relative name raises EPathError.
+void read_module_list(std::string_view file_name);
+// The same for the library list.
+void read_library_list(std::string_view file_name);
+
+// Reads the entries after "SOURCE_CODES" up to "END_OF_SOURCE_CODES" from an open file and appends
+// them to `list`, each with its "+" or "-" mark when `marked`, else the name alone.
+void read_source_code_entries(tsoubor& f, bool marked, std::vector<std::string>& list);
+
+}  // namespace vnta

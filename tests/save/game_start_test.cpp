@@ -1,0 +1,202 @@
+// Starting games from mission folders and campaign saves, the restarts, the input/output state
+// files, the area sounds of begin_game, and the campaign part of a won mission as the tick's
+// end check reaches it.
+#include "save/game_start.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "campaign_fixture.hpp"
+#include "save/mission_loader.hpp"
+#include "script/engine_variables.hpp"
+#include "script/mission_variables.hpp"
+#include "sim/mission_end.hpp"
+#include "sim/mission_state.hpp"
+#include "ui/game_state_start.hpp"
+#include "ui/headless_run.hpp"
+#include "world/areas.hpp"
+#include "world/unit_record.hpp"
+
+namespace vnta {
+namespace {
+
+namespace fs = std::filesystem;
+
+class GameStart : public test::CampaignFolder {
+protected:
+    void SetUp() override {
+        CampaignFolder::SetUp();
+        init_game_state();
+        for (int m = 1; m <= 8; ++m) {
+            const std::string folder = (m < 10 ? "0" : "") + std::to_string(m);
+            campaign.missions[static_cast<size_t>(m)].map = folder;
+            campaign.missions[static_cast<size_t>(m)].subcamp = 10 + m;
+            dir_.write("Missions/__Am/" + folder + "/description.txt",
+                       "MISSION\n  CAMPAIGN 1 " + std::to_string(m) + "\nEND_OF_MISSION\n");
+        }
+        campaign.missions[4].next = {0, 5, 6, 0, 0};
+        campaign_answer = 1;
+    }
+    void TearDown() override {
+        game_start_hooks = {};
+        map_change_pending = false;
+        pending_campaign_save_name.clear();
+        mission_io_enabled = false;
+        mission_campaign = 0;
+        mission_number = 0;
+        init_game_state();
+        CampaignFolder::TearDown();
+    }
+};
+
+TEST_F(GameStart, CampaignMissionIsClampedToTheSave) {
+    insert_campaign_save(4, {0}, 'A');
+    const std::string after4 = campaign_save_root->first_child->name;
+    struct Case {
+        std::string save;
+        int32_t mission;
+        bool keep;
+        int32_t played;      // the mission folder and its CAMPAIGN number
+        int32_t remembered;  // campaign_mission_number afterwards
+    };
+    campaign_mission_number = 2;
+    const std::vector<Case> cases = {
+        {"Am", 0, false, 1, 1},
+        {"Am", -3, false, 1, 1},
+        {"Am", 3, false, 1, 1},  // the campaign's first save allows mission 1
+        {after4 + ".txt", 9, false, 5, 5},
+        {after4, 5, false, 5, 5},
+        {after4, 3, false, 3, 3},
+        {after4, 7, true, 7, 3},  // kept: the number stays
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.save + " " + std::to_string(c.mission));
+        start_campaign(c.save, c.mission, c.keep);
+        EXPECT_FALSE(starting_game);
+        EXPECT_TRUE(game_running);
+        EXPECT_EQ(mission_number, c.played);
+        EXPECT_EQ(mission_path, "__Am\\0" + std::to_string(c.played));
+        EXPECT_EQ(mission_kind, 10 + c.played);
+        EXPECT_EQ(campaign_mission_number, c.remembered);
+        ASSERT_TRUE(current_campaign_save);
+        if (c.save == "Am") {
+            EXPECT_EQ(campaign_state_file, local_data_path("Campaigns\\Am\\Start.txt").string());
+        } else {
+            EXPECT_EQ(campaign_state_file, (saves() / c.save).string());
+        }
+    }
+}
+
+TEST_F(GameStart, UnknownCampaignSaveFails) {
+    insert_campaign_save(4, {0}, 'A');
+    EXPECT_THROW(start_campaign("Am99-9$A", 1, false), EMissionLoadError);
+    EXPECT_FALSE(starting_game);
+}
+
+TEST_F(GameStart, RestartKeepsTheCampaignMission) {
+    insert_campaign_save(4, {0}, 'A');
+    const std::string after4 = campaign_save_root->first_child->name;
+    start_campaign(after4 + ".txt", 3, false);
+    ASSERT_EQ(mission_path, "__Am\\03");
+    mission_path = "changed";
+    restart_mission();
+    EXPECT_EQ(mission_path, "__Am\\03");
+    EXPECT_EQ(campaign_mission_number, 3);
+    ASSERT_TRUE(current_campaign_save);
+    EXPECT_EQ(current_campaign_save->name, after4);
+
+    // A mission played on its own restarts from its folder.
+    current_campaign_save = nullptr;
+    restart_mission();
+    EXPECT_EQ(mission_path, "__Am\\03");
+    EXPECT_EQ(current_campaign_save, nullptr);
+}
+
+TEST_F(GameStart, StateFilesOfAMissionStart) {
+    dir_.write("Missions/Camp/One/description.txt", "MISSION ENABLED_INPUT_OUTPUT in out END_OF_MISSION");
+    start_mission("Camp\\One");
+    EXPECT_EQ(campaign_state_file, local_data_path("Missions\\Camp\\in.txt").string());
+    EXPECT_EQ(campaign_output_file, local_data_path("Missions\\Camp\\out.txt").string());
+
+    // A map change continues the campaign save it names from the temporary state file.
+    insert_campaign_save(4, {0}, 'A');
+    const std::string after4 = campaign_save_root->first_child->name;
+    map_change_pending = true;
+    next_mission_name = "Camp\\One";
+    pending_campaign_save_name = after4;
+    start_mission("Camp\\One");
+    EXPECT_EQ(campaign_state_file, (dir_.path() / "UserProfiles" / "normal" / "Player" / "TempSaves" / "tmp.txt").string());
+    EXPECT_EQ(campaign_output_file, "");
+    ASSERT_TRUE(current_campaign_save);
+    EXPECT_EQ(current_campaign_save->name, after4);
+    EXPECT_EQ(mission_kind, 14);
+    EXPECT_TRUE(pending_campaign_save_name.empty());
+    EXPECT_FALSE(map_change_pending);
+    EXPECT_TRUE(next_mission_name.empty());
+
+    // A refused name starts nothing.
+    EXPECT_THROW(start_mission("..\\Up"), EPathError);
+}
+
+TEST_F(GameStart, AreaSoundsAtTheBeginning) {
+    std::vector<std::string> sounds;
+    game_start_hooks.area_sound = [&](int32_t area, const std::string& sound) {
+        sounds.push_back(std::to_string(area) + " " + sound);
+    };
+    for (const char* name : {"#SND#Birds", "#snd#Wind", "#SND", "Camp"}) {
+        auto area = std::make_unique<tarea>();
+        area->name = name;
+        areas[static_cast<size_t>(++area_count)] = std::move(area);
+    }
+    begin_game();
+    delete_all_areas();
+    EXPECT_EQ(sounds, (std::vector<std::string>{"1 Effects\\Nature\\Birds", "2 Effects\\Nature\\Wind"}));
+}
+
+TEST_F(GameStart, WonCampaignMissionStoresItsMedals) {
+    struct Case {
+        int32_t medals;
+        uint8_t stored;
+    };
+    for (const Case& c : std::vector<Case>{{7, 3}, {-2, 0}, {2, 2}}) {
+        SCOPED_TRACE(c.medals);
+        free_campaign_saves();
+        insert_campaign_save(1, {0}, 'A');
+        current_campaign_save = campaign_save_root->first_child;
+        campaign.missions[1].next = {0, 2, 0, 0, 0};
+        difficulty = 2;
+        set_var_int(gained_medals.v, c.medals);
+        finalize_var(mission_result.v);
+        set_var_empty_list(mission_result.v);
+        tzuvelistitem* tail = nullptr;
+        list_append_int(mission_result.v, tail, 1);
+        int32_t debriefed = 0;
+        mission_end_hooks.debrief = [&] { return ++debriefed, 701; };
+        EXPECT_EQ(check_mission_end(), 4);
+        EXPECT_EQ(debriefed, 1);
+        ASSERT_TRUE(current_campaign_save);
+        EXPECT_EQ(current_campaign_save->mission, 2);
+        EXPECT_EQ(current_campaign_save->medals, c.stored);
+        EXPECT_TRUE(fs::exists(saves() / (current_campaign_save->name + ".vtp")));
+    }
+    mission_end_hooks.debrief = nullptr;
+    finalize_var(mission_result.v);
+    clear_var(mission_result.v);
+    clear_var(gained_medals.v);
+}
+
+TEST_F(GameStart, CloseGameWithoutAMapDoesNothing) {
+    game_running = true;
+    close_game();
+    EXPECT_TRUE(game_running);
+    make_flat_map(4, 4);
+    close_game();
+    EXPECT_FALSE(game_running);
+    EXPECT_FALSE(game_map_loaded());
+    close_game();
+}
+
+}  // namespace
+}  // namespace vnta

@@ -1,0 +1,103 @@
+// The demo mission Demo1 from the built demo data, run headless with its orders: loaded from its
+// folder with its map, texts and compiled script, the same checksums in two runs, won when the
+// script says so, lost (end state -1, screen command 596) after the order that gives up.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/program_dir.hpp"
+#include "save/mission_loader.hpp"
+#include "script/mission_variables.hpp"
+#include "script/script_threads.hpp"
+#include "sim/game_session.hpp"
+#include "sim/game_strings.hpp"
+#include "sim/mission_end.hpp"
+#include "sim/mission_state.hpp"
+#include "support/demo_data.hpp"
+#include "ui/headless_run.hpp"
+#include "world/unit_record.hpp"
+
+namespace vnta {
+namespace {
+
+constexpr int32_t demo_ticks = 3000;
+
+class DemoMission : public ::testing::Test {
+protected:
+    DemoMission() : previous_(platform::program_dir()), hooks_(mission_end_hooks) {
+        platform::set_program_dir(test::demo_data_folder());
+    }
+    ~DemoMission() override {
+        mission_end_hooks = hooks_;
+        platform::set_program_dir(previous_);
+    }
+    const theadlessscenario& demo() {
+        const theadlessscenario* s = find_headless_scenario("demo1");
+        EXPECT_TRUE(s);
+        return *s;
+    }
+    std::filesystem::path previous_;
+    tmissionendhooks hooks_;
+};
+
+TEST_F(DemoMission, LoadsPlaysAndIsWon) {
+    struct Seen {
+        int32_t units = 0;
+        bool script = false;
+        std::string path;
+        std::u16string first_line;
+        int32_t texts = 0;
+        int32_t end_state = 0;
+        int32_t end_tick = 0;
+    } seen;
+    theadlessoptions options;
+    options.ticks = demo_ticks;
+    const auto first = record_headless(demo(), options);
+    run_headless(demo(), options, [&](int32_t tick, int32_t, const std::vector<std::string>&) {
+        if (tick == 40) {
+            seen.units = jednotky_max_id;
+            seen.script = script_loaded;
+            seen.path = mission_path;
+            seen.first_line = display_line_count > 0 ? display_lines[0] : u"";
+            seen.texts = mission_texts.Count();
+        }
+        if (end_of_mission != 0 && seen.end_state == 0) {
+            seen.end_state = end_of_mission;
+            seen.end_tick = tick;
+        }
+    });
+    ASSERT_EQ(first.size(), static_cast<size_t>(demo_ticks));
+    const auto second = record_headless(demo(), options);
+    EXPECT_EQ(compare_headless_runs(first, second), "");
+    EXPECT_EQ(seen.path, "Demo1");
+    EXPECT_TRUE(seen.script);
+    EXPECT_GE(seen.units, 14);
+    EXPECT_EQ(seen.first_line, u"Demo1: hold the valley");
+    EXPECT_EQ(seen.texts, 6);
+    EXPECT_EQ(seen.end_state, 1);
+    EXPECT_GE(seen.end_tick, 2500);
+    // The run left no script behind.
+    EXPECT_FALSE(script_loaded);
+}
+
+TEST_F(DemoMission, GivingUpLosesIt) {
+    std::vector<int32_t> commands;
+    mission_end_hooks.screen_command = [&](int32_t n) { commands.push_back(n); };
+    int32_t end_state = 0;
+    theadlessoptions options;
+    options.ticks = 1600;
+    options.before_tick = [](int32_t tick) {
+        if (tick == 1500) queue_game_string("001500>N0000");
+    };
+    run_headless(demo(), options, [&](int32_t, int32_t, const std::vector<std::string>&) {
+        if (end_state == 0) end_state = end_of_mission;
+    });
+    EXPECT_EQ(end_state, -1);
+    // The tick stops at the end and asks the game screen again until it acts.
+    ASSERT_FALSE(commands.empty());
+    EXPECT_EQ(commands, std::vector<int32_t>(commands.size(), 596));
+}
+
+}  // namespace
+}  // namespace vnta

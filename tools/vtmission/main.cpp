@@ -1,0 +1,222 @@
+// vtmission: makes the generated files of a demo mission folder "Missions\<name>\" below the
+// program folder, which holds the demo data as loose files (the staging folder of Data1, with
+// the definitions and the mission's own files).
+//
+//   vtmission [--program-dir D] map NAME       generates the demo map and writes map.txt
+//   vtmission [--program-dir D] bin NAME       reads map.txt and writes it as map.bin
+//   vtmission [--program-dir D] compile NAME   loads the mission, compiles its modules and
+//                                              writes code.bin and crc.bin
+//
+// The map is made from a fixed seed, so the files are the same on every build. Errors go to
+// stderr: exit 1 for a usage error, 2 for a failure.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "base/byte_order.hpp"
+#include "base/data_files.hpp"
+#include "base/random_streams.hpp"
+#include "platform/files.hpp"
+#include "platform/program_dir.hpp"
+#include "save/mission_loader.hpp"
+#include "save/save_stream.hpp"
+#include "save/world_state.hpp"
+#include "script/code_cache.hpp"
+#include "sim/base_rules.hpp"
+#include "sim/game_globals.hpp"
+#include "sim/unit_creation.hpp"
+#include "tools/tool_main.hpp"
+#include "ui/game_state_start.hpp"
+#include "ui/headless_run.hpp"
+#include "world/bases.hpp"
+#include "world/definition_loader.hpp"
+#include "world/map_geometry.hpp"
+#include "world/unit_record.hpp"
+
+namespace {
+
+using namespace vnta;
+
+constexpr const char* usage_text =
+    "usage: vtmission [--program-dir D] map|bin|compile NAME\n";
+
+int usage(const std::string& message) {
+    std::fprintf(stderr, "vtmission: %s\n%s", message.c_str(), usage_text);
+    return 1;
+}
+
+void fail(const std::string& message) { throw Exception(message); }
+
+// The demo map: 48 x 40 hexes of grass with a pond of water, a few dirt patches and trees.
+constexpr int32_t map_width = 48;
+constexpr int32_t map_height = 40;
+
+int32_t column_of(int32_t y, int32_t k) { return map_geometry->hex_first_col[static_cast<size_t>(y)] + k; }
+
+void make_ground() {
+    make_flat_map(map_width, map_height);
+    for (int32_t y = 0; y < map_height; ++y) {
+        for (int32_t k = 0; k < map_width; ++k) {
+            thex& h = hex_rows[y][column_of(y, k)];
+            const int32_t dx = k - 30;
+            const int32_t dy = y - 20;
+            if (dx * dx + dy * dy <= 12) {
+                h.ground_type = 4;  // water
+                h.water_level = 2;
+            } else if ((k + 3 * y) % 17 == 0) {
+                h.ground_type = 2;  // dirt
+            }
+        }
+    }
+}
+
+pjednotka person(int32_t k, int32_t y, uint8_t side, uint8_t cls, const std::string& ident) {
+    thumancreate r;
+    r.head.place = 1;
+    r.head.ident = ident;
+    r.head.x = column_of(y, k);
+    r.head.y = y;
+    r.head.dir = static_cast<uint8_t>(side == 1 ? 1 : 4);
+    r.head.side = side;
+    r.head.nation = 1;
+    r.head.hp = 1000;
+    r.name = ident;
+    r.sex = 1;
+    r.class_ = cls;
+    r.base_skills = {3, 3, 3, 3};
+    if (!can_create_human(r)) fail("cannot place " + ident);
+    pjednotka u = create_human(r);
+    if (!u) fail("cannot create " + ident);
+    return u;
+}
+
+pjednotka building(int32_t k, int32_t y, uint8_t side, int32_t btype, int16_t base, const std::string& ident) {
+    tbuildingcreate r;
+    r.head.place = 1;
+    r.head.ident = ident;
+    r.head.x = column_of(y, k);
+    r.head.y = y;
+    r.head.side = side;
+    r.head.nation = 1;
+    r.head.hp = 1000;
+    r.btype = btype;
+    r.level = 1;
+    r.base = base;
+    r.kind1 = r.kind2 = 255;
+    int32_t code = 0;
+    if (!can_create_building(r, false, code, true)) fail("cannot place " + ident + " (" + std::to_string(code) + ")");
+    pjednotka b = create_building(r);
+    if (!b) fail("cannot create " + ident);
+    return b;
+}
+
+void make_units() {
+    // Side 1: a base with a depot and a factory, workers, soldiers and a vehicle.
+    pjednotka depot = building(8, 8, 1, 1, -1, "depot");
+    if (tpool* pool = base_pool(depot->base)) {
+        pool->cans = 300;
+        pool->oil = 50;
+    }
+    building(16, 8, 1, 4, depot->base, "factory");
+    const char* workers[] = {"eng1", "eng2", "mech1"};
+    for (int32_t i = 0; i < 3; ++i) person(6 + 2 * i, 14, 1, static_cast<uint8_t>(i < 2 ? 2 : 3), workers[i]);
+    for (int32_t i = 0; i < 4; ++i) person(6 + 2 * i, 17, 1, 1, "sold" + std::to_string(i + 1));
+    tvehiclecreate v;
+    v.head.place = 1;
+    v.head.ident = "truck";
+    v.head.x = column_of(20, 14);
+    v.head.y = 20;
+    v.head.dir = 1;
+    v.head.side = 1;
+    v.head.nation = 1;
+    v.head.hp = 1000;
+    v.chassis = 1;
+    v.engine = 1;
+    v.control = 1;
+    v.weapon = 0;
+    v.fuel = 100;
+    if (!can_create_vehicle(v) || !create_vehicle(v)) fail("cannot create the truck");
+
+    // Side 2: a patrol across the pond.
+    for (int32_t i = 0; i < 4; ++i) person(38 + (i % 2) * 2, 30 + i, 2, 1, "enemy" + std::to_string(i + 1));
+
+    // Crates near the depot; trees along the north and east edges.
+    for (int32_t i = 0; i < 4; ++i) {
+        tcratecreate c;
+        c.head.id = -1;
+        c.head.place = 1;
+        c.head.x = column_of(11, 10 + 2 * i);
+        c.head.y = 11;
+        c.head.hp = 200;
+        c.amount = 2 + i;
+        c.crate_type = static_cast<uint8_t>(1 + i % 3);
+        if (can_create_crates(c)) create_crates(c);
+    }
+    for (int32_t i = 0; i < 12; ++i) {
+        tenvironmentcreate e;
+        e.y = 2 + (i % 2);
+        e.x = column_of(e.y, 24 + 2 * i - (i % 2));
+        e.set = static_cast<uint8_t>(1 + i % 3);
+        e.variant = static_cast<uint8_t>(i % 2);
+        if (can_create_environment(e)) create_environment(e);
+    }
+    for (int32_t i = 0; i < 8; ++i) {
+        tenvironmentcreate e;
+        e.y = 24 + 2 * i;
+        e.x = column_of(e.y, 44);
+        e.set = static_cast<uint8_t>(1 + i % 3);
+        if (can_create_environment(e)) create_environment(e);
+    }
+    link_buildings_to_bases();
+    update_bases(0);
+}
+
+void start() {
+    init_game_state();
+    init_random_streams(1);
+    load_game_definitions();
+}
+
+int run(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    if (!platform::take_program_dir_switch(args, error)) return usage(error);
+    if (args.size() != 2) return usage("a command and a mission name are required");
+    const std::string& command = args[0];
+    const std::string& name = args[1];
+    require_mission_name(name);
+    const std::string folder = "Missions\\" + name + "\\";
+    if (command == "map") {
+        start();
+        make_ground();
+        make_units();
+        your_side = 1;
+        save_binary_mode = false;
+        write_world_state(folder, "map.txt");
+    } else if (command == "bin") {
+        start();
+        save_binary_mode = false;
+        read_world_state(folder, "map.txt");
+        save_binary_mode = true;
+        write_world_state(folder, "map.bin");
+        save_binary_mode = false;
+    } else if (command == "compile") {
+        start();
+        LoadMission(name, true);
+        if (!compile_mission_scripts(name)) fail("the mission's modules did not compile");
+        write_code_bin(folder + "code.bin");
+        std::string marker(4, '\0');
+        store_u32le(marker.data(), zuve_cache_marker);
+        platform::write_file_atomic(local_data_path(folder + "crc.bin"), marker);
+    } else {
+        return usage("unknown command " + command);
+    }
+    free_world();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return vnta::tools::run_tool("vtmission", [&] { return run(argc, argv); });
+}
