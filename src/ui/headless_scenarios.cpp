@@ -345,10 +345,10 @@ void jobs_orders(int32_t tick) {
     }
 }
 
-// "combat": two sides fight on a 40 x 40 map. Each has 16 soldiers with rifles, four
-// computer-driven vehicles (machine guns and turning guns), and a depot whose base an oil power
-// plant powers, with a manned bunker and a turret beside it; every 250 ticks the soldiers and
-// vehicles of both sides are sent towards the middle of the map. The weapons choose their own
+// "combat": two sides fight on a 40 x 40 map. Each has 16 soldiers with rifles and four
+// computer-driven vehicles (machine guns and turning guns) facing the other side's across the
+// middle, and a depot whose base a power plant powers, with a manned bunker and a turret near the
+// front; every 250 ticks the soldiers and vehicles of both sides are sent somewhere else. The weapons choose their own
 // targets. The world's own class, weapon and building definitions are made here.
 constexpr int32_t combat_size = 40;
 constexpr int32_t combat_soldiers = 16;
@@ -404,30 +404,33 @@ void combat_vehicle(int32_t x, int32_t y, uint8_t side, uint8_t weapon) {
     if (can_create_vehicle(request)) create_vehicle(request);
 }
 
-void combat_side(uint8_t side, int32_t y, int32_t toward) {
-    const int32_t c = column_of(y, 8);
-    pjednotka depot = place_building(c, y, side, b_depot);
+// The side's depot and power plant in row `camp`; its soldiers, vehicles and posts stand in rows
+// towards the middle (`toward` +1 or -1), the front rows in reach of the other side's.
+void combat_side(uint8_t side, int32_t camp, int32_t toward) {
+    pjednotka depot = place_building(column_of(camp, 26), camp, side, b_depot);
     if (!depot) return;
     create_base(depot);
-    pjednotka plant = place_building(c + 4, y, side, b_xenorite_power);
-    pjednotka bunker = place_building(c + 10, y + 2 * toward, side, b_bunker);
-    pjednotka turret = place_building(c + 18, y + 2 * toward, side, b_turret);
+    pjednotka plant = place_building(column_of(camp, 32), camp, side, b_xenorite_power);
+    const int32_t post_row = combat_size / 2 - 5 * toward;
+    pjednotka bunker = place_building(column_of(post_row, 30), post_row, side, b_bunker);
+    pjednotka turret = place_building(column_of(post_row, 34), post_row, side, b_turret);
     link_buildings_to_bases();
     if (!plant || !bunker || !turret) return;
     set_unit_weapon(bunker, combat_gun, true);
     set_unit_weapon(turret, combat_machine_gun, true);
     put_inside(bunker, class_soldier, 1);
     for (int32_t i = 0; i < combat_soldiers; ++i) {
-        const int32_t row = y + toward * (4 + 2 * (i / 8));
-        pjednotka u = new_person(column_of(row, 6 + 3 * (i % 8)), row, side, class_soldier);
+        const int32_t row = combat_size / 2 - toward * (3 + 2 * (i / 8));
+        pjednotka u = new_person(column_of(row, 4 + 3 * (i % 8)), row, side, class_soldier);
         if (!u) continue;
+        u->dir = side == 1 ? 2 : 5;  // towards the other side
         u->active_attack = 1;
         update_unit_stats(u);
         put_on_map(u);
     }
     for (int32_t i = 0; i < combat_vehicles; ++i) {
-        const int32_t row = y + toward * 8;
-        combat_vehicle(column_of(row, 8 + 6 * i), row, side, i % 2 == 0 ? combat_machine_gun : combat_gun);
+        const int32_t row = combat_size / 2 - toward * 8;
+        combat_vehicle(column_of(row, 2 + 4 * i), row, side, i % 2 == 0 ? combat_machine_gun : combat_gun);
     }
     update_bases(0);
     update_all_unit_stats(false, false, true, side);
@@ -438,8 +441,8 @@ void combat_setup() {
     your_side = 1;
     update_side_visibility();
     combat_definitions();
-    combat_side(1, 3, 1);
-    combat_side(2, combat_size - 4, -1);
+    combat_side(1, combat_size / 2 - 9, 1);
+    combat_side(2, combat_size / 2 + 8, -1);
 }
 
 void combat_orders(int32_t tick) {
@@ -448,7 +451,7 @@ void combat_orders(int32_t tick) {
     std::array<int32_t, 3> count{};
     for (int32_t id = 1; id <= jednotky_max_id; ++id) {
         const pjednotka u = Jednotky[static_cast<size_t>(id)];
-        if (!u || !u->placed || u->kind == kind_building || u->side < 1 || u->side > 2) continue;
+        if (!u || !u->placed || u->inside || u->kind == kind_building || u->side < 1 || u->side > 2) continue;
         const auto side = static_cast<size_t>(u->side);
         group[side] += (count[side] == 0 ? ":" : ",") + int_to_4digits(id);
         ++count[side];

@@ -17,6 +17,7 @@ namespace vnta {
 namespace {
 
 using test::TestWorld;
+using test::VehicleMake;
 
 // A person of side 1 at (10, 10), facing direction 1, whose weapon reaches up to five hexes.
 pjednotka shooter(TestWorld& world, uint8_t side = 1) {
@@ -101,7 +102,8 @@ TEST(WeaponReach, RiderCannotShootBehindHisMastodont) {
     rider->x = 10;
     rider->y = 10;
     EXPECT_TRUE(can_attack_target(rider, world.person(13, 10, 2)));
-    EXPECT_TRUE(can_attack_target(rider, world.person(10, 13, 2))) << "90 degrees off is still allowed";
+    EXPECT_TRUE(can_attack_target(rider, world.person(13, 13, 2))) << "60 degrees off";
+    EXPECT_FALSE(can_attack_target(rider, world.person(10, 13, 2))) << "120 degrees off";
     EXPECT_FALSE(can_attack_target(rider, world.person(7, 10, 2)));
     EXPECT_FALSE(can_attack_target(rider, world.person(8, 8, 2)));
 }

@@ -20,6 +20,7 @@ namespace vnta {
 namespace {
 
 using test::TestWorld;
+using test::VehicleMake;
 
 class WeaponSteps : public ::testing::Test {
 protected:
@@ -157,7 +158,9 @@ TEST_F(WeaponSteps, FuelPerVolley) {
         hit_ticks(v, target, 9, vehicle_weapon_step);
         EXPECT_EQ(v->fuel, c.after_two_volleys);
         EXPECT_EQ(v->out_of_fuel != 0, c.out_of_fuel);
-        if (c.out_of_fuel) EXPECT_EQ(v->fire_kind, 0) << "the vehicle's values were recomputed";
+        if (c.out_of_fuel) {
+            EXPECT_EQ(v->fire_kind, 0) << "the vehicle's values were recomputed";
+        }
     }
 }
 
@@ -182,7 +185,7 @@ TEST_F(WeaponSteps, TurningTurretFiresOnceAligned) {
     const int32_t angle = hex_direction36(10, 10, 10, 13);
     const std::vector<int32_t> hits = hit_ticks(v, target, 12, vehicle_weapon_step);
     ASSERT_FALSE(hits.empty());
-    EXPECT_EQ(hits.front(), std::abs(fold36(angle - 6)) + 1) << "one step a tick, then the shot";
+    EXPECT_EQ(hits.front(), std::abs(fold36(angle - 6))) << "one step a tick, the shot once it points there";
     EXPECT_EQ(v->aim_dir, angle);
 }
 
@@ -233,11 +236,11 @@ TEST_F(WeaponSteps, RiderTurnsWithinHalfCircleOfHisMastodont) {
     EXPECT_TRUE(hit_ticks(rider, behind, 20, person_weapon_step).empty());
     EXPECT_EQ(rider->aim_dir, 6) << "a target behind the animal turns nothing";
     // Ahead and to the side: one step a tick the shorter way, then the shot.
-    pjednotka aside = world.person(10, 13, 2);
-    const int32_t angle = hex_direction36(10, 10, 10, 13);
+    pjednotka aside = world.person(13, 13, 2);
+    const int32_t angle = hex_direction36(10, 10, 13, 13);
     const std::vector<int32_t> hits = hit_ticks(rider, aside, 12, person_weapon_step);
     ASSERT_FALSE(hits.empty());
-    EXPECT_EQ(hits.front(), std::abs(fold36(angle - 6)) + 1);
+    EXPECT_EQ(hits.front(), std::abs(fold36(angle - 6)));
 }
 
 TEST_F(WeaponSteps, IdleTurretScansOnlyWhenAllowedToTurn) {
