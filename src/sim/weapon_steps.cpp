@@ -156,6 +156,32 @@ void start_charge(pjednotka u, int32_t x, int32_t y) {
     u->action_progress = 1;
 }
 
+// The shots vehicles, turrets and multi-part vehicles share: kinds 1 and 11 on every fourth step
+// of the volley, the single shots of kinds 2, 4, 7, 8 and 9, kind 10 on even counts. False for
+// the other kinds.
+bool shared_shot(pjednotka u, bool first, int32_t x, int32_t y, void (*sound)(pjednotka)) {
+    switch (u->fire_kind) {
+        case 1:
+        case 11:
+            if (first) sound(u);
+            count_anim(u);
+            if (u->attack_anim % 4 == 1) shoot(u, x, y, u->attack_anim == 1);
+            return true;
+        case 2: case 4: case 7: case 8: case 9:
+            u->attack_anim = 1;
+            shoot(u, x, y, true);
+            sound(u);
+            return true;
+        case 10:
+            if (first) sound(u);
+            count_anim(u);
+            if (u->attack_anim % 2 == 0) shoot(u, x, y, u->attack_anim == 2);
+            return true;
+        default:
+            return false;
+    }
+}
+
 // ---- Persons ----
 
 bool asleep(pjednotka t) {
@@ -330,22 +356,6 @@ void vehicle_shot(pjednotka v, const tvolley& volley, bool first, const taimpoin
             count_anim(v);
             if (v->attack_anim == volley.length * 7 / 10) shoot(v, x, y, true);
             break;
-        case 1:
-        case 11:
-            if (first) vehicle_sound(v);
-            count_anim(v);
-            if (v->attack_anim % 4 == 1) shoot(v, x, y, v->attack_anim == 1);
-            break;
-        case 2: case 4: case 7: case 8: case 9:
-            v->attack_anim = 1;
-            shoot(v, x, y, true);
-            vehicle_sound(v);
-            break;
-        case 10:
-            if (first) vehicle_sound(v);
-            count_anim(v);
-            if (v->attack_anim % 2 == 0) shoot(v, x, y, v->attack_anim == 2);
-            break;
         case 12: {
             if (first && weapon_sound_hooks.play_vehicle_engine_sound) weapon_sound_hooks.play_vehicle_engine_sound(v);
             count_anim(v);
@@ -369,6 +379,7 @@ void vehicle_shot(pjednotka v, const tvolley& volley, bool first, const taimpoin
             drop_head_task_if(v, 'A', '|');
             break;
         default:
+            shared_shot(v, first, x, y, vehicle_sound);
             break;
     }
 }
@@ -479,29 +490,12 @@ bool turret_may_turn(pjednotka b, int32_t rotate_type, bool powered) {
 void turret_shot(pjednotka b, bool first, const taimpoint& aim) {
     const int32_t x = b->attack_target ? b->attack_target->x : aim.x;
     const int32_t y = b->attack_target ? b->attack_target->y : aim.y;
-    switch (b->fire_kind) {
-        case 1:
-            if (first) turret_sound(b);
-            count_anim(b);
-            if (b->attack_anim % 4 == 1) shoot(b, x, y, b->attack_anim == 1);
-            break;
-        case 2: case 4: case 7: case 8: case 9:
-            b->attack_anim = 1;
-            shoot(b, x, y, true);
-            turret_sound(b);
-            break;
-        case 10:
-            if (first) turret_sound(b);
-            count_anim(b);
-            if (b->attack_anim % 2 == 0) shoot(b, x, y, b->attack_anim == 2);
-            break;
-        case 23:
-            start_charge(b, aim.x, aim.y);
-            turret_sound(b);
-            drop_head_task_if(b, 'A', '|');
-            break;
-        default:
-            break;
+    if (b->fire_kind == 23) {
+        start_charge(b, aim.x, aim.y);
+        turret_sound(b);
+        drop_head_task_if(b, 'A', '|');
+    } else if (b->fire_kind != 11) {
+        shared_shot(b, first, x, y, turret_sound);
     }
 }
 
@@ -569,23 +563,8 @@ bool behemoth_shot(pjednotka u, bool as_part) {
     const int32_t x = u->attack_target ? u->attack_target->x : aim.x;
     const int32_t y = u->attack_target ? u->attack_target->y : aim.y;
     switch (u->fire_kind) {
-        case 1:
-            if (first) vehicle_sound(u);
-            count_anim(u);
-            if (u->attack_anim % 4 == 1) shoot(u, x, y, u->attack_anim == 1);
-            break;
-        case 2: case 4: case 7:
-            u->attack_anim = 1;
-            shoot(u, x, y, true);
-            vehicle_sound(u);
-            break;
-        case 10:
-            if (first) vehicle_sound(u);
-            count_anim(u);
-            if (u->attack_anim % 2 == 0) shoot(u, x, y, u->attack_anim == 2);
-            break;
-        default:
-            break;
+        case 1: case 2: case 4: case 7: case 10: shared_shot(u, first, x, y, vehicle_sound); break;
+        default: break;
     }
     u->attack_cooldown = as_part ? behemoth_part_cooldown : behemoth_cooldown;
     return true;
