@@ -1,4 +1,4 @@
-// 2000 units fighting on a 200 x 200 map, 1000 a side (persons with rifles, vehicles with
+// 2000 units fighting on a 160 x 200 map, 1000 a side (persons with rifles, vehicles with
 // machine guns and turning guns, turrets on powered bases), in two blocks facing each other so
 // that every unit has enemies in reach. The weapons do no damage, so nobody dies and every tick
 // does the same work. Reports the game ticks per second, the tick's share of the 10 ms a tick may
@@ -22,8 +22,9 @@ namespace {
 using vnta::pjednotka;
 using vnta::test::TestWorld;
 
+constexpr int32_t map_width = 160;  // the widest map with 200 rows
 constexpr int32_t map_size = 200;
-constexpr int32_t per_side = 1000;
+constexpr int32_t per_side = 999;  // and its power plant: 1000 units a side
 constexpr int32_t persons = 700;
 constexpr int32_t vehicles = 250;
 constexpr int32_t columns = 50;
@@ -77,7 +78,7 @@ void make_unit(TestWorld& w, int32_t i, uint8_t side, int32_t base) {
 }
 
 void BM_CombatTick(benchmark::State& state) {
-    TestWorld w(map_size, map_size);
+    TestWorld w(map_width, map_size);
     const auto saved_upgrades = vnta::def_upgrades;
     definitions();
     const int32_t bases[3] = {0, w.base(1), w.base(2)};
