@@ -13,6 +13,7 @@
 #include "sim/unit_step.hpp"
 #include "sim/value_previews.hpp"
 #include "sim/weapon_links.hpp"
+#include "sim/weapon_use.hpp"
 #include "world/bases.hpp"
 #include "world/def_vehicles.hpp"
 #include "world/unit_constants.hpp"
@@ -264,12 +265,6 @@ void StepAllUnits() {
 }
 
 
-void choose_attack(pjednotka /*unit*/, int32_t /*mode*/) {}
-bool can_attack_target(pjednotka /*unit*/, pjednotka /*target*/) { return false; }
-void person_weapon_step(pjednotka /*unit*/) {}
-void vehicle_weapon_step(pjednotka /*unit*/) {}
-void building_weapon_step(pjednotka /*unit*/) {}
-void behemoth_step(pjednotka /*unit*/, int32_t /*as_part*/) {}
 void pick_main_selected_unit() {}
 
 tallunitsteps default_all_unit_steps() {

@@ -11,9 +11,8 @@
 // The step of all units (StepAllUnits, in tick_steps.cpp) calls further rules not built yet; they
 // are declared below under their owners' names with empty bodies in tick_steps.cpp, to be filled
 // in the same way:
-//   choose_attack, can_attack_target, person_weapon_step, vehicle_weapon_step,
-//   building_weapon_step, behemoth_step       weapon use and attack choice
 //   pick_main_selected_unit                   the choice of the main selected unit
+// The weapon steps it calls are in sim/weapon_use.hpp.
 // Main thread only.
 #include <cstdint>
 
@@ -30,13 +29,6 @@ namespace vnta {
 
 void StepAllUnits();
 
-// Picks the unit's target into attack_target (mode 1: a double laser considering a shot).
-void choose_attack(pjednotka unit, int32_t mode);
-bool can_attack_target(pjednotka unit, pjednotka target);
-void person_weapon_step(pjednotka unit);
-void vehicle_weapon_step(pjednotka unit);
-void building_weapon_step(pjednotka unit);
-void behemoth_step(pjednotka unit, int32_t as_part);
 void pick_main_selected_unit();
 
 // The rules StepAllUnits calls, in slots so that a test can watch them; each holds its owner's

@@ -25,6 +25,7 @@
 #include "sim/step_setup.hpp"
 #include "sim/sync_check.hpp"
 #include "sim/view_scroll.hpp"
+#include "sim/weapon_use.hpp"
 #include "world/bases.hpp"
 #include "world/battle_flags.hpp"
 #include "world/environment_objects.hpp"
@@ -43,6 +44,7 @@ void init_game_state() {
     install_job_search();
     install_journey_rules();
     install_unit_ai();
+    install_weapon_rules();
     init_battle_flags();
     init_selection_state();
     init_side_tables();

@@ -29,13 +29,14 @@
 #include "world/map_geometry.hpp"
 #include "world/unit_constants.hpp"
 #include "world/unit_record.hpp"
+#include "world/unit_stats.hpp"
 
 namespace vnta {
 
 namespace {
 
-// A placed person of the side (nation 1, full health, the class's skills).
-pjednotka place_person(int32_t x, int32_t y, uint8_t side, uint8_t cls) {
+// A person of the side (nation 1, full health, the class's skills), not yet placed.
+pjednotka new_person(int32_t x, int32_t y, uint8_t side, uint8_t cls) {
     tunitcreate request;
     request.x = x;
     request.y = y;
@@ -51,8 +52,18 @@ pjednotka place_person(int32_t x, int32_t y, uint8_t side, uint8_t cls) {
     u->footprint_kind = 1;
     u->limits.fill(-1);
     for (size_t s = 1; s <= 4; ++s) u->skills[s] = static_cast<uint8_t>(1 + random_stream_1(10));
+    return u;
+}
+
+void put_on_map(pjednotka u) {
     u->placed = 1;
     Place_unit(u, true);
+}
+
+// A placed person of the side (nation 1, full health, the class's skills).
+pjednotka place_person(int32_t x, int32_t y, uint8_t side, uint8_t cls) {
+    pjednotka u = new_person(x, y, side, cls);
+    if (u) put_on_map(u);
     return u;
 }
 
@@ -386,11 +397,134 @@ void demo1_orders(int32_t tick) {
     for (auto it = first; it != last; ++it) queue_game_string(it->second);
 }
 
-constexpr std::array<theadlessscenario, 5> scenarios = {{
+// "combat": two sides fight on a 40 x 40 map. Each has 16 soldiers with rifles and four
+// computer-driven vehicles (machine guns and turning guns) facing the other side's across the
+// middle, and a depot whose base a power plant powers, with a manned bunker and a turret near the
+// front; every 250 ticks the soldiers and vehicles of both sides are sent somewhere else. The weapons choose their own
+// targets. The world's own class, weapon and building definitions are made here.
+constexpr int32_t combat_size = 40;
+constexpr int32_t combat_soldiers = 16;
+constexpr int32_t combat_vehicles = 4;
+constexpr int32_t combat_period = 250;
+constexpr uint8_t combat_machine_gun = 2;
+constexpr uint8_t combat_gun = 3;
+
+void combat_weapon(uint8_t w, int32_t range, std::array<int32_t, 4> damage, int32_t volley, int32_t pause,
+                   uint8_t fire_kind, uint8_t rotate_type) {
+    tdefweapon& def = def_vehicles.weapons[w];
+    def.has_attack = true;
+    def.attack = tdefattack{};
+    def.attack.max_range = range;
+    def.attack.damage = damage;
+    def.attack.frequency = {0, volley, pause};
+    def.attack.anim[2] = fire_kind;
+    def.rotate_type = rotate_type;
+    def.sight = range + 1;
+}
+
+void combat_definitions() {
+    works_definitions();
+    tdefclass& soldier = def_human.classes[class_soldier];
+    soldier.attack_count = 1;
+    soldier.attacks[1] = tdefattack{};
+    soldier.attacks[1].max_range = 6;
+    soldier.attacks[1].damage = {0, 40, 10, 5};
+    soldier.attacks[1].frequency = {0, 9, 6};
+    soldier.attacks[1].anim[2] = 1;
+    combat_weapon(combat_machine_gun, 7, {0, 30, 15, 10}, 5, 8, 1, 1);
+    combat_weapon(combat_gun, 8, {0, 80, 120, 90}, 1, 15, 2, 3);
+    if (def_weapons_max < combat_gun) def_weapons_max = combat_gun;
+    def_upgrades[30].levels[0] = 8;    // the persons' sight
+    def_upgrades[23].levels[0] = 100;  // the output of a xenorite power plant
+    def_buildings.buildings[works_btype(b_xenorite_power)].power = -1;
+}
+
+void combat_vehicle(int32_t x, int32_t y, uint8_t side, uint8_t weapon) {
+    tvehiclecreate request;
+    request.head.x = x;
+    request.head.y = y;
+    request.head.dir = side == 1 ? 2 : 5;
+    request.head.side = side;
+    request.head.nation = 1;
+    request.head.hp = 1000;
+    request.head.place = 1;
+    request.chassis = 1;
+    request.engine = engine_combustion;
+    request.control = control_computer;
+    request.weapon = weapon;
+    request.fuel = 100;
+    if (can_create_vehicle(request)) create_vehicle(request);
+}
+
+// The side's depot and power plant in row `camp`; its soldiers, vehicles and posts stand in rows
+// towards the middle (`toward` +1 or -1), the front rows in reach of the other side's.
+void combat_side(uint8_t side, int32_t camp, int32_t toward) {
+    pjednotka depot = place_building(column_of(camp, 26), camp, side, b_depot);
+    if (!depot) return;
+    create_base(depot);
+    pjednotka plant = place_building(column_of(camp, 32), camp, side, b_xenorite_power);
+    const int32_t post_row = combat_size / 2 - 5 * toward;
+    pjednotka bunker = place_building(column_of(post_row, 30), post_row, side, b_bunker);
+    pjednotka turret = place_building(column_of(post_row, 34), post_row, side, b_turret);
+    link_buildings_to_bases();
+    if (!plant || !bunker || !turret) return;
+    set_unit_weapon(bunker, combat_gun, true);
+    set_unit_weapon(turret, combat_machine_gun, true);
+    put_inside(bunker, class_soldier, 1);
+    for (int32_t i = 0; i < combat_soldiers; ++i) {
+        const int32_t row = combat_size / 2 - toward * (3 + 2 * (i / 8));
+        pjednotka u = new_person(column_of(row, 4 + 3 * (i % 8)), row, side, class_soldier);
+        if (!u) continue;
+        u->dir = side == 1 ? 2 : 5;  // towards the other side
+        u->active_attack = 1;
+        update_unit_stats(u);
+        put_on_map(u);
+    }
+    for (int32_t i = 0; i < combat_vehicles; ++i) {
+        const int32_t row = combat_size / 2 - toward * 8;
+        combat_vehicle(column_of(row, 2 + 4 * i), row, side, i % 2 == 0 ? combat_machine_gun : combat_gun);
+    }
+    update_bases(0);
+    update_all_unit_stats(false, false, true, side);
+}
+
+void combat_setup() {
+    make_flat_map(combat_size, combat_size);
+    your_side = 1;
+    update_side_visibility();
+    combat_definitions();
+    combat_side(1, combat_size / 2 - 9, 1);
+    combat_side(2, combat_size / 2 + 8, -1);
+}
+
+void combat_orders(int32_t tick) {
+    if (tick % combat_period != 0) return;
+    std::array<std::string, 3> group;
+    std::array<int32_t, 3> count{};
+    for (int32_t id = 1; id <= jednotky_max_id; ++id) {
+        const pjednotka u = Jednotky[static_cast<size_t>(id)];
+        if (!u || !u->placed || u->inside || u->kind == kind_building || u->side < 1 || u->side > 2) continue;
+        const auto side = static_cast<size_t>(u->side);
+        group[side] += (count[side] == 0 ? ":" : ",") + int_to_4digits(id);
+        ++count[side];
+    }
+    for (size_t side = 1; side <= 2; ++side) {
+        if (count[side] == 0) continue;
+        // Towards the middle, then a little into the other half, turn by turn.
+        const int32_t step = (tick / combat_period) % 4;
+        const int32_t y = combat_size / 2 + (side == 1 ? step : -step);
+        const int32_t x = column_of(y, 6 + static_cast<int32_t>((tick / combat_period * 7 + side * 11) % 24));
+        queue_game_string(int_to_6digits(tick % 1000000) + ">M" + int_to_4digits(count[side]) + group[side] +
+                          " to:" + int_to_4digits(x) + "," + int_to_4digits(y));
+    }
+}
+
+constexpr std::array<theadlessscenario, 6> scenarios = {{
     {"walk", &walk_setup, &walk_orders, nullptr},
     {"skirmish", &skirmish_setup, &skirmish_orders, nullptr},
     {"works", &works_setup, &works_orders, nullptr},
     {"jobs", &jobs_setup, &jobs_orders, nullptr},
+    {"combat", &combat_setup, &combat_orders, nullptr},
     {"demo1", &demo1_setup, &demo1_orders, &demo1_teardown},
 }};
 

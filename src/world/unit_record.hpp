@@ -174,6 +174,10 @@ struct tclovek {
     int8_t aim_dir = 0;
     uint8_t aiming = 0;
     int32_t attack_cooldown = 0;
+    int32_t attack_target_id = 0;  // the target chosen last, kept between ticks (0 none)
+    int32_t attack_x = 0;          // hex of an ordered attack on a place; (0, 0) none
+    int32_t attack_y = 0;
+    uint8_t shot_mode = 1;         // attack mode for the next shot: 1 normal, 2 and 3 special orders
     std::array<int32_t, 2> hit_info{};  // last attacker's id, tick of the hit
     int8_t hit_side = 0;                // last attacker's side
     std::array<int16_t, 9> unsuitable{};  // per side 0..8
@@ -319,6 +323,7 @@ struct tclovek {
     int32_t research = 0;
     int32_t suspend = 0;                  // the action saved while suspended
     uint8_t turret_weapon = 0;
+    uint8_t turret_loading = 0;           // 1 while a bunker or turret is in a volley or reloading
     std::array<uint8_t, 4> depot_materials{};   // 1..3: cans, oil, xenorium flags
     uint8_t service_flag = 0;             // a depot that serves the transport orders of carriers
     int32_t teleport_exit_x = 0;
