@@ -32,6 +32,9 @@ ZuveBuiltinBodies make_bodies() {
     install_group_command_builtins(bodies);
     install_script_order_builtins(bodies);
     install_unit_side_builtins(bodies);
+    install_attitude_camera_builtins(bodies);
+    install_speech_builtins(bodies);
+    install_display_builtins(bodies);
     return bodies;
 }
 
