@@ -3,7 +3,6 @@
 // in the minimap and achievements. None of them changes the simulation.
 #include <string>
 #include <system_error>
-#include <vector>
 
 #include "base/log_channels.hpp"
 #include "base/mod_state.hpp"
@@ -42,36 +41,7 @@ void append_scalar(std::string& out, const tzuvevalue& v) {
 
 std::string debug_log_text(const tzuvevalue& v) {
     std::string out;
-    if (v.type != zuve_list) {
-        append_scalar(out, v);
-        return out;
-    }
-    // Nested lists keep their enclosing lists' places on a stack of their own, not the machine's.
-    std::vector<const tzuvelistitem*> resume;
-    const tzuvelistitem* item = v.payload.first;
-    bool first = true;
-    out += '[';
-    for (;;) {
-        if (!item) {
-            out += ']';
-            if (resume.empty()) break;
-            item = resume.back();
-            resume.pop_back();
-            first = false;
-            continue;
-        }
-        if (!first) out += ',';
-        first = false;
-        if (item->value.type == zuve_list) {
-            resume.push_back(item->next);
-            out += '[';
-            item = item->value.payload.first;
-            first = true;
-            continue;
-        }
-        append_scalar(out, item->value);
-        item = item->next;
-    }
+    append_value_text(out, v, append_scalar);
     return out;
 }
 
