@@ -39,6 +39,9 @@ ZuveBuiltinBodies make_bodies() {
     install_unit_state_builtins(bodies);
     install_random_hex_builtins(bodies);
     install_session_flow_builtins(bodies);
+    install_attitude_camera_builtins(bodies);
+    install_speech_builtins(bodies);
+    install_display_builtins(bodies);
     return bodies;
 }
 

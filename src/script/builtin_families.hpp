@@ -23,6 +23,18 @@ void init_building_create_defaults();
 void install_creation_builtins(ZuveBuiltinBodies& bodies);
 // Unit lists, nearest units and sorting by keys (69 to 79).
 void install_unit_list_builtins(ZuveBuiltinBodies& bodies);
+// Attitudes, allied victory and centring the view (80 to 87).
+void install_attitude_camera_builtins(ZuveBuiltinBodies& bodies);
+// Spoken lines, questions, medals, the mission's end and MultiplayerSideAlive (88 to 108).
+void install_speech_builtins(ZuveBuiltinBodies& bodies);
+// Connects dialog_log_text_hook to the dialog log (init_game_state).
+void install_script_dialog_log();
+// The debug log, gamma, sounds and music, exclamation switches, the minimap video and
+// achievements (359 to 372, 473, 474, 498, 499, 538 to 540, 543).
+void install_display_builtins(ZuveBuiltinBodies& bodies);
+// A value as DebugLog writes it: "---" for none, decimals, reals as the script state file writes
+// them, references by scope word and index, strings in double quotes, lists as "[a,b]".
+std::string debug_log_text(const tzuvevalue& v);
 // Unit tags (109, 110).
 void install_unit_tag_builtins(ZuveBuiltinBodies& bodies);
 // Group commands: waits, queries, membership, Registry and Custom (385 to 396, 399, 400, 416).

@@ -220,38 +220,8 @@ void append_scalar_text(std::string& out, const tzuvevalue& v) {
     }
 }
 
-// The text view; a nested list's enclosing lists keep their places on an explicit stack.
-void append_text(std::string& out, const tzuvevalue& v) {
-    if (v.type != zuve_list) return append_scalar_text(out, v);
-    std::vector<const tzuvelistitem*> resume;  // per enclosing list: the item after the nested one
-    const tzuvelistitem* item = v.payload.first;
-    bool first = true;
-    int64_t items = 0;
-    out += '[';
-    for (;;) {
-        if (!item) {
-            out += ']';
-            if (resume.empty()) break;
-            item = resume.back();
-            resume.pop_back();
-            first = false;
-            continue;
-        }
-        if (!first) out += ',';
-        first = false;
-        ++items;
-        if (item->value.type == zuve_list) {
-            resume.push_back(item->next);
-            out += '[';
-            item = item->value.payload.first;
-            first = true;
-            continue;
-        }
-        append_scalar_text(out, item->value);
-        item = item->next;
-    }
-    zuve_value_work += items;
-}
+// The text view of a value.
+void append_text(std::string& out, const tzuvevalue& v) { zuve_value_work += append_value_text(out, v, append_scalar_text); }
 
 template <typename T>
 int three_way(T a, T b) {
@@ -479,6 +449,42 @@ double var_to_real(const tzuvevalue& v) {
         case zuve_list: return v.word;
         default: return 0.0;
     }
+}
+
+int64_t append_value_text(std::string& out, const tzuvevalue& v, void (*scalar)(std::string&, const tzuvevalue&)) {
+    if (v.type != zuve_list) {
+        scalar(out, v);
+        return 0;
+    }
+    // A nested list's enclosing lists keep their places on an explicit stack.
+    std::vector<const tzuvelistitem*> resume;  // per enclosing list: the item after the nested one
+    const tzuvelistitem* item = v.payload.first;
+    bool first = true;
+    int64_t items = 0;
+    out += '[';
+    for (;;) {
+        if (!item) {
+            out += ']';
+            if (resume.empty()) break;
+            item = resume.back();
+            resume.pop_back();
+            first = false;
+            continue;
+        }
+        if (!first) out += ',';
+        first = false;
+        ++items;
+        if (item->value.type == zuve_list) {
+            resume.push_back(item->next);
+            out += '[';
+            item = item->value.payload.first;
+            first = true;
+            continue;
+        }
+        scalar(out, item->value);
+        item = item->next;
+    }
+    return items;
 }
 
 std::string var_to_text(const tzuvevalue& v) {

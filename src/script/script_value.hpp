@@ -128,6 +128,9 @@ int32_t get_var_int(const tzuvevalue& v);
 bool var_truth(const tzuvevalue& v);
 double var_to_real(const tzuvevalue& v);
 std::string var_to_text(const tzuvevalue& v);
+// Writes a value: a list as "[", its elements separated by ",", "]" (nested lists alike, without
+// deep recursion), anything else through `scalar`. Returns the number of list elements written.
+int64_t append_value_text(std::string& out, const tzuvevalue& v, void (*scalar)(std::string&, const tzuvevalue&));
 tzuvestring* var_to_zuve_string(const tzuvevalue& v);
 // A real rounded to the nearest integer, halves to even, kept to its low 32 bits; reals beyond
 // the 64-bit range and NaN give 0.

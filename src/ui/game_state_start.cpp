@@ -2,6 +2,7 @@
 
 #include "gfx/effect_options.hpp"
 #include "path/group_commands.hpp"
+#include "script/builtin_families.hpp"
 #include "script/mission_variables.hpp"
 #include "path/job_search.hpp"
 #include "save/game_start.hpp"
@@ -40,6 +41,7 @@ void init_game_state() {
     install_base_hooks();
     install_creation_hooks();
     install_dialog_log_hooks();
+    install_script_dialog_log();
     install_cargo_drop_hooks();
     install_job_search();
     install_journey_rules();
