@@ -4,6 +4,7 @@
 // over the hexes of an area that lie on the map. Main thread only.
 #include <cstdint>
 
+#include "script/named_unit.hpp"
 #include "script/script_value.hpp"
 #include "world/areas.hpp"
 #include "world/hex_geometry.hpp"
@@ -11,15 +12,10 @@
 
 namespace vnta {
 
-// The unit numbered n: 1..2000 with an entry; nil otherwise.
-inline pjednotka script_unit(int32_t n) {
-    return n >= 1 && n <= max_units ? Jednotky[static_cast<size_t>(n)] : nullptr;
-}
-
 // Calls op(unit) for every element of a unit list, nil for an element that names no unit.
 template <class Op>
 void for_each_list_unit(const tzuvelistitem* item, Op op) {
-    for (; item; item = item->next) op(script_unit(get_var_int(item->value)));
+    for (; item; item = item->next) op(named_unit(get_var_int(item->value)));
 }
 
 // The unit whose hex counts for u: the vehicle or building a person is in, else u itself.

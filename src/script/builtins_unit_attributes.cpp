@@ -49,19 +49,19 @@ int32_t round_hundredths(int64_t n) {
 // ---- Setters ----
 
 void builtin_set_remembered_x(tzuvevalue& result, const ZuveArguments& args) {
-    const pjednotka u = script_unit(args.i(1));
+    const pjednotka u = named_unit(args.i(1));
     if (u) u->remember_x = args.i(2);
     set_var_bool(result, u != nullptr);
 }
 
 void builtin_set_remembered_y(tzuvevalue& result, const ZuveArguments& args) {
-    const pjednotka u = script_unit(args.i(1));
+    const pjednotka u = named_unit(args.i(1));
     if (u) u->remember_y = args.i(2);
     set_var_bool(result, u != nullptr);
 }
 
 void builtin_set_dir(tzuvevalue& result, const ZuveArguments& args) {
-    const pjednotka u = script_unit(args.i(1));
+    const pjednotka u = named_unit(args.i(1));
     const bool done = u && !u->placed;
     if (done) u->dir = static_cast<uint8_t>(((int64_t(args.i(2)) % 6) + 6) % 6);
     set_var_bool(result, done);
@@ -263,7 +263,7 @@ void builtin_set_mark(tzuvevalue& result, const ZuveArguments& args) {
 }
 
 void builtin_teleport_exit(tzuvevalue& result, const ZuveArguments& args) {
-    const pjednotka tp = script_unit(args.i(1));
+    const pjednotka tp = named_unit(args.i(1));
     const int32_t x = args.i(2), y = args.i(3);
     bool done = false;
     if (is_teleport(tp) && !hex_outside_map(x, y)) {
@@ -301,7 +301,7 @@ void builtin_give_mission_experience(tzuvevalue&, const ZuveArguments& args) {
 // The built-in's value of an existing unit, or `missing` for a number that names none.
 template <class Get>
 void unit_value(tzuvevalue& result, const ZuveArguments& args, int32_t missing, Get get) {
-    const pjednotka u = script_unit(args.i(1));
+    const pjednotka u = named_unit(args.i(1));
     set_var_int(result, u ? get(*u) : missing);
 }
 
@@ -313,13 +313,13 @@ void builtin_get_nation(tzuvevalue& r, const ZuveArguments& a) {
 }
 
 void builtin_get_ident(tzuvevalue& result, const ZuveArguments& args) {
-    const pjednotka u = script_unit(args.i(1));
+    const pjednotka u = named_unit(args.i(1));
     set_var_text(result, u ? u->ident : std::string());
 }
 
 // The hex a unit stands on (a person inside something: its container's); -1 when not placed.
 void unit_hex_value(tzuvevalue& result, const ZuveArguments& args, bool column) {
-    const pjednotka holder = position_holder(script_unit(args.i(1)));
+    const pjednotka holder = position_holder(named_unit(args.i(1)));
     set_var_int(result, holder && holder->placed ? (column ? holder->x : holder->y) : -1);
 }
 
@@ -373,7 +373,7 @@ void builtin_get_b_weapon(tzuvevalue& r, const ZuveArguments& a) {
 }
 
 void builtin_get_lab_kind(tzuvevalue& result, const ZuveArguments& args) {
-    const pjednotka u = script_unit(args.i(1));
+    const pjednotka u = named_unit(args.i(1));
     const int32_t n = args.i(2);
     if (!u) {
         set_var_int(result, 0);
@@ -386,7 +386,7 @@ void builtin_get_lab_kind(tzuvevalue& result, const ZuveArguments& args) {
 
 void builtin_get_ext_positions(tzuvevalue& result, const ZuveArguments& args) {
     set_var_empty_list(result);
-    const pjednotka u = script_unit(args.i(1));
+    const pjednotka u = named_unit(args.i(1));
     if (unit_building_kind(u) != b_factory) return;
     tzuvelistitem* tail = nullptr;
     for (int32_t slot = 1; slot <= 5; ++slot) {
@@ -402,7 +402,7 @@ void builtin_get_ext_positions(tzuvevalue& result, const ZuveArguments& args) {
 }
 
 void builtin_get_mark(tzuvevalue& result, const ZuveArguments& args) {
-    if (const pjednotka u = script_unit(args.i(1))) set_var_int(result, u->mark);
+    if (const pjednotka u = named_unit(args.i(1))) set_var_int(result, u->mark);
 }
 
 void builtin_get_base(tzuvevalue& r, const ZuveArguments& a) {

@@ -30,36 +30,14 @@ pjednotka placed_unit(int32_t n) {
 void builtin_filter_all_units(tzuvevalue& result, const ZuveArguments& args) {
     set_var_empty_list(result);
     tzuvelistitem* tail = nullptr;
-    for (int32_t n = 1; n <= jednotky_max_id; ++n) {
-        const pjednotka u = placed_unit(n);
-        if (u && unit_matches_filter(*u, args.l(1))) list_append_int(result, tail, n);
-    }
+    filter_all_units(args.l(1), [&](pjednotka u) { list_append_int(result, tail, u->id); });
 }
 
-// Rows from the top, columns from the left; a unit counts at its own hex only, so one that covers
-// several hexes is listed once. People inside vehicles and buildings are not on the hex map.
+// Rows from the top, columns from the left (filter_units_in_area).
 void builtin_filter_units_in_area(tzuvevalue& result, const ZuveArguments& args) {
     set_var_empty_list(result);
-    const int32_t n = args.i(1);
-    const tarea* area = area_by_number(n);
-    if (!area || !area->bitmap) return;
-    const thexmask& box = *area->bitmap;
-    const tmapgeometry* map = map_geometry;
-    if (!map) return;
-    // Only the part of the box that lies on the map is walked.
-    const int64_t last_row = std::min<int64_t>(int64_t{box.top} + box.height - 1, map->last_hex_row);
     tzuvelistitem* tail = nullptr;
-    for (int64_t y = std::max<int64_t>(box.top, map->first_hex_row); y <= last_row; ++y) {
-        const auto row = static_cast<size_t>(y);
-        const int64_t last_col = std::min<int64_t>(int64_t{box.left} + box.width - 1, map->hex_last_col[row]);
-        for (int64_t x = std::max<int64_t>(box.left, map->hex_first_col[row]); x <= last_col; ++x) {
-            if (!(box.at(static_cast<int32_t>(x), static_cast<int32_t>(y)) & 1)) continue;
-            const pjednotka u = unit_on_hex(static_cast<int32_t>(x), static_cast<int32_t>(y));
-            // Crates and heaps are not numbered units.
-            if (!u || u->id < 1 || u->x != x || u->y != y) continue;
-            if (unit_matches_filter(*u, args.l(2))) list_append_int(result, tail, u->id);
-        }
-    }
+    filter_units_in_area(args.i(1), args.l(2), [&](pjednotka u) { list_append_int(result, tail, u->id); });
 }
 
 void builtin_filter_units_except_area(tzuvevalue& result, const ZuveArguments& args) {

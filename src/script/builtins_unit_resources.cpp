@@ -115,15 +115,15 @@ void builtin_get_resource_area(tzuvevalue& result, const ZuveArguments& args) {
 // ---- Cargo ----
 
 void builtin_can_carry(tzuvevalue& result, const ZuveArguments& args) {
-    set_var_bool(result, is_cargo_carrier(script_unit(args.i(1))));
+    set_var_bool(result, is_cargo_carrier(named_unit(args.i(1))));
 }
 
 void builtin_carry(tzuvevalue& result, const ZuveArguments& args) {
-    set_var_bool(result, has_cargo(script_unit(args.i(1)), true));
+    set_var_bool(result, has_cargo(named_unit(args.i(1)), true));
 }
 
 void builtin_can_carry_next(tzuvevalue& result, const ZuveArguments& args) {
-    set_var_bool(result, can_load_cargo(script_unit(args.i(1)), cargo_unit));
+    set_var_bool(result, can_load_cargo(named_unit(args.i(1)), cargo_unit));
 }
 
 void builtin_get_cargo_type(tzuvevalue& result, const ZuveArguments& args) {
@@ -245,7 +245,7 @@ bool hex_seen(int32_t group, int32_t x, int32_t y) {
 
 void builtin_see(tzuvevalue& result, const ZuveArguments& args) {
     const int32_t g = sight_group(args.i(1));
-    const pjednotka u = script_unit(args.i(2));
+    const pjednotka u = named_unit(args.i(2));
     set_var_bool(result, g >= 0 && u && u->placed && u->seen_by[static_cast<size_t>(g)] != 0);
 }
 
@@ -264,20 +264,20 @@ void builtin_see_area(tzuvevalue& result, const ZuveArguments& args) {
 }
 
 void builtin_get_free_mode(tzuvevalue& result, const ZuveArguments& args) {
-    const pjednotka u = script_unit(args.i(1));
+    const pjednotka u = named_unit(args.i(1));
     set_var_bool(result, u && u->placed && u->unitmode != 0);
 }
 
 // ---- Distances ----
 
 void builtin_get_dist_units(tzuvevalue& result, const ZuveArguments& args) {
-    const pjednotka a = script_unit(args.i(1));
-    const pjednotka b = script_unit(args.i(2));
+    const pjednotka a = named_unit(args.i(1));
+    const pjednotka b = named_unit(args.i(2));
     set_var_int(result, a && b && a->placed && b->placed ? unit_distance(*a, *b) : distance_none);
 }
 
 void builtin_get_dist_unit_xy(tzuvevalue& result, const ZuveArguments& args) {
-    const pjednotka u = script_unit(args.i(1));
+    const pjednotka u = named_unit(args.i(1));
     set_var_int(result, u && u->placed ? hex_distance(u->x, u->y, args.i(2), args.i(3)) : distance_none);
 }
 
@@ -286,7 +286,7 @@ void builtin_get_dist_xy(tzuvevalue& result, const ZuveArguments& args) {
 }
 
 void builtin_get_dist_unit_area(tzuvevalue& result, const ZuveArguments& args) {
-    const pjednotka holder = position_holder(script_unit(args.i(1)));
+    const pjednotka holder = position_holder(named_unit(args.i(1)));
     if (!holder || !holder->placed || !script_area_exists(args.i(2))) {
         set_var_int(result, distance_none);
         return;

@@ -19,7 +19,7 @@ namespace {
 bool fit(pjednotka u) { return u->hp > hranice_umirani || stim_keeps_up(u); }
 
 pjednotka placed_unit(int32_t n) {
-    const pjednotka u = script_unit(n);
+    const pjednotka u = named_unit(n);
     return u && u->placed ? u : nullptr;
 }
 
@@ -31,7 +31,7 @@ void builtin_is_live(tzuvevalue& result, const ZuveArguments& args) {
 }
 
 void builtin_is_dead(tzuvevalue& result, const ZuveArguments& args) {
-    const pjednotka u = script_unit(args.i(1));
+    const pjednotka u = named_unit(args.i(1));
     set_var_bool(result, !u || u->hp <= 0);
 }
 
@@ -77,24 +77,24 @@ void builtin_in_area(tzuvevalue& result, const ZuveArguments& args) {
 }
 
 void builtin_is_in_unit(tzuvevalue& result, const ZuveArguments& args) {
-    const pjednotka u = script_unit(args.i(1));
+    const pjednotka u = named_unit(args.i(1));
     set_var_int(result, is_person(u) ? id_of(u->inside) : 0);
 }
 
 void builtin_is_driven_by(tzuvevalue& result, const ZuveArguments& args) {
-    const pjednotka u = script_unit(args.i(1));
+    const pjednotka u = named_unit(args.i(1));
     const bool driven = is_vehicle(u) && (u->control == control_manual || u->control == control_rider);
     set_var_int(result, driven ? id_of(u->driver) : 0);
 }
 
 void builtin_is_controled_by(tzuvevalue& result, const ZuveArguments& args) {
-    const pjednotka u = script_unit(args.i(1));
+    const pjednotka u = named_unit(args.i(1));
     set_var_int(result, is_vehicle(u) && u->control == control_remote ? id_of(u->remote_driver) : 0);
 }
 
 void builtin_units_inside(tzuvevalue& result, const ZuveArguments& args) {
     set_var_empty_list(result);
-    const pjednotka u = script_unit(args.i(1));
+    const pjednotka u = named_unit(args.i(1));
     if (!is_vehicle(u) && !is_building(u)) return;
     tzuvelistitem* tail = nullptr;
     if (u->driver) list_append_int(result, tail, u->driver->id);
@@ -105,7 +105,7 @@ void builtin_units_inside(tzuvevalue& result, const ZuveArguments& args) {
 }
 
 void builtin_has_task(tzuvevalue& result, const ZuveArguments& args) {
-    const pjednotka u = script_unit(args.i(1));
+    const pjednotka u = named_unit(args.i(1));
     set_var_bool(result, u && u->tasks && u->plan_flag);
 }
 
@@ -119,17 +119,17 @@ bool busy_activity(int32_t action) {
 }
 
 void builtin_is_busy(tzuvevalue& result, const ZuveArguments& args) {
-    const pjednotka u = script_unit(args.i(1));
+    const pjednotka u = named_unit(args.i(1));
     set_var_bool(result, u && (u->tasks || busy_activity(u->action)));
 }
 
 void builtin_is_idle(tzuvevalue& result, const ZuveArguments& args) {
-    const pjednotka u = script_unit(args.i(1));
+    const pjednotka u = named_unit(args.i(1));
     set_var_bool(result, u && !u->tasks && u->action == 0);
 }
 
 void builtin_is_tamed_by(tzuvevalue& result, const ZuveArguments& args) {
-    const pjednotka u = script_unit(args.i(1));
+    const pjednotka u = named_unit(args.i(1));
     set_var_int(result, is_person(u) ? id_of(u->tamer) : 0);
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "script/builtin_calls.hpp"
+#include "script/builtin_unit_args.hpp"
 #include "script/named_unit.hpp"
 #include "script/script_records.hpp"
 #include "sim/side_tables.hpp"
@@ -211,16 +212,12 @@ void filter_all_units(const tzuvelistitem* filter, const std::function<void(pjed
 }
 
 void filter_units_in_area(int32_t area, const tzuvelistitem* filter, const std::function<void(pjednotka)>& found) {
-    const tarea* a = area_by_number(area);
-    if (!a || !a->bitmap || !hex_rows) return;
-    const thexmask& mask = *a->bitmap;
-    for (int32_t y = mask.top; y < mask.top + mask.height; ++y) {
-        for (int32_t x = mask.left; x < mask.left + mask.width; ++x) {
-            if (hex_outside_map(x, y) || (mask.at(x, y) & 1) == 0) continue;
-            const pjednotka u = hex_rows[y][x].occupant;
-            if (u && u->x == x && u->y == y && unit_matches_filter(*u, filter)) found(u);
-        }
-    }
+    // A unit counts at its own hex only, so one that covers several hexes is listed once; crates
+    // and heaps are not numbered units, and people inside are not on the hex map.
+    for_each_area_hex(area, [&](int32_t x, int32_t y) {
+        const pjednotka u = unit_on_hex(x, y);
+        if (u && u->id >= 1 && u->x == x && u->y == y && unit_matches_filter(*u, filter)) found(u);
+    });
 }
 
 }  // namespace vnta

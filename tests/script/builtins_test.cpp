@@ -111,7 +111,7 @@ begin
     if (r < 3) or (r > 10) then ok := false;
   end;
   if not ok then r := -1;
-  missing := MusicIsPlaying;
+  missing := SaveForQuickRestart;
   tag := SetTag(5, 3) + SetTag(5, 8) + GetTag(5);
   untagged := GetTag(6) + Rand(6, 5) + MultiRand(0, 10, 0);
 end;
@@ -128,7 +128,7 @@ end;
     EXPECT_EQ(runner.integer("untagged"), 0);
     ASSERT_EQ(runner.errors().size(), 1u);
     EXPECT_EQ(runner.errors()[0].rfind("Runtime error at ", 0), 0u);
-    EXPECT_NE(runner.errors()[0].find(": ZUVE function MusicIsPlaying not available!"), std::string::npos);
+    EXPECT_NE(runner.errors()[0].find(": ZUVE function SaveForQuickRestart not available!"), std::string::npos);
 }
 
 // Rand draws from stream 14 only; MultiRand rounds the mean half to even.
