@@ -273,10 +273,6 @@ void send_fields(const tzuvelistitem* units, uint8_t letter, const tgamestringwr
     send_order(script_unit_list_text(units), letter, fields);
 }
 
-// The unit number kept free for the building a person was ordered to build by a script (single
-// player), by the person's number; 0 none.
-std::array<int16_t, max_units + 1> reserved_building_ids{};
-
 // ComBuild and ComBuildBehemoth: the unit number the building will get, 0 when no order goes.
 int32_t build_order(const tscriptorder& o, const ZuveArguments& args) {
     const std::string list = script_unit_list_text(args.l(1));
@@ -286,14 +282,15 @@ int32_t build_order(const tscriptorder& o, const ZuveArguments& args) {
     const int32_t def = find_building_def(args.i(2), first->nation);
     if (def == 0 || first->kind != kind_person) return 0;
     if (!multiplayer) {
-        int16_t& reserved = reserved_building_ids[static_cast<size_t>(first->id)];
+        // The unit number kept free in the person's record for the building to be.
+        int32_t& reserved = first->reserved_building_id;
         const int32_t r = reserved;
         if (r <= 0 || r > jednotky_max_id || Jednotky[static_cast<size_t>(r)]) {
             // A reservation past the end of the unit table is refused.
             if (jednotky_max_id >= max_units) return 0;
             ++jednotky_max_id;
             Jednotky[static_cast<size_t>(jednotky_max_id)] = nullptr;
-            reserved = static_cast<int16_t>(jednotky_max_id);
+            reserved = jednotky_max_id;
         }
     }
     // 'B' reads " unitcr:" right behind the row; 'X' reads the to-field with its closing blank

@@ -309,6 +309,7 @@ TEST_F(ScriptOrderBuiltinsTest, BuildOrdersReserveTheBuildingsNumber) {
               std::vector<std::string>{"000012>B0002:0001,0002 to:0005,0006 unitcr:0001,0002 "});
     EXPECT_EQ(last_r, 5);
     EXPECT_EQ(jednotky_max_id, 5);
+    EXPECT_EQ(Jednotky[1]->reserved_building_id, 5) << "kept in the person's record, where the build reads it";
     // The same person again, before the building exists: the same number.
     EXPECT_EQ(run("r := AddComBuildBehemoth([1], 0, 5, 6, 3);"),
               std::vector<std::string>{"000012+X0001:0001 to:0005,0006  par:0003 "});
