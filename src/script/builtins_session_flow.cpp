@@ -52,7 +52,7 @@ void builtin_i_am_server(tzuvevalue& result, const ZuveArguments&) {
     set_var_bool(result, multiplayer && session_hooks.is_host && session_hooks.is_host());
 }
 
-void builtin_i_am_spec(tzuvevalue& result, const ZuveArguments&) {
+void builtin_i_am_spectator(tzuvevalue& result, const ZuveArguments&) {
     const tmultiplayer* own = local_player();
     set_var_bool(result, own && own->spectator);
 }
@@ -91,7 +91,7 @@ void builtin_player_sex(tzuvevalue& result, const ZuveArguments& args) {
     set_var_int(result, player_slot_value_of_side(args.i(1)));
 }
 
-void builtin_player_is_spec(tzuvevalue& result, const ZuveArguments& args) {
+void builtin_player_is_spectator(tzuvevalue& result, const ZuveArguments& args) {
     set_var_bool(result, player_value_for_id(args.i(1)) != 0);
 }
 
@@ -148,8 +148,8 @@ void install_session_flow_builtins(ZuveBuiltinBodies& bodies) {
     bodies[524] = builtin_teams_count;
     bodies[525] = builtin_player_side_num;
     bodies[526] = builtin_player_sex;
-    bodies[530] = builtin_player_is_spec;
-    bodies[531] = builtin_i_am_spec;
+    bodies[530] = builtin_player_is_spectator;
+    bodies[531] = builtin_i_am_spectator;
     bodies[532] = builtin_player_is_comp;
     bodies[536] = builtin_set_next_mission;
     bodies[537] = builtin_turn_fog_off;
