@@ -111,9 +111,27 @@ public:
 };
 
 void clear_per_game_lists() {
-    // The dialog log with the loading screen's lines is the statistics module's.
     clear_side_statistics();
     clear_dialog_log();
+    // A new log begins with the loading screen's lines and a blank line.
+    std::array<std::u16string, 3> lines;
+    if (game_start_hooks.loading_screen_lines && game_start_hooks.loading_screen_lines(lines)) {
+        for (const std::u16string& line : lines) add_dialog_log_line(nullptr, line, 0, 0, 0, 0);
+        add_dialog_log_line(nullptr, u"", 4, 0, 0, 0);
+    }
+}
+
+// Dents in the ground left by the previous game's explosions are levelled; bumps stay.
+void level_ground_dents() {
+    if (!map_geometry) return;
+    const tmapgeometry& m = *map_geometry;
+    for (int32_t r = m.first_node_row; r <= m.last_node_row; ++r) {
+        tnode* row = m.node_rows[static_cast<size_t>(r)];
+        if (!row) continue;
+        for (int32_t c = m.node_first_col[static_cast<size_t>(r)]; c <= m.node_last_col[static_cast<size_t>(r)]; ++c) {
+            if (row[c].bump < 0) row[c].bump = 0;
+        }
+    }
 }
 
 }  // namespace
@@ -178,6 +196,7 @@ void prepare_game() {
 void reset_after_load() {
     game_tick = 0;
     clear_side_contacts();
+    level_ground_dents();
     clear_mc_pool();
     for (int32_t id = 1; id <= jednotky_max_id; ++id) {
         if (pjednotka u = Jednotky[static_cast<size_t>(id)]) u->mc_id = 0;

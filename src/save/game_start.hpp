@@ -8,6 +8,7 @@
 //
 // What a start asks of the screens, sounds and the saved-game loader comes through
 // game_start_hooks; every hook may be empty (the server and the headless runner). Main thread only.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -48,6 +49,9 @@ struct tgamestarthooks {
     // close_game: sounds, speech, unit groups, the map view's data, explosions, area sounds and the
     // in-game screen's close.
     std::function<void()> close_presentation;
+    // The loading screen's three lines (mission title, coordinates, briefing) when it holds a
+    // mission title; false without one (and without a loading screen).
+    std::function<bool(std::array<std::u16string, 3>& lines)> loading_screen_lines;
     // The saved-game loader: the save's name and whether its pack exists.
     std::function<void(const std::string& name, bool pack_exists)> load_saved_game;
 };

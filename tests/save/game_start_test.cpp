@@ -14,6 +14,8 @@
 #include "script/mission_variables.hpp"
 #include "sim/mission_end.hpp"
 #include "sim/mission_state.hpp"
+#include "sim/side_statistics.hpp"
+#include "support/test_world.hpp"
 #include "ui/game_state_start.hpp"
 #include "ui/headless_run.hpp"
 #include "world/areas.hpp"
@@ -196,6 +198,36 @@ TEST_F(GameStart, CloseGameWithoutAMapDoesNothing) {
     EXPECT_FALSE(game_running);
     EXPECT_FALSE(game_map_loaded());
     close_game();
+}
+
+// After a mission is loaded the ground's dents are levelled (bumps stay) and the new dialog log
+// begins with the loading screen's lines when it shows a mission.
+TEST(GameStartReset, DentsAreLevelledAndTheLogBeginsWithTheLoadingScreen) {
+    test::TestWorld world(8, 8);
+    tnode& dent = node_rows[4][4];
+    tnode& bump = node_rows[5][5];
+    dent.bump = -2;
+    bump.bump = 3;
+    add_dialog_log_line(nullptr, u"old", 1, 0, 0, 0);
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(shown ? "a mission title" : "no loading screen");
+        game_start_hooks.loading_screen_lines = [shown](std::array<std::u16string, 3>& lines) {
+            lines = {u"Title", u"Coordinates", u"Briefing"};
+            return shown;
+        };
+        reset_after_load();
+        EXPECT_EQ(dent.bump, 0);
+        EXPECT_EQ(bump.bump, 3);
+        ASSERT_EQ(dialog_log.size(), shown ? 4u : 0u);
+        if (shown) {
+            EXPECT_EQ(dialog_log[0].text, u"Title");
+            EXPECT_EQ(dialog_log[2].text, u"Briefing");
+            EXPECT_EQ(dialog_log[3].text, u"");
+            EXPECT_EQ(dialog_log[3].kind, 4);
+        }
+    }
+    game_start_hooks = {};
+    clear_dialog_log();
 }
 
 }  // namespace
