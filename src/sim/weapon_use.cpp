@@ -296,12 +296,13 @@ pjednotka nearest_target(pjednotka u) {
         if (fog_mode == 0 && (!fog_side_ok || t->seen_by[static_cast<size_t>(fog_side)] == 0)) continue;
         if (!is_enemy_of(u, t) && t->unsuitable[static_cast<size_t>(own)] < 0) continue;
         if (hex_distance(u->x, u->y, t->x, t->y) > target_search_reach) continue;
-        if (is_hiding(t) || !can_attack_target(u, t)) continue;
+        // Only a target that would be chosen over the best so far is tested for reach, the
+        // costly part; the choice is the same as testing every one.
         const int32_t p = target_priority(u, t);
-        if (p >= 0 && p < best_priority) {
-            best = t;
-            best_priority = p;
-        }
+        if (p < 0 || p >= best_priority) continue;
+        if (is_hiding(t) || !can_attack_target(u, t)) continue;
+        best = t;
+        best_priority = p;
     }
     return best;
 }
