@@ -3,6 +3,8 @@
 // the same process (the compiled load's time over the cached one is the cache's gain).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include "../tests/support/demo_data.hpp"
 #include "base/data_files.hpp"
 #include "platform/program_dir.hpp"
@@ -27,28 +29,32 @@ void open_demo_data() {
     (void)opened;
 }
 
-void BM_LoadDemo1FromCache(benchmark::State& state) {
-    open_demo_data();
-    for (auto _ : state) {
-        vnta::prepare_game();
-        vnta::LoadMission("Demo1", true);
-        if (!vnta::load_compiled_script("Demo1")) state.SkipWithError("the cache was not used");
-        vnta::free_script_runtime();
-    }
-    vnta::free_world();
+// One load of Demo1 in seconds, from the cache or compiling.
+double load_demo1(benchmark::State& state, bool from_cache) {
+    const auto start = std::chrono::steady_clock::now();
+    vnta::prepare_game();
+    vnta::LoadMission("Demo1", true);
+    const bool ok = from_cache ? vnta::load_compiled_script("Demo1") : vnta::compile_mission_scripts("Demo1");
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!ok) state.SkipWithError(from_cache ? "the cache was not used" : "the script did not compile");
+    vnta::free_script_runtime();
+    return seconds;
 }
-BENCHMARK(BM_LoadDemo1FromCache)->Unit(benchmark::kMillisecond);
 
-void BM_LoadDemo1Compiling(benchmark::State& state) {
+// Both loads in turn; the time is the pair's, the counters each load's and their ratio.
+void BM_LoadDemo1(benchmark::State& state) {
     open_demo_data();
+    double cached = 0, compiled = 0;
     for (auto _ : state) {
-        vnta::prepare_game();
-        vnta::LoadMission("Demo1", true);
-        if (!vnta::compile_mission_scripts("Demo1")) state.SkipWithError("the script did not compile");
-        vnta::free_script_runtime();
+        cached += load_demo1(state, true);
+        compiled += load_demo1(state, false);
     }
     vnta::free_world();
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["from_cache_ms"] = cached / n * 1000;
+    state.counters["compiling_ms"] = compiled / n * 1000;
+    state.counters["compiling_over_cache"] = cached > 0 ? compiled / cached : 0;
 }
-BENCHMARK(BM_LoadDemo1Compiling)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadDemo1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
