@@ -10,6 +10,7 @@
 #include "sim/side_tables.hpp"
 #include "sim/unit_placement.hpp"
 #include "sim/building_occupants.hpp"
+#include "sim/side_statistics.hpp"
 #include "sim/sim_globals.hpp"
 #include "sim/step_setup.hpp"
 #include "sim/task_list.hpp"
@@ -60,7 +61,8 @@ void count_idle(pjednotka u) {
     if (!is_person(u) || u->idle_ticks < idle_warning_ticks) return;
     const bool first = u->idle_ticks == idle_warning_ticks + 100 * u->id;
     if (unit_step_hooks.exclamation) unit_step_hooks.exclamation(9, u, exclamation_idle, first ? 1 : 0, 0);
-    if (first && unit_step_hooks.dialog_log_line) unit_step_hooks.dialog_log_line(text_idle_warning, 6, 3, u->x, u->y);
+    // Text, ": " and the person's name, a line of kind 6 that selects him.
+    if (first) add_person_dialog_line(u, text_idle_warning, 6);
 }
 
 void self_refuel(pjednotka u) {

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "sim/action_choice.hpp"
+#include "sim/game_globals.hpp"
+#include "sim/side_statistics.hpp"
 #include "sim/step_setup.hpp"
 #include "sim/task_list.hpp"
 #include "sim/unit_step.hpp"
@@ -68,18 +70,16 @@ TEST(UnitStep, ActionsCompleteOnlyWhenProgressMeetsDuration) {
 
 struct Spoken {
     static inline std::vector<bool> exclamations;
-    static inline int32_t lines = 0;
 };
 
 TEST(UnitStep, IdleWarningFromTheLimitAndItsTextOnceAtTheUnitsTick) {
     TestWorld world;
     Spoken::exclamations.clear();
-    Spoken::lines = 0;
+    clear_dialog_log();
+    const uint8_t saved_side = your_side;
+    your_side = 1;  // the log keeps the player's people only
     unit_step_hooks.exclamation = [](int32_t situation, pjednotka, int32_t number, int32_t first, int32_t) {
         if (situation == 9 && number == 34) Spoken::exclamations.push_back(first != 0);
-    };
-    unit_step_hooks.dialog_log_line = [](int32_t text, int32_t, int32_t, int32_t, int32_t) {
-        if (text == 380) ++Spoken::lines;
     };
     pjednotka u = world.person(5, 5, 1);
     u->idle_ticks = idle_warning_ticks - 2;
@@ -91,14 +91,21 @@ TEST(UnitStep, IdleWarningFromTheLimitAndItsTextOnceAtTheUnitsTick) {
     step_unit(u);
     ASSERT_EQ(Spoken::exclamations.size(), 2u);
     EXPECT_TRUE(Spoken::exclamations.back());
-    EXPECT_EQ(Spoken::lines, 1);
+    // The person's line: kind 6, selecting him (jump 3), named by his id.
+    ASSERT_EQ(dialog_log.size(), 1u);
+    EXPECT_EQ(dialog_log[0].kind, 6);
+    EXPECT_EQ(dialog_log[0].jump, 3);
+    EXPECT_EQ(dialog_log[0].x, -1);
+    EXPECT_EQ(dialog_log[0].y, u->id);
     step_unit(u);
     EXPECT_FALSE(Spoken::exclamations.back());
-    EXPECT_EQ(Spoken::lines, 1);
+    EXPECT_EQ(dialog_log.size(), 1u);
     add_task(u, 'M');
     step_unit(u);
     EXPECT_EQ(u->idle_ticks, 0) << "a task resets the counter";
     unit_step_hooks = {};
+    your_side = saved_side;
+    clear_dialog_log();
 }
 
 TEST(UnitStep, IdleUnitChoosesAndAnUnreadyDriverHandsItsTasksToTheVehicle) {
