@@ -11,6 +11,7 @@
 #include "script/event_table.hpp"
 #include "script/script_threads.hpp"
 #include "sim/action_choice.hpp"
+#include "sim/action_ticks.hpp"
 #include "sim/base_rules.hpp"
 #include "sim/cargo_drops.hpp"
 #include "sim/experience.hpp"
@@ -548,20 +549,14 @@ void teleport(pjednotka u, ttasknode* t) {
             const pjednotka pusher = pusher_of(u);
             send(u);
             if (u->action == 46 && pusher) {
-                pusher->action = 9;
-                pusher->action_started = 1;
-                pusher->action_progress = 1;
-                pusher->action_duration = def_game.teleportdelay;
+                begin_action(pusher, 9, 1, def_game.teleportdelay);
                 push_aimed(pusher, 'q', tp);
             }
             if (u->action == 46) clear_push_tasks_aimed_at(u);
         }
     }
     if (u->action != 46) return;
-    tp->action = 48;
-    tp->action_duration = upgrade_value(upgrade_teleport_cooling, tp->side) * 35 + u->action_duration;
-    tp->action_progress = 1;
-    tp->action_started = 1;
+    begin_action(tp, 48, 1, upgrade_value(upgrade_teleport_cooling, tp->side) * 35 + u->action_duration);
     raise_event_2(zuve_event::UnitTeleported, tp->id, u->id);
     drop(u);
 }
@@ -691,11 +686,8 @@ void build(pjednotka u, ttasknode* t, bool failed) {
     }
     const tdefbuilding& def = def_buildings.buildings[static_cast<size_t>(btype)];
     if (def.nation != u->nation) {
-        u->action = 54;
         u->action_par[2] = 0;
-        u->action_progress = 0;
-        u->action_duration = 20;
-        u->action_started = 1;
+        begin_action(u, 54, 0, 20);
         u->state = 4;
         return;
     }
@@ -1056,18 +1048,12 @@ void recycle(pjednotka u, ttasknode* t) {
         wait(u, 35, 1, true);
         return;
     }
-    u->action = 51;
+    begin_action(u, 51, 0, 150);
     u->action_ref = b;
-    u->action_progress = 0;
-    u->action_duration = 150;
     u->state = 2;
     u->move_x = b->x;
     u->move_y = b->y;
-    u->action_started = 1;
-    b->action = 9;
-    b->action_progress = 0;
-    b->action_duration = 150;
-    b->action_started = 1;
+    begin_action(b, 9, 0, 150);
     drop(u);
     if (u->cargo[mat_artefact] > 0) unload_cargo(u);
     u->selected = 0;
@@ -1115,11 +1101,8 @@ void contaminate(pjednotka u, ttasknode* t) {
     }
     u->dir = static_cast<uint8_t>(hex_direction_to(u->x, u->y, t->x, t->y));
     u->state = 4;
-    u->action = 47;
+    begin_action(u, 47, 0, 20);
     u->crawl = 1;
-    u->action_progress = 0;
-    u->action_duration = 20;
-    u->action_started = 1;
     u->nostop = 0;
 }
 
@@ -1190,10 +1173,7 @@ bool gallops(pjednotka u) { return is_person(u) && (u->class_ == class_tiger || 
 
 void start_next_step(pjednotka u) {
     if (is_vehicle(u) && u->move_class == 7 && u->arrival_tick == 0) {
-        u->action = 12;
-        u->action_progress = 0;
-        u->action_duration = 20;
-        u->action_started = 1;
+        begin_action(u, 12, 0, 20);
         return;
     }
     u->guard_count = 0;
