@@ -33,6 +33,22 @@ bool side_has_tech(int32_t side, int32_t t) {
     return side_techs[static_cast<size_t>(t)][static_cast<size_t>(side)].researched != 0;
 }
 
+int32_t first_missing_requirement(int32_t side, int32_t t) {
+    for (int32_t steps = 0; steps < def_techs_last && t >= 1 && t <= def_techs_last; ++steps) {
+        const tdeftech& tech = def_techs[static_cast<size_t>(t)];
+        const uint8_t first = tech.required[1];
+        const uint8_t second = tech.required[2];
+        if (first > 0 && !side_has_tech(side, first)) {
+            t = first;
+        } else if (second > 0 && !side_has_tech(side, second)) {
+            t = second;
+        } else {
+            break;
+        }
+    }
+    return t;
+}
+
 int32_t upgrade_value(int32_t n, int32_t side) {
     if (side < 1 || side > 8) return upgrade_level_value(n, 0);
     return upgrade_value_by_research(n, [side](int32_t t) { return side_has_tech(side, t); });

@@ -31,6 +31,11 @@ extern std::array<std::array<tsidetech, 9>, side_tech_count + 1> side_techs;
 
 // Whether the side (0..8) has researched technology t (1..72); false outside the tables.
 bool side_has_tech(int32_t side, int32_t t);
+// The technology the side must research first on the way to t: while one of the technology's two
+// requirements (the first one first) is above 0 and not researched, that requirement instead. The
+// walk takes at most as many steps as there are technologies, so a cycle in a mod's definitions
+// ends; t itself when nothing is missing.
+int32_t first_missing_requirement(int32_t side, int32_t t);
 // The value of upgrade n (1..50) for the side: for sides 1..8 the level value of the highest level
 // whose technology the side has researched, else (and for other sides) level value 0.
 int32_t upgrade_value(int32_t n, int32_t side);

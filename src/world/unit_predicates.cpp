@@ -491,6 +491,16 @@ int32_t find_building_def(int32_t kind, int32_t nation) {
 
 int32_t building_def_index(int32_t kind, int32_t nation) { return find_building_def(kind, nation); }
 
+int32_t base_building_def(int32_t def, int32_t nation) {
+    const int32_t count = std::min(def_buildings_max, def_building_slots);
+    for (int32_t steps = 0; def >= 1 && def <= count; ++steps) {
+        const int32_t from = def_buildings.buildings[static_cast<size_t>(def)].upgraded_from;
+        if (from < 0 || steps == count) return def;
+        def = find_building_def(from, nation);
+    }
+    return 0;
+}
+
 pjednotka nearest_own_depot(pjednotka u) {
     pjednotka best = nullptr;
     int32_t best_distance = 0;

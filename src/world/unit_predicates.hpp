@@ -116,6 +116,11 @@ int32_t unit_building_kind(pjednotka unit);
 // The first building definition (1..def_buildings_max) of that kind and nation; 0 when none.
 int32_t find_building_def(int32_t kind, int32_t nation);
 int32_t building_def_index(int32_t kind, int32_t nation);
+// The definition a builder of that nation lays down for definition `def`: as long as the
+// definition names a kind it is built from, the definition of that kind for the nation. The walk
+// takes at most as many steps as the table has buildings, so a cycle in a mod's definitions ends;
+// 0 when `def` or a kind on the way has no definition.
+int32_t base_building_def(int32_t def, int32_t nation);
 // The side's depot, warehouse or fort nearest to the unit; the lowest id wins ties.
 pjednotka nearest_own_depot(pjednotka unit);
 // 0, 1 or 2: 1 or 2 for an idle unit (calm for more than 30 steps, no task or a '[' head task,

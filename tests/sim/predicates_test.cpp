@@ -3,6 +3,8 @@
 
 #include "sim/side_tables.hpp"
 #include "sim/task_list.hpp"
+#include "world/def_buildings.hpp"
+#include "world/def_techs.hpp"
 #include "world/unit_predicates.hpp"
 #include "support/test_world.hpp"
 
@@ -462,6 +464,40 @@ TEST(Predicates, BuildingDefinitionLookups) {
     EXPECT_EQ(find_building_def(b_depot, 1), test::test_btype(b_depot));
     EXPECT_EQ(building_kind(test::test_btype(b_turret)), b_turret);
     EXPECT_EQ(building_kind(5000), -1);
+}
+
+// The walks down "built from" kinds and research requirements end on a cycle in the definitions.
+TEST(Predicates, DefinitionWalksEndOnCycles) {
+    TestWorld world;
+    auto& buildings = def_buildings.buildings;
+    const int32_t factory = test::test_btype(b_factory);
+    const int32_t workshop = test::test_btype(b_workshop);
+    buildings[static_cast<size_t>(factory)].upgraded_from = b_workshop;
+    EXPECT_EQ(base_building_def(factory, 1), workshop);
+    EXPECT_EQ(base_building_def(factory, 2), 0);  // no workshop of nation 2
+    EXPECT_EQ(base_building_def(0, 1), 0);
+    buildings[static_cast<size_t>(workshop)].upgraded_from = b_factory;
+    const int32_t looped = base_building_def(factory, 1);
+    EXPECT_TRUE(looped == factory || looped == workshop);
+    buildings[static_cast<size_t>(factory)].upgraded_from = -1;
+    buildings[static_cast<size_t>(workshop)].upgraded_from = -1;
+
+    const auto saved = def_techs;
+    def_techs[10].required = {0, 11, 12};
+    def_techs[11].required = {0, 0, 0};
+    def_techs[12].required = {0, 13, 0};
+    EXPECT_EQ(first_missing_requirement(1, 10), 11);
+    TestWorld::research(1, 11);
+    EXPECT_EQ(first_missing_requirement(1, 10), 13);
+    TestWorld::research(1, 13);
+    EXPECT_EQ(first_missing_requirement(1, 10), 12);
+    TestWorld::research(1, 12);
+    EXPECT_EQ(first_missing_requirement(1, 10), 10);
+    def_techs[20].required = {0, 21, 0};
+    def_techs[21].required = {0, 20, 0};
+    const int32_t cycle = first_missing_requirement(2, 20);
+    EXPECT_TRUE(cycle == 20 || cycle == 21);
+    def_techs = saved;
 }
 
 }  // namespace
