@@ -6,21 +6,17 @@
 #include "platform/error.hpp"
 #include "script/builtin_families.hpp"
 #include "script/event_table.hpp"
+#include "script/group_command_script.hpp"
 #include "script/script_threads.hpp"
 
 namespace vnta {
 
-namespace {
-
-// The slot of a script's group-command id: id mod 256 in 0..127, the slot's id equal to it and its
-// kind not 0 (and equal to `kind` when one is asked for); -1 otherwise.
-int32_t script_mc_slot(int32_t id, uint8_t kind = 0) {
+int32_t script_mc_slot(int32_t id, uint8_t kind) {
     const int32_t slot = mc_slot_of(id);
     if (slot < 0 || (kind != 0 && mc_pool[static_cast<size_t>(slot)].kind != kind)) return -1;
     return slot;
 }
 
-// A new record for a creating built-in; "Mc error!" when the pool is full.
 tmc& new_mc(uint8_t kind, int32_t priority) {
     const int32_t id = alloc_mc();
     if (id < 0) throw Exception("Mc error!");
@@ -36,6 +32,8 @@ void set_int_list(tzuvevalue& result, const std::vector<int32_t>& numbers) {
     tzuvelistitem* tail = nullptr;
     for (int32_t n : numbers) list_append_int(result, tail, n);
 }
+
+namespace {
 
 // The numbers of mc_unit_ids whose unit exists.
 std::vector<int32_t> existing_unit_ids(int32_t slot, int32_t which) {
