@@ -27,10 +27,10 @@ trap 'rm -rf "$work"' EXIT
 # Determinism across compilers: every built-in scenario runs in the gcc sanitizer build and in the
 # clang fuzz build; the per-tick checksums must be byte-identical. A difference names the first
 # differing tick and shows both builds' state lines of that tick.
-# The demo mission runs 3000 ticks, past its end.
+# The demo missions run 3000 ticks, Demo1 past its end.
 for scenario in $(build-asan/bin/vtsim --list); do
   ticks=${SIM_TICKS:-2000}
-  [ "$scenario" = demo1 ] && ticks=${SIM_TICKS:-3000}
+  case "$scenario" in demo1 | battle) ticks=${SIM_TICKS:-3000} ;; esac
   for build in build-asan build-fuzz; do
     "$build/bin/vtsim" --program-dir "$build/gamedata" --scenario "$scenario" --ticks "$ticks" \
       --seed 0 --state-log "$work/$build.state" >"$work/$build.out"

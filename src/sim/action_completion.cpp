@@ -79,7 +79,18 @@ void step_done(pjednotka u) {
             if (!je_presne_za(pusher, u)) pusher->action = 0;
         }
     }
+    if (u->gallop_state == 2) u->gallop_state = 0;
     if (is_vehicle(u) && u->move_class == 7) u->arrival_tick = 1;
+    // A wild tiger or class-21 creature without tasks may walk on at once instead of going idle.
+    if (is_wild_creature(u) && !u->tasks && (u->class_ == class_tiger || u->class_ == class_21_creature)) {
+        u->action = 0;
+        if (u->class_ == class_tiger) {
+            tiger_idle(u, tiger_idle_chance, true);
+        } else {
+            class21_idle(u, 10, true);
+        }
+        if (u->action != 0) return;
+    }
     end_action(u);
 }
 

@@ -351,20 +351,20 @@ void jobs_orders(int32_t tick) {
     }
 }
 
-// "demo1": the demo mission Demo1 from the program folder's demo data, started as a player starts
-// a mission (its map, texts and script), with the orders of its "orders.txt": lines "tick
-// game-string".
-std::multimap<int32_t, std::string> demo1_order_list;
+// "demo1" and "battle": the demo missions Demo1 and Battle from the program folder's demo data,
+// started as a player starts a mission (its map, texts and script), with the orders of the
+// mission's "orders.txt": lines "tick game-string".
+std::multimap<int32_t, std::string> mission_order_list;
 
-bool demo1_opened_paks = false;
+bool mission_opened_paks = false;
 
-void demo1_setup() {
-    demo1_opened_paks = !game_pak;
-    if (demo1_opened_paks) open_data_paks();
+void demo_mission_setup(const std::string& name) {
+    mission_opened_paks = !game_pak;
+    if (mission_opened_paks) open_data_paks();
     clear_game_definitions();
     load_game_definitions();
-    demo1_order_list.clear();
-    if (const auto text = load_data_file("Missions\\Demo1\\orders.txt")) {
+    mission_order_list.clear();
+    if (const auto text = load_data_file("Missions\\" + name + "\\orders.txt")) {
         size_t at = 0;
         while (at < text->size()) {
             size_t end = text->find('\n', at);
@@ -377,23 +377,26 @@ void demo1_setup() {
             int32_t tick = 0;
             const auto [end_of_number, ec] = std::from_chars(line.data(), line.data() + blank, tick);
             if (ec != std::errc() || end_of_number != line.data() + blank) continue;
-            demo1_order_list.emplace(tick, line.substr(blank + 1));
+            mission_order_list.emplace(tick, line.substr(blank + 1));
         }
     }
-    start_mission("Demo1");
+    start_mission(name);
 }
 
+void demo1_setup() { demo_mission_setup("Demo1"); }
+void battle_setup() { demo_mission_setup("Battle"); }
+
 // The mission's script, definitions and paks go again, so that later runs start clean.
-void demo1_teardown() {
+void demo_mission_teardown() {
     close_game();
     free_script_runtime();
     clear_game_definitions();
-    if (demo1_opened_paks) free_data_files();
-    demo1_opened_paks = false;
+    if (mission_opened_paks) free_data_files();
+    mission_opened_paks = false;
 }
 
-void demo1_orders(int32_t tick) {
-    const auto [first, last] = demo1_order_list.equal_range(tick);
+void demo_mission_orders(int32_t tick) {
+    const auto [first, last] = mission_order_list.equal_range(tick);
     for (auto it = first; it != last; ++it) queue_game_string(it->second);
 }
 
@@ -519,13 +522,14 @@ void combat_orders(int32_t tick) {
     }
 }
 
-constexpr std::array<theadlessscenario, 6> scenarios = {{
+constexpr std::array<theadlessscenario, 7> scenarios = {{
     {"walk", &walk_setup, &walk_orders, nullptr},
     {"skirmish", &skirmish_setup, &skirmish_orders, nullptr},
     {"works", &works_setup, &works_orders, nullptr},
     {"jobs", &jobs_setup, &jobs_orders, nullptr},
     {"combat", &combat_setup, &combat_orders, nullptr},
-    {"demo1", &demo1_setup, &demo1_orders, &demo1_teardown},
+    {"demo1", &demo1_setup, &demo_mission_orders, &demo_mission_teardown},
+    {"battle", &battle_setup, &demo_mission_orders, &demo_mission_teardown},
 }};
 
 }  // namespace

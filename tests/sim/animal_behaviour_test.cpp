@@ -317,5 +317,42 @@ TEST(AnimalBehaviour, UnitStepRunsTheWildlife) {
     EXPECT_EQ(a->apeman_state, 1);
 }
 
+// A wild tiger that finishes a step without tasks sometimes walks straight on instead of going
+// idle; a tamed one always stops.
+TEST(AnimalBehaviour, WildTigerMayWalkOnAfterAStep) {
+    TestWorld w;
+    init_random_streams(3);
+    int32_t walked_on = 0;
+    int32_t stopped = 0;
+    for (int32_t i = 0; i < 200; ++i) {
+        pjednotka t = wild(w, 20, 20, class_tiger);
+        t->action = 2;
+        t->action_progress = t->action_duration = 10;
+        finish_unit_action(t);
+        if (t->action >= 1 && t->action <= 6) {
+            ++walked_on;
+            EXPECT_EQ(t->action_duration, 30);
+            EXPECT_EQ(t->state, 4);
+        } else {
+            ++stopped;
+            EXPECT_EQ(t->action, 0);
+        }
+        destroy_unit(t, false);
+    }
+    EXPECT_GT(walked_on, 0);
+    EXPECT_GT(stopped, walked_on);
+
+    pjednotka scientist = w.person(30, 30, 1, class_scientistic);
+    for (int32_t i = 0; i < 50; ++i) {
+        pjednotka t = wild(w, 20, 20, class_tiger);
+        t->tamer = scientist;
+        t->action = 2;
+        t->action_progress = t->action_duration = 10;
+        finish_unit_action(t);
+        EXPECT_EQ(t->action, 0);
+        destroy_unit(t, false);
+    }
+}
+
 }  // namespace
 }  // namespace vnta

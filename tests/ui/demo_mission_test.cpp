@@ -1,8 +1,10 @@
 // The demo mission Demo1 from the built demo data, run headless with its orders: loaded from its
 // folder with its map, texts and compiled script, the same checksums in two runs, won when the
-// script says so, lost (end state -1, screen command 596) after the order that gives up.
+// script says so, lost (end state -1, screen command 596) after the order that gives up; and the
+// demo mission Battle.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -97,6 +99,47 @@ TEST_F(DemoMission, GivingUpLosesIt) {
     // The tick stops at the end and asks the game screen again until it acts.
     ASSERT_FALSE(commands.empty());
     EXPECT_EQ(commands, std::vector<int32_t>(commands.size(), 596));
+}
+
+// Battle: the bases' soldiers, vehicles, bunker and turret fight on their own until one side's
+// soldiers are gone and the script ends the mission; the wildlife of Demo1 is on its map.
+TEST_F(DemoMission, BattleIsFoughtToItsEnd) {
+    const theadlessscenario* battle = find_headless_scenario("battle");
+    ASSERT_TRUE(battle);
+    theadlessoptions options;
+    options.ticks = demo_ticks;
+    int32_t end_state = 0;
+    int32_t first_people = 0;
+    int32_t hurt = 0;
+    run_headless(*battle, options, [&](int32_t tick, int32_t, const std::vector<std::string>&) {
+        int32_t people = 0;
+        for (int32_t id = 1; id <= jednotky_max_id; ++id) {
+            const pjednotka u = Jednotky[static_cast<size_t>(id)];
+            if (!u) continue;
+            if (u->kind == kind_person) ++people;
+            if (u->hp < u->max_hp) ++hurt;
+        }
+        if (tick == 1) first_people = people;
+        if (end_state == 0) end_state = end_of_mission;
+    });
+    EXPECT_EQ(first_people, 14);
+    EXPECT_GT(hurt, 0);
+    EXPECT_NE(end_state, 0);
+    const auto first = record_headless(*battle, options);
+    const auto second = record_headless(*battle, options);
+    EXPECT_EQ(compare_headless_runs(first, second), "");
+
+    // Demo1's nature: apemen, baggies, a tiger, fish and a riderless mastodont on side 0.
+    std::map<int32_t, int32_t> wild;
+    options.ticks = 2;
+    run_headless(demo(), options, [&](int32_t tick, int32_t, const std::vector<std::string>&) {
+        if (tick != 1) return;
+        for (int32_t id = 1; id <= jednotky_max_id; ++id) {
+            const pjednotka u = Jednotky[static_cast<size_t>(id)];
+            if (u && u->side == 0 && u->kind != kind_crate) ++wild[u->kind == kind_vehicle ? 100 + u->chassis : u->class_];
+        }
+    });
+    EXPECT_EQ(wild, (std::map<int32_t, int32_t>{{12, 3}, {13, 3}, {14, 1}, {20, 2}, {131, 1}}));
 }
 
 }  // namespace

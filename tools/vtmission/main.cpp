@@ -2,7 +2,7 @@
 // program folder, which holds the demo data as loose files (the staging folder of Data1, with
 // the definitions and the mission's own files).
 //
-//   vtmission [--program-dir D] map NAME       generates the demo map and writes map.txt
+//   vtmission [--program-dir D] map NAME       generates the mission's demo map, writes map.txt
 //   vtmission [--program-dir D] bin NAME       reads map.txt and writes it as map.bin
 //   vtmission [--program-dir D] compile NAME   loads the mission, compiles its modules and
 //                                              writes code.bin and crc.bin
@@ -11,6 +11,7 @@
 // stderr: exit 1 for a usage error, 2 for a failure.
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/byte_order.hpp"
@@ -47,7 +48,7 @@ int usage(const std::string& message) {
 
 void fail(const std::string& message) { throw Exception(message); }
 
-// The demo map: 48 x 40 hexes of grass with a pond of water, a few dirt patches and trees.
+// Demo1's map: 48 x 40 hexes of grass with a pond of water, a few dirt patches and trees.
 constexpr int32_t map_width = 48;
 constexpr int32_t map_height = 40;
 
@@ -70,24 +71,31 @@ void make_ground() {
     }
 }
 
-pjednotka person(int32_t k, int32_t y, uint8_t side, uint8_t cls, const std::string& ident) {
+pjednotka person(int32_t k, int32_t y, uint8_t side, uint8_t cls, const std::string& ident, uint8_t nation = 1,
+                 bool placed = true) {
     thumancreate r;
-    r.head.place = 1;
+    r.head.place = placed ? 1 : 0;
     r.head.ident = ident;
     r.head.x = column_of(y, k);
     r.head.y = y;
     r.head.dir = static_cast<uint8_t>(side == 1 ? 1 : 4);
     r.head.side = side;
-    r.head.nation = 1;
+    r.head.nation = nation;
     r.head.hp = 1000;
     r.name = ident;
     r.sex = 1;
     r.class_ = cls;
+    r.attributes = {10, 10};
     r.base_skills = {3, 3, 3, 3};
     if (!can_create_human(r)) fail("cannot place " + ident);
     pjednotka u = create_human(r);
     if (!u) fail("cannot create " + ident);
     return u;
+}
+
+// A creature of nature (side 0, nation 0).
+pjednotka creature(int32_t k, int32_t y, uint8_t cls, const std::string& ident) {
+    return person(k, y, 0, cls, ident, 0);
 }
 
 pjednotka building(int32_t k, int32_t y, uint8_t side, int32_t btype, int16_t base, const std::string& ident) {
@@ -104,10 +112,42 @@ pjednotka building(int32_t k, int32_t y, uint8_t side, int32_t btype, int16_t ba
     r.base = base;
     r.kind1 = r.kind2 = 255;
     int32_t code = 0;
-    if (!can_create_building(r, false, code, true)) fail("cannot place " + ident + " (" + std::to_string(code) + ")");
+    if (!can_create_building(r, false, code, true)) {
+        fail("cannot place " + ident + " (" + std::to_string(code) + " " + last_placement_error + ")");
+    }
     pjednotka b = create_building(r);
     if (!b) fail("cannot create " + ident);
     return b;
+}
+
+pjednotka vehicle(int32_t k, int32_t y, uint8_t side, uint8_t chassis, uint8_t engine, uint8_t control,
+                  uint8_t weapon, const std::string& ident, uint8_t nation = 1) {
+    tvehiclecreate v;
+    v.head.place = 1;
+    v.head.ident = ident;
+    v.head.x = column_of(y, k);
+    v.head.y = y;
+    v.head.dir = static_cast<uint8_t>(side == 2 ? 4 : 1);
+    v.head.side = side;
+    v.head.nation = nation;
+    v.head.hp = 1000;
+    v.chassis = chassis;
+    v.engine = engine;
+    v.control = control;
+    v.weapon = weapon;
+    v.fuel = 100;
+    if (!can_create_vehicle(v)) fail("cannot place " + ident);
+    pjednotka u = create_vehicle(v);
+    if (!u) fail("cannot create " + ident);
+    return u;
+}
+
+// A person of the side sitting in the building.
+void crew(pjednotka building, uint8_t cls, const std::string& ident) {
+    pjednotka p = person(0, building->y, building->side, cls, ident, 1, false);
+    p->x = building->x;
+    p->inside = building;
+    if (!add_occupant(building, p)) fail("cannot put " + ident + " into its building");
 }
 
 void make_units() {
@@ -121,21 +161,7 @@ void make_units() {
     const char* workers[] = {"eng1", "eng2", "mech1"};
     for (int32_t i = 0; i < 3; ++i) person(6 + 2 * i, 14, 1, static_cast<uint8_t>(i < 2 ? 2 : 3), workers[i]);
     for (int32_t i = 0; i < 4; ++i) person(6 + 2 * i, 17, 1, 1, "sold" + std::to_string(i + 1));
-    tvehiclecreate v;
-    v.head.place = 1;
-    v.head.ident = "truck";
-    v.head.x = column_of(20, 14);
-    v.head.y = 20;
-    v.head.dir = 1;
-    v.head.side = 1;
-    v.head.nation = 1;
-    v.head.hp = 1000;
-    v.chassis = 1;
-    v.engine = 1;
-    v.control = 1;
-    v.weapon = 0;
-    v.fuel = 100;
-    if (!can_create_vehicle(v) || !create_vehicle(v)) fail("cannot create the truck");
+    vehicle(14, 20, 1, 1, 1, 1, 0, "truck");
 
     // Side 2: a patrol across the pond.
     for (int32_t i = 0; i < 4; ++i) person(38 + (i % 2) * 2, 30 + i, 2, 1, "enemy" + std::to_string(i + 1));
@@ -167,9 +193,58 @@ void make_units() {
         e.set = static_cast<uint8_t>(1 + i % 3);
         if (can_create_environment(e)) create_environment(e);
     }
+    // Nature, far from the valley's fighting: apemen, a tiger and a riderless mastodont in the
+    // north-east, baggies on the western meadow, fish in the pond.
+    for (int32_t i = 0; i < 3; ++i) creature(38 + 2 * i, 8 + (i % 2), 12, "apeman" + std::to_string(i + 1));
+    creature(45, 12, 14, "tiger");
+    vehicle(40, 13, 0, 31, 0, 4, 0, "mastodont", 0);
+    for (int32_t i = 0; i < 3; ++i) creature(2 + 2 * i, 36, 13, "baggie" + std::to_string(i + 1));
+    creature(30, 20, 20, "fish1");
+    creature(31, 19, 20, "fish2");
     link_buildings_to_bases();
     update_bases(0);
 }
+
+// Battle: two bases face each other across a 40 x 32 plain. Each side has a depot with an oil
+// power plant that powers a manned bunker and a turret with a machine gun at its front, six
+// soldiers and two computer-driven vehicles (a machine gun and a light gun).
+void make_battle() {
+    make_flat_map(40, 32);
+    for (uint8_t side = 1; side <= 2; ++side) {
+        const bool north = side == 1;
+        const auto row = [north](int32_t r) { return north ? r : 31 - r; };
+        const std::string tag = side == 1 ? "a" : "b";
+        pjednotka depot = building(8, row(4), side, 1, -1, "depot_" + tag);
+        if (tpool* pool = base_pool(depot->base)) {
+            pool->cans = 200;
+            pool->oil = 200;
+        }
+        building(16, row(4), side, 11, depot->base, "power_" + tag);
+        pjednotka bunker = building(18, row(11), side, 14, depot->base, "bunker_" + tag);
+        crew(bunker, 1, "gunner_" + tag);
+        pjednotka turret = building(24, row(11), side, 17, depot->base, "turret_" + tag);
+        set_unit_weapon(turret, 2, true);
+        for (int32_t i = 0; i < 6; ++i) person(8 + 3 * i, row(13), side, 1, "sold_" + tag + std::to_string(i + 1));
+        vehicle(10, row(9), side, 1, 1, 3, 2, "mg_" + tag);
+        vehicle(28, row(9), side, 3, 1, 3, 3, "gun_" + tag);
+    }
+    link_buildings_to_bases();
+    update_bases(0);
+}
+
+// The missions whose maps this tool makes.
+struct tmissionmap {
+    std::string_view name;
+    void (*make)();
+};
+
+constexpr tmissionmap mission_maps[] = {
+    {"Demo1", [] {
+         make_ground();
+         make_units();
+     }},
+    {"Battle", &make_battle},
+};
 
 void start() {
     init_game_state();
@@ -187,9 +262,13 @@ int run(int argc, char** argv) {
     require_mission_name(name);
     const std::string folder = "Missions\\" + name + "\\";
     if (command == "map") {
+        const tmissionmap* map = nullptr;
+        for (const tmissionmap& m : mission_maps) {
+            if (m.name == name) map = &m;
+        }
+        if (!map) fail("no map is made for the mission " + name);
         start();
-        make_ground();
-        make_units();
+        map->make();
         your_side = 1;
         save_binary_mode = false;
         write_world_state(folder, "map.txt");
