@@ -10,6 +10,7 @@
 #include "sim/animal_behaviour.hpp"
 #include "sim/base_rules.hpp"
 #include "sim/building_occupants.hpp"
+#include "sim/clear_way.hpp"
 #include "sim/experience.hpp"
 #include "sim/game_globals.hpp"
 #include "sim/health.hpp"
@@ -630,6 +631,8 @@ bool release_built_vehicle(pjednotka f) {
     request.control = f->construct[3];
     request.weapon = f->construct[4];
     request.fuel = request.engine == engine_solar ? 50 : 100;
+    // The lane out of the factory is cleared up to one hex past the new vehicle's.
+    clear_exit_lane(f, ahead);
     if (!can_create_vehicle(request)) return false;
     pjednotka v = create_vehicle(request);
     if (!v) return false;

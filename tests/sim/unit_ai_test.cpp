@@ -7,6 +7,7 @@
 
 #include "base/random_streams.hpp"
 #include "platform/error.hpp"
+#include "sim/action_completion.hpp"
 #include "sim/clear_way.hpp"
 #include "sim/sim_globals.hpp"
 #include "sim/task_list.hpp"
@@ -266,6 +267,21 @@ TEST(ClearWay, ExitLaneAsksEveryoneInItOnce) {
     EXPECT_EQ(in_lane[0]->serve_for->values[0], (std::pair<int32_t, int32_t>{20, 20}));
     EXPECT_EQ(busy_friend->serve_for, nullptr);
     EXPECT_EQ(beyond->serve_for, nullptr);
+}
+
+// A factory releasing a finished vehicle first asks whoever stands in its lane to step aside; the
+// vehicle comes out five hexes ahead once the hex is free.
+TEST(ClearWay, ReleasedVehicleClearsTheFactoryLane) {
+    TestWorld w;
+    pjednotka factory = w.building(20, 20, 0, 1, b_factory);
+    factory->construct = {0, 1, 1, 3, 0};
+    pjednotka idler = w.person(20 + 3 * hex_dx[0], 20 + 3 * hex_dy[0], 1);
+    idler->state = 3;
+    EXPECT_TRUE(release_built_vehicle(factory));
+    ASSERT_NE(idler->serve_for, nullptr);
+    const pjednotka v = unit_on_hex(20 + 5 * hex_dx[0], 20 + 5 * hex_dy[0]);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->kind, kind_vehicle);
 }
 
 TEST(ClearWay, RequestKeepsAtMostThirtyHexesAfterItsReference) {
