@@ -84,7 +84,7 @@ void write_value(TextOut& out, const tzuvevalue& v, int32_t depth) {
             break;
         case zuve_string:
             out.word("S");
-            out.word(v.payload.string ? v.payload.string->bytes : std::string());
+            out.word(v.payload.string ? std::string(v.payload.string->bytes()) : std::string());
             break;
         case zuve_list: {
             if (depth >= kMaxListDepth) throw EInOutError("Campaign variable nested deeper than 256 lists");

@@ -457,7 +457,7 @@ void write_zuve_value(std::string& out, const tzuvevalue& value) {
             case zuve_real: line(out, "r" + zuve_real_text(v->payload.real)); break;
             case zuve_reference: line(out, "a" + std::to_string(v->scope) + " " + std::to_string(v->word)); break;
             case zuve_string: {
-                const std::string_view bytes = v->payload.string ? std::string_view(v->payload.string->bytes) : std::string_view();
+                const std::string_view bytes = v->payload.string ? v->payload.string->bytes() : std::string_view();
                 if (needs_escape(bytes))
                     line(out, "'" + escape_string(bytes));
                 else

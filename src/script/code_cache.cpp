@@ -159,7 +159,7 @@ void install_code_bin(CodeBin& bin) {
     zuve_code_count = static_cast<int32_t>(bin.code.size());
     zuve_strings.clear();
     zuve_strings.reserve(bin.strings.size());
-    for (std::string& s : bin.strings) zuve_strings.push_back(tzuvestring{std::move(s)});
+    for (std::string& s : bin.strings) zuve_strings.push_back(std::move(s));
     tzuvemodule* scopes[3] = {global_scope, export_scope, module_scope};
     for (int s = 0; s < 3; ++s)
         for (const std::string& name : bin.names[s]) declare_loaded_name(name, scopes[s]);
@@ -278,9 +278,9 @@ std::string code_bin_data() {
     append_u32le(out, static_cast<uint32_t>(code_count));
     for (int32_t k = 0; k < code_count; ++k) append_u32le(out, static_cast<uint32_t>(zuve_code[static_cast<size_t>(k)]));
     append_u32le(out, static_cast<uint32_t>(zuve_strings.size()));
-    for (const tzuvestring& s : zuve_strings) {
-        append_u32le(out, static_cast<uint32_t>(s.bytes.size()));
-        out += s.bytes;
+    for (const std::string& s : zuve_strings) {
+        append_u32le(out, static_cast<uint32_t>(s.size()));
+        out += s;
     }
     for (const tzuvemodule* scope : {global_scope, export_scope, module_scope}) put_names(out, scope);
     return out;

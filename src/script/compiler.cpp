@@ -857,7 +857,7 @@ void finish_compile() {
     patch_labels();
     zuve_strings.clear();
     zuve_strings.reserve(string_pool.size());
-    for (std::string& s : string_pool) zuve_strings.push_back(tzuvestring{std::move(s)});
+    for (std::string& s : string_pool) zuve_strings.push_back(std::move(s));
     string_pool.clear();
 }
 

@@ -13,7 +13,7 @@
 
 namespace vnta {
 
-std::vector<tzuvestring> zuve_strings;
+std::vector<std::string> zuve_strings;
 tzuvethread* current_thread = nullptr;
 
 namespace {
@@ -669,7 +669,7 @@ template <bool moves>
         }
         case LD_STRING:
             if (w[0] < 1 || static_cast<size_t>(w[0]) > zuve_strings.size()) return fault(t, "string number out of range");
-            set_var_string(acc, copy_zuve_string(&zuve_strings[static_cast<size_t>(w[0] - 1)]));
+            set_var_string(acc, new_zuve_string(zuve_strings[static_cast<size_t>(w[0] - 1)]));
             break;
         case CALL_VT: call_builtin(t, w[0]); break;
         case CALL: call_function(t, w[0], w[1], w[2]); break;

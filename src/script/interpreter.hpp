@@ -28,7 +28,7 @@ public:
 };
 
 // The string constants of the compiled script; pool number k is entry k - 1.
-extern std::vector<tzuvestring> zuve_strings;
+extern std::vector<std::string> zuve_strings;
 
 // The thread whose instruction runs (read by the runtime-error texts).
 extern tzuvethread* current_thread;

@@ -24,30 +24,56 @@ tzuvelistitem* spare_items = nullptr;
 size_t spare_item_count = 0;
 constexpr size_t max_spare_items = 1 << 16;
 
-// Released string records wait here with their byte buffers for reuse (main thread only), so
-// that making a string of a size seen before allocates nothing. Records whose buffers grew large
-// are freed, and a bounded number is kept.
+// A string record is one block: the record, then room for its bytes. Released records wait in
+// free lists by capacity (16, 32, ... 1024 bytes; main thread only), so that making a string of a
+// size seen before allocates nothing; larger records are freed, and a bounded number is kept.
+constexpr int32_t string_classes = 7;
+constexpr int32_t smallest_string_class = 16;
 constexpr size_t max_spare_strings = 4096;
-constexpr size_t max_spare_string_capacity = 1024;
-// A plain array, which outlives the program's static destructors with what it holds.
-tzuvestring* spare_strings[max_spare_strings];
-size_t spare_string_count = 0;
+// Plain arrays, which outlive the program's static destructors with what they hold.
+tzuvestring* spare_strings[string_classes][max_spare_strings];
+size_t spare_string_counts[string_classes] = {};
+size_t spare_string_total = 0;
+
+// The class whose capacity holds n bytes; string_classes when none does.
+int32_t string_class(size_t n) {
+    int32_t c = 0;
+    for (size_t capacity = smallest_string_class; c < string_classes && capacity < n; capacity *= 2) ++c;
+    return c;
+}
+
+tzuvestring* allocate_string_record(size_t n) {
+    const int32_t c = string_class(n);
+    if (c < string_classes && spare_string_counts[c] > 0) {
+        --spare_string_total;
+        return spare_strings[c][--spare_string_counts[c]];
+    }
+    const size_t capacity = c < string_classes ? static_cast<size_t>(smallest_string_class) << c : n;
+    auto* s = static_cast<tzuvestring*>(::operator new(sizeof(tzuvestring) + capacity));
+    s->size = 0;
+    s->capacity = static_cast<int32_t>(capacity);
+    return s;
+}
 
 tzuvestring* string_record(std::string_view text) {
-    if (spare_string_count == 0) return new tzuvestring{std::string(text)};
-    tzuvestring* s = spare_strings[--spare_string_count];
-    s->bytes.assign(text.data(), text.size());
+    tzuvestring* s = allocate_string_record(text.size());
+    if (!text.empty()) std::memcpy(s->data(), text.data(), text.size());
+    s->size = static_cast<int32_t>(text.size());
     return s;
 }
 
 void drop_string_record(tzuvestring* s) {
     if (!s) return;
-    if (spare_string_count >= max_spare_strings || s->bytes.capacity() > max_spare_string_capacity) {
-        delete s;
+    const auto capacity = static_cast<size_t>(s->capacity);
+    const int32_t c = string_class(capacity);
+    if (c >= string_classes || capacity != static_cast<size_t>(smallest_string_class) << c ||
+        spare_string_total >= max_spare_strings) {
+        ::operator delete(s);
         return;
     }
-    s->bytes.clear();
-    spare_strings[spare_string_count++] = s;
+    s->size = 0;
+    spare_strings[c][spare_string_counts[c]++] = s;
+    ++spare_string_total;
 }
 
 }  // namespace
@@ -183,10 +209,7 @@ void append_item(tzuvevalue& v, tzuvelistitem*& tail, tzuvelistitem* item) {
     ++v.word;
 }
 
-const std::string& bytes_of(const tzuvestring* s) {
-    static const std::string empty;
-    return s ? s->bytes : empty;
-}
+std::string_view bytes_of(const tzuvestring* s) { return s ? s->bytes() : std::string_view(); }
 
 const char* scope_name(int8_t scope) {
     switch (scope) {
@@ -264,11 +287,24 @@ tzuvestring* concat_zuve_strings(tzuvestring* a, tzuvestring* b) {
     if (!a) return b ? b : new_empty_zuve_string();
     if (a == b) b = copy_zuve_string(a);  // the same record on both sides: append a copy of it
     if (b) {
-        if (!zuve_strings_fit(a->bytes.size(), b->bytes.size())) {
+        const auto have = static_cast<size_t>(a->size);
+        const auto more = static_cast<size_t>(b->size);
+        if (!zuve_strings_fit(have, more)) {
             drop_string_record(b);
             throw Exception("Script string too long");
         }
-        a->bytes += b->bytes;
+        if (have + more > static_cast<size_t>(a->capacity)) {
+            // A bigger block, growing by half again so that a string built piece by piece is
+            // copied a logarithmic number of times.
+            const size_t grown = std::max(have + more, std::min(zuve_string_limit, have + have / 2));
+            tzuvestring* bigger = allocate_string_record(grown);
+            if (have) std::memcpy(bigger->data(), a->data(), have);
+            bigger->size = a->size;
+            drop_string_record(a);
+            a = bigger;
+        }
+        if (more) std::memcpy(a->data() + have, b->data(), more);
+        a->size = static_cast<int32_t>(have + more);
         drop_string_record(b);
     }
     return a;
@@ -281,7 +317,7 @@ void free_zuve_string(tzuvestring*& s) {
     s = nullptr;
 }
 
-std::string zuve_string_to_text(const tzuvestring* s) { return bytes_of(s); }
+std::string zuve_string_to_text(const tzuvestring* s) { return std::string(bytes_of(s)); }
 
 // Values.
 
@@ -596,8 +632,8 @@ int compare_scalars(const tzuvevalue& a, const tzuvevalue& b) {
             if (a.scope != b.scope) return three_way(a.scope, b.scope);
             return three_way(a.word, b.word);
         case zuve_string: {
-            const std::string& x = bytes_of(a.payload.string);
-            const std::string& y = bytes_of(b.payload.string);
+            const std::string_view x = bytes_of(a.payload.string);
+            const std::string_view y = bytes_of(b.payload.string);
             size_t n = std::min(x.size(), y.size());
             int c = n ? std::memcmp(x.data(), y.data(), n) : 0;  // memcmp compares unsigned bytes
             if (c != 0) return c < 0 ? -1 : 1;

@@ -21,10 +21,16 @@ namespace vnta {
 extern int64_t zuve_value_work;
 inline constexpr int64_t zuve_work_per_allocation = 4;
 
-// Counted string: exactly `bytes.size()` bytes, any value (zero included) allowed.
+// Counted string: exactly `size` bytes, any value (zero included) allowed. The record and its
+// bytes are one block: the bytes follow the record, with room for `capacity` of them. Records are
+// made and released only through the functions below.
 struct tzuvestring {
-    std::string bytes;
-    int32_t length() const { return static_cast<int32_t>(bytes.size()); }
+    int32_t size;
+    int32_t capacity;
+    char* data() { return reinterpret_cast<char*>(this + 1); }
+    const char* data() const { return reinterpret_cast<const char*>(this + 1); }
+    std::string_view bytes() const { return {data(), static_cast<size_t>(size)}; }
+    int32_t length() const { return size; }
 };
 
 struct tzuvelistitem;

@@ -55,7 +55,7 @@ std::string record_bytes(const tzuvetrigger* t) {
 Snapshot snapshot() {
     Snapshot s;
     s.code.assign(zuve_code.begin(), zuve_code.begin() + zuve_code_count);
-    for (const tzuvestring& str : zuve_strings) s.strings.push_back(str.bytes);
+    for (const std::string& str : zuve_strings) s.strings.push_back(str);
     for (const tzuvetrigger* d = zuve_trigger_list; d; d = d->next) s.triggers.push_back(record_bytes(d));
     for (int e = 1; e <= zuve_event_count; ++e) s.handlers.push_back(record_bytes(zuve_triggers[static_cast<size_t>(e)]));
     s.starting = record_bytes(zuve_starting_block);

@@ -71,7 +71,7 @@ std::string dump_code(const GoldenCase& c) {
         out << "variables: global " << global_scope->count << ", export " << export_scope->count << ", local "
             << module_scope->count << '\n';
         for (size_t k = 0; k < zuve_strings.size(); ++k)
-            out << "string " << k + 1 << ": " << dump_text(zuve_strings[k].bytes) << '\n';
+            out << "string " << k + 1 << ": " << dump_text(zuve_strings[k]) << '\n';
         for (int32_t p = 0; p < zuve_code_count;) {
             const int32_t op = zuve_code[static_cast<size_t>(p)];
             std::string_view name = zuve_instruction_name(op);
@@ -196,8 +196,8 @@ TEST(ScriptCompiler, StringPoolAndLabels) {
     ScriptRunner runner;
     runner.compile("starting var s; begin s := 'a'; s := 'a'; s := ''; end;");
     ASSERT_EQ(zuve_strings.size(), 3u);  // equal strings are not merged
-    EXPECT_EQ(zuve_strings[0].bytes, "a");
-    EXPECT_EQ(zuve_strings[2].bytes, "");
+    EXPECT_EQ(zuve_strings[0], "a");
+    EXPECT_EQ(zuve_strings[2], "");
     // No jump is left unpatched.
     for (int32_t p = 0; p < zuve_code_count; p += 1 + zuve_operand_count(zuve_code[static_cast<size_t>(p)])) {
         const int32_t op = zuve_code[static_cast<size_t>(p)];

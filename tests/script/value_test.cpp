@@ -152,6 +152,31 @@ TEST(ScriptValue, CountedStringsKeepZeroBytes) {
     EXPECT_EQ(text(holder), "abab");
 }
 
+// Strings grown piece by piece across the record sizes keep every byte, and released records of
+// any size are reused without their old contents showing through.
+TEST(ScriptValue, StringsGrowAcrossRecordSizes) {
+    std::string expected;
+    tzuvestring* grown = new_empty_zuve_string();
+    for (int32_t i = 0; i < 3000; ++i) {
+        const std::string piece(static_cast<size_t>(i % 7), static_cast<char>('a' + i % 26));
+        expected += piece;
+        grown = concat_zuve_strings(grown, new_zuve_string(piece));
+        ASSERT_EQ(grown->length(), static_cast<int32_t>(expected.size()));
+    }
+    EXPECT_EQ(zuve_string_to_text(grown), expected);
+    free_zuve_string(grown);
+    for (const size_t n : {size_t{0}, size_t{15}, size_t{16}, size_t{17}, size_t{1024}, size_t{1025}, size_t{70000}}) {
+        const std::string text(n, 'x');
+        tzuvestring* a = new_zuve_string(text);
+        free_zuve_string(a);
+        tzuvestring* b = new_zuve_string(std::string(n / 2, 'y'));
+        EXPECT_EQ(zuve_string_to_text(b), std::string(n / 2, 'y')) << n;
+        b = concat_zuve_strings(b, new_zuve_string(std::string(n - n / 2, 'z')));
+        EXPECT_EQ(zuve_string_to_text(b), std::string(n / 2, 'y') + std::string(n - n / 2, 'z')) << n;
+        free_zuve_string(b);
+    }
+}
+
 TEST(ScriptValue, Comparisons) {
     struct Case {
         const char* what;
@@ -455,9 +480,9 @@ TEST(ScriptValue, StringLengthLimit) {
     zuve_string_limit = 5;
     tzuvestring* a = new_zuve_string("abc");
     a = concat_zuve_strings(a, new_zuve_string("de"));
-    EXPECT_EQ(a->bytes, "abcde");
+    EXPECT_EQ(a->bytes(), "abcde");
     EXPECT_THROW(concat_zuve_strings(a, new_zuve_string("f")), Exception);
-    EXPECT_EQ(a->bytes, "abcde");
+    EXPECT_EQ(a->bytes(), "abcde");
     zuve_string_limit = saved;
     free_zuve_string(a);
 }
