@@ -42,6 +42,8 @@ ZuveBuiltinBodies make_bodies() {
     install_attitude_camera_builtins(bodies);
     install_speech_builtins(bodies);
     install_display_builtins(bodies);
+    install_environment_mine_builtins(bodies);
+    install_technology_production_builtins(bodies);
     return bodies;
 }
 

@@ -64,4 +64,11 @@ void install_random_hex_builtins(ZuveBuiltinBodies& bodies);
 // (426, 427, 515 to 537, in part).
 void install_session_flow_builtins(ZuveBuiltinBodies& bodies);
 
+// Environment elements, the xenorite rocket and explosions, mines and charges, contamination and
+// CheckBuildUpArea (346 to 358, 429, 440 to 442, 453 to 460, 489, 495, 511 to 513).
+void install_environment_mine_builtins(ZuveBuiltinBodies& bodies);
+// Research, production, costs, building states, names and shapes (417, 430, 431, 448 to 451,
+// 461, 464 to 466, 475 to 482, 484 to 487, 500, 509, 533 to 535).
+void install_technology_production_builtins(ZuveBuiltinBodies& bodies);
+
 }  // namespace vnta

@@ -174,6 +174,12 @@ double power_factor(int32_t b, int32_t n) {
 
 int32_t scale_by_power(int32_t value, int32_t b, int32_t n) { return nearest(value * power_factor(b, n)); }
 
+int32_t custom_rate(int32_t value, int32_t row, int32_t column) {
+    const double rate = std::clamp(row, 0, power_rows) == 0 ? 1.0 : power_factor(row, column);
+    const double scaled = std::nearbyint(static_cast<double>(value) * rate);
+    return static_cast<int32_t>(std::clamp(scaled, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
+}
+
 int32_t effective_skill(pjednotka p, int32_t s) {
     if (!is_person(p) || s < 1 || s > 4) return 0;
     const int32_t level = p->skills[static_cast<size_t>(s)];

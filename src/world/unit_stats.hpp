@@ -24,6 +24,10 @@ extern const std::array<std::array<double, power_exponent_max - power_exponent_m
 double power_factor(int32_t b, int32_t n);
 // nearest(value * power_factor(b, n)).
 int32_t scale_by_power(int32_t value, int32_t b, int32_t n);
+// Round(value * rate) from the custom-rate table: row 0 the factor 1.0, rows 1..6 the rows of
+// power_table; the row clamped to 0..6 and the column to -10..50; results beyond int32 are
+// clamped to it.
+int32_t custom_rate(int32_t value, int32_t row, int32_t column);
 inline double F102(int32_t n) { return power_factor(1, n); }
 inline double F104(int32_t n) { return power_factor(2, n); }
 inline double F106(int32_t n) { return power_factor(3, n); }
