@@ -295,8 +295,13 @@ void builtin_place_trees_to_area(tzuvevalue& result, const ZuveArguments& args) 
 
 void builtin_prepare_xenorite_rocket(tzuvevalue&, const ZuveArguments&) { prepare_xenorite_rocket(); }
 
+// A blast reaches some 30 hexes; from farther away than this it reaches no hex of any map (and
+// the ring walks keep clear of the ends of int32).
+constexpr int32_t rocket_centre_limit = 100000;
+
 void builtin_xenorite_rocket(tzuvevalue& result, const ZuveArguments& args) {
-    xenorite_rocket_ring(args.i(1), args.i(2), args.i(3));
+    const int32_t x = args.i(1), y = args.i(2);
+    if (std::llabs(int64_t(x)) <= rocket_centre_limit && std::llabs(int64_t(y)) <= rocket_centre_limit) xenorite_rocket_ring(x, y, args.i(3));
     copy_var(result, args.value(4));
 }
 

@@ -18,6 +18,7 @@
 #include "sim/weapon_links.hpp"
 #include "world/bases.hpp"
 #include "world/def_buildings.hpp"
+#include "world/def_people.hpp"
 #include "world/def_techs.hpp"
 #include "world/def_vehicles.hpp"
 #include "world/unit_constants.hpp"
@@ -355,10 +356,13 @@ void builtin_get_properties(tzuvevalue& result, const ZuveArguments& args) {
     set_properties(result, get_unit_properties(named_unit(args.i(1))));
 }
 
+// A class outside the class table gives the seven zeros; class 0 keeps the person's own.
 void builtin_imagine_properties(tzuvevalue& result, const ZuveArguments& args) {
     const pjednotka person = named_unit(args.i(2));
     const tclovek* traits = person && person->kind == kind_person ? person : nullptr;
-    set_properties(result, imagine_unit_properties(named_unit(args.i(1)), traits, args.i(3)));
+    const int32_t cls = args.i(3);
+    set_properties(result, cls >= 0 && cls <= def_classes_last ? imagine_unit_properties(named_unit(args.i(1)), traits, cls)
+                                                               : tunitproperties{});
 }
 
 void builtin_can_carry_how_much(tzuvevalue& result, const ZuveArguments& args) {

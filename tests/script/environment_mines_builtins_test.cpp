@@ -377,7 +377,10 @@ TEST_F(EnvironmentMinesTest, ARocketStageHitsEachUnitOnce) {
     expect_script_cases({{"XenoriteRocket(22, 20, 3, 7)", "7"}}, "PrepareXenoriteRocket;");
     EXPECT_EQ(near->hp, 50);
     EXPECT_EQ(far->hp, 1000);
-    expect_script_cases({{"XenoriteRocket(22, 20, 3, 0)", "0"}});
+    // Centres anywhere, even at the ends of the coordinates, reach nobody new.
+    expect_script_cases({{"[XenoriteRocket(22, 20, 3, 0), XenoriteRocket(-2147483647 - 1, 2147483647, 10, 1),"
+                          " XenoriteRocket(22, 20, 2147483647, 2)]",
+                          "[0,1,2]"}});
     EXPECT_EQ(near->hp, 50);
     EXPECT_EQ(far->hp, 1000);
 }

@@ -258,7 +258,8 @@ TEST_F(TechnologyProductionTest, NamesCarriersAndProperties) {
         {"[SetBName([1, 2001], 'Headquarters'), SetBName([2, 1], 'Fort')]", "[1,0]"},
         {"[CanCarryHowMuch(3), CanCarryHowMuch(4), CanCarryHowMuch(2), CanCarryHowMuch(1), CanCarryHowMuch(2001)]",
          "[6,70,0,0,0]"},
-        {"[GetProperties(2001), ImagineProperties(2001, 2001, 1)]", "[[0,0,0,0,0,0,0],[0,0,0,0,0,0,0]]"},
+        {"[GetProperties(2001), ImagineProperties(2001, 2001, 1), ImagineProperties(1, 2, 300), ImagineProperties(1, 2, -1)]",
+         "[[0,0,0,0,0,0,0],[0,0,0,0,0,0,0],[0,0,0,0,0,0,0],[0,0,0,0,0,0,0]]"},
     });
     EXPECT_EQ(hall->advantage, "Fort");
     expect_script_cases({{"SetBName([1], 'Headquarters')", "1"}});
