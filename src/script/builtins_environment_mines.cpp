@@ -380,8 +380,17 @@ bool lay_mine(int32_t x, int32_t y, int32_t side, int32_t time) {
     } else {
         laid = add_remote_charge_mark(x, y, side);
     }
-    if (laid) map_marks[1].owner_id = static_cast<int16_t>(side);
+    // The side is kept as its negative, so that the charge names no unit as its attacker.
+    if (laid) map_marks[1].owner_id = static_cast<int16_t>(-side);
     return laid;
+}
+
+// The side that owns an explosive: the side a script mine was laid for, or the side of the
+// person who planted a charge (-1 when he is gone).
+int32_t explosive_owner_side(const tmapmark& mine) {
+    if (mine.owner_id <= 0) return -mine.owner_id;
+    const pjednotka planter = unit_by_id(mine.owner_id);
+    return planter ? planter->side : -1;
 }
 
 void builtin_place_mine(tzuvevalue& result, const ZuveArguments& args) {
@@ -470,7 +479,9 @@ void builtin_check_mines_in_area(tzuvevalue& result, const ZuveArguments& args) 
     filter_units_in_area(args.i(1), args.l(2), [](pjednotka u) {
         if (!u->placed || (u->kind == kind_person && u->inside)) return;
         const tmapmark* mine = first_explosive_at(u->x, u->y);
-        if (mine && u->side != mine->owner_id) launch_mines_at(u->x, u->y, mine->owner_id);
+        if (!mine) return;
+        const int32_t owner = explosive_owner_side(*mine);
+        if (owner >= 0 && u->side != owner) launch_mines_at(u->x, u->y, owner);
     });
     set_var_bool(result, true);
 }

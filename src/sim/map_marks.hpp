@@ -29,7 +29,7 @@ struct tmapmark {
     // charge; 156..255 and 0 a timed charge.
     uint8_t kind = 0;
     std::array<uint8_t, 9> seen_by{};  // 1 where side s may see the mark
-    int16_t owner_id = 0;              // the unit that placed a charge
+    int16_t owner_id = 0;  // the unit that planted a charge; minus the side for a script's mine
     // What sight keeps: the detection a viewer needs (0 none, 1 or 2) and, per side, whether
     // the side has detected the mark. Not saved; recomputed through sight.
     uint8_t detection_level = 0;

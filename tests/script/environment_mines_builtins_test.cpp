@@ -215,11 +215,11 @@ TEST_F(EnvironmentMinesTest, TimedChargesAndWaitingMines) {
     });
     ASSERT_EQ(map_mark_count, 4);
     // Newest first: the waiting mine, then the charges of -7, -100 and -30, all owned by side 2
-    // and seen by it.
+    // (kept as -2: a script's mine names no unit) and seen by it.
     const std::vector<int8_t> values{-101, -7, -100, -30};
     for (int32_t n = 1; n <= 4; ++n) {
         EXPECT_EQ(signed_mark_kind(map_marks[n].kind), values[n - 1]) << n;
-        EXPECT_EQ(map_marks[n].owner_id, 2);
+        EXPECT_EQ(map_marks[n].owner_id, -2);
         EXPECT_EQ(map_marks[n].seen_by[2], 1);
         EXPECT_EQ(map_marks[n].seen_by[1], 0);
     }
@@ -293,7 +293,7 @@ TEST_F(EnvironmentMinesTest, MinefieldsAndUnitsWalkingIntoThem) {
     EXPECT_LE(explosives(), 4);
     for (int32_t n = 1; n <= map_mark_count; ++n) {
         EXPECT_EQ(map_marks[n].kind, mark_remote_charge);
-        EXPECT_EQ(map_marks[n].owner_id, 3);
+        EXPECT_EQ(map_marks[n].owner_id, -3);
     }
     // An enemy on a mine sets it off; the owner's own people do not.
     const int32_t x = map_marks[1].x, y = map_marks[1].y;
@@ -302,6 +302,17 @@ TEST_F(EnvironmentMinesTest, MinefieldsAndUnitsWalkingIntoThem) {
     expect_script_cases({{"CheckMinesInArea(2, [])", "1"}});
     EXPECT_EQ(map_marks[1].kind, mark_remote_charge);
     Jednotky[static_cast<size_t>(jednotky_max_id)]->side = 4;
+    expect_script_cases({{"CheckMinesInArea(2, [])", "1"}});
+    EXPECT_EQ(map_marks[1].kind, 0);
+
+    // A charge a person planted belongs to his side: his friends pass, an enemy sets it off.
+    const pjednotka planter = world.person(x + 3, y, 5);
+    map_marks[1].owner_id = static_cast<int16_t>(planter->id);
+    map_marks[1].kind = mark_remote_charge;
+    Jednotky[static_cast<size_t>(jednotky_max_id - 1)]->side = 5;
+    expect_script_cases({{"CheckMinesInArea(2, [])", "1"}});
+    EXPECT_EQ(map_marks[1].kind, mark_remote_charge);
+    Jednotky[static_cast<size_t>(jednotky_max_id - 1)]->side = 4;
     expect_script_cases({{"CheckMinesInArea(2, [])", "1"}});
     EXPECT_EQ(map_marks[1].kind, 0);
 }
