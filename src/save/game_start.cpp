@@ -19,6 +19,7 @@
 #include "save/campaign.hpp"
 #include "save/campaign_state.hpp"
 #include "save/mission_loader.hpp"
+#include "save/saved_game_loader.hpp"
 #include "script/code_cache.hpp"
 #include "script/engine_variables.hpp"
 #include "script/mission_variables.hpp"
@@ -139,6 +140,7 @@ void level_ground_dents() {
 void install_game_start_hooks() {
     mission_end_hooks.mission_won = &campaign_part_of_victory;
     mission_end_hooks.close_game = &close_game;
+    game_start_hooks.load_saved_game = &load_saved_game;
 }
 
 bool game_map_loaded() { return map_geometry != nullptr; }
@@ -234,7 +236,12 @@ void begin_game() {
     sample_side_statistics(true);
     clear_campaign_state(1);
     clear_campaign_state(0);
-    if (!campaign_state_file.empty()) read_campaign_state(fs::path(campaign_state_file), 0);
+    if (fs::path(campaign_state_file).is_absolute()) {
+        read_campaign_state(fs::path(campaign_state_file), 0);
+    } else if (!campaign_state_file.empty()) {
+        // A saved game's state file, found through the data files (inside its linked pack).
+        if (const auto text = load_data_file(campaign_state_file)) read_campaign_state_text(*text, 0);
+    }
     if (mission_campaign >= 1 && mission_campaign <= 4) {
         read_campaign_state(local_data_path(std::string("Campaigns\\") + camp_names[mission_campaign] + "\\Start.txt"), 1);
     }
@@ -290,7 +297,7 @@ void start_saved_game(std::string_view name) {
     const bool linked = pack_exists && game_pak && AddPakFile(*game_pak, pack, true, -1);
     try {
         if (!game_start_hooks.load_saved_game) throw Exception("No saved-game loader");
-        game_start_hooks.load_saved_game(std::string(name), pack_exists);
+        game_start_hooks.load_saved_game(std::string(name), pack_exists && game_pak);
         if (name != "___tmp" && name != "___interrupt") saved_and_loaded = true;
         if (current_campaign_save) mission_kind = mission_kind_of(current_campaign_save);
         begin_game();
