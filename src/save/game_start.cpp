@@ -102,6 +102,10 @@ void load_text_list(TUnicodeStringList& list, std::string_view name) {
     }
 }
 
+// Set while a saved game starts: begin_game keeps the unit step's search credits and the unit
+// stepped first that the save restored.
+bool continuing_saved_game = false;
+
 // starting_game while a start runs, also when it fails.
 class tstarting {
 public:
@@ -217,7 +221,7 @@ void begin_game() {
     clear_game_strings();
     main_selected_unit = nullptr;
     selection_count = 0;
-    reset_unit_stepping();
+    if (!continuing_saved_game) reset_unit_stepping();
     if (map_geometry) {
         prepare_map_terrain();
         compute_hex_debug_values(0, 0);
@@ -300,9 +304,12 @@ void start_saved_game(std::string_view name) {
         game_start_hooks.load_saved_game(std::string(name), pack_exists && game_pak);
         if (name != "___tmp" && name != "___interrupt") saved_and_loaded = true;
         if (current_campaign_save) mission_kind = mission_kind_of(current_campaign_save);
+        continuing_saved_game = true;
         begin_game();
+        continuing_saved_game = false;
         loading_phase_hook(435, u"");
     } catch (...) {
+        continuing_saved_game = false;
         if (linked) UnlinkPakFile(*game_pak, pack);
         throw;
     }

@@ -21,6 +21,8 @@
 #include "save/saved_game_loader.hpp"
 #include "save/saved_game_writer.hpp"
 #include "script/group_command_script.hpp"
+#include "sim/game_session.hpp"
+#include "sim/hits.hpp"
 #include "sim/side_statistics.hpp"
 #include "support/demo_data.hpp"
 #include "support/temp_dir.hpp"
@@ -91,10 +93,19 @@ protected:
     static const theadlessscenario& demo() { return *find_headless_scenario("demo1"); }
     fs::path games() const { return dir_.path() / "UserProfiles" / "normal" / "Player" / "GameSaves"; }
 
-    // The same changes in every run that passes the tick.
+    // The same changes in every run that passes the tick: the group commands, and shots at a
+    // person of side 2 that are still in flight when the game is saved.
     static void before_tick(int32_t tick) {
         if (tick == command_tick)
             for (const auto& make : group_command_makers) make();
+        if (tick == save_tick - 5) {
+            pjednotka attacker = first_unit_of(1, kind_person);
+            pjednotka target = first_unit_of(2, kind_person);
+            if (attacker && target) {
+                queue_hit_after(30, 1, attacker, tdamage{0, 40, 40, 40}, target->x, target->y, 6);
+                queue_hit(tick + 40, 1, nullptr, tdamage{0, 10, 10, 10}, target->x, target->y, 6);
+            }
+        }
     }
 
     test::TempDir dir_;
@@ -104,22 +115,17 @@ protected:
 
 TEST_F(SavedGameRoundTrip, LoadedGameContinuesAsTheUninterruptedOne) {
     ASSERT_TRUE(find_headless_scenario("demo1"));
-    theadlessoptions whole;
-    whole.ticks = total_ticks;
-    whole.state_lines = true;
-    whole.before_tick = before_tick;
-    const std::vector<theadlesstick> reference = record_headless(demo(), whole);
-    ASSERT_EQ(reference.size(), static_cast<size_t>(total_ticks));
-    const std::vector<theadlesstick> rest(reference.begin() + save_tick, reference.end());
-
     struct Seen {
         int32_t commands = 0;
         int32_t hits = 0;
         int32_t bases = 0;
         size_t dialog_lines = 0;
     } at_save;
+    // The game that saves goes on: a save carries the generator's state into stream 1 of the
+    // running game as well, so this is the game the loaded one must follow.
     theadlessoptions first;
-    first.ticks = save_tick;
+    first.ticks = total_ticks;
+    first.state_lines = true;
     first.save_at = save_tick;
     first.before_tick = before_tick;
     first.save_world = [&](int32_t) {
@@ -136,9 +142,12 @@ TEST_F(SavedGameRoundTrip, LoadedGameContinuesAsTheUninterruptedOne) {
         save_campaign_variable("carried", value.v, 0);
         ASSERT_TRUE(WriteSaveGame("Round"));
     };
-    record_headless(demo(), first);
+    const std::vector<theadlesstick> reference = record_headless(demo(), first);
+    ASSERT_EQ(reference.size(), static_cast<size_t>(total_ticks));
+    const std::vector<theadlesstick> rest(reference.begin() + save_tick, reference.end());
     EXPECT_EQ(at_save.commands, static_cast<int32_t>(group_command_makers.size()));
     EXPECT_GT(at_save.bases, 0);
+    EXPECT_EQ(at_save.hits, 2);
 
     bool opened_paks = false;
     theadlessoptions second;
@@ -171,7 +180,10 @@ TEST_F(SavedGameRoundTrip, LoadedGameContinuesAsTheUninterruptedOne) {
         }
         EXPECT_EQ(once.size(), twice.size());
     };
-    second.before_tick = [&](int32_t tick) { demo().orders(tick); };
+    second.before_tick = [&](int32_t tick) {
+        if (tick == save_tick) first_tick_setup();  // the start of a loaded game: the player's options
+        demo().orders(tick);
+    };
     const std::vector<theadlesstick> continued = record_headless(demo(), second);
     if (opened_paks) free_data_files();
     EXPECT_EQ(compare_headless_runs(rest, continued), "");
