@@ -23,6 +23,7 @@
 #include "sim/side_statistics.hpp"
 #include "sim/unit_placement.hpp"
 #include "ui/game_state_start.hpp"
+#include "ui/headless_run.hpp"
 #include "world/def_people.hpp"
 #include "world/def_vehicles.hpp"
 #include "world/map_geometry.hpp"
