@@ -19,6 +19,7 @@
 #include "save/campaign.hpp"
 #include "save/campaign_state.hpp"
 #include "save/mission_loader.hpp"
+#include "save/saved_game_loader.hpp"
 #include "script/code_cache.hpp"
 #include "script/engine_variables.hpp"
 #include "script/mission_variables.hpp"
@@ -101,6 +102,10 @@ void load_text_list(TUnicodeStringList& list, std::string_view name) {
     }
 }
 
+// Set while a saved game starts: begin_game keeps the unit step's search credits and the unit
+// stepped first that the save restored.
+bool continuing_saved_game = false;
+
 // starting_game while a start runs, also when it fails.
 class tstarting {
 public:
@@ -139,6 +144,7 @@ void level_ground_dents() {
 void install_game_start_hooks() {
     mission_end_hooks.mission_won = &campaign_part_of_victory;
     mission_end_hooks.close_game = &close_game;
+    game_start_hooks.load_saved_game = &load_saved_game;
 }
 
 bool game_map_loaded() { return map_geometry != nullptr; }
@@ -215,7 +221,7 @@ void begin_game() {
     clear_game_strings();
     main_selected_unit = nullptr;
     selection_count = 0;
-    reset_unit_stepping();
+    if (!continuing_saved_game) reset_unit_stepping();
     if (map_geometry) {
         prepare_map_terrain();
         compute_hex_debug_values(0, 0);
@@ -234,7 +240,12 @@ void begin_game() {
     sample_side_statistics(true);
     clear_campaign_state(1);
     clear_campaign_state(0);
-    if (!campaign_state_file.empty()) read_campaign_state(fs::path(campaign_state_file), 0);
+    if (fs::path(campaign_state_file).is_absolute()) {
+        read_campaign_state(fs::path(campaign_state_file), 0);
+    } else if (!campaign_state_file.empty()) {
+        // A saved game's state file, found through the data files (inside its linked pack).
+        if (const auto text = load_data_file(campaign_state_file)) read_campaign_state_text(*text, 0);
+    }
     if (mission_campaign >= 1 && mission_campaign <= 4) {
         read_campaign_state(local_data_path(std::string("Campaigns\\") + camp_names[mission_campaign] + "\\Start.txt"), 1);
     }
@@ -290,12 +301,15 @@ void start_saved_game(std::string_view name) {
     const bool linked = pack_exists && game_pak && AddPakFile(*game_pak, pack, true, -1);
     try {
         if (!game_start_hooks.load_saved_game) throw Exception("No saved-game loader");
-        game_start_hooks.load_saved_game(std::string(name), pack_exists);
+        game_start_hooks.load_saved_game(std::string(name), pack_exists && game_pak);
         if (name != "___tmp" && name != "___interrupt") saved_and_loaded = true;
         if (current_campaign_save) mission_kind = mission_kind_of(current_campaign_save);
+        continuing_saved_game = true;
         begin_game();
+        continuing_saved_game = false;
         loading_phase_hook(435, u"");
     } catch (...) {
+        continuing_saved_game = false;
         if (linked) UnlinkPakFile(*game_pak, pack);
         throw;
     }

@@ -52,7 +52,8 @@ struct tgamestarthooks {
     // The loading screen's three lines (mission title, coordinates, briefing) when it holds a
     // mission title; false without one (and without a loading screen).
     std::function<bool(std::array<std::u16string, 3>& lines)> loading_screen_lines;
-    // The saved-game loader: the save's name and whether its pack exists.
+    // The saved-game loader (load_saved_game, installed by install_game_start_hooks): the save's
+    // name and whether its pack is linked into the base game's paks.
     std::function<void(const std::string& name, bool pack_exists)> load_saved_game;
 };
 extern tgamestarthooks game_start_hooks;

@@ -223,6 +223,10 @@ void LoadMission(std::string_view mission, bool load_map) {
 void load_mission_and_script(std::string_view mission, bool load_map) {
     restart_save_available = false;
     LoadMission(mission, load_map);
+    prepare_mission_script(mission);
+}
+
+void prepare_mission_script(std::string_view mission) {
     if (mission_loader_hooks.load_color_profiles) {
         mission_loader_hooks.load_color_profiles("Missions\\" + std::string(mission) + "\\colors.txt");
     }

@@ -76,6 +76,9 @@ void LoadMission(std::string_view mission, bool load_map);
 // profiles, the palettes (loading phases 421 and 422), the script from its cache or compiled, and
 // script_ready. The caller has reset the game state.
 void load_mission_and_script(std::string_view mission, bool load_map);
+// Its steps after the world state, also taken by a saved game: the colour profiles, the palettes
+// (loading phases 421 and 422), the script from its cache or compiled, and script_ready.
+void prepare_mission_script(std::string_view mission);
 
 // Unlinks the pak that the last load linked (and takes it out of the sound pak sets); nothing
 // when none is linked.
