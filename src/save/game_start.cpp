@@ -235,9 +235,8 @@ void begin_game() {
     clear_campaign_state(1);
     clear_campaign_state(0);
     if (!campaign_state_file.empty()) read_campaign_state(fs::path(campaign_state_file), 0);
-    if (mission_campaign >= 1 && mission_campaign <= 4) {
-        read_campaign_state(local_data_path(std::string("Campaigns\\") + camp_names[mission_campaign] + "\\Start.txt"), 1);
-    }
+    // The start definitions live in the game data (a pak), not in a folder of their own.
+    if (mission_campaign >= 1 && mission_campaign <= 4) read_campaign_start(camp_names[mission_campaign]);
     game_running = true;
 }
 

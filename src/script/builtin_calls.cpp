@@ -42,6 +42,9 @@ ZuveBuiltinBodies make_bodies() {
     install_attitude_camera_builtins(bodies);
     install_speech_builtins(bodies);
     install_display_builtins(bodies);
+    install_campaign_character_builtins(bodies);
+    install_character_prep_builtins(bodies);
+    install_tech_fog_mission_builtins(bodies);
     return bodies;
 }
 
