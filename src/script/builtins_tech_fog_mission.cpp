@@ -129,9 +129,12 @@ void builtin_set_working_progress(tzuvevalue& result, const ZuveArguments& args)
     set_var_bool(result, changed);
 }
 
+// Sight reaches at most sight_max_ring rings; a side above 8 names no side (its byte would read
+// as "every side").
 void builtin_place_seeing(tzuvevalue&, const ZuveArguments& args) {
-    const int32_t x = args.i(1), y = args.i(2);
-    if (!hex_outside_map(x, y)) add_sight_source(args.i(3), x, y, true, 0, args.i(4));
+    const int32_t x = args.i(1), y = args.i(2), side = args.i(3);
+    const int32_t radius = std::clamp(args.i(4), -sight_max_ring, sight_max_ring);
+    if (!hex_outside_map(x, y) && side <= 8) add_sight_source(side, x, y, true, 0, radius);
 }
 
 void builtin_remove_seeing(tzuvevalue&, const ZuveArguments& args) {

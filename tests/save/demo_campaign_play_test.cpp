@@ -58,18 +58,13 @@ std::map<std::string, tcarried> squad_of_side_1() {
     return out;
 }
 
-class DemoCampaignPlay : public test::CampaignFolder {
+class DemoCampaignPlay : public test::DemoCampaignFolder {
 protected:
     void SetUp() override {
-        CampaignFolder::SetUp();
-        data_ = test::demo_data_folder();
-        ASSERT_TRUE(fs::exists(data_ / "Data1.vtp")) << "no demo data at " << data_;
-        previous_ = platform::program_dir();
-        platform::set_program_dir(data_);
+        DemoCampaignFolder::SetUp();
         hooks_ = mission_end_hooks;
         init_game_state();
         init_random_streams(1);
-        open_data_paks();
         clear_game_definitions();
         load_game_definitions();
         load_campaign_missions("Am");
@@ -79,7 +74,6 @@ protected:
         close_game();
         free_script_runtime();
         clear_game_definitions();
-        free_data_files();
         mission_end_hooks = hooks_;
         team_selection_hook = nullptr;
         skills_screen_hook = nullptr;
@@ -89,8 +83,7 @@ protected:
         map_change_pending = false;
         next_mission_name.clear();
         init_game_state();
-        platform::set_program_dir(previous_);
-        CampaignFolder::TearDown();
+        DemoCampaignFolder::TearDown();
     }
 
     // Sends every person of side 1 to its own hex of the ridge, then runs ticks until the mission
@@ -113,7 +106,6 @@ protected:
         return end_of_mission;
     }
 
-    fs::path data_, previous_;
     tmissionendhooks hooks_;
 };
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../save/campaign_fixture.hpp"
+#include "../support/box_area.hpp"
 #include "../support/script_cases.hpp"
 #include "../support/test_world.hpp"
 #include "save/game_start.hpp"
@@ -62,18 +63,6 @@ protected:
         mission_number = 0;
         game_options[0] = 1;
         clear_dialog_log();
-    }
-    static void make_area(int32_t left, int32_t top, int32_t w, int32_t h) {
-        auto area = std::make_unique<tarea>();
-        area->name = "zone";
-        area->bitmap = std::make_unique<thexmask>();
-        area->bitmap->left = left;
-        area->bitmap->top = top;
-        area->bitmap->width = w;
-        area->bitmap->height = h;
-        area->bitmap->data.assign(static_cast<size_t>(w * h), 1);
-        areas[1] = std::move(area);
-        area_count = 1;
     }
     static void texts(TUnicodeStringList& list, const std::vector<std::u16string>& lines) {
         list.Clear();
@@ -145,7 +134,7 @@ void each_hex(Op op) {
 }
 
 TEST_F(TechFogMission, HideThenShowRestoresTheCounts) {
-    make_area(4, 4, 3, 2);
+    test::make_box_area(4, 4, 3, 2);
     fog_mode = 0;
     world.person(5, 5, 2);
     recompute_sight();
@@ -180,7 +169,7 @@ TEST_F(TechFogMission, FogSwitchRedrawsOncePerChange) {
 }
 
 TEST_F(TechFogMission, SideFogAndExploring) {
-    make_area(2, 2, 2, 2);
+    test::make_box_area(2, 2, 2, 2);
     expect_script_cases({{"[GetSideFog(3), GetSideFog(0), GetSideFog(9)]", "[3,0,0]"}});
     expect_script_cases({{"[GetSideFog(3), GetSideFog(4), GetSideFog(0)]", "[5,4,0]"}},
                         "ChangeSideFog(3, 5); ChangeSideFog(3, 9); ChangeSideFog(4, 0); ChangeSideFog(0, 2);");
@@ -191,6 +180,28 @@ TEST_F(TechFogMission, SideFogAndExploring) {
     ScriptRunner all;
     EXPECT_TRUE(run_script("dummy", "ClearAllFogForSide(6);", all).empty());
     each_hex([](int32_t x, int32_t y) { ASSERT_NE(hex_rows[y][x].explored & explored_mask(6), 0) << x << "," << y; });
+}
+
+TEST_F(TechFogMission, SightSourcesOfScripts) {
+    clear_sight_sources();
+    ScriptRunner runner;
+    EXPECT_TRUE(run_script("dummy",
+                           "PlaceSeeing(6, 6, 3, 4); PlaceSeeing(8, 8, 9, 4); PlaceSeeing(-50, 6, 3, 4);\n"
+                           "PlaceSeeing(10, 10, 5, -2000000000);",
+                           runner)
+                    .empty());
+    ASSERT_EQ(sight_sources.size(), 2u);
+    EXPECT_EQ(sight_sources[1].side, 3);
+    EXPECT_EQ(sight_sources[1].duration, 0);  // never expires
+    EXPECT_EQ(sight_sources[1].fixed, 1);
+    EXPECT_GT(hex_rows[6][6].sight_count[3], 0);
+    ScriptRunner other;
+    EXPECT_TRUE(run_script("dummy", "RemoveSeeing(6, 6, 4); RemoveSeeing(10, 10, -1);", other).empty());
+    EXPECT_EQ(sight_sources.size(), 1u);
+    ScriptRunner all;
+    EXPECT_TRUE(run_script("dummy", "RemoveSeeing(6, 6, -1);", all).empty());
+    EXPECT_TRUE(sight_sources.empty());
+    EXPECT_EQ(hex_rows[6][6].sight_count[3], 0);
 }
 
 TEST_F(TechFogMission, ClassesAndBuildingSites) {
