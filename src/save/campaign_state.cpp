@@ -1,5 +1,6 @@
 #include "save/campaign_state.hpp"
 
+#include <algorithm>
 #include <system_error>
 
 #include "base/data_files.hpp"
@@ -11,6 +12,8 @@
 #include "platform/paths.hpp"
 #include "platform/text_encoding.hpp"
 #include "save/campaign.hpp"
+#include "sim/experience.hpp"
+#include "sim/multi_def.hpp"
 #include "script/sorted_name_list.hpp"
 
 namespace vnta {
@@ -707,6 +710,17 @@ bool get_campaign_character(std::string_view name, thumancreate& request, int32_
     request.attributes = p.attributes;
     request.base_skills = p.base_skills;
     request.skill_extra = p.skill_extra;
+    // An entry holds each skill's level and experience; a person made from experience counts it
+    // above the basic level. The basic level is the stored level less the levels the experience
+    // gives, so the person comes back at the level stored (not at that level plus the experience).
+    if (p.experience) {
+        const auto& t = experience_thresholds[multiplayer ? 1 : 0];
+        for (size_t i = 0; i < 4; ++i) {
+            int32_t gained = 0;
+            while (gained < skill_level_max && p.skill_extra[i] >= t[static_cast<size_t>(gained + 1)]) ++gained;
+            request.base_skills[i] = std::max(std::min(p.base_skills[i], skill_level_max) - gained, 0);
+        }
+    }
     request.aggressivity = p.aggressivity;
     request.speaker = p.speaker;
     request.vehicle = nullptr;

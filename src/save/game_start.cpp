@@ -246,9 +246,8 @@ void begin_game() {
         // A saved game's state file, found through the data files (inside its linked pack).
         if (const auto text = load_data_file(campaign_state_file)) read_campaign_state_text(*text, 0);
     }
-    if (mission_campaign >= 1 && mission_campaign <= 4) {
-        read_campaign_state(local_data_path(std::string("Campaigns\\") + camp_names[mission_campaign] + "\\Start.txt"), 1);
-    }
+    // The start definitions live in the game data (a pak), not in a folder of their own.
+    if (mission_campaign >= 1 && mission_campaign <= 4) read_campaign_start(camp_names[mission_campaign]);
     game_running = true;
 }
 

@@ -44,6 +44,9 @@ ZuveBuiltinBodies make_bodies() {
     install_display_builtins(bodies);
     install_environment_mine_builtins(bodies);
     install_technology_production_builtins(bodies);
+    install_campaign_character_builtins(bodies);
+    install_character_prep_builtins(bodies);
+    install_tech_fog_mission_builtins(bodies);
     return bodies;
 }
 

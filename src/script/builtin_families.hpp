@@ -63,6 +63,37 @@ void install_random_hex_builtins(ZuveBuiltinBodies& bodies);
 // The multiplayer session's queries, the script's own event, the next mission and the fog switch
 // (426, 427, 515 to 537, in part).
 void install_session_flow_builtins(ZuveBuiltinBodies& bodies);
+// Campaign variables and characters, the campaign file, the squad selection and the experience
+// after a mission (23 to 43).
+void install_campaign_character_builtins(ZuveBuiltinBodies& bodies);
+// Character n (from 1) of a set of the running campaign state created off the map as a person
+// of uc_side (with that class when `with_class` is above 0); its number, or 0.
+int32_t create_campaign_character(const std::string& name, int32_t n, int32_t with_class);
+// The first starting character of that name (NewCharacter); its number, or 0.
+int32_t create_campaign_character_from_start(const std::string& name);
+// Every living character of the set created as above; result: the list of the new numbers.
+void create_character_set(tzuvevalue& result, const std::string& name);
+// Character preparation, skill searches, skill copies, experience and LoadCharacter (373 to 384,
+// 433, 434, 443, 492, 510, 527, 542).
+void install_character_prep_builtins(ZuveBuiltinBodies& bodies);
+// Every skill at the top level with the experience of that level; the person's values and those
+// of what he is in are recomputed.
+void set_perfect_experience(pjednotka person);
+// Technologies, restrictions, work progress, sight sources and fog, objectives, hints, classes
+// and the map change (321 to 345, 520).
+void install_tech_fog_mission_builtins(ZuveBuiltinBodies& bodies);
+// The fog's remembered objects are forgotten (the map view installs it).
+extern void (*clear_fog_objects_hook)();
+// num / den rounded half to even (den above 0), from integers.
+inline int32_t round_ratio(int64_t num, int64_t den) {
+    int64_t q = num / den, r = num % den;
+    if (r < 0) {
+        r += den;
+        --q;
+    }
+    if (2 * r > den || (2 * r == den && (q & 1) != 0)) ++q;
+    return static_cast<int32_t>(q);
+}
 
 // Environment elements, the xenorite rocket and explosions, mines and charges, contamination and
 // CheckBuildUpArea (346 to 358, 429, 440 to 442, 453 to 460, 489, 495, 511 to 513).

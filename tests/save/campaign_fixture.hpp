@@ -13,6 +13,8 @@
 #include "base/settings_tree.hpp"
 #include "save/campaign.hpp"
 #include "save/campaign_state.hpp"
+#include "platform/program_dir.hpp"
+#include "support/demo_data.hpp"
 #include "support/temp_dir.hpp"
 
 namespace vnta::test {
@@ -60,6 +62,25 @@ protected:
 private:
     std::optional<std::string> old_home_;
     std::filesystem::path old_profiles_;
+};
+
+// The same with the built demo data as the program folder and its paks open.
+class DemoCampaignFolder : public CampaignFolder {
+protected:
+    void SetUp() override {
+        CampaignFolder::SetUp();
+        data_ = demo_data_folder();
+        ASSERT_TRUE(std::filesystem::exists(data_ / "Data1.vtp")) << "no demo data at " << data_;
+        previous_ = platform::program_dir();
+        platform::set_program_dir(data_);
+        open_data_paks();
+    }
+    void TearDown() override {
+        free_data_files();
+        platform::set_program_dir(previous_);
+        CampaignFolder::TearDown();
+    }
+    std::filesystem::path data_, previous_;
 };
 
 }  // namespace vnta::test

@@ -425,23 +425,7 @@ TEST_F(CampaignVictory, WithoutASaveTheOutputFileGetsTheState) {
 
 // ---- the demo campaign, as the build packs it ----
 
-class DemoCampaign : public CampaignFolder {
-protected:
-    void SetUp() override {
-        CampaignFolder::SetUp();
-        data_ = test::demo_data_folder();
-        ASSERT_TRUE(fs::exists(data_ / "Data1.vtp")) << "no demo data at " << data_;
-        previous_ = platform::program_dir();
-        platform::set_program_dir(data_);
-        open_data_paks();
-    }
-    void TearDown() override {
-        free_data_files();
-        platform::set_program_dir(previous_);
-        CampaignFolder::TearDown();
-    }
-    fs::path data_, previous_;
-};
+using DemoCampaign = test::DemoCampaignFolder;
 
 TEST_F(DemoCampaign, TwoMissionsFromStartToFinish) {
     load_campaign_missions("Am");

@@ -9,7 +9,10 @@
 //
 // The map is made from a fixed seed, so the files are the same on every build. Errors go to
 // stderr: exit 1 for a usage error, 2 for a failure.
+#include <algorithm>
+#include <climits>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,7 +32,9 @@
 #include "tools/tool_main.hpp"
 #include "ui/game_state_start.hpp"
 #include "ui/headless_run.hpp"
+#include "world/areas.hpp"
 #include "world/bases.hpp"
+#include "world/hex_mask.hpp"
 #include "world/definition_loader.hpp"
 #include "world/map_geometry.hpp"
 #include "world/unit_record.hpp"
@@ -48,7 +53,8 @@ int usage(const std::string& message) {
 
 void fail(const std::string& message) { throw Exception(message); }
 
-// Demo1's map: 48 x 40 hexes of grass with a pond of water, a few dirt patches and trees.
+// Demo1's map (also the ground of the campaign missions): 48 x 40 hexes of grass with a pond of
+// water, a few dirt patches and trees.
 constexpr int32_t map_width = 48;
 constexpr int32_t map_height = 40;
 
@@ -232,6 +238,39 @@ void make_battle() {
     update_bases(0);
 }
 
+// A campaign mission's map ("__" + code + "\\" + number): the ground and two areas, "landing"
+// on the west side and "ridge" on the east side; its people come from the mission's script.
+void make_campaign_areas() {
+    const auto area = [](const std::string& name, int32_t k0, int32_t k1, int32_t y0, int32_t y1) {
+        auto a = std::make_unique<tarea>();
+        a->name = name;
+        a->bitmap = std::make_unique<thexmask>();
+        thexmask& m = *a->bitmap;
+        int32_t left = INT32_MAX, right = INT32_MIN;
+        for (int32_t y = y0; y <= y1; ++y) {
+            left = std::min(left, column_of(y, k0));
+            right = std::max(right, column_of(y, k1));
+        }
+        m.left = left;
+        m.top = y0;
+        m.width = right - left + 1;
+        m.height = y1 - y0 + 1;
+        m.data.assign(static_cast<size_t>(m.width * m.height), 0);
+        for (int32_t y = y0; y <= y1; ++y)
+            for (int32_t k = k0; k <= k1; ++k)
+                m.data[static_cast<size_t>((y - y0) * m.width + column_of(y, k) - left)] = 1;
+        return a;
+    };
+    areas[1] = area("landing", 2, 7, 16, 24);
+    areas[2] = area("ridge", 40, 46, 14, 26);
+    area_count = 2;
+}
+
+void make_campaign_mission() {
+    make_ground();
+    make_campaign_areas();
+}
+
 // The missions whose maps this tool makes.
 struct tmissionmap {
     std::string_view name;
@@ -244,6 +283,8 @@ constexpr tmissionmap mission_maps[] = {
          make_units();
      }},
     {"Battle", &make_battle},
+    {"__Am/01", &make_campaign_mission},
+    {"__Am/02", &make_campaign_mission},
 };
 
 void start() {

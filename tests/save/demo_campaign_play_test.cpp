@@ -1,0 +1,190 @@
+// The demo campaign played headless from the built demo data: mission 01 makes its squad from the
+// campaign's starting characters and a recruit, shows its objectives and a hint and is won when
+// the squad reaches the ridge; mission 02 starts from the campaign save it left, brings the same
+// people back (names, skills, experience, faces), rewards them and ends the campaign. The map
+// change writes its state file and the next map loads with it.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "base/data_files.hpp"
+#include "base/random_streams.hpp"
+#include "campaign_fixture.hpp"
+#include "platform/program_dir.hpp"
+#include "save/game_start.hpp"
+#include "save/world_state.hpp"
+#include "script/campaign_screens.hpp"
+#include "script/code_cache.hpp"
+#include "script/mission_variables.hpp"
+#include "script/script_records.hpp"
+#include "script/script_runner.hpp"
+#include "sim/game_session.hpp"
+#include "sim/game_strings.hpp"
+#include "sim/mission_end.hpp"
+#include "sim/mission_state.hpp"
+#include "sim/sim_globals.hpp"
+#include "support/demo_data.hpp"
+#include "ui/game_state_start.hpp"
+#include "world/definition_loader.hpp"
+#include "world/map_geometry.hpp"
+#include "world/unit_record.hpp"
+
+namespace vnta {
+namespace {
+
+namespace fs = std::filesystem;
+
+// What a person of the squad carries from one mission to the next.
+struct tcarried {
+    std::array<uint8_t, 5> skills{};
+    std::array<uint8_t, 5> basic{};
+    std::array<int32_t, 5> experience{};
+    uint8_t gallery_mode = 0;
+    std::string gallery;
+    int32_t face = 0;
+    int32_t face_seed = 0;
+    bool operator==(const tcarried&) const = default;
+};
+
+std::map<std::string, tcarried> squad_of_side_1() {
+    std::map<std::string, tcarried> out;
+    for (int32_t id = 1; id <= max_units; ++id) {
+        const pjednotka u = Jednotky[static_cast<size_t>(id)];
+        if (!u || u->kind != kind_person || u->side != 1) continue;
+        out[u->name] = {u->skills, u->base_skills, u->experience, u->gallery_mode, u->gallery, u->face, u->face_seed};
+    }
+    return out;
+}
+
+class DemoCampaignPlay : public test::DemoCampaignFolder {
+protected:
+    void SetUp() override {
+        DemoCampaignFolder::SetUp();
+        hooks_ = mission_end_hooks;
+        init_game_state();
+        init_random_streams(1);
+        clear_game_definitions();
+        load_game_definitions();
+        load_campaign_missions("Am");
+        list_campaign_saves();
+    }
+    void TearDown() override {
+        close_game();
+        free_script_runtime();
+        clear_game_definitions();
+        mission_end_hooks = hooks_;
+        team_selection_hook = nullptr;
+        skills_screen_hook = nullptr;
+        objectives_dialog_hook = nullptr;
+        script_hint_hook = nullptr;
+        runtime_error_hook = nullptr;
+        map_change_pending = false;
+        next_mission_name.clear();
+        init_game_state();
+        DemoCampaignFolder::TearDown();
+    }
+
+    // Sends every person of side 1 to its own hex of the ridge, then runs ticks until the mission
+    // ends (at most `limit`); the end state.
+    static int32_t play_to_the_ridge(int32_t limit) {
+        for (int32_t n = 0; n < limit && end_of_mission == 0; ++n) {
+            if (game_tick == 5) {
+                int32_t row = 18;
+                for (int32_t id = 1; id <= max_units; ++id) {
+                    const pjednotka u = Jednotky[static_cast<size_t>(id)];
+                    if (!u || u->kind != kind_person || u->side != 1 || !u->placed) continue;
+                    const int32_t x = map_geometry->hex_first_col[static_cast<size_t>(row)] + 43;
+                    queue_game_string(int_to_6digits(game_tick) + ">M0001:" + int_to_4digits(id) + " to:" +
+                                      int_to_4digits(x) + "," + int_to_4digits(row));
+                    row += 2;
+                }
+            }
+            GameTick();
+        }
+        return end_of_mission;
+    }
+
+    tmissionendhooks hooks_;
+};
+
+TEST_F(DemoCampaignPlay, SquadCarriesFromTheLandingToTheRidge) {
+    std::vector<std::vector<std::u16string>> dialogs;
+    std::vector<std::u16string> hints;
+    objectives_dialog_hook = [&](const std::vector<std::u16string>& lines) { dialogs.push_back(lines); };
+    script_hint_hook = [&](const std::u16string& text, int32_t) { hints.push_back(text); };
+
+    game_options[0] = 1;  // the player's setting: objectives shown when they change
+    std::vector<std::string> errors;
+    runtime_error_hook = [&](const std::string& e) { errors.push_back(e); };
+    // Mission 01 from the campaign's start.
+    start_campaign("Am", 1, false);
+    ASSERT_EQ(mission_path, "__Am\\01");
+    EXPECT_EQ(play_to_the_ridge(6000), 1);
+    const auto landing = squad_of_side_1();
+    for (const auto& e : errors) ADD_FAILURE() << e;
+    errors.clear();
+    ASSERT_EQ(landing.size(), 3u);
+    EXPECT_TRUE(landing.count("Arlen Voss") && landing.count("Mira Tal") && landing.count("Dale Rook"));
+    EXPECT_EQ(landing.at("Arlen Voss").gallery_mode, 1);
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].size(), 4u);  // two headings, two objectives
+    ASSERT_EQ(hints.size(), 1u);
+    EXPECT_EQ(hints[0].substr(0, 14), u"Select the who");
+    EXPECT_EQ(mission_objectives.front().state, 'X');
+
+    // The campaign save of the won mission, leading on to mission 02.
+    ASSERT_TRUE(current_campaign_save);
+    EXPECT_EQ(current_campaign_save->mission, 1);
+    const std::string save = current_campaign_save->name;
+    EXPECT_TRUE(fs::exists(saves() / (save + ".snm")));
+    close_game();
+
+    // Mission 02 from that save: the same people, then the reward for the landing.
+    std::map<std::string, tcarried> before_reward;
+    int32_t reward = 0;
+    skills_screen_hook = [&](tskillsscreen& screen) {
+        reward = screen.experience;
+        before_reward = squad_of_side_1();
+        for (auto& p : screen.people) p.chosen_skill = 1;
+    };
+    list_campaign_saves();
+    start_campaign(save + ".txt", 2, false);
+    ASSERT_EQ(mission_path, "__Am\\02");
+    GameTick();
+    EXPECT_EQ(before_reward, landing);
+    EXPECT_EQ(reward, (0 * (900 - 500) / 3 + 500) * 30);
+    const auto rewarded = squad_of_side_1();
+    for (const auto& [name, p] : landing) EXPECT_EQ(rewarded.at(name).experience[1], p.experience[1] + reward) << name;
+
+    EXPECT_EQ(play_to_the_ridge(6000), 1);
+    // The quick-restart save is the saved-game writer's; until it is there the call only reports.
+    for (const auto& e : errors) EXPECT_NE(e.find("SaveForQuickRestart"), std::string::npos) << e;
+    ASSERT_TRUE(current_campaign_save);
+    EXPECT_EQ(current_campaign_save->mission, 2);
+    EXPECT_EQ(campaign.missions[2].next_count, 0);
+}
+
+TEST_F(DemoCampaignPlay, MapChangeLoadsTheNextMapWithTheState) {
+    start_campaign("Am", 1, false);
+    GameTick();
+    ZuveValueHolder v;
+    set_var_int(v.v, 11);
+    save_campaign_variable("Carried", v.v, 0);
+    {
+        ScriptRunner runner;
+        runner.load("starting\nbegin\nChangeMap('', '__Am\\02');\nend;\n");
+        runner.run_ticks(1);
+        ASSERT_TRUE(runner.errors().empty()) << runner.errors().front();
+    }
+    ASSERT_TRUE(map_change_pending);
+    EXPECT_TRUE(fs::exists(dir_.path() / "UserProfiles" / "normal" / "Player" / "TempSaves" / "tmp.vtp"));
+    close_game();
+    start_mission(next_mission_name);
+    EXPECT_EQ(mission_path, "__Am\\02");
+    EXPECT_TRUE(campaign_variable_exists("carried", 0));
+}
+
+}  // namespace
+}  // namespace vnta
