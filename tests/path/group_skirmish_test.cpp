@@ -15,6 +15,8 @@
 #include "save/save_stream.hpp"
 #include "script/script_runner.hpp"
 #include "sim/task_list.hpp"
+#include "sim/tick_steps.hpp"
+#include "support/mc_section.hpp"
 #include "support/temp_dir.hpp"
 #include "support/test_world.hpp"
 #include "world/def_techs.hpp"
@@ -137,24 +139,9 @@ private:
 
 // ---- Saved block ----
 
-std::string write_section(bool binary) {
-    TempDir dir(true);
-    save_binary_mode = binary;
-    save_open("mc.dat");
-    write_mc_commands();
-    save_close();
-    return platform::read_file(dir.path() / "mc.dat").value_or("<missing>");
-}
+using test::read_mc_section;
+using test::write_mc_section;
 
-void read_section(bool binary, const std::string& bytes) {
-    save_binary_mode = binary;
-    load_open_data(bytes);
-    struct Close {
-        ~Close() { load_close(); }
-    } close;
-    if (load_keyword() != kw("MC_COMMANDS")) throw std::runtime_error("no section");
-    read_mc_commands();
-}
 
 TEST_F(SkirmishTest, KindBlockRoundTripsInBothForms) {
     pjednotka a = world_.person(5, 5, 1, class_engineer);
@@ -184,7 +171,7 @@ TEST_F(SkirmishTest, KindBlockRoundTripsInBothForms) {
     intlist_add(s.crate_lists[2], mcs_hex_code(3, 4));
     intlist_add(s.crate_lists[7], mcs_hex_code(5, 6));
     s.need_crates = true;
-    const std::string text = write_section(false);
+    const std::string text = write_mc_section(false);
     EXPECT_NE(text.find("TASKS\r\n"), std::string::npos) << text;
     const size_t end_of_tasks = text.find("END_OF_TASKS");
     ASSERT_NE(end_of_tasks, std::string::npos);
@@ -192,10 +179,10 @@ TEST_F(SkirmishTest, KindBlockRoundTripsInBothForms) {
     EXPECT_NE(text.find("VEHICLE 1 1"), std::string::npos);
     EXPECT_NE(text.find("AREA 0 1 6"), std::string::npos);
     for (bool binary : {false, true}) {
-        const std::string first = write_section(binary);
+        const std::string first = write_mc_section(binary);
         init_mc_pool();
-        read_section(binary, first);
-        EXPECT_EQ(write_section(binary), first) << binary;
+        read_mc_section(binary, first);
+        EXPECT_EQ(write_mc_section(binary), first) << binary;
         const tmcskirmish* back = skirmish_of(slot);
         ASSERT_NE(back, nullptr);
         EXPECT_EQ(back->strategy.size(), 7u);
@@ -225,7 +212,7 @@ TEST_F(SkirmishTest, SavesNamingPlacesOutsideTheTablesAreRefused) {
     for (const Case& c : cases) {
         init_mc_pool();
         try {
-            read_section(false, std::string("MC_COMMANDS IDENT 1 7 SPECS ") + c.block + " END_OF_SPECS LAST END_OF_MC_COMMANDS");
+            read_mc_section(false, std::string("MC_COMMANDS IDENT 1 7 SPECS ") + c.block + " END_OF_SPECS LAST END_OF_MC_COMMANDS");
             ADD_FAILURE() << "accepted: " << c.block;
         } catch (const ESaveStreamError& e) {
             EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
@@ -235,7 +222,7 @@ TEST_F(SkirmishTest, SavesNamingPlacesOutsideTheTablesAreRefused) {
     // The lenient items the block keeps: an unknown used mark, a crate list outside 1..7 read as
     // nothing, UNITS and AREA skipping their list unless their number is 0.
     init_mc_pool();
-    read_section(false, "MC_COMMANDS IDENT 1 7 SPECS VEHICLE 2 3 0 0 0 0 0 0 UNITS 1 AREA 1 CRATE 7 1 5 "
+    read_mc_section(false, "MC_COMMANDS IDENT 1 7 SPECS VEHICLE 2 3 0 0 0 0 0 0 UNITS 1 AREA 1 CRATE 7 1 5 "
                         "END_OF_SPECS LAST END_OF_MC_COMMANDS");
     ASSERT_NE(skirmish_of(1), nullptr);
     EXPECT_FALSE(skirmish_of(1)->vehicle_slots[2].used);
@@ -255,7 +242,7 @@ TEST_F(SkirmishTest, FuzzSeedsAreReadAsIntended) {
         init_mc_pool();
         const bool damaged = std::string(name).find("damaged") != std::string::npos;
         try {
-            read_section(false, "MC_COMMANDS " + bytes.substr(1));
+            read_mc_section(false, "MC_COMMANDS " + bytes.substr(1));
             EXPECT_FALSE(damaged) << name;
             const tmcskirmish* s = skirmish_of(5);
             ASSERT_NE(s, nullptr);
@@ -542,6 +529,31 @@ TEST_F(SkirmishTest, ResearchPlansTheMissingRequirementAtTheItemsRank) {
     EXPECT_EQ(d->x, 31);
     EXPECT_DOUBLE_EQ(d->priority, mcs_rank_priority(6));
     EXPECT_EQ(tasks_of(lab), "i:31");
+}
+
+// The orders run through the unit step for 40 planning steps without a fault, the collectors
+// holding their collect tasks.
+TEST_F(SkirmishTest, OrdersRunThroughTheGameTick) {
+    pjednotka depot = depot_with_base(10, 10);
+    std::vector<pjednotka> engineers;
+    for (int32_t i = 0; i < 4; ++i) engineers.push_back(world_.person(14 + i, 14, 1, class_engineer));
+    world_.crate(22, 22, 1, 3);
+    const int32_t id = skirmish_of_units(engineers);
+    tmcskirmish& s = rec(id);
+    s.depot = depot->id;
+    intlist_add(s.crate_lists[3], mcs_hex_code(22, 22));
+    s.positions[2][0] = {24, 12, 0};
+    building_item(s, b_workshop, 1);
+    bool collecting = false;
+    for (int32_t tick = 0; tick < 600; ++tick) {
+        StepAllUnits();
+        mc_step_all();
+        ++game_tick;
+        for (pjednotka e : engineers)
+            if (Jednotky[static_cast<size_t>(e->id)] == e && e->tasks && e->tasks->letter == 's') collecting = true;
+    }
+    EXPECT_TRUE(collecting);
+    EXPECT_EQ(rec(id).side, 1);
 }
 
 // ---- Orders ----
