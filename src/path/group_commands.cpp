@@ -4,6 +4,7 @@
 
 #include "path/group_command_helpers.hpp"
 #include "path/group_registry.hpp"
+#include "path/group_skirmish.hpp"
 #include "save/save_stream.hpp"
 #include "script/event_table.hpp"
 #include "script/script_threads.hpp"
@@ -22,6 +23,7 @@ namespace {
 std::array<tmckindentry, mc_kind_max + 1> make_kinds() {
     std::array<tmckindentry, mc_kind_max + 1> kinds{};
     kinds[mc_kind_registry] = {true, mc_registry_rules()};
+    kinds[mc_kind_skirmish] = {true, mc_skirmish_rules()};
     kinds[mc_kind_custom] = {true, tmckind{}};  // member lists only, never stepped
     return kinds;
 }

@@ -1,4 +1,5 @@
 #include "path/group_commands.hpp"
+#include "path/group_skirmish.hpp"
 #include "sim/action_completion.hpp"
 
 #include <array>
@@ -663,6 +664,7 @@ bool release_built_vehicle(pjednotka f) {
     v->move_x = v->x;
     v->move_y = v->y;
     raise_event_2(zuve_event::VehicleConstructed, v->id, f->id);
+    mc_skirmish_vehicle_built(v);
     return true;
 }
 

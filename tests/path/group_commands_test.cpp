@@ -13,6 +13,7 @@
 #include "platform/files.hpp"
 #include "save/save_stream.hpp"
 #include "script/script_runner.hpp"
+#include "support/mc_section.hpp"
 #include "support/temp_dir.hpp"
 #include "support/test_world.hpp"
 
@@ -286,25 +287,9 @@ on McDefendReturnsUnit(mc, u) do log := log ^ [[2, mc, u]];
     EXPECT_EQ(d.unit_count, 2);
 }
 
-// Writes the section into a file of the form and returns its bytes.
-std::string write_section(bool binary) {
-    TempDir dir(true);
-    save_binary_mode = binary;
-    save_open("mc.dat");
-    write_mc_commands();
-    save_close();
-    return platform::read_file(dir.path() / "mc.dat").value_or("<missing>");
-}
+using test::read_mc_section;
+using test::write_mc_section;
 
-void read_section(bool binary, const std::string& bytes) {
-    save_binary_mode = binary;
-    load_open_data(bytes);
-    struct Close {
-        ~Close() { load_close(); }
-    } close;
-    if (load_keyword() != kw("MC_COMMANDS")) throw std::runtime_error("no section");
-    read_mc_commands();
-}
 
 TEST_F(GroupCommandTest, SectionTextForm) {
     pjednotka a = world_.person(5, 5, 1);
@@ -315,7 +300,7 @@ TEST_F(GroupCommandTest, SectionTextForm) {
     free_mc(gone.id);
     mc.params[1] = 2;
     mc.params[3] = -1;
-    EXPECT_EQ(write_section(false),
+    EXPECT_EQ(write_mc_section(false),
               "MC_COMMANDS\r\n"
               "  IDENT 256 0\r\n"
               "  IDENT 1 8\r\n"
@@ -361,10 +346,10 @@ TEST_F(GroupCommandTest, SectionRoundTripsInBothForms) {
     ASSERT_EQ(r.found_count, 1);
     free_mc(gone.id);
     for (bool binary : {false, true}) {
-        const std::string first = write_section(binary);
+        const std::string first = write_mc_section(binary);
         init_mc_pool();
-        read_section(binary, first);
-        EXPECT_EQ(write_section(binary), first) << binary;
+        read_mc_section(binary, first);
+        EXPECT_EQ(write_mc_section(binary), first) << binary;
         EXPECT_EQ(mc_high_water, 4);
         EXPECT_EQ(mc_pool[0].kind, 0);
         EXPECT_EQ(mc_pool[0].id, 256);
@@ -373,7 +358,7 @@ TEST_F(GroupCommandTest, SectionRoundTripsInBothForms) {
         EXPECT_EQ(alloc_mc(), 512);  // the freed slot's next id is a new one
     }
     // The Registry is written first.
-    const std::string text = write_section(false);
+    const std::string text = write_mc_section(false);
     EXPECT_LT(text.find("IDENT 3 3"), text.find("IDENT 256 0"));
 }
 
@@ -407,7 +392,7 @@ TEST_F(GroupCommandTest, DamagedSectionsAreRefusedAndLeaveThePoolEmpty) {
         init_mc_pool();
         make(mc_kind_custom, 1);  // the pool was not empty before
         try {
-            read_section(false, "MC_COMMANDS " + c.body);
+            read_mc_section(false, "MC_COMMANDS " + c.body);
             ADD_FAILURE() << "accepted: " << c.body.substr(0, 60);
         } catch (const ESaveStreamError& e) {
             EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
@@ -429,7 +414,7 @@ TEST_F(GroupCommandTest, FuzzSeedsAreReadAsIntended) {
         const bool damaged = std::string(name).find("damaged") != std::string::npos;
         try {
             const bool binary = bytes[0] % 2 == 0;
-            read_section(binary, (binary ? std::string(1, static_cast<char>(kw("MC_COMMANDS"))) : "MC_COMMANDS ") +
+            read_mc_section(binary, (binary ? std::string(1, static_cast<char>(kw("MC_COMMANDS"))) : "MC_COMMANDS ") +
                                      bytes.substr(1));
             EXPECT_FALSE(damaged) << name;
             ASSERT_NE(mc_pool[3].registry, nullptr) << name;
