@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "path/group_registry.hpp"
+#include "path/group_repair.hpp"
+#include "path/group_withdraw.hpp"
 #include "sim/side_tables.hpp"
 #include "support/service_commands.hpp"
 
@@ -32,7 +36,7 @@ protected:
     static tmc& registry() {
         tmc& mc = new_command(mc_kind_registry, 0);
         mc.priority = static_cast<int8_t>(128);
-        ListValue options("[[1, 5], 7]");
+        ListValue options("[[1, 5], 7, [2, [20, 20, 60]]]");
         mc_registry_create(slot(mc), 1, options.first());
         return mc;
     }
@@ -45,13 +49,16 @@ protected:
     }
     // An enemy soldier of side 2.
     pjednotka enemy(int32_t x, int32_t y) { return world_.person(x, y, 2); }
-    // A turret (or bunker) that reaches `range` hexes.
+    // A turret (or bunker) of a powered base that reaches `range` hexes.
     pjednotka gun(int32_t x, int32_t y, int32_t kind, int32_t range) {
+        if (base_ == 0) base_ = world_.base(1);
         pjednotka b = world_.building(x, y, 0, 1, kind);
+        b->base = static_cast<int16_t>(base_);
         b->fire_kind = 4;
         b->fire_max_range = static_cast<uint8_t>(range);
         return b;
     }
+    int32_t base_ = 0;
 };
 
 TEST_F(DefendTest, CreationTakesPlacedUnitsOfTheSideAndTheOptions) {
@@ -181,6 +188,7 @@ TEST_F(DefendTest, AMechanicIsRetrainedOnTheWayToABreastwork) {
             EXPECT_EQ(mechanic->tasks->next->param1, class_soldier);
         }
         free_unit_tasks(mechanic);
+        mechanic->mc_id = 0;  // the next case's pool has a new command in that slot
     }
     (void)reg;
 }
@@ -216,6 +224,28 @@ TEST_F(DefendTest, KindBlockRoundTrips) {
     EXPECT_GT(back.defend->strength.sum, 0);
     EXPECT_THROW(read_section(false, "MC_COMMANDS IDENT 1 4 SPECS FLAG 1 END_OF_SPECS LAST END_OF_MC_COMMANDS"),
                  ESaveStreamError);
+}
+
+// The fuzz target's seeds for these kinds: the full one is taken with every block linked, the
+// damaged one is refused.
+TEST_F(DefendTest, FuzzSeedsAreReadAsIntended) {
+    const std::filesystem::path corpus =
+        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "fuzz" / "corpus" / "mc_commands";
+    const std::string full = platform::read_file(corpus / "text_service_kinds.txt").value_or("");
+    ASSERT_FALSE(full.empty());
+    read_section(false, "MC_COMMANDS " + full.substr(1));
+    ASSERT_NE(mc_pool[1].defend, nullptr);
+    EXPECT_EQ(mc_pool[1].defend->registry, mc_pool[3].registry);
+    EXPECT_FALSE(mc_pool[1].defend->change_to_mechanics);
+    ASSERT_NE(mc_pool[2].repair, nullptr);
+    EXPECT_EQ(list_length(mc_pool[2].repair->workers), 2);
+    EXPECT_EQ(mc_pool[2].repair->capture_building_area, 2);
+    ASSERT_NE(mc_pool[4].withdraw, nullptr);
+    EXPECT_EQ(mc_pool[4].withdraw->repair_id, 2);
+    EXPECT_EQ(mc_pool[4].withdraw->vehicle_area.radius, 3);
+    const std::string damaged = platform::read_file(corpus / "text_service_damaged.txt").value_or("");
+    ASSERT_FALSE(damaged.empty());
+    EXPECT_THROW(read_section(false, "MC_COMMANDS " + damaged.substr(1)), ESaveStreamError);
 }
 
 }  // namespace

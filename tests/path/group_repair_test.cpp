@@ -41,7 +41,7 @@ TEST_F(RepairTest, NeedsOfPatients) {
         int32_t need;
     };
     const Case cases[] = {
-        {kind_person, 1000, 0},   {kind_person, 571, 287},  {kind_person, 501, 333},  {kind_person, 500, 550},
+        {kind_person, 1001, 0},   {kind_person, 1000, 1},   {kind_person, 571, 287},  {kind_person, 501, 333},  {kind_person, 500, 550},
         {kind_person, 251, 799},  {kind_person, 250, 1000}, {kind_vehicle, 1000, 0},  {kind_vehicle, 251, 749},
         {kind_vehicle, 250, 900}, {kind_building, 999, 1},  {kind_building, 250, 1000},
     };
@@ -116,21 +116,22 @@ TEST_F(RepairTest, NoPersonAmongTheWorkersAssignsNothing) {
     EXPECT_EQ(depot->mc_id, 0);
 }
 
-// The weighted people sum is need x 140 / 80; above 500 it is worth a healer, and per(sum, 1) not
-// below 200 is worth a second one.
+// The weighted people sum is need x 140 / 80: per(sum, healers) not below 200 is worth one more
+// healer, so a sum of 502 with one healer takes the second, a sum of 117 does not.
 TEST_F(RepairTest, TheWeightedSumDecidesHowManyHealers) {
     struct Case {
-        int32_t hp;       // need 287 weighs 502, need 286 weighs 500
+        int32_t hp;       // need 287 weighs 502, need 67 weighs 117
         int32_t healing;  // healers given 'l'
     };
     int32_t y = 0;
-    for (const Case c : {Case{571, 2}, Case{572, 0}}) {
+    for (const Case c : {Case{571, 2}, Case{900, 1}}) {
         init_mc_pool();
         y += 10;
         pjednotka h1 = person(10, y, 4);
         pjednotka h2 = person(11, y, 4);
         pjednotka patient = person(13, y, 1, c.hp);
         tmc& mc = repair(test::id_list({h1, h2}), test::id_list({patient}));
+        mc.repair->people_limit = 1000;
         act(mc);
         int32_t healing = 0;
         for (pjednotka h : {h1, h2})

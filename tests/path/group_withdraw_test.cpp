@@ -87,6 +87,7 @@ TEST_F(WithdrawTest, OrdersByArea) {
     pjednotka car = world_.vehicle(10, 10, 0, 1);
     pjednotka driver = world_.driver_for(car);
     pjednotka far_car = world_.vehicle(30, 20, 0, 1);
+    world_.driver_for(far_car);
     for (pjednotka u : {walker, away, housed, car, far_car}) u->hp = 300;
     test::add_task(walker, 'M');
     tmc& mc = withdraw(test::id_list({walker, away, housed, car, far_car}));
