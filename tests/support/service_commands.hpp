@@ -93,6 +93,7 @@ on McDone(mc, how) do log := log ^ [[24, mc, how]];
     // The log so far, then cleared.
     static std::string take_log(ScriptRunner& runner) {
         const std::string s = runner.variable("log").type == zuve_empty ? "" : runner.text("log");
+        finalize_var(runner.variable("log"));
         clear_var(runner.variable("log"));
         return s;
     }
