@@ -3,8 +3,11 @@
 #include <string>
 
 #include "path/group_command_helpers.hpp"
+#include "path/group_defend.hpp"
 #include "path/group_registry.hpp"
+#include "path/group_repair.hpp"
 #include "path/group_skirmish.hpp"
+#include "path/group_withdraw.hpp"
 #include "save/save_stream.hpp"
 #include "script/event_table.hpp"
 #include "script/script_threads.hpp"
@@ -24,6 +27,9 @@ std::array<tmckindentry, mc_kind_max + 1> make_kinds() {
     std::array<tmckindentry, mc_kind_max + 1> kinds{};
     kinds[mc_kind_registry] = {true, mc_registry_rules()};
     kinds[mc_kind_skirmish] = {true, mc_skirmish_rules()};
+    kinds[mc_kind_defend] = {true, mc_defend_rules()};
+    kinds[mc_kind_repair] = {true, mc_repair_rules()};
+    kinds[mc_kind_withdraw] = {true, mc_withdraw_rules()};
     kinds[mc_kind_custom] = {true, tmckind{}};  // member lists only, never stepped
     return kinds;
 }

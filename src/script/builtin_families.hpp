@@ -41,6 +41,8 @@ void install_unit_tag_builtins(ZuveBuiltinBodies& bodies);
 void install_group_command_builtins(ZuveBuiltinBodies& bodies);
 // The Skirmish command: creation, configuration and the strategy filter (404 to 413).
 void install_mc_skirmish_builtins(ZuveBuiltinBodies& bodies);
+// The Defend, Repair and Withdraw group commands (401, 414, 415).
+void install_mc_defend_repair_withdraw_builtins(ZuveBuiltinBodies& bodies);
 // Orders to units (111 to 230: the Com built-ins and their AddCom twins).
 void install_script_order_builtins(ZuveBuiltinBodies& bodies);
 // Units, task lists, target priorities, artefacts, side contacts and counters (432 to 529, in
