@@ -2,7 +2,10 @@
 
 #include <string>
 
+#include "path/group_attack.hpp"
 #include "path/group_command_helpers.hpp"
+#include "path/group_move.hpp"
+#include "path/group_patrol.hpp"
 #include "path/group_registry.hpp"
 #include "save/save_stream.hpp"
 #include "script/event_table.hpp"
@@ -21,7 +24,10 @@ namespace {
 
 std::array<tmckindentry, mc_kind_max + 1> make_kinds() {
     std::array<tmckindentry, mc_kind_max + 1> kinds{};
+    kinds[mc_kind_move] = {true, mc_move_rules()};
     kinds[mc_kind_registry] = {true, mc_registry_rules()};
+    kinds[mc_kind_attack] = {true, mc_attack_rules()};
+    kinds[mc_kind_patrol] = {true, mc_patrol_rules()};
     kinds[mc_kind_custom] = {true, tmckind{}};  // member lists only, never stepped
     return kinds;
 }

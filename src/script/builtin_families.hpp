@@ -39,6 +39,8 @@ std::string debug_log_text(const tzuvevalue& v);
 void install_unit_tag_builtins(ZuveBuiltinBodies& bodies);
 // Group commands: waits, queries, membership, Registry and Custom (385 to 396, 399, 400, 416).
 void install_group_command_builtins(ZuveBuiltinBodies& bodies);
+// The Move, Attack and Patrol group commands (398, 402, 403).
+void install_mc_move_attack_patrol_builtins(ZuveBuiltinBodies& bodies);
 // Orders to units (111 to 230: the Com built-ins and their AddCom twins).
 void install_script_order_builtins(ZuveBuiltinBodies& bodies);
 // Units, task lists, target priorities, artefacts, side contacts and counters (432 to 529, in
