@@ -129,12 +129,6 @@ void attack_discard(tmc& mc) {
 
 bool attack_has_specs(const tmc& mc) { return mc.attack != nullptr; }
 
-void save_line(uint8_t keyword, int32_t value) {
-    save_keyword(keyword);
-    save_int(value);
-    save_newline();
-}
-
 void save_bool_line(uint8_t keyword, bool value) {
     save_keyword(keyword);
     save_bool(value);
@@ -150,9 +144,9 @@ void save_list_item(uint8_t keyword, const tzuvelistitem* list) {
 void attack_save(int32_t slot) {
     const tmcattack* a = attack_of(slot);
     if (!a) return;
-    save_line(kw("IDENT"), a->id);
-    save_line(kw("SIDE"), a->side);
-    save_line(kw("REGID"), a->registry_id);
+    save_int_line(kw("IDENT"), a->id);
+    save_int_line(kw("SIDE"), a->side);
+    save_int_line(kw("REGID"), a->registry_id);
     save_list_item(kw("UNITS"), a->attackers);
     save_list_item(kw("NEW_UNITS"), a->targets);
     save_fight_places(a->settings);
@@ -160,12 +154,6 @@ void attack_save(int32_t slot) {
     save_fight_limits(a->settings);
     save_bool_line(kw("NOSTOP"), a->no_stop != 0);
     save_bool_line(kw("DEADUNIT"), a->murder != 0);
-}
-
-[[noreturn]] void refuse(uint8_t k) {
-    if (k == keyword_unknown) raise_unknown_keyword();
-    if (k == keyword_end) raise_load_error("Group-command section ends early");
-    raise_unexpected_keyword(k);
 }
 
 void attack_load(int32_t slot) {
@@ -197,7 +185,7 @@ void attack_load(int32_t slot) {
         } else if (k == kw("DEADUNIT")) {
             a->murder = load_bool() ? 1 : 0;
         } else {
-            refuse(k);
+            refuse_specs_keyword(k);
         }
     }
     tmc& mc = record(slot);
@@ -236,7 +224,19 @@ tmckind mc_attack_rules() {
     return k;
 }
 
-// ---- Shared with the Patrol command ----
+// ---- Shared with the Patrol and Move commands ----
+
+void save_int_line(uint8_t keyword, int32_t value) {
+    save_keyword(keyword);
+    save_int(value);
+    save_newline();
+}
+
+void refuse_specs_keyword(uint8_t k) {
+    if (k == keyword_unknown) raise_unknown_keyword();
+    if (k == keyword_end) raise_load_error("Group-command section ends early");
+    raise_unexpected_keyword(k);
+}
 
 void apply_fight_setting(tmcfightsettings& s, const tzuvelistitem* pair) {
     if (!pair || !pair->next) return;
@@ -262,9 +262,9 @@ void save_fight_places(const tmcfightsettings& s) {
 }
 
 void save_fight_limits(const tmcfightsettings& s) {
-    save_line(kw("OUT_OF_FUEL"), s.fuel_limit);
-    save_line(kw("RETREAT_LIVES_PEOPLE"), s.people_retreat_health);
-    save_line(kw("RETREAT_LIVES_VEHICLES"), s.vehicle_retreat_health);
+    save_int_line(kw("OUT_OF_FUEL"), s.fuel_limit);
+    save_int_line(kw("RETREAT_LIVES_PEOPLE"), s.people_retreat_health);
+    save_int_line(kw("RETREAT_LIVES_VEHICLES"), s.vehicle_retreat_health);
 }
 
 bool load_fight_setting(tmcfightsettings& s, uint8_t k) {

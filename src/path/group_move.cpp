@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "path/group_attack.hpp"
 #include "save/save_stream.hpp"
 #include "script/event_table.hpp"
 #include "script/script_threads.hpp"
@@ -158,12 +159,6 @@ void move_save(int32_t slot) {
     }
 }
 
-[[noreturn]] void refuse(uint8_t k) {
-    if (k == keyword_unknown) raise_unknown_keyword();
-    if (k == keyword_end) raise_load_error("Group-command section ends early");
-    raise_unexpected_keyword(k);
-}
-
 int16_t load_int16(const char* what) {
     const int32_t v = load_int();
     if (v < INT16_MIN || v > INT16_MAX) raise_load_error(std::string(what) + " " + std::to_string(v) + " out of range");
@@ -193,7 +188,7 @@ void move_load(int32_t slot) {
                     } else if (f == kw("DISTANCE")) {
                         m.distance = load_int16("Distance");
                     } else {
-                        refuse(f);
+                        refuse_specs_keyword(f);
                     }
                 }
             }
@@ -214,7 +209,7 @@ void move_load(int32_t slot) {
         } else if (k == kw("RESTRICTS")) {
             mc.stuck_unit = load_int();
         } else {
-            refuse(k);
+            refuse_specs_keyword(k);
         }
     }
 }

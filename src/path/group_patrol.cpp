@@ -39,20 +39,14 @@ void patrol_discard(tmc& mc) {
 
 bool patrol_has_specs(const tmc& mc) { return mc.patrol != nullptr; }
 
-void save_line(uint8_t keyword, int32_t value) {
-    save_keyword(keyword);
-    save_int(value);
-    save_newline();
-}
-
 constexpr char hex_digits[] = "0123456789ABCDEF";
 
 void patrol_save(int32_t slot) {
     const tmcpatrol* p = patrol_of(slot);
     if (!p) return;
-    save_line(kw("IDENT"), p->id);
-    save_line(kw("SIDE"), p->side);
-    save_line(kw("REGID"), p->registry_id);
+    save_int_line(kw("IDENT"), p->id);
+    save_int_line(kw("SIDE"), p->side);
+    save_int_line(kw("REGID"), p->registry_id);
     if (p->patrollers) {
         save_keyword(kw("UNITS"));
         save_list(p->patrollers);
@@ -119,12 +113,6 @@ std::unique_ptr<tpatrolmap> load_patrol_map() {
     return m;
 }
 
-[[noreturn]] void refuse(uint8_t k) {
-    if (k == keyword_unknown) raise_unknown_keyword();
-    if (k == keyword_end) raise_load_error("Group-command section ends early");
-    raise_unexpected_keyword(k);
-}
-
 void patrol_load(int32_t slot) {
     auto p = std::make_unique<tmcpatrol>();
     p->settings.people_retreat_health = 0;
@@ -146,7 +134,7 @@ void patrol_load(int32_t slot) {
         } else if (k == kw("AREAS")) {
             p->map = load_patrol_map();
         } else {
-            refuse(k);
+            refuse_specs_keyword(k);
         }
     }
     tmc& mc = record(slot);

@@ -50,37 +50,15 @@ on McAttackDone(reg, able) do log := log ^ [[36, reg, able]];
         save_binary_mode = false;
     }
 
-    static int32_t registry() {
-        const int32_t id = alloc_mc();
-        tmc& mc = mc_pool[static_cast<size_t>(id % 256)];
-        mc.id = id;
-        mc.kind = mc_kind_registry;
-        mc.priority = static_cast<int8_t>(128);
-        mc_registry_create(id % 256, 1, nullptr);
-        return id;
-    }
-    // A new pool for the next case; the units of the last one belong to no command.
-    static void fresh_pool() {
-        init_mc_pool();
-        for (pjednotka u : Jednotky)
-            if (u) u->mc_id = 0;
-    }
+    static int32_t registry() { return test::make_registry(1); }
+    static void fresh_pool() { test::fresh_mc_pool(); }
     tmcregistry& reg() const { return *mc_pool[static_cast<size_t>(registry_ % 256)].registry; }
 
     // An Attack command on the Registry, made as McAttack makes it; `options` as a script list.
     int32_t attack(const std::vector<pjednotka>& units, const std::string& options = "[]") {
-        const int32_t id = alloc_mc();
-        tmc& mc = mc_pool[static_cast<size_t>(id % 256)];
-        mc.id = id;
-        mc.kind = mc_kind_attack;
-        mc.priority = 5;
-        ZuveValueHolder list;
-        set_var_empty_list(list.v);
-        tzuvelistitem* tail = nullptr;
-        for (pjednotka u : units) list_append_int(list.v, tail, u->id);
-        mc_set_units(mc, list.v.payload.first, false);
-        mc_attack_create(id % 256, list.v.payload.first, registry_, ScriptList(options).first());
-        return id;
+        const int32_t slot = test::make_mc(mc_kind_attack, 5, units);
+        mc_attack_create(slot, test::unit_list(units).first(), registry_, ScriptList(options).first());
+        return mc_pool[static_cast<size_t>(slot)].id;
     }
     static tmcattack& rec(int32_t id) { return *mc_pool[static_cast<size_t>(id % 256)].attack; }
 

@@ -3,8 +3,10 @@
 // letters, and the group-command section written to and read from a stream of either form.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "path/group_commands.hpp"
+#include "path/group_registry.hpp"
 #include "platform/files.hpp"
 #include "save/save_stream.hpp"
 #include "script/script_value.hpp"
@@ -50,6 +52,39 @@ public:
 private:
     ZuveValueHolder holder_;
 };
+
+// The script list of the units' numbers.
+inline ScriptList unit_list(const std::vector<pjednotka>& units) {
+    std::string text = "[";
+    for (pjednotka u : units) text += (text.size() > 1 ? "," : "") + std::to_string(u->id);
+    return ScriptList(text + "]");
+}
+
+// A record taken as the creating built-ins take it: id, kind, priority; then its members
+// (without crews). The slot.
+inline int32_t make_mc(uint8_t kind, int32_t priority, const std::vector<pjednotka>& units) {
+    const int32_t id = alloc_mc();
+    tmc& mc = mc_pool[static_cast<size_t>(id % 256)];
+    mc.id = id;
+    mc.kind = kind;
+    mc.priority = static_cast<int8_t>(priority);
+    if (kind != mc_kind_registry) mc_set_units(mc, unit_list(units).first(), false);
+    return id % 256;
+}
+
+// A Registry of the side with its defaults, made as McRegistry makes it; its id.
+inline int32_t make_registry(int32_t side) {
+    const int32_t slot = make_mc(mc_kind_registry, 128, {});
+    mc_registry_create(slot, side, nullptr);
+    return mc_pool[static_cast<size_t>(slot)].id;
+}
+
+// A new pool for the next case of a table; the units of the last one belong to no command.
+inline void fresh_mc_pool() {
+    init_mc_pool();
+    for (pjednotka u : Jednotky)
+        if (u) u->mc_id = 0;
+}
 
 // The task letters of a unit, in order.
 inline std::string task_letters(const tclovek* u) {

@@ -25,12 +25,11 @@ using test::VehicleMake;
 
 using thexes = std::vector<std::pair<int32_t, int32_t>>;
 
-void append_pair(tzuvevalue& list, tzuvelistitem*& tail, std::initializer_list<int32_t> values) {
-    ZuveValueHolder pair;
-    set_var_empty_list(pair.v);
-    tzuvelistitem* pair_tail = nullptr;
-    for (int32_t v : values) list_append_int(pair.v, pair_tail, v);
-    list_append_copy(list, tail, pair.v);
+// "[[a, b],[c, d]]" of the pairs.
+std::string pairs_text(const thexes& pairs) {
+    std::string text = "[";
+    for (const auto& [a, b] : pairs) text += (text.size() > 1 ? ",[" : "[") + std::to_string(a) + "," + std::to_string(b) + "]";
+    return text + "]";
 }
 
 class MoveTest : public ::testing::Test {
@@ -47,27 +46,12 @@ protected:
 
     // A Move command made as McMove makes it; options as [option, value] pairs.
     static int32_t move(const std::vector<pjednotka>& units, const thexes& waypoints, const thexes& options = {}) {
-        const int32_t id = alloc_mc();
-        tmc& mc = mc_pool[static_cast<size_t>(id % 256)];
-        mc.id = id;
-        mc.kind = mc_kind_move;
-        ZuveValueHolder u, w, o;
-        for (ZuveValueHolder* h : {&u, &w, &o}) set_var_empty_list(h->v);
-        tzuvelistitem* ut = nullptr;
-        for (pjednotka p : units) list_append_int(u.v, ut, p->id);
-        tzuvelistitem* wt = nullptr;
-        for (const auto& [x, y] : waypoints) append_pair(w.v, wt, {x, y});
-        tzuvelistitem* ot = nullptr;
-        for (const auto& [option, value] : options) append_pair(o.v, ot, {option, value});
-        mc_move_create(id % 256, u.v.payload.first, w.v.payload.first, o.v.payload.first);
-        return id;
+        const int32_t slot = test::make_mc(mc_kind_move, 0, {});
+        mc_move_create(slot, test::unit_list(units).first(), test::ScriptList(pairs_text(waypoints)).first(),
+                       test::ScriptList(pairs_text(options)).first());
+        return mc_pool[static_cast<size_t>(slot)].id;
     }
-    // A new pool for the next case; the units of the last one belong to no command.
-    static void fresh_pool() {
-        init_mc_pool();
-        for (pjednotka u : Jednotky)
-            if (u) u->mc_id = 0;
-    }
+    static void fresh_pool() { test::fresh_mc_pool(); }
     static tmc& rec(int32_t id) { return mc_pool[static_cast<size_t>(id % 256)]; }
     static void step(int32_t id) { mc_move_step(id % 256); }
     static const tmcmovemember& member(int32_t id, int32_t position) {
@@ -266,7 +250,9 @@ TEST_F(MoveTest, BlockedByAStandingUnit) {
         EXPECT_EQ(letters(b), c.member_tasks) << c.name;
         EXPECT_EQ(letters(blocker), c.blocker_tasks) << c.name;
         EXPECT_EQ(blocker->unsuitable[1], c.priority) << c.name;
-        if (std::string(c.member_tasks) == "AM") EXPECT_EQ(a->tasks->target, blocker);
+        if (std::string(c.member_tasks) == "AM") {
+            EXPECT_EQ(a->tasks->target, blocker);
+        }
         // A blocker that belongs to the same command is left alone.
         blocker->mc_id = id;
         free_unit_tasks(blocker);

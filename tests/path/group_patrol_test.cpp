@@ -38,13 +38,7 @@ on McPatrolOutOfFuel(reg, unit) do log := log ^ [[37, reg, unit]];
 on McPatrolSeesEnemy(reg, unit) do log := log ^ [[38, reg, unit]];
 )");
         runner_.run_ticks(1);
-        const int32_t id = alloc_mc();
-        tmc& mc = mc_pool[static_cast<size_t>(id % 256)];
-        mc.id = id;
-        mc.kind = mc_kind_registry;
-        mc.priority = static_cast<int8_t>(128);
-        mc_registry_create(id % 256, 1, nullptr);
-        registry_ = id;
+        registry_ = test::make_registry(1);
     }
     ~PatrolTest() override {
         init_mc_pool();
@@ -54,17 +48,9 @@ on McPatrolSeesEnemy(reg, unit) do log := log ^ [[38, reg, unit]];
     tmcregistry& reg() const { return *mc_pool[static_cast<size_t>(registry_ % 256)].registry; }
 
     int32_t patrol(const std::vector<pjednotka>& units, const std::string& options = "[]") {
-        const int32_t id = alloc_mc();
-        tmc& mc = mc_pool[static_cast<size_t>(id % 256)];
-        mc.id = id;
-        mc.kind = mc_kind_patrol;
-        ZuveValueHolder list;
-        set_var_empty_list(list.v);
-        tzuvelistitem* tail = nullptr;
-        for (pjednotka u : units) list_append_int(list.v, tail, u->id);
-        mc_set_units(mc, list.v.payload.first, false);
-        mc_patrol_create(id % 256, list.v.payload.first, registry_, ScriptList(options).first());
-        return id;
+        const int32_t slot = test::make_mc(mc_kind_patrol, 0, units);
+        mc_patrol_create(slot, test::unit_list(units).first(), registry_, ScriptList(options).first());
+        return mc_pool[static_cast<size_t>(slot)].id;
     }
     static tmcpatrol& rec(int32_t id) { return *mc_pool[static_cast<size_t>(id % 256)].patrol; }
     // A scan tick of the Registry reporting these enemies.
