@@ -2,8 +2,11 @@
 
 #include <string>
 
+#include "path/group_attack.hpp"
 #include "path/group_command_helpers.hpp"
 #include "path/group_defend.hpp"
+#include "path/group_move.hpp"
+#include "path/group_patrol.hpp"
 #include "path/group_registry.hpp"
 #include "path/group_repair.hpp"
 #include "path/group_skirmish.hpp"
@@ -25,11 +28,14 @@ namespace {
 
 std::array<tmckindentry, mc_kind_max + 1> make_kinds() {
     std::array<tmckindentry, mc_kind_max + 1> kinds{};
+    kinds[mc_kind_move] = {true, mc_move_rules()};
     kinds[mc_kind_registry] = {true, mc_registry_rules()};
     kinds[mc_kind_skirmish] = {true, mc_skirmish_rules()};
     kinds[mc_kind_defend] = {true, mc_defend_rules()};
     kinds[mc_kind_repair] = {true, mc_repair_rules()};
     kinds[mc_kind_withdraw] = {true, mc_withdraw_rules()};
+    kinds[mc_kind_attack] = {true, mc_attack_rules()};
+    kinds[mc_kind_patrol] = {true, mc_patrol_rules()};
     kinds[mc_kind_custom] = {true, tmckind{}};  // member lists only, never stepped
     return kinds;
 }

@@ -2,6 +2,7 @@
 
 #include "gfx/effect_options.hpp"
 #include "path/group_commands.hpp"
+#include "path/group_move.hpp"
 #include "script/builtin_families.hpp"
 #include "script/mission_variables.hpp"
 #include "path/job_search.hpp"
@@ -44,6 +45,7 @@ void init_game_state() {
     install_script_dialog_log();
     install_cargo_drop_hooks();
     install_job_search();
+    install_mc_move_hooks();
     install_journey_rules();
     install_unit_ai();
     install_weapon_rules();

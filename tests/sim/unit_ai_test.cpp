@@ -182,8 +182,8 @@ TEST(UnitAi, GuardReturnsToItsPostUnlessAnotherGuardHoldsIt) {
 TEST(ClearWay, FriendOnThePathTakesTheRequestAndStepsAsideEnemyIsReported) {
     static std::vector<std::pair<pjednotka, pjednotka>> reports;
     reports.clear();
+    TestWorld w;  // its start values install the group commands' own hook
     mc_report_blocker = [](int32_t, pjednotka unit, pjednotka blocker) { reports.emplace_back(unit, blocker); };
-    TestWorld w;
     pjednotka mover = w.person(10, 10, 1);
     mover->mc_id = 4;
     mover->plan = 2 | (3 << 4);  // east to (11, 10), then south-east to (12, 11)
