@@ -11,6 +11,7 @@
 #include "path/group_repair.hpp"
 #include "path/group_skirmish.hpp"
 #include "path/group_withdraw.hpp"
+#include "path/path_search.hpp"
 #include "save/save_stream.hpp"
 #include "script/event_table.hpp"
 #include "script/script_threads.hpp"
@@ -154,6 +155,10 @@ void clear_mc_pool() {
 void init_mc_pool() {
     clear_mc_pool();
     mc_setup_slot = -1;
+    // The searches ask the pool which kind of command a unit belongs to.
+    search_hooks.group_command_kind = [](int32_t slot) {
+        return slot >= 0 && slot < mc_pool_size ? static_cast<int32_t>(mc_pool[static_cast<size_t>(slot)].kind) : 0;
+    };
 }
 
 int32_t alloc_mc() {
