@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "path/group_base.hpp"
 #include "path/group_command_helpers.hpp"
 #include "path/group_registry.hpp"
 #include "save/save_stream.hpp"
@@ -21,6 +22,7 @@ namespace {
 
 std::array<tmckindentry, mc_kind_max + 1> make_kinds() {
     std::array<tmckindentry, mc_kind_max + 1> kinds{};
+    kinds[mc_kind_base] = {true, mc_base_rules()};
     kinds[mc_kind_registry] = {true, mc_registry_rules()};
     kinds[mc_kind_custom] = {true, tmckind{}};  // member lists only, never stepped
     return kinds;
