@@ -32,6 +32,7 @@ ZuveBuiltinBodies make_bodies() {
     install_unit_list_builtins(bodies);
     install_unit_tag_builtins(bodies);
     install_group_command_builtins(bodies);
+    install_mc_base_builtins(bodies);
     install_script_order_builtins(bodies);
     install_unit_side_builtins(bodies);
     install_unit_attribute_builtins(bodies);

@@ -39,6 +39,8 @@ std::string debug_log_text(const tzuvevalue& v);
 void install_unit_tag_builtins(ZuveBuiltinBodies& bodies);
 // Group commands: waits, queries, membership, Registry and Custom (385 to 396, 399, 400, 416).
 void install_group_command_builtins(ZuveBuiltinBodies& bodies);
+// The Base group command's creating built-in (397: McBase).
+void install_mc_base_builtins(ZuveBuiltinBodies& bodies);
 // Orders to units (111 to 230: the Com built-ins and their AddCom twins).
 void install_script_order_builtins(ZuveBuiltinBodies& bodies);
 // Units, task lists, target priorities, artefacts, side contacts and counters (432 to 529, in
