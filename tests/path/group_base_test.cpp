@@ -16,14 +16,16 @@
 #include "sim/side_tables.hpp"
 #include "sim/sim_globals.hpp"
 #include "support/task_helpers.hpp"
-#include "support/temp_dir.hpp"
+#include "support/mc_section.hpp"
 #include "support/test_world.hpp"
 #include "world/def_techs.hpp"
 
 namespace vnta {
 namespace {
 
+using test::read_section;
 using test::task_letters;
+using test::write_section;
 using test::TestWorld;
 
 class BaseCommandTest : public ::testing::Test {
@@ -309,26 +311,6 @@ TEST_F(BaseCommandTest, EndsWithoutWorkOrMembersAndForgetsLeavingMembers) {
     EXPECT_FALSE(mc_exists(idle_id));
     runner.run_ticks(1);
     EXPECT_EQ(runner.text("done"), "[[" + std::to_string(keep_id) + ",1],[" + std::to_string(idle_id) + ",0]]");
-}
-
-// Writes the group-command section into a file of the form and returns its bytes.
-std::string write_section(bool binary) {
-    test::TempDir dir(true);
-    save_binary_mode = binary;
-    save_open("mc.dat");
-    write_mc_commands();
-    save_close();
-    return platform::read_file(dir.path() / "mc.dat").value_or("<missing>");
-}
-
-void read_section(bool binary, const std::string& bytes) {
-    save_binary_mode = binary;
-    load_open_data(bytes);
-    struct Close {
-        ~Close() { load_close(); }
-    } close;
-    if (load_keyword() != kw("MC_COMMANDS")) throw std::runtime_error("no section");
-    read_mc_commands();
 }
 
 TEST_F(BaseCommandTest, SavedBlockRoundTripsAndThePlanIsMadeAgain) {

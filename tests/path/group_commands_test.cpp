@@ -13,13 +13,14 @@
 #include "platform/files.hpp"
 #include "save/save_stream.hpp"
 #include "script/script_runner.hpp"
-#include "support/temp_dir.hpp"
+#include "support/mc_section.hpp"
 #include "support/test_world.hpp"
 
 namespace vnta {
 namespace {
 
-using test::TempDir;
+using test::read_section;
+using test::write_section;
 using test::TestWorld;
 
 // A world, a cleared pool and the kind table restored afterwards.
@@ -284,26 +285,6 @@ on McDefendReturnsUnit(mc, u) do log := log ^ [[2, mc, u]];
                                       "],[1," + i + "," + std::to_string(b->id) + "],[2," + i + "," +
                                       std::to_string(c->id) + "]]");
     EXPECT_EQ(d.unit_count, 2);
-}
-
-// Writes the section into a file of the form and returns its bytes.
-std::string write_section(bool binary) {
-    TempDir dir(true);
-    save_binary_mode = binary;
-    save_open("mc.dat");
-    write_mc_commands();
-    save_close();
-    return platform::read_file(dir.path() / "mc.dat").value_or("<missing>");
-}
-
-void read_section(bool binary, const std::string& bytes) {
-    save_binary_mode = binary;
-    load_open_data(bytes);
-    struct Close {
-        ~Close() { load_close(); }
-    } close;
-    if (load_keyword() != kw("MC_COMMANDS")) throw std::runtime_error("no section");
-    read_mc_commands();
 }
 
 TEST_F(GroupCommandTest, SectionTextForm) {
