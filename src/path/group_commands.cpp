@@ -3,6 +3,7 @@
 #include <string>
 
 #include "path/group_attack.hpp"
+#include "path/group_base.hpp"
 #include "path/group_command_helpers.hpp"
 #include "path/group_defend.hpp"
 #include "path/group_move.hpp"
@@ -30,6 +31,7 @@ namespace {
 std::array<tmckindentry, mc_kind_max + 1> make_kinds() {
     std::array<tmckindentry, mc_kind_max + 1> kinds{};
     kinds[mc_kind_move] = {true, mc_move_rules()};
+    kinds[mc_kind_base] = {true, mc_base_rules()};
     kinds[mc_kind_registry] = {true, mc_registry_rules()};
     kinds[mc_kind_skirmish] = {true, mc_skirmish_rules()};
     kinds[mc_kind_defend] = {true, mc_defend_rules()};

@@ -35,6 +35,7 @@ ZuveBuiltinBodies make_bodies() {
     install_mc_skirmish_builtins(bodies);
     install_mc_defend_repair_withdraw_builtins(bodies);
     install_mc_move_attack_patrol_builtins(bodies);
+    install_mc_base_builtins(bodies);
     install_script_order_builtins(bodies);
     install_unit_side_builtins(bodies);
     install_unit_attribute_builtins(bodies);

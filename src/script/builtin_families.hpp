@@ -45,6 +45,8 @@ void install_mc_skirmish_builtins(ZuveBuiltinBodies& bodies);
 void install_mc_defend_repair_withdraw_builtins(ZuveBuiltinBodies& bodies);
 // The Move, Attack and Patrol group commands (398, 402, 403).
 void install_mc_move_attack_patrol_builtins(ZuveBuiltinBodies& bodies);
+// The Base group command's creating built-in (397: McBase).
+void install_mc_base_builtins(ZuveBuiltinBodies& bodies);
 // Orders to units (111 to 230: the Com built-ins and their AddCom twins).
 void install_script_order_builtins(ZuveBuiltinBodies& bodies);
 // Units, task lists, target priorities, artefacts, side contacts and counters (432 to 529, in

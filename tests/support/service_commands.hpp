@@ -13,6 +13,7 @@
 #include "platform/files.hpp"
 #include "save/save_stream.hpp"
 #include "script/script_runner.hpp"
+#include "support/mc_section.hpp"
 #include "support/script_lists.hpp"
 #include "support/task_helpers.hpp"
 #include "support/temp_dir.hpp"
@@ -98,28 +99,9 @@ on McDone(mc, how) do log := log ^ [[24, mc, how]];
         return s;
     }
 
-    // The group-command section written in the form and its bytes.
-    static std::string write_section(bool binary) {
-        TempDir dir(true);
-        save_binary_mode = binary;
-        save_open("mc.dat");
-        write_mc_commands();
-        save_close();
-        save_binary_mode = false;
-        return platform::read_file(dir.path() / "mc.dat").value_or("<missing>");
-    }
-    static void read_section(bool binary, const std::string& bytes) {
-        save_binary_mode = binary;
-        load_open_data(bytes);
-        struct Close {
-            ~Close() {
-                load_close();
-                save_binary_mode = false;
-            }
-        } close;
-        if (load_keyword() != kw("MC_COMMANDS")) throw std::runtime_error("no section");
-        read_mc_commands();
-    }
+    // The group-command section written in the form and its bytes, and read back.
+    static std::string write_section(bool binary) { return write_mc_section(binary); }
+    static void read_section(bool binary, const std::string& bytes) { read_mc_section(binary, bytes); }
     // Writes, clears, reads back and expects the same bytes in both forms.
     static void expect_round_trip() {
         for (bool binary : {false, true}) {
