@@ -42,6 +42,7 @@ ZuveBuiltinBodies make_bodies() {
     install_attitude_camera_builtins(bodies);
     install_speech_builtins(bodies);
     install_display_builtins(bodies);
+    install_flag_area_builtins(bodies);
     return bodies;
 }
 
