@@ -15,8 +15,8 @@
 
 namespace {
 
-void make_world() {
-    static vnta::test::TestWorld* world = [] {
+vnta::test::TestWorld& world() {
+    static vnta::test::TestWorld& w = *[] {
         auto* made = new vnta::test::TestWorld();
         using vnta::areas;
         areas[1] = std::make_unique<vnta::tarea>();
@@ -26,16 +26,16 @@ void make_world() {
         vnta::area_count = 2;
         return made;
     }();
-    (void)world;
+    return w;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace vnta;
-    make_world();
+    world();
     runtime_error_hook = nullptr;
-    const auto* split = static_cast<const uint8_t*>(std::memchr(data, 0xF5, size));
+    const auto* split = size ? static_cast<const uint8_t*>(std::memchr(data, 0xF5, size)) : nullptr;
     const size_t matrix_size = split ? static_cast<size_t>(split - data) : size;
     tzuvevalue matrix, targets, result;
     fuzz::read_script_values(data, matrix_size, matrix);

@@ -19,11 +19,6 @@ constexpr int32_t no_path = 10000;
 // The items of a list value; nil for an empty list and for anything that is not a list.
 const tzuvelistitem* items_of(const tzuvevalue& v) { return v.type == zuve_list ? v.payload.first : nullptr; }
 
-const tzuvelistitem* item_at(const tzuvelistitem* item, int32_t index) {  // 0-based; nil past the end
-    for (; item && index > 0; --index) item = item->next;
-    return item;
-}
-
 void append_point(tzuvevalue& list, tzuvelistitem*& tail, int32_t x, int32_t y) {
     ZuveValueHolder point;
     set_var_empty_list(point.v);
@@ -66,42 +61,47 @@ struct twalkframe {
 };
 
 // The depth-first path search over simple paths, pruned by the best length found and by the
-// fewest links from a node to the target (a branch that cannot reach the target within the best
-// length finds nothing, so leaving it out changes no result and no draw).
+// fewest links from a node to the target that avoid the nodes already on the path: a branch that
+// cannot reach the target within the best length finds nothing, so leaving it out changes no
+// result and no draw, and the search never walks into a branch that cannot reach the target.
 struct tpathsearch {
     int32_t to = 0;
     int32_t depth = 0;
     int32_t best_count = 0;
-    std::array<bool, max_matrix_nodes + 1> visited{};
-    std::array<int32_t, max_matrix_nodes + 1> distance{};
+    uint32_t visited = 0;                                 // bit n: node n is on the path
+    std::array<uint32_t, max_matrix_nodes + 1> linked{};  // bit b of node a: a and b are linked
     std::array<int32_t, max_matrix_nodes + 1> path{};
 
-    void measure_distances() {
-        distance.fill(no_path);
-        std::array<int32_t, max_matrix_nodes> queue{};
-        int32_t head = 0, tail = 0;
-        distance[static_cast<size_t>(to)] = 0;
-        queue[static_cast<size_t>(tail++)] = to;
-        while (head < tail) {
-            const int32_t a = queue[static_cast<size_t>(head++)];
-            for (int32_t b = 1; b <= area_matrix.node_count; ++b) {
-                if (!area_matrix.links[static_cast<size_t>(a)][static_cast<size_t>(b)] ||
-                    distance[static_cast<size_t>(b)] != no_path)
-                    continue;
-                distance[static_cast<size_t>(b)] = distance[static_cast<size_t>(a)] + 1;
-                queue[static_cast<size_t>(tail++)] = b;
-            }
+    static constexpr uint32_t bit(int32_t n) { return uint32_t{1} << n; }
+
+    void read_links() {
+        for (int32_t a = 1; a <= area_matrix.node_count; ++a)
+            for (int32_t b = 1; b <= area_matrix.node_count; ++b)
+                if (area_matrix.links[static_cast<size_t>(a)][static_cast<size_t>(b)]) linked[static_cast<size_t>(a)] |= bit(b);
+    }
+
+    // The fewest links from a to the target past no node of the path; no_path when there is none.
+    int32_t free_distance(int32_t a) const {
+        uint32_t seen = bit(to), frontier = bit(to);
+        for (int32_t d = 0; frontier; ++d) {
+            if (frontier & bit(a)) return d;
+            uint32_t next = 0;
+            for (int32_t v = 1; v <= area_matrix.node_count; ++v)
+                if (frontier & bit(v)) next |= linked[static_cast<size_t>(v)];
+            frontier = next & ~seen & ~visited;
+            seen |= frontier;
         }
+        return no_path;
     }
 
     bool search(int32_t a) {
         if (depth >= best_matrix_path.length) return false;
-        if (depth + distance[static_cast<size_t>(a)] > best_matrix_path.length) return false;
-        visited[static_cast<size_t>(a)] = true;
+        const int32_t rest = free_distance(a);
+        if (rest == no_path || depth + rest > best_matrix_path.length) return false;
+        visited |= bit(a);
         bool found = false;
         for (int32_t b = 1; b <= area_matrix.node_count; ++b) {
-            if (!area_matrix.links[static_cast<size_t>(a)][static_cast<size_t>(b)] || visited[static_cast<size_t>(b)])
-                continue;
+            if (!(linked[static_cast<size_t>(a)] & bit(b)) || (visited & bit(b))) continue;
             ++depth;
             path[static_cast<size_t>(depth)] = b;
             if (b == to) {
@@ -118,7 +118,7 @@ struct tpathsearch {
             }
             --depth;
         }
-        visited[static_cast<size_t>(a)] = false;
+        visited &= ~bit(a);
         return found;
     }
 
@@ -318,10 +318,11 @@ void load_area_matrix(const tzuvevalue& matrix) {
 
 bool shortest_matrix_path(int32_t from, int32_t to) {
     best_matrix_path.length = no_path;
-    if (from < 1 || to < 1 || from > area_matrix.node_count || to > area_matrix.node_count) return false;
+    // From a node to itself the search finds nothing (the target is on the path from the start).
+    if (from < 1 || to < 1 || from > area_matrix.node_count || to > area_matrix.node_count || from == to) return false;
     tpathsearch s;
     s.to = to;
-    s.measure_distances();
+    s.read_links();
     return s.search(from);
 }
 

@@ -10,6 +10,7 @@
 
 #include "../support/small_stack.hpp"
 #include "../support/test_world.hpp"
+#include "area_script_fixture.hpp"
 #include "base/random_streams.hpp"
 #include "script/area_matrix.hpp"
 #include "script/script_runner.hpp"
@@ -24,22 +25,9 @@ namespace {
 
 using test::TestWorld;
 
-class AreaMatrix : public ::testing::Test {
+class AreaMatrix : public test::AreaScriptTest {
 protected:
     void SetUp() override { init_random_streams(77); }
-    void TearDown() override { delete_all_areas(); }
-
-    // Area n from rows of '#' (in the area) and other characters (in the box only).
-    static thexmask& make_area(int32_t n, int32_t left, int32_t top, const std::vector<std::string>& rows) {
-        auto area = std::make_unique<tarea>();
-        area->bitmap = std::make_unique<thexmask>(
-            thexmask{left, top, static_cast<int32_t>(rows[0].size()), static_cast<int32_t>(rows.size()), {}});
-        for (const std::string& row : rows)
-            for (char c : row) area->bitmap->data.push_back(c == '#' ? 1 : c == '+' ? 2 : 0);
-        areas[static_cast<size_t>(n)] = std::move(area);
-        area_count = std::max(area_count, n);
-        return *areas[static_cast<size_t>(n)]->bitmap;
-    }
 
     // An empty box of the size, area n.
     static thexmask& make_box(int32_t n, int32_t left, int32_t top, int32_t width, int32_t height) {
@@ -60,26 +48,11 @@ protected:
         for (size_t k = 0; k < 6; ++k) set(box, x + hex_dx[k], y + hex_dy[k]);
     }
 
-    std::string run(const std::string& statements) {
-        ScriptRunner runner;
-        runner.load("var r, m, i;\nstarting\nbegin\n" + statements + "\nend;\n");
-        runner.run_ticks(1);
-        errors = runner.errors();
-        return runner.text("r");
-    }
-    std::string value(const std::string& expression) {
-        const std::string r = run("r := " + expression + ";");
-        EXPECT_TRUE(errors.empty()) << expression;
-        return r;
-    }
     static std::string matrix_of(int32_t area) {
         ZuveValueHolder m;
         area_to_matrix(area, m.v);
         return var_to_text(m.v);
     }
-
-    TestWorld world;
-    std::vector<std::string> errors;
 };
 
 TEST_F(AreaMatrix, NarrowAndUnknownAreas) {
@@ -271,6 +244,17 @@ TEST_F(AreaMatrix, DenseAndOversizedMatrices) {
     const std::string m = "[[" + nodes + "], [" + rows + "]]";
     EXPECT_EQ(value("WaypointsFromMatrix(" + m + ", [[1, 0], [30, 0], [35, 0], [2, 0]])"), "[[1,0],[30,0],[2,0]]");
     EXPECT_EQ(area_matrix.node_count, 30);
+    // Node 1 linked to every node, nodes 2 to 29 to each other, node 30 to node 1 only: the
+    // simple paths through the 28 nodes are far too many to walk, and none of them leads to 30.
+    rows.clear();
+    for (int32_t n = 2; n <= 30; ++n) {
+        std::string row = "1";
+        for (int32_t j = 2; j < n; ++j) row += n < 30 ? ", 1" : ", 0";
+        rows += (n > 2 ? ", [" : "[") + row + "]";
+    }
+    const std::string trap = "[[" + nodes + "], [" + rows + "]]";
+    EXPECT_EQ(value("WaypointsFromMatrix(" + trap + ", [[30, 0], [1, 0], [30, 0], [2, 0]])"),
+              "[[30,0],[1,0],[30,0],[1,0],[2,0]]");
 }
 
 // A script using the flag, area and matrix built-ins twice on the same world ends in the same

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../support/test_world.hpp"
+#include "area_script_fixture.hpp"
 #include "base/random_streams.hpp"
 #include "script/script_runner.hpp"
 #include "sim/map_marks.hpp"
@@ -22,44 +23,13 @@
 namespace vnta {
 namespace {
 
-using test::TestWorld;
 
-class FlagAreaBuiltins : public ::testing::Test {
+class FlagAreaBuiltins : public test::AreaScriptTest {
 protected:
     void TearDown() override {
-        delete_all_areas();
+        AreaScriptTest::TearDown();
         battle_flag_hooks = {};
     }
-
-    // Area n from rows of '#' (in the area) and other characters (in the box only), top left at
-    // (left, top).
-    static void make_area(int32_t n, int32_t left, int32_t top, const std::vector<std::string>& rows) {
-        auto area = std::make_unique<tarea>();
-        const auto width = static_cast<int32_t>(rows[0].size());
-        const auto height = static_cast<int32_t>(rows.size());
-        area->bitmap = std::make_unique<thexmask>(thexmask{left, top, width, height, {}});
-        for (const std::string& row : rows)
-            for (char c : row) area->bitmap->data.push_back(c == '#' ? 1 : c == '+' ? 2 : 0);
-        areas[static_cast<size_t>(n)] = std::move(area);
-        area_count = std::max(area_count, n);
-    }
-
-    // Runs the statements and gives the text of r.
-    std::string run(const std::string& statements) {
-        ScriptRunner runner;
-        runner.load("var r, a, b, c;\nstarting\nbegin\n" + statements + "\nend;\n");
-        runner.run_ticks(1);
-        errors = runner.errors();
-        return runner.text("r");
-    }
-    std::string value(const std::string& expression) {
-        const std::string r = run("r := " + expression + ";");
-        EXPECT_TRUE(errors.empty()) << expression;
-        return r;
-    }
-
-    TestWorld world;
-    std::vector<std::string> errors;
 };
 
 TEST_F(FlagAreaBuiltins, FlagTableHoldsThirtyTwoFlags) {
