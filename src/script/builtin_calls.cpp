@@ -51,6 +51,7 @@ ZuveBuiltinBodies make_bodies() {
     install_campaign_character_builtins(bodies);
     install_character_prep_builtins(bodies);
     install_tech_fog_mission_builtins(bodies);
+    install_flag_area_builtins(bodies);
     return bodies;
 }
 

@@ -66,6 +66,9 @@ struct tscriptselectionhooks {
     void (*pick_main_selected_unit)();
 };
 extern tscriptselectionhooks script_selection_hooks;
+// Battle flags, scenario areas, area matrices and map queries (418 to 425, 428, 435, 438, 439,
+// 452, 488, 501, 502, 517, 541).
+void install_flag_area_builtins(ZuveBuiltinBodies& bodies);
 // Random hexes (15 to 17).
 void install_random_hex_builtins(ZuveBuiltinBodies& bodies);
 // The multiplayer session's queries, the script's own event, the next mission and the fog switch

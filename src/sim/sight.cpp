@@ -446,6 +446,13 @@ void recompute_sight() {
     rebuild_unit_sight();
 }
 
+int32_t hex_fog_state(int32_t x, int32_t y) {
+    const thex* h = cell(x, y);
+    if (!h) return 2;
+    const uint8_t state = h->fog & static_cast<uint8_t>(~fog_redraw);
+    return state == fog_open ? 0 : state == fog_grey ? 1 : 2;
+}
+
 void redraw_fog_all() {
     const int32_t fog = your_fog_side();
     if (!valid_side(fog)) return;

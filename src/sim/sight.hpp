@@ -124,6 +124,8 @@ void reset_sight();
 void recompute_sight();
 // Every hex's fog byte from the counters and explored bits of your_fog_side, with redraw.
 void redraw_fog_all();
+// The local player's fog at a hex: 0 open, 1 seen before, 2 never seen (also off the map).
+int32_t hex_fog_state(int32_t x, int32_t y);
 
 // Explored mask of a side: sides 1..7 bits 1..7, side 8 bit 0, side 0 none.
 constexpr uint8_t explored_mask(int32_t side) {

@@ -31,6 +31,7 @@ extern int32_t battle_flag_id_counter;
 struct tbattleflaghooks {
     void (*init_pictures)(int32_t n) = nullptr;    // the two "battleflag" pictures and the palette
     void (*free_pictures)(int32_t n) = nullptr;
+    void (*prepare_palette)(int32_t n) = nullptr;  // the side-coloured palette after a change of side
 };
 extern tbattleflaghooks battle_flag_hooks;
 
