@@ -8,6 +8,7 @@
 #include "platform/error.hpp"
 #include "script/event_table.hpp"
 #include "script/script_threads.hpp"
+#include "sim/action_ticks.hpp"
 #include "sim/experience.hpp"
 #include "sim/game_globals.hpp"
 #include "sim/move_costs.hpp"
@@ -48,11 +49,9 @@ void recolor(pjednotka unit) {
     if (unit_hooks.recolor_palettes) unit_hooks.recolor_palettes(unit);
 }
 
-void begin_action(pjednotka unit, int32_t action, int32_t duration, int32_t progress) {
-    unit->action = action;
-    unit->action_duration = duration;
-    unit->action_progress = progress;
-    unit->action_started = 1;
+// An action started as the action starters do: begin_action, and the unit busy (state 4).
+void begin_busy_action(pjednotka unit, int32_t action, int32_t progress, int32_t duration) {
+    begin_action(unit, action, progress, duration);
     unit->state = 4;
 }
 
@@ -268,7 +267,7 @@ void get_out_of_vehicle(pjednotka person, int32_t col, int32_t row) {
 void start_heal(pjednotka unit, pjednotka patient) {
     if (!unit || !patient) return;
     face(unit, patient);
-    begin_action(unit, action_heal, upgrade_value(46, unit->side), 0);
+    begin_busy_action(unit, action_heal, 0, upgrade_value(46, unit->side));
     unit->action_ref = patient;
     unit->action_par[0] = patient->crawl != 0 || patient->dying != 0 ? 1 : 0;
 }
@@ -276,19 +275,22 @@ void start_heal(pjednotka unit, pjednotka patient) {
 void start_repair_vehicle(pjednotka unit, pjednotka vehicle) {
     if (!unit || !vehicle) return;
     face(unit, vehicle);
-    begin_action(unit, action_repair_vehicle, 40, 0);
+    begin_busy_action(unit, action_repair_vehicle, 0, 40);
+    unit->action_ref = vehicle;  // the work of the action's first tick acts on it
 }
 
 void start_repair_building(pjednotka unit, pjednotka building) {
     if (!unit || !building) return;
     if (unit->kind == kind_person) face(unit, building);
-    begin_action(unit, action_repair_building, 50, 0);
+    begin_busy_action(unit, action_repair_building, 0, 50);
+    unit->action_ref = building;  // the work of the action's first tick acts on it
 }
 
 void start_help_build(pjednotka unit, pjednotka building) {
     if (!unit || !building || !is_ready_worker(unit, building)) return;
     if (unit->kind == kind_person) face(unit, building);
-    begin_action(unit, action_help_build, 50, 0);
+    begin_busy_action(unit, action_help_build, 0, 50);
+    unit->action_ref = building;  // the work of the action's first tick acts on it
 }
 
 int32_t building_capture_duration(int32_t kind, int32_t skill) {
@@ -299,7 +301,7 @@ int32_t building_capture_duration(int32_t kind, int32_t skill) {
 void start_building_capture(pjednotka engineer, pjednotka building) {
     if (!engineer || !building) return;
     face(engineer, building);
-    begin_action(engineer, action_capture, building_capture_duration(unit_building_kind(building), engineer->skills[2]), 0);
+    begin_busy_action(engineer, action_capture, 0, building_capture_duration(unit_building_kind(building), engineer->skills[2]));
     engineer->action_ref = building;
 }
 
@@ -310,14 +312,14 @@ void start_follow_into(pjednotka unit, pjednotka other) {
     unit->move_x = unit->x + hex_dx[d];
     unit->move_y = unit->y + hex_dy[d];
     unit->move_dir = static_cast<uint8_t>(d);
-    begin_action(unit, action_follow, 100, 1);
+    begin_busy_action(unit, action_follow, 1, 100);
     unit->action_ref = other;
 }
 
 void start_attack(pjednotka unit, pjednotka target) {
     if (!unit || !target) return;
     if (is_tiger(unit)) {
-        begin_action(unit, action_wait, 2, 1);
+        begin_busy_action(unit, action_wait, 1, 2);
         return;
     }
     if (turn_to_attack(unit, target->x, target->y)) {
@@ -325,7 +327,7 @@ void start_attack(pjednotka unit, pjednotka target) {
         return;
     }
     if (can_strike(unit)) {
-        begin_action(unit, action_attack, 2, 1);
+        begin_busy_action(unit, action_attack, 1, 2);
         unit->action_ref = target;
     }
 }
@@ -333,7 +335,7 @@ void start_attack(pjednotka unit, pjednotka target) {
 bool start_attack_hex(pjednotka unit, int32_t col, int32_t row) {
     if (!unit) return false;
     if (is_tiger(unit)) {
-        begin_action(unit, action_wait, 2, 1);
+        begin_busy_action(unit, action_wait, 1, 2);
         return false;
     }
     if (turn_to_attack(unit, col, row)) {
@@ -341,7 +343,7 @@ bool start_attack_hex(pjednotka unit, int32_t col, int32_t row) {
         return false;
     }
     if (!can_strike(unit)) return false;
-    begin_action(unit, action_attack, 2, 1);
+    begin_busy_action(unit, action_attack, 1, 2);
     unit->action_ref = nullptr;
     return true;
 }

@@ -7,6 +7,7 @@
 
 #include "base/random_streams.hpp"
 #include "platform/error.hpp"
+#include "sim/action_ticks.hpp"
 #include "sim/selection_state.hpp"
 #include "sim/task_list.hpp"
 #include "sim/unit_actions.hpp"
@@ -213,6 +214,7 @@ TEST(UnitActions, Starters) {
     start_repair_vehicle(mech, car);
     EXPECT_EQ(mech->action, 15);
     EXPECT_EQ(mech->action_duration, 40);
+    EXPECT_EQ(mech->action_ref, car);
 
     pjednotka eng = world.person(20, 20, 1, class_engineer);
     eng->skills[2] = 4;
@@ -224,6 +226,20 @@ TEST(UnitActions, Starters) {
     start_repair_building(eng, depot);
     EXPECT_EQ(eng->action, 20);
     EXPECT_EQ(eng->action_duration, 50);
+    EXPECT_EQ(eng->action_ref, depot);
+
+    // A helper's first tick adds his work to the site he helps.
+    pjednotka site = world.building(40, 20, 1, 2, b_depot);
+    site->action = 18;
+    site->action_progress = 0;
+    site->action_duration = 1000;
+    pjednotka helper = world.person(40, 22, 1, class_engineer);
+    helper->skills[2] = 5;
+    start_help_build(helper, site);
+    ASSERT_EQ(helper->action, 19);
+    EXPECT_EQ(helper->action_ref, site);
+    run_action_work(helper);
+    EXPECT_GT(site->action_progress, 0);
 
     pjednotka leader = world.person(30, 30, 1);
     leader->dir = 4;
