@@ -226,18 +226,6 @@ tmckind mc_attack_rules() {
 
 // ---- Shared with the Patrol and Move commands ----
 
-void save_int_line(uint8_t keyword, int32_t value) {
-    save_keyword(keyword);
-    save_int(value);
-    save_newline();
-}
-
-void refuse_specs_keyword(uint8_t k) {
-    if (k == keyword_unknown) raise_unknown_keyword();
-    if (k == keyword_end) raise_load_error("Group-command section ends early");
-    raise_unexpected_keyword(k);
-}
-
 void apply_fight_setting(tmcfightsettings& s, const tzuvelistitem* pair) {
     if (!pair || !pair->next) return;
     const tzuvevalue& value = pair->next->value;

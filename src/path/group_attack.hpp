@@ -11,6 +11,7 @@
 
 #include "path/group_command_helpers.hpp"
 #include "path/group_commands.hpp"
+#include "path/group_unit_orders.hpp"
 #include "script/script_value.hpp"
 
 namespace vnta {
@@ -34,11 +35,6 @@ void save_fight_places(const tmcfightsettings& settings);
 void save_fight_limits(const tmcfightsettings& settings);
 // Reads the item of one of those keywords; false for any other keyword.
 bool load_fight_setting(tmcfightsettings& settings, uint8_t keyword);
-
-// A keyword and an integer, one line.
-void save_int_line(uint8_t keyword, int32_t value);
-// Refuses a keyword the kind block does not hold: unknown, the end of the data, or out of place.
-[[noreturn]] void refuse_specs_keyword(uint8_t keyword);
 
 // The Registry record of a live Registry command with that id; nil for none.
 tmcregistry* live_registry(int32_t id);
