@@ -15,17 +15,17 @@ namespace vnta {
 
 tzuvethread* calling_thread = nullptr;
 
-namespace {
-
-void not_available(tzuvevalue&, const ZuveArguments& args) {
+void builtin_not_available(tzuvevalue&, const ZuveArguments& args) {
     report_runtime_error(args.thread, "ZUVE function " + builtin_function_name(args.number) + " not available");
 }
+
+namespace {
 
 ZuveBuiltinBodies make_bodies() {
     ZuveBuiltinBodies bodies;
     bodies.fill(nullptr);
     for (int32_t n = 1; n <= zuve_last_builtin; ++n)
-        if (builtin_exists(n)) bodies[static_cast<size_t>(n)] = not_available;
+        if (builtin_exists(n)) bodies[static_cast<size_t>(n)] = builtin_not_available;
     install_list_wait_random_builtins(bodies);
     install_creation_default_builtins(bodies);
     install_creation_builtins(bodies);

@@ -43,6 +43,8 @@ using ZuveBuiltinBodies = std::array<tzuvebuiltin, zuve_last_builtin + 1>;
 // part of this build reports the runtime error "ZUVE function <name> not available" and gives an
 // empty result. Tests may stand in a body for the time of a test.
 ZuveBuiltinBodies& zuve_builtin_bodies();
+// The body of such a built-in.
+void builtin_not_available(tzuvevalue& result, const ZuveArguments& args);
 
 // Runs built-in `number` for `thread`: converts its arguments (the top values of the thread's
 // parameter stack, the first deepest) in place and calls its body. A number that names no

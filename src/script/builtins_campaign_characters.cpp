@@ -13,6 +13,7 @@
 #include "platform/error.hpp"
 #include "platform/paths.hpp"
 #include "save/campaign_state.hpp"
+#include "save/saved_game_writer.hpp"
 #include "script/builtin_families.hpp"
 #include "script/builtin_unit_args.hpp"
 #include "script/campaign_screens.hpp"
@@ -62,6 +63,12 @@ int32_t create_character(const std::string& name, int32_t n, int32_t slot, int32
     request.vehicle = nullptr;
     const pjednotka p = create_human(request);
     return p ? p->id : 0;
+}
+
+// The quick-restart state is a saved game of its own; the restart is offered only once it is
+// written.
+void builtin_save_for_quick_restart(tzuvevalue&, const ZuveArguments&) {
+    if (WriteSaveGame("___tmp")) restart_save_available = true;
 }
 
 void builtin_open_campaign_file(tzuvevalue&, const ZuveArguments&) {}
@@ -290,6 +297,7 @@ void builtin_reward_people(tzuvevalue&, const ZuveArguments& args) {
 }  // namespace
 
 void install_campaign_character_builtins(ZuveBuiltinBodies& bodies) {
+    bodies[22] = builtin_save_for_quick_restart;
     bodies[23] = builtin_open_campaign_file;
     bodies[24] = builtin_save_campaign_file;
     bodies[25] = builtin_new_character;

@@ -159,8 +159,7 @@ TEST_F(DemoCampaignPlay, SquadCarriesFromTheLandingToTheRidge) {
     for (const auto& [name, p] : landing) EXPECT_EQ(rewarded.at(name).experience[1], p.experience[1] + reward) << name;
 
     EXPECT_EQ(play_to_the_ridge(6000), 1);
-    // The quick-restart save is the saved-game writer's; until it is there the call only reports.
-    for (const auto& e : errors) EXPECT_NE(e.find("SaveForQuickRestart"), std::string::npos) << e;
+    EXPECT_TRUE(errors.empty()) << errors.front();
     ASSERT_TRUE(current_campaign_save);
     EXPECT_EQ(current_campaign_save->mission, 2);
     EXPECT_EQ(campaign.missions[2].next_count, 0);

@@ -116,7 +116,12 @@ begin
   untagged := GetTag(6) + Rand(6, 5) + MultiRand(0, 10, 0);
 end;
 )");
+    // A built-in whose family is not part of a build reports it; SaveForQuickRestart stands in.
+    ZuveBuiltinBodies& bodies = zuve_builtin_bodies();
+    const tzuvebuiltin quick_restart = bodies[22];
+    bodies[22] = builtin_not_available;
     runner.run_ticks(1);
+    bodies[22] = quick_restart;
     EXPECT_EQ(runner.text("replaced"), "[1,2,,9]");
     EXPECT_EQ(runner.text("inserted"), "[1,2,9,0,1,2,1]");
     EXPECT_EQ(runner.text("deleted"), "[1,2,1,3]");

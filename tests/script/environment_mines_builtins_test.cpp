@@ -309,6 +309,7 @@ TEST_F(EnvironmentMinesTest, MinefieldsAndUnitsWalkingIntoThem) {
     const pjednotka planter = world.person(x + 3, y, 5);
     map_marks[1].owner_id = static_cast<int16_t>(planter->id);
     map_marks[1].kind = mark_remote_charge;
+    map_marks[1].seen_by[5] = 1;
     Jednotky[static_cast<size_t>(jednotky_max_id - 1)]->side = 5;
     expect_script_cases({{"CheckMinesInArea(2, [])", "1"}});
     EXPECT_EQ(map_marks[1].kind, mark_remote_charge);
