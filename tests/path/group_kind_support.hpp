@@ -11,6 +11,7 @@
 #include "save/save_stream.hpp"
 #include "script/script_value.hpp"
 #include "sim/task_list.hpp"
+#include "support/mc_section.hpp"
 #include "support/temp_dir.hpp"
 
 namespace vnta::test {
@@ -91,27 +92,6 @@ inline std::string task_letters(const tclovek* u) {
     std::string s;
     for (const ttasknode* t = u->tasks; t; t = t->next) s += static_cast<char>(t->letter);
     return s;
-}
-
-// The group-command section written in a form; its bytes.
-inline std::string write_mc_section(bool binary) {
-    TempDir dir(true);
-    save_binary_mode = binary;
-    save_open("mc.dat");
-    write_mc_commands();
-    save_close();
-    return platform::read_file(dir.path() / "mc.dat").value_or("<missing>");
-}
-
-// Reads a section (its MC_COMMANDS keyword first) into the pool.
-inline void read_mc_section(bool binary, const std::string& bytes) {
-    save_binary_mode = binary;
-    load_open_data(bytes);
-    struct Close {
-        ~Close() { load_close(); }
-    } close;
-    load_expect_keyword(kw("MC_COMMANDS"));
-    read_mc_commands();
 }
 
 }  // namespace vnta::test

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "../support/box_area.hpp"
 #include "../support/test_world.hpp"
 #include "base/random_streams.hpp"
 #include "script/mission_variables.hpp"
@@ -30,18 +31,7 @@ protected:
     }
 
     // Area 1: the box of columns left..left + w - 1 and rows top..top + h - 1, every hex in it.
-    static void make_area(int32_t left, int32_t top, int32_t w, int32_t h) {
-        auto area = std::make_unique<tarea>();
-        area->name = "zone";
-        area->bitmap = std::make_unique<thexmask>();
-        area->bitmap->left = left;
-        area->bitmap->top = top;
-        area->bitmap->width = w;
-        area->bitmap->height = h;
-        area->bitmap->data.assign(static_cast<size_t>(w * h), 1);
-        areas[1] = std::move(area);
-        area_count = 1;
-    }
+    static void make_area(int32_t left, int32_t top, int32_t w, int32_t h) { test::make_box_area(left, top, w, h); }
 
     // Runs a script whose starting block is `body` with the variables `vars`.
     void run(ScriptRunner& runner, const std::string& vars, const std::string& body) {
