@@ -152,7 +152,10 @@ TEST_F(DemoCampaignPlay, SquadCarriesFromTheLandingToTheRidge) {
     list_campaign_saves();
     start_campaign(save + ".txt", 2, false);
     ASSERT_EQ(mission_path, "__Am\\02");
+    restart_save_available = false;
     GameTick();
+    // The starting block saved the quick-restart state.
+    EXPECT_TRUE(restart_save_available);
     EXPECT_EQ(before_reward, landing);
     EXPECT_EQ(reward, (0 * (900 - 500) / 3 + 500) * 30);
     const auto rewarded = squad_of_side_1();
