@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "path/group_command_helpers.hpp"
 #include "save/save_stream.hpp"
 #include "script/event_table.hpp"
 #include "script/script_threads.hpp"
@@ -222,13 +223,6 @@ int32_t load_count(const char* what) {
     return n;
 }
 
-int32_t load_ranged(const char* what, int32_t lo, int32_t hi) {
-    const int32_t v = load_int();
-    if (v < lo || v > hi)
-        raise_load_error(std::string(what) + " " + std::to_string(v) + " outside " + std::to_string(lo) + ".." + std::to_string(hi));
-    return v;
-}
-
 }  // namespace
 
 tmckind mc_base_rules() {
@@ -359,19 +353,15 @@ void mc_base_load(int32_t slot) {
             mc.base_buildings.clear();
             for (int32_t i = 0; i < n; ++i) {
                 std::array<int16_t, 4> e{};
-                for (int16_t& v : e) v = static_cast<int16_t>(load_ranged("Building value", lo, hi));
+                for (int16_t& v : e) v = static_cast<int16_t>(load_int_within("Building value", lo, hi));
                 mc.base_buildings.push_back(e);
             }
         } else if (k == kw("RESEARCH")) {
             const int32_t n = load_count("Research");
             mc.base_bytes.clear();
-            for (int32_t i = 0; i < n; ++i) mc.base_bytes.push_back(static_cast<uint8_t>(load_ranged("Technology", 0, 255)));
-        } else if (k == keyword_unknown) {
-            raise_unknown_keyword();
-        } else if (k == keyword_end) {
-            raise_load_error("Group-command section ends early");
+            for (int32_t i = 0; i < n; ++i) mc.base_bytes.push_back(static_cast<uint8_t>(load_int_within("Technology", 0, 255)));
         } else {
-            raise_unexpected_keyword(k);
+            refuse_specs_keyword(k);
         }
     }
 }

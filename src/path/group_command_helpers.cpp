@@ -365,4 +365,31 @@ void load_strength(tstrength& s) {
     }
 }
 
+// ---- Kind blocks ----
+
+void save_int_line(uint8_t keyword, int32_t value) {
+    save_keyword(keyword);
+    save_int(value);
+    save_newline();
+}
+
+void refuse_specs_keyword(uint8_t keyword) {
+    if (keyword == keyword_unknown) raise_unknown_keyword();
+    if (keyword == keyword_end) raise_load_error("Group-command section ends early");
+    raise_unexpected_keyword(keyword);
+}
+
+int32_t load_int_within(const char* what, int32_t lo, int32_t hi) {
+    const int32_t v = load_int();
+    if (v < lo || v > hi)
+        raise_load_error(std::string(what) + " " + std::to_string(v) + " outside " + std::to_string(lo) + ".." + std::to_string(hi));
+    return v;
+}
+
+int16_t load_int16_value() {
+    const int32_t v = load_int();
+    if (v < INT16_MIN || v > INT16_MAX) raise_load_error("Value " + std::to_string(v) + " outside 16 bits");
+    return static_cast<int16_t>(v);
+}
+
 }  // namespace vnta

@@ -81,6 +81,18 @@ void save_place_kw(uint8_t keyword, const tplace& place);
 // A kind other than 0..2 fails the load.
 void load_place(tplace& place);
 
+// ---- Kind blocks ----
+
+// A keyword line with one integer.
+void save_int_line(uint8_t keyword, int32_t value);
+// The load error for a keyword that has no place in a kind block: unknown, the end of the data,
+// or out of place.
+[[noreturn]] void refuse_specs_keyword(uint8_t keyword);
+// Reads an integer that must lie in lo..hi; else the load error names `what` and the value.
+int32_t load_int_within(const char* what, int32_t lo, int32_t hi);
+// Reads an integer that must fit 16 bits.
+int16_t load_int16_value();
+
 // ---- Strength ----
 // reff[row][column]: row = unit class of the counted units (1 persons and mastodons, 2 other
 // vehicles, 3 buildings), column = target class 1..3; indices 0..2 here.

@@ -526,13 +526,6 @@ void mc_repair_check_unit(pjednotka unit, pjednotka other) {
 
 namespace {
 
-// Refuses a keyword that has no place here.
-[[noreturn]] void refuse_keyword(uint8_t k) {
-    if (k == keyword_unknown) raise_unknown_keyword();
-    if (k == keyword_end) raise_load_error("Group-command section ends early");
-    raise_unexpected_keyword(k);
-}
-
 void save_numbers(const tunitidlist& list, int32_t count) {
     save_int(count);
     save_newline();
@@ -541,7 +534,7 @@ void save_numbers(const tunitidlist& list, int32_t count) {
 }
 
 void load_numbers(tunitidlist* list, int16_t& count, uint8_t keyword) {
-    if (!list) refuse_keyword(keyword);
+    if (!list) refuse_specs_keyword(keyword);
     const int32_t n = load_int();
     if (n < 0 || n > mc_unit_list_size)
         raise_load_error("Unit count " + std::to_string(n) + " outside 0.." + std::to_string(mc_unit_list_size));
@@ -626,7 +619,7 @@ void load_mc(int32_t slot) {
         } else if (k == kw("SPECS") && rules.load_specs) {
             rules.load_specs(slot);
         } else {
-            refuse_keyword(k);
+            refuse_specs_keyword(k);
         }
     }
 }
@@ -650,7 +643,7 @@ void read_mc_commands() {
         for (;;) {
             const uint8_t k = load_keyword();
             if (k == kw("END_OF_MC_COMMANDS")) return;
-            if (k != kw("IDENT")) refuse_keyword(k);
+            if (k != kw("IDENT")) refuse_specs_keyword(k);
             const int32_t id = load_int();
             const int32_t kind = load_int();
             if (id < 0 || (id & 0xFF) >= mc_pool_size)

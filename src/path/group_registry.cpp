@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "path/group_command_helpers.hpp"
 #include "save/save_stream.hpp"
 #include "script/event_table.hpp"
 #include "script/script_threads.hpp"
@@ -30,12 +31,6 @@ void units_from_value(tintlist& list, const tzuvevalue& value) {
 }
 
 int32_t clamp_to_int32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
-
-void save_int_item(uint8_t keyword, int32_t value) {
-    save_keyword(keyword);
-    save_int(value);
-    save_newline();
-}
 
 void save_bool_item(uint8_t keyword, bool value) {
     save_keyword(keyword);
@@ -191,11 +186,11 @@ void mc_registry_free(int32_t slot) {
 }
 
 void mc_registry_save(const tmcregistry& r) {
-    save_int_item(kw("IDENT"), r.id);
-    save_int_item(kw("SIDE"), r.side);
-    save_int_item(kw("DEFEND"), r.defend_users);
-    save_int_item(kw("ATTACK"), r.attack_users);
-    save_int_item(kw("PATROL"), r.patrol_users);
+    save_int_line(kw("IDENT"), r.id);
+    save_int_line(kw("SIDE"), r.side);
+    save_int_line(kw("DEFEND"), r.defend_users);
+    save_int_line(kw("ATTACK"), r.attack_users);
+    save_int_line(kw("PATROL"), r.patrol_users);
     save_keyword(kw("REFRESH_TIME"));
     save_int(r.refresh_counter);
     save_int(r.refresh_time);
@@ -207,8 +202,8 @@ void mc_registry_save(const tmcregistry& r) {
     save_bool_item(kw("IGNORE_FOG"), r.ignore_fog);
     save_bool_item(kw("ONLY_IMPORTANT"), r.only_important);
     save_strength(r.strength);
-    save_int_item(kw("EXPIRE_STOPS_TO_ATTACK"), r.expire_stops_to_attack);
-    save_int_item(kw("EXPIRE_LEAVES_AREA"), r.expire_leaves_area);
+    save_int_line(kw("EXPIRE_STOPS_TO_ATTACK"), r.expire_stops_to_attack);
+    save_int_line(kw("EXPIRE_LEAVES_AREA"), r.expire_leaves_area);
     if (r.units_to_protect.count > 0) {
         save_keyword(kw("UNITS_TO_PROTECT"));
         save_intlist(r.units_to_protect);
@@ -293,12 +288,8 @@ tmcregistry* mc_registry_load() {
             r->last_sum = load_int();
         } else if (k == kw("BUILDING")) {
             r->count_buildings = load_bool();
-        } else if (k == keyword_unknown) {
-            raise_unknown_keyword();
-        } else if (k == keyword_end) {
-            raise_load_error("Group-command section ends early");
         } else {
-            raise_unexpected_keyword(k);
+            refuse_specs_keyword(k);
         }
     }
 }

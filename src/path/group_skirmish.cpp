@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "path/group_command_helpers.hpp"
 #include "save/save_stream.hpp"
 #include "script/event_table.hpp"
 #include "script/script_threads.hpp"
@@ -86,26 +87,6 @@ int32_t list_of_amount(int32_t amount) { return amount >= 1 && amount <= 5 ? amo
 bool template_accepts(const tmcsvehicletemplate& t, const tclovek* v) {
     return t.used && list_contains_int(v->chassis, t.chassis) && list_contains_int(v->engine, t.engines) &&
            list_contains_int(v->control, t.controls) && list_contains_int(v->weapon, t.weapons);
-}
-
-void save_int_line(uint8_t keyword, int32_t value) {
-    save_keyword(keyword);
-    save_int(value);
-    save_newline();
-}
-
-int32_t load_bounded(int32_t low, int32_t high, const char* what) {
-    const int32_t v = load_int();
-    if (v < low || v > high)
-        raise_load_error(std::string(what) + " " + std::to_string(v) + " outside " + std::to_string(low) + ".." +
-                         std::to_string(high));
-    return v;
-}
-
-[[noreturn]] void refuse(uint8_t k) {
-    if (k == keyword_unknown) raise_unknown_keyword();
-    if (k == keyword_end) raise_load_error("Group-command section ends early");
-    raise_unexpected_keyword(k);
 }
 
 }  // namespace
@@ -545,7 +526,7 @@ void load_strategy(tmcskirmish& s) {
             it.type = mcs_item_lower;
             it.int32_value = load_int();
         } else {
-            refuse(k);
+            refuse_specs_keyword(k);
         }
         s.strategy.push_back(it);
     }
@@ -572,8 +553,8 @@ tmcskirmish* mc_skirmish_load() {
         } else if (k == kw("SEQ_REC")) {
             s.tick_counter = static_cast<int16_t>(load_int());
         } else if (k == kw("BUILDING")) {
-            const int32_t l = load_bounded(0, mcs_position_lists - 1, "Position list");
-            const int32_t n = load_bounded(0, mcs_positions, "Position count");
+            const int32_t l = load_int_within("Position list", 0, mcs_position_lists - 1);
+            const int32_t n = load_int_within("Position count", 0, mcs_positions);
             auto& list = s.positions[static_cast<size_t>(l)];
             for (int32_t p = 0; p < n; ++p) {
                 list[static_cast<size_t>(p)].x = static_cast<int16_t>(load_int());
@@ -581,7 +562,7 @@ tmcskirmish* mc_skirmish_load() {
                 list[static_cast<size_t>(p)].direction = static_cast<int16_t>(load_int());
             }
         } else if (k == kw("VEHICLE")) {
-            const int32_t t = load_bounded(1, mcs_vehicle_templates, "Vehicle template");
+            const int32_t t = load_int_within("Vehicle template", 1, mcs_vehicle_templates);
             tmcsvehicletemplate& tp = s.vehicle_slots[static_cast<size_t>(t)];
             const int32_t mark = load_int();
             if (mark == 1) tp.used = true;
@@ -593,7 +574,7 @@ tmcskirmish* mc_skirmish_load() {
             load_place(tp.slot_parking);
             load_intlist(tp.built);
         } else if (k == kw("TURRET_WEAPON")) {
-            const int32_t f = load_bounded(1, mcs_fort_templates, "Fortification template");
+            const int32_t f = load_int_within("Fortification template", 1, mcs_fort_templates);
             load_int();
             load_list(s.fortifications[static_cast<size_t>(f)].fort_kinds);
             load_list(s.fortifications[static_cast<size_t>(f)].fort_weapons);
@@ -609,7 +590,7 @@ tmcskirmish* mc_skirmish_load() {
         } else if (k == kw("CRATERS")) {
             s.need_crates = true;
         } else {
-            refuse(k);
+            refuse_specs_keyword(k);
         }
     }
 }

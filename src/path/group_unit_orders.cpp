@@ -33,22 +33,4 @@ ttasknode* give_move_to_place(pjednotka unit, const tplace& place, pjednotka tar
     return t;
 }
 
-void save_int_line(uint8_t keyword, int32_t value) {
-    save_keyword(keyword);
-    save_int(value);
-    save_newline();
-}
-
-void refuse_specs_keyword(uint8_t keyword) {
-    if (keyword == keyword_unknown) raise_unknown_keyword();
-    if (keyword == keyword_end) raise_load_error("Group-command section ends early");
-    raise_unexpected_keyword(keyword);
-}
-
-int16_t load_int16_value() {
-    const int32_t v = load_int();
-    if (v < INT16_MIN || v > INT16_MAX) raise_load_error("Value " + std::to_string(v) + " outside 16 bits");
-    return static_cast<int16_t>(v);
-}
-
 }  // namespace vnta

@@ -18,11 +18,4 @@ ttasknode* give_task(pjednotka unit, uint8_t letter, pjednotka target, bool sing
 // circle gives its centre hex. Nothing (nil) for a place of kind none.
 ttasknode* give_move_to_place(pjednotka unit, const tplace& place, pjednotka target, bool single);
 
-// A keyword line with one integer.
-void save_int_line(uint8_t keyword, int32_t value);
-// The load error for a keyword that has no place in a kind block.
-[[noreturn]] void refuse_specs_keyword(uint8_t keyword);
-// Reads an integer that must fit 16 bits.
-int16_t load_int16_value();
-
 }  // namespace vnta
