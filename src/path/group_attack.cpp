@@ -129,12 +129,6 @@ void attack_discard(tmc& mc) {
 
 bool attack_has_specs(const tmc& mc) { return mc.attack != nullptr; }
 
-void save_bool_line(uint8_t keyword, bool value) {
-    save_keyword(keyword);
-    save_bool(value);
-    save_newline();
-}
-
 void save_list_item(uint8_t keyword, const tzuvelistitem* list) {
     if (!list) return;
     save_keyword(keyword);

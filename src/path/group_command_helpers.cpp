@@ -373,6 +373,12 @@ void save_int_line(uint8_t keyword, int32_t value) {
     save_newline();
 }
 
+void save_bool_line(uint8_t keyword, bool value) {
+    save_keyword(keyword);
+    save_bool(value);
+    save_newline();
+}
+
 void refuse_specs_keyword(uint8_t keyword) {
     if (keyword == keyword_unknown) raise_unknown_keyword();
     if (keyword == keyword_end) raise_load_error("Group-command section ends early");

@@ -85,6 +85,8 @@ void load_place(tplace& place);
 
 // A keyword line with one integer.
 void save_int_line(uint8_t keyword, int32_t value);
+// A keyword line with one boolean.
+void save_bool_line(uint8_t keyword, bool value);
 // The load error for a keyword that has no place in a kind block: unknown, the end of the data,
 // or out of place.
 [[noreturn]] void refuse_specs_keyword(uint8_t keyword);

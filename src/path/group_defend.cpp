@@ -715,16 +715,10 @@ void mc_defend_save(const tmcdefend& d) {
         save_list(d.units);
     }
     save_strength(d.strength);
-    save_keyword(kw("ENOUGH"));
-    save_bool(d.enough);
-    save_newline();
+    save_bool_line(kw("ENOUGH"), d.enough);
     save_int_line(kw("ADVANTAGE"), d.advantage);
-    save_keyword(kw("CHANGE_TO_SOLDIERS"));
-    save_bool(d.change_to_soldiers);
-    save_newline();
-    save_keyword(kw("CHANGE_TO_MECHANICS"));
-    save_bool(d.change_to_mechanics);
-    save_newline();
+    save_bool_line(kw("CHANGE_TO_SOLDIERS"), d.change_to_soldiers);
+    save_bool_line(kw("CHANGE_TO_MECHANICS"), d.change_to_mechanics);
     save_place_kw(kw("AREA_DONT_LEAVE"), d.area);
     save_newline();
     save_place_kw(kw("AREA_RETREAT_PEOPLE"), d.people_retreat_area);

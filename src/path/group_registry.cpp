@@ -32,12 +32,6 @@ void units_from_value(tintlist& list, const tzuvevalue& value) {
 
 int32_t clamp_to_int32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
-void save_bool_item(uint8_t keyword, bool value) {
-    save_keyword(keyword);
-    save_bool(value);
-    save_newline();
-}
-
 bool registry_has_specs(const tmc& mc) { return mc.registry != nullptr; }
 
 void registry_save_specs(int32_t slot) {
@@ -199,8 +193,8 @@ void mc_registry_save(const tmcregistry& r) {
     save_newline();
     save_place_kw(kw("AREA_TO_PROTECT"), r.area_to_protect);
     save_newline();
-    save_bool_item(kw("IGNORE_FOG"), r.ignore_fog);
-    save_bool_item(kw("ONLY_IMPORTANT"), r.only_important);
+    save_bool_line(kw("IGNORE_FOG"), r.ignore_fog);
+    save_bool_line(kw("ONLY_IMPORTANT"), r.only_important);
     save_strength(r.strength);
     save_int_line(kw("EXPIRE_STOPS_TO_ATTACK"), r.expire_stops_to_attack);
     save_int_line(kw("EXPIRE_LEAVES_AREA"), r.expire_leaves_area);
@@ -231,7 +225,7 @@ void mc_registry_save(const tmcregistry& r) {
     save_int(r.last_count);
     save_int(r.last_sum);
     save_newline();
-    save_bool_item(kw("BUILDING"), r.count_buildings);
+    save_bool_line(kw("BUILDING"), r.count_buildings);
 }
 
 tmcregistry* mc_registry_load() {
