@@ -62,6 +62,8 @@ void BM_DefendPass(benchmark::State& state) {
     vnta::tmc& reg = new_command(vnta::mc_kind_registry, 0);
     vnta::mc_registry_create(static_cast<int32_t>(&reg - vnta::mc_pool.data()), 1, nullptr);
     reg.registry->ignore_fog = true;
+    // Enemies count only while they threaten: here every one inside the guarded circle.
+    reg.registry->area_to_guard = {vnta::place_circle, 0, 60, 60, 120};
     vnta::mc_registry_scan(*reg.registry);
     reg.registry->refresh_counter = 1;
     vnta::tmc& mc = new_command(vnta::mc_kind_defend, 10);
@@ -108,6 +110,7 @@ void BM_RepairAction(benchmark::State& state) {
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     report(state, total, "us_per_action");
+    state.counters["members"] = mc.unit_count;
     vnta::init_mc_pool();
 }
 BENCHMARK(BM_RepairAction)->Unit(benchmark::kMicrosecond);
