@@ -44,9 +44,6 @@ void (*clear_fog_objects_hook)() = nullptr;
 
 namespace {
 
-// A hidden or shown hex carries this much sight beside its units'.
-constexpr int32_t area_sight_bias = 16384;
-
 bool valid_tech(int32_t t, int32_t side) { return t >= 1 && t <= side_tech_count && side >= 0 && side <= 8; }
 tsidetech& tech_of(int32_t t, int32_t side) { return side_techs[static_cast<size_t>(t)][static_cast<size_t>(side)]; }
 int32_t tech_cost(int32_t t) { return def_techs[static_cast<size_t>(t)].time; }
@@ -146,24 +143,22 @@ void builtin_reveal_fog_area(tzuvevalue&, const ZuveArguments& args) {
     for_each_area_hex(args.i(2), [side](int32_t x, int32_t y) { explore_hex(side, x, y); });
 }
 
-// Adds `change` to the area's sight counts of the side's fog side (kept within the counter's
-// range); hiding also forgets that the side explored the hexes.
-void bias_area_sight(int32_t side, int32_t area, int32_t change) {
+// One script step (hide -1, show +1) on the area's hexes for the side's fog side; hiding also
+// forgets that the side explored the hexes.
+void step_area_sight(int32_t side, int32_t area, int32_t step) {
     if (side < 0 || side > 8 || !script_area_exists(area)) return;
     const int32_t fog = side_fog[static_cast<size_t>(side)];
     if (fog < 0 || fog >= map_side_count) return;
     const uint8_t mask = explored_mask(fog);
     for_each_area_hex(area, [&](int32_t x, int32_t y) {
-        thex& h = hex_rows[y][x];
-        int16_t& count = h.sight_count[static_cast<size_t>(fog)];
-        count = static_cast<int16_t>(std::clamp<int32_t>(count + change, INT16_MIN, INT16_MAX));
-        if (change < 0) h.explored = static_cast<uint8_t>(h.explored & ~mask);
+        add_script_sight(x, y, fog, step);
+        if (step < 0) hex_rows[y][x].explored = static_cast<uint8_t>(hex_rows[y][x].explored & ~mask);
     });
     recompute_sight();
 }
 
-void builtin_hide_area(tzuvevalue&, const ZuveArguments& args) { bias_area_sight(args.i(1), args.i(2), -area_sight_bias); }
-void builtin_show_area(tzuvevalue&, const ZuveArguments& args) { bias_area_sight(args.i(1), args.i(2), area_sight_bias); }
+void builtin_hide_area(tzuvevalue&, const ZuveArguments& args) { step_area_sight(args.i(1), args.i(2), -1); }
+void builtin_show_area(tzuvevalue&, const ZuveArguments& args) { step_area_sight(args.i(1), args.i(2), 1); }
 void builtin_reset_fog(tzuvevalue&, const ZuveArguments&) { reset_sight(); }
 
 void builtin_set_class(tzuvevalue& result, const ZuveArguments& args) {

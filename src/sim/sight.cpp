@@ -29,8 +29,6 @@ namespace {
 
 constexpr int32_t near_amount = 256;
 constexpr int32_t far_amount = 1;
-constexpr int16_t hidden_value = -16384;
-constexpr int16_t hidden_below = -8192;
 constexpr uint8_t fog_open = 1;
 constexpr uint8_t fog_grey = 2;
 constexpr uint8_t fog_black = 4;
@@ -433,6 +431,7 @@ void reset_sight() {
     for_each_hex([](thex& h) {
         h.explored = 0;
         h.sight_count.fill(0);
+        h.script_sight.fill(0);
         h.seen_kind.fill(255);
     });
     if (sight_hooks.drop_all_fog_images) sight_hooks.drop_all_fog_images();
@@ -441,9 +440,20 @@ void reset_sight() {
 
 void recompute_sight() {
     for_each_hex([](thex& h) {
-        for (int16_t& c : h.sight_count) c = c < hidden_below ? hidden_value : int16_t{0};
+        for (size_t s = 0; s < h.sight_count.size(); ++s) {
+            h.sight_count[s] = static_cast<int16_t>(script_sight_bias(h.script_sight[s]));
+        }
     });
     rebuild_unit_sight();
+}
+
+void add_script_sight(int32_t x, int32_t y, int32_t side, int32_t steps) {
+    thex* h = cell(x, y);
+    if (!h || !valid_side(side)) return;
+    int8_t& count = h->script_sight[static_cast<size_t>(side)];
+    const int32_t before = script_sight_bias(count);
+    count = static_cast<int8_t>(std::clamp<int32_t>(count + steps, INT8_MIN + 1, INT8_MAX));
+    add_hex_sight(x, y, side, script_sight_bias(count) - before);
 }
 
 int32_t hex_fog_state(int32_t x, int32_t y) {

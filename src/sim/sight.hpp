@@ -4,9 +4,10 @@
 // it sees far, and takes the amount back when it moves, dies or leaves the map. A hex is open to
 // a side while its counter is positive, explored (`thex::explored`) once it has been seen, and a
 // unit on it is seen by the side while the counter exceeds the unit's camouflage (`stealth`); the
-// unit's `seen_by` counts its hexes that the side sees. A counter below -8192 is a hex a script
-// hides from the side (16384 taken off). Timed and permanent sight sources add sight without a
-// unit. The same line tables decide whether a shot can pass (line of fire).
+// unit's `seen_by` counts its hexes that the side sees. A script hides a hex from a side (16384
+// taken off the counter) or keeps it in sight (16384 added); the hex remembers those steps, so
+// they outlast every rebuild of the counters. Timed and permanent sight sources add sight without
+// a unit. The same line tables decide whether a shot can pass (line of fire).
 //
 // Counters, explored bits, remembered kinds, seen counters and map-mark detection are lockstep
 // state. The local player's fog byte (`thex::fog`), fog images, grass redraw marks and the spoken
@@ -116,12 +117,26 @@ void add_sight_disc(int32_t x, int32_t y, int32_t radius, int32_t amount, int32_
 void update_unit_seen(int32_t side, int32_t x, int32_t y, bool had_fog_images, int32_t change);
 // Marks the hex explored for the fog side of `side`.
 void explore_hex(int32_t side, int32_t x, int32_t y);
-// Forgets what every side has seen and explored, then enters every unit and sight source again.
+// Forgets what every side has seen and explored and what scripts hid or showed, then enters every
+// unit and sight source again.
 void reset_sight();
-// Every counter from scratch (hidden hexes stay hidden, explored bits stay): the seen counters
-// become 0, every person not inside anything, every vehicle and building is entered again with
-// its sight, and every sight source is applied again.
+// Every counter from scratch on top of the script's steps (hidden hexes stay hidden, shown ones
+// shown, explored bits stay): the seen counters become 0, every person not inside anything, every
+// vehicle and building is entered again with its sight, and every sight source is applied again.
 void recompute_sight();
+
+// ---- Script steps ----
+
+inline constexpr int32_t script_sight_step = 16384;
+// A script hides (steps < 0) or shows (steps > 0) the hex for a sight group. Hides and shows need
+// not pair: each is counted (within -127..127) and undone by one of the other kind. The counter
+// carries at most two hides or one show (its 16-bit range leaves room for the units' sight);
+// further steps are counted but add nothing to it. The counter changes at once (add_hex_sight).
+void add_script_sight(int32_t x, int32_t y, int32_t side, int32_t steps);
+// What the hex's script steps add to a counter.
+constexpr int32_t script_sight_bias(int32_t steps) {
+    return (steps < -2 ? -2 : steps > 1 ? 1 : steps) * script_sight_step;
+}
 // Every hex's fog byte from the counters and explored bits of your_fog_side, with redraw.
 void redraw_fog_all();
 // The local player's fog at a hex: 0 open, 1 seen before, 2 never seen (also off the map).

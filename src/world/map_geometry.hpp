@@ -46,6 +46,9 @@ struct thex {
     uint8_t object_ground = 0;            // ground spot byte: marks under and around objects
     uint8_t anchor_flags = 0;             // bit 3: the hex that anchors its environment object
     std::array<int16_t, map_side_count> sight_count{};  // sight sources of each side seeing the hex
+    // Steps a script hid (-1 each) or showed (+1 each) the hex for each sight group (sim/sight.hpp);
+    // the sight counts are rebuilt on top of them.
+    std::array<int8_t, map_side_count> script_sight{};
     std::array<uint8_t, map_side_count> seen_kind{255, 255, 255, 255, 255, 255, 255, 255, 255};
     // Derived by the terrain preparation (sim/terrain_data.hpp), not by create_map (left 0 here):
     // blocking flags (bits 0, 1 block vehicles, bits 2, 3 persons), ground mix (grass level +

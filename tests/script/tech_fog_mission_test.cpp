@@ -154,6 +154,38 @@ TEST_F(TechFogMission, HideThenShowRestoresTheCounts) {
     });
 }
 
+// Each call's bias stays on the area's counters through every later rebuild of the sight, in
+// whichever order the calls come; the hexes outside the area keep their counts.
+TEST_F(TechFogMission, AreaBiasOutlastsRecompute) {
+    test::make_box_area(4, 4, 3, 2);
+    fog_mode = 0;
+    world.person(5, 5, 2);
+    recompute_sight();
+    std::vector<int16_t> before;
+    each_hex([&](int32_t x, int32_t y) { before.push_back(hex_rows[y][x].sight_count[2]); });
+    struct tcase {
+        const char* call;
+        int32_t bias;  // on the area's counters afterwards
+    };
+    const std::vector<tcase> calls{
+        {"ShowArea(2, 1)", 16384}, {"HideArea(2, 1)", 0},      {"HideArea(2, 1)", -16384},
+        {"HideArea(2, 1)", -32768}, {"ShowArea(2, 1)", -16384}, {"ShowArea(2, 1)", 0},
+    };
+    for (const tcase& c : calls) {
+        ScriptRunner runner;
+        EXPECT_TRUE(run_script("dummy", std::string(c.call) + ";", runner).empty());
+        for (int pass = 0; pass < 2; ++pass) {
+            size_t i = 0;
+            each_hex([&](int32_t x, int32_t y) {
+                const bool inside = x >= 4 && x < 7 && y >= 4 && y < 6;
+                EXPECT_EQ(hex_rows[y][x].sight_count[2], before[i] + (inside ? c.bias : 0)) << c.call << " " << x << "," << y;
+                ++i;
+            });
+            recompute_sight();  // as after placing an environment object
+        }
+    }
+}
+
 TEST_F(TechFogMission, FogSwitchRedrawsOncePerChange) {
     static int redraws = 0;
     redraws = 0;

@@ -251,16 +251,41 @@ TEST(LineOfFire, RangeAndNeighbours) {
     EXPECT_FALSE(in_fire_range(shooter, 2000000000, 20, 5, 0));
 }
 
-TEST(Sight, HiddenHexSurvivesRecomputeAndOpensWhenShown) {
+// A script's hides (-1) and shows (+1) on a hex that a unit sees near: each step changes the
+// counter at once, and a rebuild of all sight gives the same counter. Hides and shows need not
+// pair; the counter carries two hides or one show at most.
+TEST(Sight, ScriptStepsOutlastRecompute) {
+    struct tcase {
+        std::vector<int32_t> steps;
+        std::vector<int32_t> counts;  // after each step
+    };
+    const std::vector<tcase> cases{
+        {{-1, 1}, {256 - 16384, 256}},
+        {{1, -1}, {256 + 16384, 256}},
+        {{1, 1, -1, -1}, {256 + 16384, 256 + 16384, 256 + 16384, 256}},
+        {{-1, -1, -1, 1, 1, 1}, {256 - 16384, 256 - 32768, 256 - 32768, 256 - 32768, 256 - 16384, 256}},
+    };
+    for (const tcase& c : cases) {
+        SightWorld w;
+        w.viewer(20, 20, 1, 6);
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            add_script_sight(21, 20, 1, c.steps[i]);
+            EXPECT_EQ(w.count(21, 20, 1), c.counts[i]) << "case " << c.steps.size() << " step " << i;
+            recompute_sight();
+            EXPECT_EQ(w.count(21, 20, 1), c.counts[i]) << "case " << c.steps.size() << " step " << i;
+            EXPECT_EQ(w.count(22, 20, 1), 256);
+            EXPECT_EQ(w.count(21, 20, 2), 0);
+        }
+    }
+    // A hex no unit sees, shown and explored, then forgotten by a reset.
     SightWorld w;
-    w.viewer(20, 20, 1, 6);
-    add_hex_sight(21, 20, 1, -16384);
-    EXPECT_EQ(w.count(21, 20, 1), 256 - 16384);
+    add_script_sight(30, 30, 1, 1);
+    EXPECT_EQ(w.count(30, 30, 1), 16384);
+    EXPECT_NE(hex_rows[30][30].explored & explored_mask(1), 0);
+    reset_sight();
+    EXPECT_EQ(w.count(30, 30, 1), 0);
     recompute_sight();
-    EXPECT_EQ(w.count(21, 20, 1), 256 - 16384);
-    EXPECT_EQ(w.count(22, 20, 1), 256);
-    add_hex_sight(21, 20, 1, 16384);
-    EXPECT_EQ(w.count(21, 20, 1), 256);
+    EXPECT_EQ(w.count(30, 30, 1), 0);
 }
 
 TEST(Sight, ScientistsDetectDepositsUpToTheirLevel) {
@@ -629,13 +654,13 @@ TEST_P(SightProperty, IncrementalSightEqualsRecompute) {
             if (!hidden.empty() && draw(2)) {
                 const auto [index, side] = hidden.back();
                 hidden.pop_back();
-                add_hex_sight(index % 1000, index / 1000, side, 16384);
+                add_script_sight(index % 1000, index / 1000, side, 1);
             } else {
                 int32_t x, y;
                 random_hex(x, y);
                 const int32_t side = 1 + draw(4);
                 if (hex_rows[y][x].sight_count[static_cast<size_t>(side)] > -8192) {
-                    add_hex_sight(x, y, side, -16384);
+                    add_script_sight(x, y, side, -1);
                     hidden.emplace_back(y * 1000 + x, side);
                 }
             }
