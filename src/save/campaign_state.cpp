@@ -562,10 +562,12 @@ bool read_campaign_state(const fs::path& path, int32_t slot) {
     return read_campaign_state_text(*text, slot);
 }
 
+std::string campaign_start_file(std::string_view code) { return "Campaigns\\" + std::string(code) + "\\Start.txt"; }
+
 bool read_campaign_start(std::string_view code) {
     clear_campaign_state(1);
     if (campaign_number(code) < 0) return false;
-    auto text = load_data_file("Campaigns\\" + std::string(code) + "\\Start.txt");
+    auto text = load_data_file(campaign_start_file(code));
     return text && read_campaign_state_text(*text, 1);
 }
 

@@ -96,7 +96,10 @@ void write_campaign_state(const std::filesystem::path& path, int32_t slot, bool 
 // entry name + ".txt"), else from the text file. False, with the slot empty, when the file is
 // missing, cannot be opened or is damaged.
 bool read_campaign_state(const std::filesystem::path& path, int32_t slot);
-// Reads "Campaigns\" + code + "\Start.txt" of the game data into slot 1.
+// The campaign's start definitions as a data name: "Campaigns\" + code + "\Start.txt", found in
+// the game data (the campaign's folder or a pak), never as a loose file path.
+std::string campaign_start_file(std::string_view code);
+// Reads the campaign's start definitions into slot 1.
 bool read_campaign_start(std::string_view code);
 void clear_campaign_state(int32_t slot);
 

@@ -243,7 +243,8 @@ void begin_game() {
     if (fs::path(campaign_state_file).is_absolute()) {
         read_campaign_state(fs::path(campaign_state_file), 0);
     } else if (!campaign_state_file.empty()) {
-        // A saved game's state file, found through the data files (inside its linked pack).
+        // A data name: a saved game's state file inside its linked pack, or the campaign's start
+        // definitions.
         if (const auto text = load_data_file(campaign_state_file)) read_campaign_state_text(*text, 0);
     }
     // The start definitions live in the game data (a pak), not in a folder of their own.
@@ -328,7 +329,8 @@ void start_campaign(std::string_view save_file, int32_t mission, bool keep_missi
         if (save.parent) {
             campaign_state_file = (campaign_saves_folder() / std::string(save_file)).string();
         } else {
-            campaign_state_file = local_data_path("Campaigns\\" + campaign_code + "\\Start.txt").string();
+            // The campaign's first mission: its start definitions, read through the game data.
+            campaign_state_file = campaign_start_file(campaign_code);
         }
         campaign_output_file.clear();
         int32_t m = mission;

@@ -23,8 +23,9 @@ extern bool starting_game;
 extern bool map_change_pending;
 extern std::string next_mission_name;
 extern std::string pending_campaign_save_name;
-// The campaign-state file that begin_game reads into slot 0, and the one a won mission played on
-// its own writes (native paths; empty for none).
+// The campaign-state file that begin_game reads into slot 0 (a native path, or a data name: a
+// saved game's input file in its pack, a campaign's start definitions), and the one a won mission
+// played on its own writes (a native path); empty for none.
 extern std::string campaign_state_file;
 extern std::string campaign_output_file;
 // The number (1 and up) of the campaign mission being played, and its kind from the campaign's

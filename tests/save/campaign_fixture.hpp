@@ -64,13 +64,15 @@ private:
     std::filesystem::path old_profiles_;
 };
 
-// The same with the built demo data as the program folder and its paks open.
+// The same with a copy of the built demo data as the program folder and its paks open: the
+// profiles lie inside the program folder, as in the game, so saved games link from there.
 class DemoCampaignFolder : public CampaignFolder {
 protected:
     void SetUp() override {
         CampaignFolder::SetUp();
-        data_ = demo_data_folder();
-        ASSERT_TRUE(std::filesystem::exists(data_ / "Data1.vtp")) << "no demo data at " << data_;
+        ASSERT_TRUE(std::filesystem::exists(demo_data_folder() / "Data1.vtp")) << "no demo data at " << demo_data_folder();
+        copy_demo_data(dir_.path());
+        data_ = dir_.path();
         previous_ = platform::program_dir();
         platform::set_program_dir(data_);
         open_data_paks();

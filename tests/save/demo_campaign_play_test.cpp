@@ -1,8 +1,9 @@
 // The demo campaign played headless from the built demo data: mission 01 makes its squad from the
 // campaign's starting characters and a recruit, shows its objectives and a hint and is won when
 // the squad reaches the ridge; mission 02 starts from the campaign save it left, brings the same
-// people back (names, skills, experience, faces), rewards them and ends the campaign. The map
-// change writes its state file and the next map loads with it.
+// people back (names, skills, experience, faces), rewards them and ends the campaign. Mission 02
+// lost after its quick-restart save starts again from that save. The map change writes its state
+// file and the next map loads with it.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -10,9 +11,11 @@
 #include <vector>
 
 #include "base/data_files.hpp"
+#include "base/language_texts.hpp"
 #include "base/random_streams.hpp"
 #include "campaign_fixture.hpp"
 #include "platform/program_dir.hpp"
+#include "save/campaign_state.hpp"
 #include "save/game_start.hpp"
 #include "save/world_state.hpp"
 #include "script/campaign_screens.hpp"
@@ -47,6 +50,39 @@ struct tcarried {
     int32_t face_seed = 0;
     bool operator==(const tcarried&) const = default;
 };
+
+// What a restart from a saved game must bring back: the tick, every unit, every script variable and
+// the campaign state of slot 0 (as its file text).
+struct tplaystate {
+    int32_t tick = 0;
+    std::vector<std::string> units;
+    std::vector<std::string> variables;
+    std::string campaign;
+    bool operator==(const tplaystate&) const = default;
+};
+
+std::string numbers(const auto& values) {
+    std::string out;
+    for (const auto v : values) out += " " + std::to_string(v);
+    return out;
+}
+
+tplaystate play_state() {
+    tplaystate s;
+    s.tick = game_tick;
+    for (int32_t id = 1; id <= jednotky_max_id; ++id) {
+        const pjednotka u = Jednotky[static_cast<size_t>(id)];
+        if (!u) continue;
+        s.units.push_back(std::to_string(id) + " " + u->name +
+                          numbers(std::array<int32_t, 7>{u->kind, u->side, u->placed, u->x, u->y, u->dir, u->hp}) +
+                          numbers(u->skills) + numbers(u->experience));
+    }
+    for (const auto* area : {&zuve_variable_areas.global, &zuve_variable_areas.exported}) {
+        for (const tzuvevalue& v : *area) s.variables.push_back(var_to_text(v));
+    }
+    s.campaign = campaign_state_text(0);
+    return s;
+}
 
 std::map<std::string, tcarried> squad_of_side_1() {
     std::map<std::string, tcarried> out;
@@ -166,6 +202,86 @@ TEST_F(DemoCampaignPlay, SquadCarriesFromTheLandingToTheRidge) {
     ASSERT_TRUE(current_campaign_save);
     EXPECT_EQ(current_campaign_save->mission, 2);
     EXPECT_EQ(campaign.missions[2].next_count, 0);
+}
+
+// The first mission of a campaign reads slot 0 from the campaign's start definitions in the
+// game data (a pak here, no loose file).
+TEST_F(DemoCampaignPlay, FirstMissionStartsFromTheCampaignsStartDefinitions) {
+    ASSERT_TRUE(data_file_origin("Campaigns\\Am\\Start.txt").ends_with("Data1.vtp"));
+    start_campaign("Am", 1, false);
+    EXPECT_EQ(campaign_state_file, "Campaigns\\Am\\Start.txt");
+    EXPECT_TRUE(campaign_variable_exists("DemoStarted", 0));
+    EXPECT_TRUE(campaign_character_exists("Hero", 0));
+    EXPECT_EQ(campaign_character_count("Scout", 0), 1);
+    // The slot that NewCharacter reads holds the same definitions.
+    EXPECT_TRUE(campaign_character_exists("Hero", 1));
+}
+
+TEST_F(DemoCampaignPlay, LostMissionRestartsFromTheQuickRestartSave) {
+    std::vector<std::string> errors;
+    runtime_error_hook = [&](const std::string& e) { errors.push_back(e); };
+    start_campaign("Am", 1, false);
+    ASSERT_EQ(play_to_the_ridge(6000), 1);
+    ASSERT_TRUE(current_campaign_save);
+    const std::string save = current_campaign_save->name;
+    close_game();
+    list_campaign_saves();
+
+    // Mission 02 writes its quick-restart save in the tick that starts it.
+    start_campaign(save + ".txt", 2, false);
+    restart_save_available = false;
+    GameTick();
+    ASSERT_TRUE(restart_save_available);
+    const tplaystate saved = play_state();
+    ASSERT_EQ(saved.units.size(), 3u);
+
+    // The squad sets off and falls on the way: the mission is lost, and the question after it
+    // offers the restart; the player takes it.
+    EXPECT_EQ(play_to_the_ridge(40), 0);
+    for (int32_t id = 1; id <= jednotky_max_id; ++id) {
+        const pjednotka u = Jednotky[static_cast<size_t>(id)];
+        if (u && u->kind == kind_person && u->side == 1) u->hp = 0;
+    }
+    std::u16string message;
+    std::vector<std::u16string> offered;
+    std::vector<int32_t> commands;
+    mission_end_hooks.query = [&](const std::u16string& m, const std::vector<std::u16string>& lines) {
+        message = m;
+        offered = lines;
+        return 1;
+    };
+    mission_end_hooks.screen_command = [&](int32_t c) { commands.push_back(c); };
+    for (int32_t n = 0; n < 100 && end_of_mission == 0; ++n) GameTick();
+    ASSERT_EQ(end_of_mission, -2);
+    EXPECT_EQ(commands, std::vector<int32_t>{595});
+    EXPECT_EQ(message.substr(0, 27), u"The squad did not make it. ");
+    ASSERT_EQ(offered.size(), 4u);
+    EXPECT_EQ(offered[1], get_lang_text(595));
+
+    // What the game screen does on that command: the game closes and starts from "___tmp", at
+    // the point inside the tick where the save was written.
+    close_game();
+    restart_from_temp_save();
+    EXPECT_EQ(mission_path, "__Am\\02");
+    EXPECT_EQ(end_of_mission, 0);
+    EXPECT_TRUE(restart_save_available);
+    EXPECT_FALSE(saved_and_loaded);
+    ASSERT_TRUE(current_campaign_save);
+    EXPECT_EQ(current_campaign_save->name, save);
+    const tplaystate restored = play_state();
+    EXPECT_EQ(restored.tick, saved.tick - 1);
+    EXPECT_EQ(restored.units, saved.units);
+    EXPECT_EQ(restored.variables, saved.variables);
+    EXPECT_EQ(restored.campaign, saved.campaign);
+    // The rest of that tick gives the state it gave the first time.
+    GameTick();
+    EXPECT_EQ(play_state(), saved);
+
+    // Play goes on from there to the end of the campaign.
+    EXPECT_EQ(play_to_the_ridge(6000), 1);
+    for (const auto& e : errors) ADD_FAILURE() << e;
+    ASSERT_TRUE(current_campaign_save);
+    EXPECT_EQ(current_campaign_save->mission, 2);
 }
 
 TEST_F(DemoCampaignPlay, MapChangeLoadsTheNextMapWithTheState) {

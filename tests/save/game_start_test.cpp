@@ -84,7 +84,7 @@ TEST_F(GameStart, CampaignMissionIsClampedToTheSave) {
         EXPECT_EQ(campaign_mission_number, c.remembered);
         ASSERT_TRUE(current_campaign_save);
         if (c.save == "Am") {
-            EXPECT_EQ(campaign_state_file, local_data_path("Campaigns\\Am\\Start.txt").string());
+            EXPECT_EQ(campaign_state_file, "Campaigns\\Am\\Start.txt");  // a data name
         } else {
             EXPECT_EQ(campaign_state_file, (saves() / c.save).string());
         }
