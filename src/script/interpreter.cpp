@@ -733,8 +733,10 @@ inline int32_t current_frame_base(const tzuvethread& t) {
 // position, the path single steps take, so that results, errors and their positions stay the
 // same. The thread's status is tested only after the instructions that can change it.
 #if defined(__GNUC__) && !defined(__clang__)
-// Keeps the copies of the dispatch apart.
-[[gnu::optimize("no-crossjumping", "no-gcse")]]
+// Keeps the copies of the dispatch apart. Common subexpressions stay eliminated: without that the
+// handlers load the thread's depths and the code again and again, and the copies of the
+// dispatch stay apart all the same.
+[[gnu::optimize("no-crossjumping")]]
 #endif
 int64_t run_fast(tzuvethread& t, int64_t budget) {
     static const void* const labels[zuve_opcode_count + 1] = {
