@@ -772,8 +772,10 @@ int64_t run_fast(tzuvethread& t, int64_t budget) {
     tzuvevalue& acc = t.accumulator;
     auto& es = t.expression_stack;
     auto& ps = t.parameter_stack;
-    int32_t pc = t.code_position;
-    int32_t op;
+    // The code position and the opcode as full machine words, so that indexing with them needs no
+    // widening; both hold 32-bit values.
+    int64_t pc = t.code_position;
+    int64_t op;
     const int32_t* w;
     // The current frame's base, renewed after the instructions that change the call stack.
     int32_t base = current_frame_base(t);
@@ -789,9 +791,9 @@ int64_t run_fast(tzuvethread& t, int64_t budget) {
 #define VNTA_DISPATCH()                                                                        \
     do {                                                                                       \
         if (fuel <= 0) goto stop;                                       \
-        if (static_cast<uint32_t>(pc) >= static_cast<uint32_t>(quick_end)) goto slow;         \
+        if (static_cast<uint64_t>(pc) >= static_cast<uint64_t>(quick_end)) goto slow;         \
         op = code[pc];                                                                         \
-        if (static_cast<uint32_t>(op) > static_cast<uint32_t>(zuve_opcode_count)) goto slow;  \
+        if (static_cast<uint64_t>(op) > static_cast<uint64_t>(zuve_opcode_count)) goto slow;  \
         w = code + pc + 1;                                                                     \
         goto* labels[op];                                                                      \
     } while (0)
@@ -799,7 +801,7 @@ int64_t run_fast(tzuvethread& t, int64_t budget) {
 
 op_other:
 slow:  // the instruction at pc through the checked path
-    t.code_position = pc;
+    t.code_position = static_cast<int32_t>(pc);
     execute<true>(t);
     --fuel;
     VNTA_READ_WORK();
@@ -846,7 +848,7 @@ op_binary: {
     if (d < 1 || d > zuve_stack_size) goto slow;
     tzuvevalue& left = es[static_cast<size_t>(d - 1)];
     int32_t r;
-    if (left.type != zuve_integer || acc.type != zuve_integer || !integer_operator(op, left.word, acc.word, r)) goto slow;
+    if (left.type != zuve_integer || acc.type != zuve_integer || !integer_operator(static_cast<int32_t>(op), left.word, acc.word, r)) goto slow;
     // The arithmetic operators change only the accumulator's word; the others make an integer.
     if (op == PLUS || op == MINUS || op == MUL)
         set_word(acc, r);
@@ -856,7 +858,7 @@ op_binary: {
     t.expression_depth = d - 1;
     --fuel;
     ++pc;
-    if (is_comparison(op)) VNTA_TEST_AT_ONCE(r);  // pc + 1 lies inside the code below quick_end
+    if (is_comparison(static_cast<int32_t>(op))) VNTA_TEST_AT_ONCE(r);  // pc + 1 lies inside the code below quick_end
     VNTA_DISPATCH();
 }
 op_neg:
@@ -878,13 +880,13 @@ op_push: {
         const tzuvevalue* operand = nullptr;  // the variable loaded, when it is one
         if (w[0] == LD_INT) {
             b = w[1];
-            at = pc + 1 + words(LD_INT);
+            at = static_cast<int32_t>(pc) + 1 + words(LD_INT);
         } else if (w[0] == LD_VAR) {
             const tzuvevalue* slot = slot_of(w[1], w[2]);
             if (!slot || slot->type != zuve_integer) goto plain_push;
             operand = slot;
             b = slot->word;
-            at = pc + 1 + words(LD_VAR);
+            at = static_cast<int32_t>(pc) + 1 + words(LD_VAR);
         } else {
             goto plain_push;
         }
@@ -1077,7 +1079,7 @@ op_call: {
             if (argument.type == zuve_reference && argument.scope >= 0) goto full_call;
         }
         auto& cs = t.call_stack;
-        cs[static_cast<size_t>(d0)] = pc + words(CALL);
+        cs[static_cast<size_t>(d0)] = static_cast<int32_t>(pc) + words(CALL);
         cs[static_cast<size_t>(d0 + 1)] = first_argument;
         cs[static_cast<size_t>(d0 + 2)] = 0;
         t.call_depth = d0 + 3;
@@ -1086,7 +1088,7 @@ op_call: {
         VNTA_DISPATCH();
     }
 full_call:
-    t.code_position = pc + words(CALL);
+    t.code_position = static_cast<int32_t>(pc) + words(CALL);
     call_function(t, w[0], w[1], w[2]);
     pc = t.code_position;
     base = current_frame_base(t);
@@ -1114,7 +1116,7 @@ op_ret: {  // as CALL, with the released frame's work read again
         }
     }
 full_return:
-    t.code_position = pc + 1;
+    t.code_position = static_cast<int32_t>(pc) + 1;
     return_from_function(t);
     VNTA_READ_WORK();
     pc = t.code_position;
@@ -1125,17 +1127,17 @@ full_return:
 op_end:
     --fuel;
     t.active = 0;
-    t.code_position = pc + 1;
+    t.code_position = static_cast<int32_t>(pc) + 1;
     VNTA_READ_WORK();
     return limit - work_seen - fuel;
 op_nop:
-    VNTA_NEXT(words(op));
+    VNTA_NEXT(words(static_cast<int32_t>(op)));
 #undef VNTA_NEXT
 #undef VNTA_TEST_AT_ONCE
 #undef VNTA_DISPATCH
 
 stop:
-    t.code_position = pc;
+    t.code_position = static_cast<int32_t>(pc);
     VNTA_READ_WORK();
     return limit - work_seen - fuel;  // the steps run
 #undef VNTA_READ_WORK
