@@ -18,6 +18,7 @@
 #include "sim/game_strings.hpp"
 #include "sim/unit_creation.hpp"
 #include "sim/value_previews.hpp"
+#include "support/event_log.hpp"
 #include "support/test_world.hpp"
 #include "ui/headless_run.hpp"
 #include "world/def_tuning.hpp"
@@ -94,28 +95,7 @@ std::string side1_units() {
     return "[" + ids + "]";
 }
 
-struct tevent {
-    int32_t event = 0;
-    int32_t unit = 0;
-    int32_t tick = 0;
-    bool operator==(const tevent&) const = default;
-};
-
-std::vector<tevent> parse_log(const std::string& text) {
-    std::vector<int32_t> numbers;
-    for (size_t at = 0; at < text.size();) {
-        if (text[at] == '-' || (text[at] >= '0' && text[at] <= '9')) {
-            size_t used = 0;
-            numbers.push_back(std::stoi(text.substr(at), &used));
-            at += used;
-        } else {
-            ++at;
-        }
-    }
-    std::vector<tevent> events;
-    for (size_t i = 0; i + 2 < numbers.size(); i += 3) events.push_back({numbers[i], numbers[i + 1], numbers[i + 2]});
-    return events;
-}
+using tevent = test::tloggedevent;
 
 struct DefendRun {
     std::vector<theadlesstick> ticks;
@@ -165,7 +145,7 @@ DefendRun run_defence() {
                     run.crewed.push_back(id);
         }
         if (tick == defend_ticks) {
-            run.events = parse_log(runner.text("log"));
+            run.events = test::parse_event_log(runner.text("log"));
             run.held = mc.unit_count;
         }
     });

@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "path/group_commands.hpp"
 #include "script/script_runner.hpp"
+#include "support/event_log.hpp"
 #include "support/test_world.hpp"
 #include "ui/headless_run.hpp"
 #include "world/def_techs.hpp"
@@ -62,26 +62,9 @@ std::string id_list(const std::vector<int32_t>& a, const std::vector<int32_t>& b
     return "[" + s + "]";
 }
 
-// The logged [event, unit, tick] triples.
-std::vector<std::array<int32_t, 3>> parse_log(const std::string& text) {
-    std::vector<int32_t> numbers;
-    for (size_t at = 0; at < text.size();) {
-        if (text[at] >= '0' && text[at] <= '9') {
-            size_t used = 0;
-            numbers.push_back(std::stoi(text.substr(at), &used));
-            at += used;
-        } else {
-            ++at;
-        }
-    }
-    std::vector<std::array<int32_t, 3>> events;
-    for (size_t i = 0; i + 2 < numbers.size(); i += 3) events.push_back({numbers[i], numbers[i + 1], numbers[i + 2]});
-    return events;
-}
-
 struct RepairRun {
     std::vector<theadlesstick> ticks;
-    std::vector<std::array<int32_t, 3>> events;
+    std::vector<test::tloggedevent> events;
     std::map<int32_t, std::vector<int32_t>> health;  // by unit, after every tick
     int32_t held = -1;                               // members at the end
 };
@@ -110,7 +93,7 @@ RepairRun run_repair() {
         for (const auto* list : {&cast.soldiers, &cast.vehicles})
             for (int32_t id : *list) run.health[id].push_back(Jednotky[static_cast<size_t>(id)]->hp);
         if (tick != repair_ticks) return;
-        run.events = parse_log(runner.text("log"));
+        run.events = test::parse_event_log(runner.text("log"));
         const int32_t slot = mc_slot_of(runner.integer("rep"));
         run.held = slot < 0 ? -1 : mc_pool[static_cast<size_t>(slot)].unit_count;
     });
@@ -128,23 +111,23 @@ TEST(RepairHeadless, WoundedAndDamagedAreServedPastTheLimitsAndGivenBack) {
 
     // Every worker and patient is taken once at the first action (the ninth step) and given back
     // once; a patient when it is past its limit, the workers when nobody is left to serve.
-    std::map<int32_t, std::vector<std::array<int32_t, 3>>> by_unit;
-    for (const auto& e : first.events) by_unit[e[1]].push_back(e);
+    std::map<int32_t, std::vector<test::tloggedevent>> by_unit;
+    for (const auto& e : first.events) by_unit[e.unit].push_back(e);
     int32_t last_patient_back = 0;
     for (const auto* list : {&cast.workers, &cast.soldiers, &cast.vehicles})
         for (int32_t id : *list) {
             const auto& events = by_unit[id];
             ASSERT_EQ(events.size(), 2u) << "unit " << id;
-            EXPECT_EQ(events[0][0], 51) << id;
-            EXPECT_EQ(events[0][2], 8) << id;
-            EXPECT_EQ(events[1][0], 52) << id;
+            EXPECT_EQ(events[0].event, 51) << id;
+            EXPECT_EQ(events[0].tick, 8) << id;
+            EXPECT_EQ(events[1].event, 52) << id;
             if (list == &cast.workers) {
-                EXPECT_GE(events[1][2], last_patient_back) << id;
+                EXPECT_GE(events[1].tick, last_patient_back) << id;
                 continue;
             }
             const int32_t limit = list == &cast.soldiers ? people_limit : vehicle_limit;
             const std::vector<int32_t>& health = first.health.at(id);
-            const int32_t back = events[1][2];
+            const int32_t back = events[1].tick;
             // Given back on the first action after it passed the limit (health seen after the
             // tick before that action).
             EXPECT_LT(health.front(), limit) << id;
