@@ -410,6 +410,16 @@ TEST_F(Journeys, BuildingADepotKeepsItsDistanceAndUsesTheCrates) {
     EXPECT_EQ(task_letters(builder), "h");
     EXPECT_EQ(builder->tasks->target, site);
     EXPECT_EQ(unit_on_hex(35, 30), builder);  // it keeps its place beside the new building
+    // A new depot makes a base of its own; another building joins the base it is built in.
+    EXPECT_GT(site->base, 0);
+    EXPECT_NE(site->base, old_depot->base);
+    pjednotka worker = person(13, 12, 1, class_engineer);
+    t = order(worker, 'B', 14, 12);
+    t->param1 = test::test_btype(b_workshop);
+    step(worker);
+    const pjednotka workshop = unit_on_hex(14, 12);
+    ASSERT_TRUE(is_building(workshop)) << task_letters(worker);
+    EXPECT_EQ(workshop->base, old_depot->base);
 }
 
 TEST_F(Journeys, TakingACrateClearsAVehiclesTaskSource) {
