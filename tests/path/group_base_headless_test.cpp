@@ -71,14 +71,10 @@ TEST(BaseCommandHeadless, ThreeEngineersBuildTheListedBaseAndTheCommandEnds) {
     test::TestWorld w(30, 30);
     world = &w;
     const tmicrologic saved_micrologic = def_micrologic;
-    def_micrologic.searching.max_job = 500;
-    def_micrologic.searching.min_plan = 65536;
-    def_micrologic.nervousness.base = 100;
-    def_micrologic.nervousness.incr = 40;
-    def_micrologic.waiting.cannot = 20;
-    def_micrologic.waiting.someone = 35;
-    def_micrologic.waiting.attack = 15;
-    def_micrologic.waiting.follow = 10;
+    // The shipped unit behaviour, but plans to the goal in one search.
+    def_micrologic.nervousness = {.base = 100, .incr = 40, .koef_moving = 2, .koef_free = 1, .koef_waiting = 3};
+    def_micrologic.searching = {.subst_target_count = 3, .subst_target_incr = 6, .min_plan = 65536, .max_job = 500};
+    def_micrologic.waiting = {.cannot = 20, .someone = 35, .attack = 15, .follow = 10};
     // Construction at the plain speed: TIME 10 takes 200 ticks of work.
     int32_t& build_speed = def_upgrades[6].levels[0];  // the building speed
     const int32_t saved_build_speed = build_speed;
