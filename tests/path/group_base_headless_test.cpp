@@ -1,19 +1,21 @@
 // A Base command made by a mission script runs in the whole game tick: its first engineer walks
-// to the listed depot's hex and lays out the site, all three help to build it while the workshop
-// waits for the depot, and two runs give the same synchronisation checksum on every tick.
+// beside the listed depot's site and lays it out, all three help to build it while the workshop
+// waits for the depot, the workshop follows in the depot's base, and once both stand complete the
+// command ends with McDone (id, 0). Two runs give the same synchronisation checksum on every tick.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "path/group_base.hpp"
 #include "path/group_commands.hpp"
-#include "path/search_goals.hpp"
 #include "sim/task_list.hpp"
 #include "script/script_runner.hpp"
 #include "support/test_world.hpp"
 #include "ui/headless_run.hpp"
+#include "world/def_techs.hpp"
 #include "world/def_tuning.hpp"
 #include "world/hex_geometry.hpp"
 #include "world/unit_predicates.hpp"
@@ -21,7 +23,7 @@
 namespace vnta {
 namespace {
 
-constexpr int32_t base_ticks = 600;
+constexpr int32_t base_ticks = 1000;
 
 test::TestWorld* world = nullptr;
 std::unique_ptr<ScriptRunner> runner;
@@ -39,60 +41,94 @@ void base_setup() {
     runner = std::make_unique<ScriptRunner>();
     runner->load("var base, done;\n"
                  "starting begin base := McBase(0, [" + ids + "], [[b_depot, 10, 10, 0], [b_workshop, 16, 10, -1]], [], [], []); end;\n"
-                 "on McDone(mc, how) do done := [mc, how, tick];\n");
+                 "on McDone(mc, how) do done := [mc, how];\n");
 }
 
 void base_teardown() { runner.reset(); }
 
-// The footprint of a build task's building at its site, standing in for the placement check
-// that lays it out in the game.
-pshape site_footprint(pjednotka, const ttasknode& task) {
-    if (task.param1 < 1 || task.param1 > def_building_slots) return nullptr;
-    const pshape turned = rotate_shape(def_buildings.buildings[static_cast<size_t>(task.param1)].shape, task.param2 % 6);
-    return translate_shape(*turned, task.x, task.y);
-}
+// When a listed building appeared and when its construction ended (-1: not yet), and the most
+// engineers helping to build it at once.
+struct tsitewatch {
+    int32_t x = 0, y = 0, kind = 0;
+    int32_t started = -1, complete = -1, most_helpers = 0, base = 0;
 
-TEST(BaseCommandHeadless, ThreeEngineersStartTheListedDepotInTwoEqualRuns) {
+    void look(int32_t tick) {
+        const pjednotka b = unit_on_hex(x, y);
+        if (unit_building_kind(b) != kind) return;
+        if (started < 0) started = tick;
+        if (complete < 0 && b->action != 18) complete = tick;
+        base = b->base;
+        int32_t helpers = 0;
+        for (int32_t id = 1; id <= 3; ++id) {
+            const pjednotka eng = Jednotky[static_cast<size_t>(id)];
+            helpers += eng && eng->tasks && eng->tasks->letter == 'h' && eng->tasks->target == b ? 1 : 0;
+        }
+        most_helpers = std::max(most_helpers, helpers);
+    }
+};
+
+TEST(BaseCommandHeadless, ThreeEngineersBuildTheListedBaseAndTheCommandEnds) {
     test::TestWorld w(30, 30);
     world = &w;
     const tmicrologic saved_micrologic = def_micrologic;
-    def_micrologic.searching.max_job = 500;
-    def_micrologic.searching.min_plan = 65536;
-    build_site_footprint = site_footprint;
-    for (int32_t kind : {b_depot, b_workshop}) def_buildings.buildings[test::test_btype(kind)].build_time = 10;
+    // The shipped unit behaviour, but plans to the goal in one search.
+    def_micrologic.nervousness = {.base = 100, .incr = 40, .koef_moving = 2, .koef_free = 1, .koef_waiting = 3};
+    def_micrologic.searching = {.subst_target_count = 3, .subst_target_incr = 6, .min_plan = 65536, .max_job = 500};
+    def_micrologic.waiting = {.cannot = 20, .someone = 35, .attack = 15, .follow = 10};
+    // Construction at the plain speed: TIME 10 takes 200 ticks of work.
+    int32_t& build_speed = def_upgrades[6].levels[0];  // the building speed
+    const int32_t saved_build_speed = build_speed;
+    build_speed = 100;
+    for (int32_t kind : {b_depot, b_workshop}) {
+        tdefbuilding& def = def_buildings.buildings[test::test_btype(kind)];
+        def.build_time = 10;
+        def.defence = 10;  // repairable
+    }
     const theadlessscenario scenario{"base", &base_setup, nullptr, &base_teardown};
     theadlessoptions options;
     options.ticks = base_ticks;
-    std::string done, helpers;
-    int32_t depot_action = -1, nodes = 0;
-    bool workshop = true;
+    tsitewatch depot{10, 10, b_depot}, workshop{16, 10, b_workshop};
+    std::string done;
+    int32_t done_tick = -1, mc_id = 0;
+    bool on_footprint = false;
     std::vector<theadlesstick> first;
     run_headless(scenario, options, [&](int32_t tick, int32_t checksum, const std::vector<std::string>&) {
         first.push_back({tick, checksum, {}});
-        if (tick != base_ticks) return;
-        done = runner->text("done");
-        const pjednotka depot = unit_on_hex(10, 10);
-        depot_action = unit_building_kind(depot) == b_depot ? depot->action : -1;
-        workshop = unit_on_hex(16, 10) != nullptr;
+        mc_id = runner->integer("base");
+        depot.look(tick);
+        workshop.look(tick);
+        if (done_tick < 0 && runner->text("done") != "") {
+            done = runner->text("done");
+            done_tick = tick;
+        }
         for (int32_t id = 1; id <= 3; ++id) {
             const pjednotka eng = Jednotky[static_cast<size_t>(id)];
-            helpers += eng->tasks && eng->tasks->letter == 'h' && eng->tasks->target == depot ? "h" : "-";
+            if (!eng || !eng->placed || eng->inside) continue;
+            for (const tsitewatch* site : {&depot, &workshop}) {
+                const pjednotka b = unit_on_hex(site->x, site->y);
+                if (!is_building(b)) continue;
+                for (const tshapeitem& h : b->shape->items) on_footprint |= b->x + h.x == eng->x && b->y + h.y == eng->y;
+            }
         }
-        const tmc& mc = mc_pool[static_cast<size_t>(runner->integer("base") % 256)];
-        for (const tmcbasenode* n = mc.base_nodes; n; n = n->next) ++nodes;
     });
     const std::vector<theadlesstick> second = record_headless(scenario, options);
     world = nullptr;
     def_micrologic = saved_micrologic;
-    build_site_footprint = nullptr;
-    EXPECT_EQ(depot_action, 18);
-    EXPECT_EQ(helpers, "hhh");
-    EXPECT_FALSE(workshop);
-    EXPECT_EQ(nodes, 1);
-    EXPECT_EQ(done, "");  // still at work
+    build_speed = saved_build_speed;
+
+    ASSERT_GT(depot.started, 0);
+    EXPECT_GT(depot.complete, depot.started);
+    EXPECT_EQ(depot.most_helpers, 3);
+    EXPECT_GT(depot.base, 0);
+    EXPECT_GT(workshop.started, depot.complete);  // the workshop waits for the depot
+    EXPECT_GT(workshop.complete, workshop.started);
+    EXPECT_EQ(workshop.most_helpers, 3);
+    EXPECT_EQ(workshop.base, depot.base);
+    EXPECT_FALSE(on_footprint);  // builders work from beside the site
+    EXPECT_GE(done_tick, workshop.complete);
+    EXPECT_EQ(done, "[" + std::to_string(mc_id) + ",0]");
     ASSERT_EQ(first.size(), static_cast<size_t>(base_ticks));
     EXPECT_TRUE(compare_headless_runs(first, second).empty()) << compare_headless_runs(first, second);
-    EXPECT_NE(first[10].checksum, first[base_ticks - 1].checksum);
 }
 
 }  // namespace
