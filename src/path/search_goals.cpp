@@ -12,6 +12,7 @@
 #include "sim/sight.hpp"
 #include "sim/sim_globals.hpp"
 #include "sim/task_list.hpp"
+#include "sim/unit_creation.hpp"
 #include "world/areas.hpp"
 #include "world/def_buildings.hpp"
 #include "world/def_environment.hpp"
@@ -25,7 +26,28 @@
 namespace vnta {
 
 tjobgoalhooks job_goal_hooks;
-pshape (*build_site_footprint)(pjednotka builder, const ttasknode& task) = nullptr;
+
+namespace {
+
+// The site of a build task as the builder's own placement check lays it out.
+pshape planned_build_site(pjednotka builder, const ttasknode& task) {
+    tbuildingcreate request;
+    request.head.x = task.x;
+    request.head.y = task.y;
+    request.head.dir = static_cast<uint8_t>((task.param2 & 0xFF) % 6);
+    request.head.side = builder->side;
+    request.head.nation = builder->nation;
+    request.head.place = 1;
+    request.btype = task.param1;
+    request.level = 1;
+    request.kind1 = 255;
+    request.kind2 = 255;
+    return building_footprint_layout(request);
+}
+
+}  // namespace
+
+pshape (*build_site_footprint)(pjednotka builder, const ttasknode& task) = planned_build_site;
 
 namespace {
 

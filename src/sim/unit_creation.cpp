@@ -595,19 +595,24 @@ bool building_site_ok(tbuildingcreate& request, const tdefbuilding& def, bool ke
 
 }  // namespace
 
-bool can_create_building(tbuildingcreate& request, bool keep_shape, int32_t& code, bool strict) {
-    code = 0;
-    request.tread = 0;
-    request.shape.reset();
-    if (!check_unit_identifier(request.head)) return false;
+namespace {
+
+// The building check up to laying out the footprint: the identifier, the definition and, for a
+// request that places, the footprint kind and an extension's factory or a mine's source (either
+// may move the request). Nil after a refusal.
+const tdefbuilding* building_layout_def(tbuildingcreate& request, int32_t& code) {
+    if (!check_unit_identifier(request.head)) return nullptr;
     const tdefbuilding* def = valid_building_def(request.btype);
-    if (!def) return refuse(building_def_error(request.btype));
-    if (!request.head.place) {
-        if (keep_shape) request.shape = rotate_shape(def->shape, request.head.dir);
-        return true;
+    if (!def) {
+        refuse(building_def_error(request.btype));
+        return nullptr;
     }
+    if (!request.head.place) return def;
     // 1. A footprint the placement can use.
-    if (def->shape.items.empty() || def->shape.count() > 1000) return refuse("Building shape error!");
+    if (def->shape.items.empty() || def->shape.count() > 1000) {
+        refuse("Building shape error!");
+        return nullptr;
+    }
     // 2. Extensions find their factory, mines their source.
     if (!world_loading) {
         const int32_t kind = def->kind;
@@ -615,7 +620,8 @@ bool can_create_building(tbuildingcreate& request, bool keep_shape, int32_t& cod
             int32_t x = request.head.x, y = request.head.y, d = request.head.dir;
             pjednotka factory = nullptr;
             if (!snap_to_extension_slot(x, y, d, factory, request.head.nation, request.head.side)) {
-                return refuse("Cannot link extension to factory");
+                refuse("Cannot link extension to factory");
+                return nullptr;
             }
             request.head.x = x;
             request.head.y = y;
@@ -624,7 +630,8 @@ bool can_create_building(tbuildingcreate& request, bool keep_shape, int32_t& cod
                 for (size_t i = 1; i <= 5; ++i) {
                     if (unit_building_kind(factory->extensions[i]) == kind) {
                         code = 444;
-                        return refuse("Extension already exist");
+                        refuse("Extension already exist");
+                        return nullptr;
                     }
                 }
             }
@@ -636,10 +643,28 @@ bool can_create_building(tbuildingcreate& request, bool keep_shape, int32_t& cod
             int32_t x = request.head.x, y = request.head.y;
             bool found = snap(x, y, request.head.side);
             if (!found && request.kind1 == 255 && request.kind2 == 255) found = snap(x, y, -1);
-            if (!found) return refuse(oil ? "Oil source not found" : "Xenorium source not found");
+            if (!found) {
+                refuse(oil ? "Oil source not found" : "Xenorium source not found");
+                return nullptr;
+            }
             request.head.x = x;
             request.head.y = y;
         }
+    }
+    return def;
+}
+
+}  // namespace
+
+bool can_create_building(tbuildingcreate& request, bool keep_shape, int32_t& code, bool strict) {
+    code = 0;
+    request.tread = 0;
+    request.shape.reset();
+    const tdefbuilding* def = building_layout_def(request, code);
+    if (!def) return false;
+    if (!request.head.place) {
+        if (keep_shape) request.shape = rotate_shape(def->shape, request.head.dir);
+        return true;
     }
     // 3 to 5. The footprint hexes, the slope and the entrances.
     request.shape = rotate_shape(def->shape, request.head.dir);
@@ -655,6 +680,15 @@ bool can_create_building(tbuildingcreate& request, bool keep_shape, int32_t& cod
     last_placement_error.clear();
     if (!keep_shape) request.shape.reset();
     return true;
+}
+
+pshape building_footprint_layout(tbuildingcreate& request) {
+    const std::string saved_error = last_placement_error;
+    int32_t code = 0;
+    const tdefbuilding* def = building_layout_def(request, code);
+    last_placement_error = saved_error;
+    if (!def) return nullptr;
+    return translate_shape(*rotate_shape(def->shape, request.head.dir), request.head.x, request.head.y);
 }
 
 pjednotka create_building(tbuildingcreate& request) {

@@ -100,6 +100,11 @@ pjednotka create_riderless_animal(int32_t x, int32_t y, int32_t dir, int32_t sid
 // (fog on, the local player's fog side). A site held only by units that may move away returns
 // false with no text, request.tread set and the footprint kept in the request.
 bool can_create_building(tbuildingcreate& request, bool keep_shape, int32_t& code, bool strict);
+// The footprint can_create_building lays out for the request, as absolute hexes, whether the
+// placement then passes or not: turned to the request's direction at its hex, or where the check
+// moves an extension or a mine. Nil when the check refuses before laying it out. The request
+// may move; last_placement_error is left as it was.
+pshape building_footprint_layout(tbuildingcreate& request);
 // Builds the building; takes request.shape when the check left one. Nil (with the text in
 // last_placement_error) for a building number outside the definitions or when the unit table
 // refuses the number. Units standing on the footprint are destroyed.

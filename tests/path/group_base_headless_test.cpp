@@ -1,5 +1,5 @@
 // A Base command made by a mission script runs in the whole game tick: its first engineer walks
-// to the listed depot's hex and lays out the site, all three help to build it while the workshop
+// beside the listed depot's site and lays it out, all three help to build it while the workshop
 // waits for the depot, and two runs give the same synchronisation checksum on every tick.
 #include <gtest/gtest.h>
 
@@ -9,7 +9,6 @@
 
 #include "path/group_base.hpp"
 #include "path/group_commands.hpp"
-#include "path/search_goals.hpp"
 #include "sim/task_list.hpp"
 #include "script/script_runner.hpp"
 #include "support/test_world.hpp"
@@ -44,21 +43,12 @@ void base_setup() {
 
 void base_teardown() { runner.reset(); }
 
-// The footprint of a build task's building at its site, standing in for the placement check
-// that lays it out in the game.
-pshape site_footprint(pjednotka, const ttasknode& task) {
-    if (task.param1 < 1 || task.param1 > def_building_slots) return nullptr;
-    const pshape turned = rotate_shape(def_buildings.buildings[static_cast<size_t>(task.param1)].shape, task.param2 % 6);
-    return translate_shape(*turned, task.x, task.y);
-}
-
 TEST(BaseCommandHeadless, ThreeEngineersStartTheListedDepotInTwoEqualRuns) {
     test::TestWorld w(30, 30);
     world = &w;
     const tmicrologic saved_micrologic = def_micrologic;
     def_micrologic.searching.max_job = 500;
     def_micrologic.searching.min_plan = 65536;
-    build_site_footprint = site_footprint;
     for (int32_t kind : {b_depot, b_workshop}) def_buildings.buildings[test::test_btype(kind)].build_time = 10;
     const theadlessscenario scenario{"base", &base_setup, nullptr, &base_teardown};
     theadlessoptions options;
@@ -84,7 +74,6 @@ TEST(BaseCommandHeadless, ThreeEngineersStartTheListedDepotInTwoEqualRuns) {
     const std::vector<theadlesstick> second = record_headless(scenario, options);
     world = nullptr;
     def_micrologic = saved_micrologic;
-    build_site_footprint = nullptr;
     EXPECT_EQ(depot_action, 18);
     EXPECT_EQ(helpers, "hhh");
     EXPECT_FALSE(workshop);

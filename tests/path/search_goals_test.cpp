@@ -610,9 +610,45 @@ TEST(SearchGoals, BuildingEntries) {
     EXPECT_EQ(search_state.plan_limit, oriented_plan_limit);
 }
 
+TEST(SearchGoals, BuildSiteIsTheFootprintThePlacementCheckLaysOut) {
+    // The test definitions give every building the footprint (0, 0), (1, 0), (0, 1); its border
+    // ring has ten hexes. The site is marked whether the building could stand there or not.
+    struct Case {
+        const char* what;
+        int32_t btype;
+        int32_t param2;  // low byte: the direction
+        bool water;      // the site's hex cannot be built on
+        int32_t goals;
+        bool west_goal;  // (23, 20): beside the site facing 0, under the footprint turned to 3
+    };
+    const Case cases[] = {
+        {"a free site", test::test_btype(b_depot), 0, false, 10, true},
+        {"turned by the low byte", test::test_btype(b_depot), 0x103, false, 10, false},
+        {"on water", test::test_btype(b_workshop), 0, true, 10, true},
+        {"no such building", 250, 0, false, 0, false},
+    };
+    for (const Case& c : cases) {
+        World world;
+        prepare_map_terrain();
+        if (c.water) hex_rows[20][24].ground_type = 4;
+        pjednotka p = world.person(14, 20, 1, class_engineer, 1, false);
+        ttasknode* t = order(p, 'B', 24, 20);
+        t->param1 = c.btype;
+        t->param2 = c.param2;
+        ASSERT_TRUE(mark_search_goals(p, 5)) << c.what;
+        int32_t goals = 0;
+        for (int32_t y = 17; y <= 23; ++y)
+            for (int32_t x = 20; x <= 28; ++x) goals += search_goal(x, y, 0) == 0 ? 1 : 0;
+        EXPECT_EQ(goals, c.goals) << c.what;
+        EXPECT_EQ(search_goal(24, 20, 0), no_goal) << c.what;
+        EXPECT_EQ(search_goal(23, 20, 0) == 0, c.west_goal) << c.what;
+    }
+}
+
 TEST(SearchGoals, BuildSiteFromThePlacementCheck) {
     World world;
     prepare_map_terrain();
+    const auto planned_site = build_site_footprint;
     build_site_footprint = [](pjednotka, const ttasknode& task) {
         pshape site = new_shape(2);
         site->items[0] = {static_cast<int16_t>(task.x), static_cast<int16_t>(task.y)};
@@ -632,7 +668,7 @@ TEST(SearchGoals, BuildSiteFromThePlacementCheck) {
     build_site_footprint = [](pjednotka, const ttasknode&) { return pshape(); };
     ASSERT_TRUE(mark_search_goals(p, 5));
     EXPECT_EQ(search_goal(23, 19, 0), no_goal);
-    build_site_footprint = nullptr;
+    build_site_footprint = planned_site;
 }
 
 }  // namespace

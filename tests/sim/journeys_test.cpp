@@ -387,8 +387,8 @@ TEST_F(Journeys, BuildingADepotKeepsItsDistanceAndUsesTheCrates) {
     def.build_time = 10;
     pjednotka old_depot = w.building(10, 10, 0, 1, b_depot);
     w.base(1, 100, 100, old_depot);
-    // The builders stand on the site's hex.
-    pjednotka near = person(20, 12, 1, class_engineer);
+    // The builders stand beside the planned footprint (the site's hex, east and south-east of it).
+    pjednotka near = person(19, 12, 1, class_engineer);
     ttasknode* t = order(near, 'B', 20, 12);
     t->param1 = test::test_btype(b_depot);
     step(near);
@@ -398,7 +398,7 @@ TEST_F(Journeys, BuildingADepotKeepsItsDistanceAndUsesTheCrates) {
     // Far away, paid by the two crates lying on the site.
     w.crate(37, 30, mat_cans, 1);
     w.crate(36, 31, mat_cans, 1);
-    pjednotka builder = person(36, 30, 1, class_engineer);
+    pjednotka builder = person(35, 30, 1, class_engineer);
     builder->plan_flag = 1;
     t = order(builder, 'B', 36, 30);
     t->param1 = test::test_btype(b_depot);
@@ -409,6 +409,7 @@ TEST_F(Journeys, BuildingADepotKeepsItsDistanceAndUsesTheCrates) {
     EXPECT_EQ(site->hp, 1);
     EXPECT_EQ(task_letters(builder), "h");
     EXPECT_EQ(builder->tasks->target, site);
+    EXPECT_EQ(unit_on_hex(35, 30), builder);  // it keeps its place beside the new building
 }
 
 TEST_F(Journeys, TakingACrateClearsAVehiclesTaskSource) {
@@ -440,7 +441,7 @@ TEST_F(Journeys, ABuildingTakesItsBuildersReservedNumberWhileFree) {
     const int32_t x = 20;
     for (const Case& c : cases) {
         w.crate(x + 1, 30, mat_cans, 1);
-        pjednotka builder = person(x, 30, 1, class_engineer);
+        pjednotka builder = person(x - 1, 30, 1, class_engineer);  // beside the footprint
         builder->reserved_building_id = c.reserved == -1 ? builder->id : c.reserved;
         ttasknode* t = order(builder, 'B', x, 30);
         t->param1 = test::test_btype(b_depot);
