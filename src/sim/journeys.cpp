@@ -724,6 +724,8 @@ void build(pjednotka u, ttasknode* t, bool failed) {
     request.head.place = 1;
     request.btype = btype;
     request.level = 1;
+    // The building joins the base found at its hex; a depot, warehouse or fort makes its own.
+    request.base = static_cast<int16_t>(is_depot_kind(kind) ? -1 : base);
     request.builder = is_person(u) ? u : nullptr;
     request.builder_skill = builder_skill(u);
     request.head.id = static_cast<int16_t>(reserved_building_number(u));

@@ -410,6 +410,26 @@ TEST_F(Journeys, BuildingADepotKeepsItsDistanceAndUsesTheCrates) {
     EXPECT_EQ(task_letters(builder), "h");
     EXPECT_EQ(builder->tasks->target, site);
     EXPECT_EQ(unit_on_hex(35, 30), builder);  // it keeps its place beside the new building
+    // A depot makes a base of its own.
+    EXPECT_GT(site->base, 0);
+    EXPECT_NE(site->base, old_depot->base);
+}
+
+// Any other building joins the base found at its hex, so that its power, work and jobs count.
+TEST_F(Journeys, ABuildingStartedInABaseBelongsToIt) {
+    tdefbuilding& def = def_buildings.buildings[test::test_btype(b_lab)];
+    def.costs = {0, 10, 0, 0};
+    def.build_time = 10;
+    pjednotka depot = w.building(10, 10, 0, 1, b_depot);
+    base_pool(w.base(1, 100, 100, depot))->cans = 10;
+    pjednotka builder = person(15, 12, 1, class_engineer);
+    builder->plan_flag = 1;
+    order(builder, 'B', 16, 12)->param1 = test::test_btype(b_lab);
+    step(builder);
+    const pjednotka site = unit_on_hex(16, 12);
+    ASSERT_TRUE(is_building(site)) << task_letters(builder);
+    EXPECT_EQ(site->action, 18);
+    EXPECT_EQ(site->base, depot->base);
 }
 
 TEST_F(Journeys, TakingACrateClearsAVehiclesTaskSource) {
