@@ -27,10 +27,14 @@ trap 'rm -rf "$work"' EXIT
 # Determinism across compilers: every built-in scenario runs in the gcc sanitizer build and in the
 # clang fuzz build; the per-tick checksums must be byte-identical. A difference names the first
 # differing tick and shows both builds' state lines of that tick.
-# The demo missions run 3000 ticks, Demo1 past its end.
+# The demo missions run 3000 ticks, Demo1 past its end; the Skirmish mission 20000, the time its
+# computer player needs to build up its base and its vehicles.
 for scenario in $(build-asan/bin/vtsim --list); do
   ticks=${SIM_TICKS:-2000}
-  case "$scenario" in demo1 | battle) ticks=${SIM_TICKS:-3000} ;; esac
+  case "$scenario" in
+    demo1 | battle) ticks=${SIM_TICKS:-3000} ;;
+    skirmish_demo) ticks=${SIM_TICKS:-20000} ;;
+  esac
   for build in build-asan build-fuzz; do
     "$build/bin/vtsim" --program-dir "$build/gamedata" --scenario "$scenario" --ticks "$ticks" \
       --seed 0 --state-log "$work/$build.state" >"$work/$build.out"

@@ -125,6 +125,17 @@ int32_t mcs_list_of_kind(int32_t kind) {
     return -1;
 }
 
+const tplace* mc_skirmish_parking_area(const tmcskirmish& s, const tclovek* v) {
+    for (int32_t t = 1; t <= mcs_vehicle_templates; ++t) {
+        const tmcsvehicletemplate& tp = s.vehicle_slots[static_cast<size_t>(t)];
+        if (intlist_contains(v->id, tp.built)) {
+            if (tp.slot_parking.kind != place_none) return &tp.slot_parking;
+            break;
+        }
+    }
+    return s.parking.kind != place_none ? &s.parking : nullptr;
+}
+
 // ---- Configuration ----
 
 int32_t mc_skirmish_create(int32_t slot) {

@@ -130,6 +130,10 @@ void mc_skirmish_save(const tmcskirmish& s);
 // Reads the kind block through "END_OF_SPECS" into a new record.
 tmcskirmish* mc_skirmish_load();
 
+// The parking area of a vehicle: its template's own (the template whose `built` list holds it)
+// when that has one, else the general one; nil for none.
+const tplace* mc_skirmish_parking_area(const tmcskirmish& s, const tclovek* v);
+
 // The position list (0..11) holding sites of a building kind; -1 for none.
 int32_t mcs_list_of_kind(int32_t kind);
 // A hex code x + 1024 * y.

@@ -253,13 +253,7 @@ void order_parking(const tmcskirmish& s, tmcdemand& d) {
     for (int32_t n = 1; n <= s.parked.count; ++n) {
         pjednotka v = unit_by_id(s.parked.values[static_cast<size_t>(n)]);
         if (!is_vehicle(v) || v->side != s.side || mc_of_unit(v)) continue;
-        // The template's own area, else the general one.
-        const tplace* area = nullptr;
-        for (int32_t t = 1; t <= mcs_vehicle_templates && !area; ++t) {
-            const tmcsvehicletemplate& tp = s.vehicle_slots[static_cast<size_t>(t)];
-            if (intlist_contains(v->id, tp.built) && tp.slot_parking.kind != place_none) area = &tp.slot_parking;
-        }
-        if (!area && s.parking.kind != place_none) area = &s.parking;
+        const tplace* area = mc_skirmish_parking_area(s, v);
         if (!area || unit_in_place(v, *area)) continue;
         const int32_t number = area->area;
         if (v->control == control_manual) {

@@ -598,19 +598,8 @@ void strategy_walk(tplanner& p) {
 
 // ---- Parking ----
 
-const tplace* parking_area_of(const tmcskirmish& s, const tclovek* v) {
-    for (int32_t t = 1; t <= mcs_vehicle_templates; ++t) {
-        const tmcsvehicletemplate& tp = s.vehicle_slots[static_cast<size_t>(t)];
-        if (intlist_contains(v->id, tp.built)) {
-            if (tp.slot_parking.kind != place_none) return &tp.slot_parking;
-            break;
-        }
-    }
-    return s.parking.kind != place_none ? &s.parking : nullptr;
-}
-
 bool outside_parking(const tmcskirmish& s, const tclovek* v) {
-    const tplace* area = parking_area_of(s, v);
+    const tplace* area = mc_skirmish_parking_area(s, v);
     return area && !unit_in_place(v, *area);
 }
 

@@ -7,9 +7,11 @@
 // process's one world, so one run at a time.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vnta {
@@ -31,6 +33,21 @@ struct theadlessscenario {
 std::span<const theadlessscenario> headless_scenarios();
 // Nil for an unknown name.
 const theadlessscenario* find_headless_scenario(std::string_view name);
+// What the computer player of the running world (its first Skirmish command) has come to: its
+// side's finished buildings by kind, the technologies the side has researched, the vehicles each
+// used vehicle template holds and how many of them stand in their parking area.
+struct tskirmishsummary {
+    bool found = false;  // the world has a Skirmish command
+    int32_t side = 0;
+    std::map<int32_t, int32_t> buildings;             // building kind -> count
+    std::vector<int32_t> technologies;
+    std::vector<std::pair<int32_t, int32_t>> vehicles;  // template -> vehicles it holds
+    int32_t parked = 0;
+    int32_t vehicle_count() const;
+    // One line for people to read.
+    std::string text() const;
+};
+tskirmishsummary skirmish_summary();
 
 struct theadlessoptions {
     int32_t seed = 0;

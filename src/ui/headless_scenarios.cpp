@@ -8,6 +8,8 @@
 
 #include "base/data_files.hpp"
 #include "base/random_streams.hpp"
+#include "path/group_skirmish.hpp"
+#include "sim/side_tables.hpp"
 #include "save/game_start.hpp"
 #include "script/code_cache.hpp"
 #include "world/definition_loader.hpp"
@@ -28,6 +30,7 @@
 #include "world/def_tuning.hpp"
 #include "world/map_geometry.hpp"
 #include "world/unit_constants.hpp"
+#include "world/unit_predicates.hpp"
 #include "world/unit_record.hpp"
 #include "world/unit_stats.hpp"
 
@@ -385,6 +388,7 @@ void demo_mission_setup(const std::string& name) {
 
 void demo1_setup() { demo_mission_setup("Demo1"); }
 void battle_setup() { demo_mission_setup("Battle"); }
+void skirmish_demo_setup() { demo_mission_setup("Skirmish"); }
 
 // The mission's script, definitions and paks go again, so that later runs start clean.
 void demo_mission_teardown() {
@@ -522,7 +526,7 @@ void combat_orders(int32_t tick) {
     }
 }
 
-constexpr std::array<theadlessscenario, 7> scenarios = {{
+constexpr std::array<theadlessscenario, 8> scenarios = {{
     {"walk", &walk_setup, &walk_orders, nullptr},
     {"skirmish", &skirmish_setup, &skirmish_orders, nullptr},
     {"works", &works_setup, &works_orders, nullptr},
@@ -530,6 +534,7 @@ constexpr std::array<theadlessscenario, 7> scenarios = {{
     {"combat", &combat_setup, &combat_orders, nullptr},
     {"demo1", &demo1_setup, &demo_mission_orders, &demo_mission_teardown},
     {"battle", &battle_setup, &demo_mission_orders, &demo_mission_teardown},
+    {"skirmish_demo", &skirmish_demo_setup, &demo_mission_orders, &demo_mission_teardown},
 }};
 
 }  // namespace
@@ -549,6 +554,51 @@ void make_flat_map(int32_t width, int32_t height) {
 }
 
 std::span<const theadlessscenario> headless_scenarios() { return scenarios; }
+
+int32_t tskirmishsummary::vehicle_count() const {
+    int32_t n = 0;
+    for (const auto& [slot, count] : vehicles) n += count;
+    return n;
+}
+
+std::string tskirmishsummary::text() const {
+    if (!found) return "no computer player";
+    std::string out = "side " + std::to_string(side) + ": buildings";
+    for (const auto& [kind, count] : buildings) out += " " + std::to_string(count) + "x kind " + std::to_string(kind);
+    out += "; technologies";
+    for (const int32_t t : technologies) out += " " + std::to_string(t);
+    if (technologies.empty()) out += " none";
+    out += "; vehicles";
+    for (const auto& [slot, count] : vehicles) out += " " + std::to_string(count) + " of template " + std::to_string(slot);
+    return out + "; parked " + std::to_string(parked) + " of " + std::to_string(vehicle_count());
+}
+
+tskirmishsummary skirmish_summary() {
+    tskirmishsummary out;
+    const tmcskirmish* s = nullptr;
+    for (int32_t slot = 0; slot < mc_high_water && slot < mc_pool_size && !s; ++slot) s = skirmish_of(slot);
+    if (!s) return out;
+    out.found = true;
+    out.side = s->side;
+    for (int32_t id = 1; id <= jednotky_max_id; ++id) {
+        const pjednotka u = Jednotky[static_cast<size_t>(id)];
+        if (u && u->kind == kind_building && u->placed && u->side == s->side && u->action != 18)
+            ++out.buildings[unit_building_kind(u)];
+    }
+    for (int32_t t = 1; t <= def_techs_last; ++t)
+        if (side_has_tech(s->side, t)) out.technologies.push_back(t);
+    for (int32_t t = 1; t <= mcs_vehicle_templates; ++t) {
+        const tmcsvehicletemplate& tp = s->vehicle_slots[static_cast<size_t>(t)];
+        if (tp.used) out.vehicles.emplace_back(t, tp.built.count);
+    }
+    for (int32_t i = 1; i <= s->parked.count; ++i) {
+        const pjednotka v = unit_by_id(s->parked.values[static_cast<size_t>(i)]);
+        if (!v || v->kind != kind_vehicle || !v->placed) continue;
+        const tplace* area = mc_skirmish_parking_area(*s, v);
+        if (area && unit_in_place(v, *area)) ++out.parked;
+    }
+    return out;
+}
 
 const theadlessscenario* find_headless_scenario(std::string_view name) {
     for (const theadlessscenario& s : scenarios) {

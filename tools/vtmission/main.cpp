@@ -28,6 +28,7 @@
 #include "script/code_cache.hpp"
 #include "sim/base_rules.hpp"
 #include "sim/game_globals.hpp"
+#include "sim/map_marks.hpp"
 #include "sim/unit_creation.hpp"
 #include "tools/tool_main.hpp"
 #include "ui/game_state_start.hpp"
@@ -78,7 +79,7 @@ void make_ground() {
 }
 
 pjednotka person(int32_t k, int32_t y, uint8_t side, uint8_t cls, const std::string& ident, uint8_t nation = 1,
-                 bool placed = true) {
+                 bool placed = true, uint8_t skill = 3) {
     thumancreate r;
     r.head.place = placed ? 1 : 0;
     r.head.ident = ident;
@@ -92,7 +93,7 @@ pjednotka person(int32_t k, int32_t y, uint8_t side, uint8_t cls, const std::str
     r.sex = 1;
     r.class_ = cls;
     r.attributes = {10, 10};
-    r.base_skills = {3, 3, 3, 3};
+    r.base_skills = {skill, skill, skill, skill};
     if (!can_create_human(r)) fail("cannot place " + ident);
     pjednotka u = create_human(r);
     if (!u) fail("cannot create " + ident);
@@ -238,31 +239,93 @@ void make_battle() {
     update_bases(0);
 }
 
+// Skirmish: a 48 x 40 plain with two start areas, the player's in the west ("player_start") and
+// the computer's in the east ("computer_start"), and a parking ground ("parking") south of the
+// computer's base. The computer side (2) starts with a depot and its stock, an oil power plant,
+// engineers, mechanics, scientists, a crane and a cargo bay; crates lie around its base, with oil deposits at its mine
+// sites and a xenorite deposit further south. The player's side (1) is a passive squad far away.
+constexpr int32_t skirmish_width = 48;
+constexpr int32_t skirmish_height = 40;
+
+std::unique_ptr<tarea> box_area(const std::string& name, int32_t k0, int32_t k1, int32_t y0, int32_t y1) {
+    auto a = std::make_unique<tarea>();
+    a->name = name;
+    a->bitmap = std::make_unique<thexmask>();
+    thexmask& m = *a->bitmap;
+    int32_t left = INT32_MAX, right = INT32_MIN;
+    for (int32_t y = y0; y <= y1; ++y) {
+        left = std::min(left, column_of(y, k0));
+        right = std::max(right, column_of(y, k1));
+    }
+    m.left = left;
+    m.top = y0;
+    m.width = right - left + 1;
+    m.height = y1 - y0 + 1;
+    m.data.assign(static_cast<size_t>(m.width * m.height), 0);
+    for (int32_t y = y0; y <= y1; ++y)
+        for (int32_t k = k0; k <= k1; ++k) m.data[static_cast<size_t>((y - y0) * m.width + column_of(y, k) - left)] = 1;
+    return a;
+}
+
+void deposit(int32_t k, int32_t y, uint8_t kind) {
+    if (!add_map_mark(column_of(y, k), y, kind, -1)) fail("cannot mark a deposit at " + std::to_string(k) + "," + std::to_string(y));
+}
+
+void make_skirmish() {
+    make_flat_map(skirmish_width, skirmish_height);
+    areas[1] = box_area("player_start", 2, 9, 14, 26);
+    areas[2] = box_area("computer_start", 26, 46, 3, 20);
+    areas[3] = box_area("parking", 34, 44, 29, 35);
+    area_count = 3;
+    // The computer's mine sites (oil) and a xenorite field; the script's position lists name them.
+    deposit(34, 14, mark_oil);
+    deposit(44, 22, mark_oil);
+    deposit(30, 26, mark_xenorium);
+
+    pjednotka depot = building(34, 8, 2, 1, -1, "cpu_depot");
+    if (tpool* pool = base_pool(depot->base)) {
+        pool->cans = 150;
+        pool->oil = 100;
+    }
+    building(28, 16, 2, 11, depot->base, "cpu_power");
+    // A seasoned crew: every skill at 10.
+    const auto crew_member = [](int32_t k, int32_t y, uint8_t cls, const std::string& ident) {
+        person(k, y, 2, cls, ident, 1, true, 10);
+    };
+    const char* engineers[] = {"cpu_eng1", "cpu_eng2", "cpu_eng3", "cpu_eng4"};
+    for (int32_t i = 0; i < 4; ++i) crew_member(30 + 2 * i, 12, 2, engineers[i]);
+    crew_member(30, 14, 3, "cpu_mech1");
+    crew_member(32, 14, 3, "cpu_mech2");
+    crew_member(36, 14, 4, "cpu_sci1");
+    crew_member(38, 14, 4, "cpu_sci2");
+    vehicle(40, 12, 2, 3, 1, 3, 13, "cpu_crane");
+    vehicle(42, 16, 2, 3, 1, 3, 12, "cpu_cargo");
+
+    for (int32_t i = 0; i < 6; ++i) person(4 + (i % 3) * 2, 18 + (i / 3) * 3, 1, 1, "player" + std::to_string(i + 1));
+
+    // Crates around the computer's base, inside its people's sight.
+    const int32_t crates[][3] = {{28, 4, 3}, {40, 4, 5}, {26, 14, 2}, {44, 10, 4}, {38, 20, 5}, {30, 20, 3},
+                                 {46, 16, 1}, {36, 24, 4}};
+    for (const auto& c : crates) {
+        tcratecreate r;
+        r.head.id = -1;
+        r.head.place = 1;
+        r.head.x = column_of(c[1], c[0]);
+        r.head.y = c[1];
+        r.head.hp = 200;
+        r.amount = c[2];
+        r.crate_type = 1;
+        if (!can_create_crates(r) || !create_crates(r)) fail("cannot place a crate");
+    }
+    link_buildings_to_bases();
+    update_bases(0);
+}
+
 // A campaign mission's map ("__" + code + "\\" + number): the ground and two areas, "landing"
 // on the west side and "ridge" on the east side; its people come from the mission's script.
 void make_campaign_areas() {
-    const auto area = [](const std::string& name, int32_t k0, int32_t k1, int32_t y0, int32_t y1) {
-        auto a = std::make_unique<tarea>();
-        a->name = name;
-        a->bitmap = std::make_unique<thexmask>();
-        thexmask& m = *a->bitmap;
-        int32_t left = INT32_MAX, right = INT32_MIN;
-        for (int32_t y = y0; y <= y1; ++y) {
-            left = std::min(left, column_of(y, k0));
-            right = std::max(right, column_of(y, k1));
-        }
-        m.left = left;
-        m.top = y0;
-        m.width = right - left + 1;
-        m.height = y1 - y0 + 1;
-        m.data.assign(static_cast<size_t>(m.width * m.height), 0);
-        for (int32_t y = y0; y <= y1; ++y)
-            for (int32_t k = k0; k <= k1; ++k)
-                m.data[static_cast<size_t>((y - y0) * m.width + column_of(y, k) - left)] = 1;
-        return a;
-    };
-    areas[1] = area("landing", 2, 7, 16, 24);
-    areas[2] = area("ridge", 40, 46, 14, 26);
+    areas[1] = box_area("landing", 2, 7, 16, 24);
+    areas[2] = box_area("ridge", 40, 46, 14, 26);
     area_count = 2;
 }
 
@@ -283,6 +346,7 @@ constexpr tmissionmap mission_maps[] = {
          make_units();
      }},
     {"Battle", &make_battle},
+    {"Skirmish", &make_skirmish},
     {"__Am/01", &make_campaign_mission},
     {"__Am/02", &make_campaign_mission},
 };
