@@ -55,6 +55,7 @@ void init_game_state() {
     free_pending_hits();
     clear_side_contacts();
     init_side_fog();
+    clear_sight_sources();  // a source of the last game would take back sight it never gave here
     clear_marked_hexes();
     init_paused_game_speed(game_speed);
     init_mission_state();

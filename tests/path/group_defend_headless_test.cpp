@@ -1,7 +1,8 @@
 // A base defence in the "combat" world through the whole game tick: side 1's Registry guards its
 // camp against side 2's front soldiers, the wave, and a Defend command made by a mission script
-// commits side 1's units until its strength is enough; what it no longer needs it gives back,
-// and after the wave has gone home everything. Two runs give the same synchronisation checksum on
+// commits side 1's units until its strength is enough (its gun vehicles, which count nothing here,
+// then a soldier for the empty bunker in reach of the wave, then soldiers sent to fight); what it
+// no longer needs it gives back, and after the wave has gone home everything. Two runs give the same synchronisation checksum on
 // every tick.
 #include <gtest/gtest.h>
 
@@ -36,12 +37,18 @@ test::TestWorld* world = nullptr;
 
 int32_t column_of(int32_t y, int32_t k) { return map_geometry->hex_first_col[static_cast<size_t>(y)] + k; }
 
-// The combat world, and for side 1 an empty bunker and a driverless gun vehicle beside its camp.
+int32_t empty_bunker = 0;
+
+// The combat world, and for side 1 an empty bunker facing the wave and a driverless gun vehicle
+// beside its camp.
 void defend_setup() {
     find_headless_scenario("combat")->setup();
-    def_micrologic.searching.max_job = 500;
-    def_micrologic.searching.min_plan = 65536;
-    pjednotka bunker = world->building(column_of(13, 20), 13, 0, 1, b_bunker);
+    // The shipped unit behaviour, but plans to the goal in one search.
+    def_micrologic.nervousness = {.base = 100, .incr = 40, .koef_moving = 2, .koef_free = 1, .koef_waiting = 3};
+    def_micrologic.searching = {.subst_target_count = 3, .subst_target_incr = 6, .min_plan = 65536, .max_job = 500};
+    def_micrologic.waiting = {.cannot = 20, .someone = 35, .attack = 15, .follow = 10};
+    pjednotka bunker = world->building(column_of(20, 20), 20, 0, 1, b_bunker);
+    empty_bunker = bunker->id;
     link_buildings_to_bases();
     set_unit_weapon(bunker, gun, true);
     update_bases(0);
@@ -59,9 +66,14 @@ void defend_setup() {
     request.weapon = gun;
     request.fuel = 100;
     if (can_create_vehicle(request)) create_vehicle(request);
-    // The world's class table gives persons no walking speed.
-    for (int32_t id = 1; id <= jednotky_max_id; ++id)
-        if (const pjednotka u = Jednotky[static_cast<size_t>(id)]; u && is_person(u)) u->speed = 10;
+    // The world's class table gives persons no walking speed; side 1's soldiers hold no guard post
+    // that would call them back from the bunker.
+    for (int32_t id = 1; id <= jednotky_max_id; ++id) {
+        if (const pjednotka u = Jednotky[static_cast<size_t>(id)]; u && is_person(u)) {
+            u->speed = 10;
+            if (u->side == 1) u->unitmode = 0;
+        }
+    }
 }
 
 // Side 2's soldiers on the map, as a move string to the hex.
@@ -104,6 +116,7 @@ struct DefendRun {
     std::vector<int32_t> crewed;  // side 1's computer-driven gun vehicles
     int32_t last_enemy_scan = 0;  // the last scan that reported enemy strength
     int32_t held = -1;            // members at the end
+    int32_t bunker_manned = -1;   // the first tick with someone inside the empty bunker
 };
 
 DefendRun run_defence() {
@@ -111,8 +124,10 @@ DefendRun run_defence() {
     ScriptRunner runner;
     test::TestWorld w(40, 40);
     world = &w;
-    // Every unit that can fire counts 10 against each class at full health.
+    // Every unit that can fire counts against each class at full health; the computer-driven
+    // vehicles count nothing, so that people must man the positions.
     unit_properties_hook = [](pjednotka u) {
+        if (is_vehicle(u) && u->control == control_computer) return tunitproperties{};
         return u->fire_max_range > 0 ? tunitproperties{20, 10, 10, 10, {0, 1, 1, 1}} : tunitproperties{};
     };
     theadlessoptions options;
@@ -138,6 +153,8 @@ DefendRun run_defence() {
         const tmcregistry& reg = *mc_pool[static_cast<size_t>(reg_slot)].registry;
         const tmc& mc = mc_pool[static_cast<size_t>(def_slot)];
         if (reg.refresh_counter == 1 && reg.strength.sum > 0) run.last_enemy_scan = tick;
+        const pjednotka bunker = unit_by_id(empty_bunker);
+        if (run.bunker_manned < 0 && bunker && bunker->occupant_count > 0) run.bunker_manned = tick;
         if (tick == 1) {
             for (const tzuvelistitem* e = mc.defend->units; e; e = e->next) ++run.candidates;
             for (int32_t id = 1; id <= jednotky_max_id; ++id)
@@ -173,6 +190,10 @@ TEST(DefendHeadless, AWaveIsMetUntilEnoughAndEverythingIsGivenBackAfterIt) {
         if (e.tick == 0 && e.event == 33) first_pass.insert(e.unit);
     ASSERT_EQ(first.crewed.size(), 4u);
     for (int32_t id : first.crewed) EXPECT_EQ(first_pass.count(id), 1u) << id;
+    // A soldier walks into the empty bunker in reach of the wave, and the bunker is taken.
+    EXPECT_GT(first.bunker_manned, 0);
+    EXPECT_LT(first.bunker_manned, retreat_tick);
+    EXPECT_TRUE(by_unit.count(empty_bunker)) << empty_bunker;
     EXPECT_GT(first.candidates, static_cast<int32_t>(by_unit.size()));
     // What a later pass no longer needs is given back while the wave is still there.
     int32_t early_returns = 0;
