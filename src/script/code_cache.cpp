@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
@@ -276,7 +277,7 @@ std::string code_bin_data() {
     append_u32le(out, 0);
     const int32_t code_count = std::clamp(zuve_code_count, 0, zuve_code_capacity);
     append_u32le(out, static_cast<uint32_t>(code_count));
-    for (int32_t k = 0; k < code_count; ++k) append_u32le(out, static_cast<uint32_t>(zuve_code[static_cast<size_t>(k)]));
+    for (int32_t k = 0; k < code_count; ++k) append_u32le(out, static_cast<uint32_t>(std::as_const(zuve_code)[static_cast<size_t>(k)]));
     append_u32le(out, static_cast<uint32_t>(zuve_strings.size()));
     for (const std::string& s : zuve_strings) {
         append_u32le(out, static_cast<uint32_t>(s.size()));

@@ -17,7 +17,7 @@ const std::array<std::string_view, zuve_opcode_count> zuve_instruction_names = {
     "CALL", "RET", "END", "NOP", "NOP2", "NOP3", "NOP4", "NOP5", "NOP6",
 };
 
-std::array<int32_t, zuve_code_capacity> zuve_code{};
+ZuveCodeArray zuve_code;
 int32_t zuve_code_count = 0;
 
 int32_t zuve_operand_count(int32_t opcode) {
@@ -53,18 +53,19 @@ bool is_start(int32_t position) {
 
 std::string find_code_problem() {
     const int32_t count = zuve_code_count;
+    const ZuveCodeArray& code = zuve_code;
     instruction_starts.assign(static_cast<size_t>(std::max(count, 0)), false);
-    for (int32_t p = 0; p < count; p += 1 + zuve_operand_count(zuve_code[static_cast<size_t>(p)])) {
-        const int32_t op = zuve_code[static_cast<size_t>(p)];
+    for (int32_t p = 0; p < count; p += 1 + zuve_operand_count(code[static_cast<size_t>(p)])) {
+        const int32_t op = code[static_cast<size_t>(p)];
         if (op < 1 || op > zuve_opcode_count) return "no instruction code " + std::to_string(op) + " at " + std::to_string(p);
         if (zuve_operand_count(op) > count - p - 1)
             return std::string(zuve_instruction_name(op)) + " at " + std::to_string(p) + " runs past the end of the code";
         instruction_starts[static_cast<size_t>(p)] = true;  // the starts before a fault stand
     }
-    for (int32_t p = 0; p < count; p += 1 + zuve_operand_count(zuve_code[static_cast<size_t>(p)])) {
-        const int32_t op = zuve_code[static_cast<size_t>(p)];
+    for (int32_t p = 0; p < count; p += 1 + zuve_operand_count(code[static_cast<size_t>(p)])) {
+        const int32_t op = code[static_cast<size_t>(p)];
         if (op != zuve_op::IFFALSE && op != zuve_op::IFTRUE && op != zuve_op::GO && op != zuve_op::CALL) continue;
-        const int32_t target = zuve_code[static_cast<size_t>(p + 1)];
+        const int32_t target = code[static_cast<size_t>(p + 1)];
         if (!is_start(target))
             return std::string(zuve_instruction_name(op)) + " at " + std::to_string(p) + " to " + std::to_string(target) +
                    ", which starts no instruction";

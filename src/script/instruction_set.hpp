@@ -41,7 +41,37 @@ std::string_view zuve_instruction_name(int32_t opcode);
 // The code array: positions 0 to 262,143, of which zuve_code_count are in use. Words past the
 // count read as 0.
 inline constexpr int32_t zuve_code_capacity = 262144;
-extern std::array<int32_t, zuve_code_capacity> zuve_code;
+
+// The words of the code array, with a count of the changes made to them: every access through
+// a non-const array counts as one, whether it writes or not, so that a form of the code derived
+// from it (the run loop's decoded form) knows when it is out of date. Readers that run often go
+// through a const reference. A word is written through the access that counted it, never
+// through a pointer or reference kept from an earlier one.
+class ZuveCodeArray {
+public:
+    int32_t& operator[](size_t i) {
+        ++changes_;
+        return words_[i];
+    }
+    const int32_t& operator[](size_t i) const { return words_[i]; }
+    int32_t* begin() {
+        ++changes_;
+        return words_.data();
+    }
+    int32_t* end() { return begin() + zuve_code_capacity; }
+    const int32_t* begin() const { return words_.data(); }
+    const int32_t* end() const { return words_.data() + zuve_code_capacity; }
+    int32_t* data() { return begin(); }
+    const int32_t* data() const { return words_.data(); }
+    static constexpr size_t size() { return zuve_code_capacity; }
+    // The number of non-const accesses so far.
+    uint64_t changes() const { return changes_; }
+
+private:
+    std::array<int32_t, zuve_code_capacity> words_{};
+    uint64_t changes_ = 0;
+};
+extern ZuveCodeArray zuve_code;
 extern int32_t zuve_code_count;
 
 // Checks the code array once it is linked: from position 0 on, every instruction is an opcode

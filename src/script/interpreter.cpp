@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "script/builtin_calls.hpp"
 #include "script/builtin_table.hpp"
@@ -19,6 +20,9 @@ tzuvethread* current_thread = nullptr;
 namespace {
 
 using namespace zuve_op;
+
+// The code array as the interpreter reads it (reads through a const array count no change).
+const ZuveCodeArray& code_words = zuve_code;
 
 // The value an engine-variable reference resolves to (filled by GetSystemVariable).
 ZuveValueHolder engine_variable_value;
@@ -173,7 +177,7 @@ bool compare(const tzuvevalue& left, const tzuvevalue& right, int32_t op);
 bool use_in_place(tzuvethread& t, const tzuvevalue& value) {
     const int32_t p = t.code_position;  // after the load's operands
     if (p < 0 || p >= zuve_code_count) return false;
-    const int32_t* c = &zuve_code[static_cast<size_t>(p)];
+    const int32_t* c = &code_words[static_cast<size_t>(p)];
     tzuvevalue& acc = t.accumulator;
     switch (c[0]) {
         case PUSH: {
@@ -315,7 +319,7 @@ bool move_through_reference(const tzuvevalue& reference, tzuvevalue& value, tzuv
 // the thread), so that the value the accumulator holds before it is dead. A GO is followed once.
 bool accumulator_dies_at(int32_t position, bool follow = true) {
     if (position < 0 || position >= zuve_code_count) return false;
-    const int32_t op = zuve_code[static_cast<size_t>(position)];
+    const int32_t op = code_words[static_cast<size_t>(position)];
     switch (op) {
         case EMPTY:
         case POP:
@@ -342,7 +346,7 @@ bool accumulator_dies_at(int32_t position, bool follow = true) {
         case END: return true;
         case GO:
             return follow && position + 1 < zuve_code_count &&
-                   accumulator_dies_at(zuve_code[static_cast<size_t>(position + 1)], false);
+                   accumulator_dies_at(code_words[static_cast<size_t>(position + 1)], false);
         default: return false;
     }
 }
@@ -468,10 +472,10 @@ template <bool moves>
 [[gnu::always_inline]] inline void execute(tzuvethread& t) {
     const int32_t position = t.code_position;
     if (position < 0 || position >= zuve_code_count) return fault(t, "code position out of range");
-    const int32_t op = zuve_code[static_cast<size_t>(position)];
+    const int32_t op = code_words[static_cast<size_t>(position)];
     const int32_t operands = op >= 1 && op <= zuve_opcode_count ? operand_counts[static_cast<size_t>(op)] : 0;
     if (operands > zuve_code_count - position - 1) return fault(t, "instruction runs past the end of the code");
-    const int32_t* w = &zuve_code[static_cast<size_t>(position + 1)];
+    const int32_t* w = &code_words[static_cast<size_t>(position + 1)];
     t.code_position = position + 1 + operands;
     tzuvevalue& acc = t.accumulator;
 
@@ -689,49 +693,260 @@ template <bool moves>
 
 // A binary operator on two integers where its result is a plain integer: the arithmetic
 // operators, the comparisons, and div and mod by anything but 0 and -1. False for the rest.
+template <int32_t op>
+[[gnu::always_inline]] inline bool integer_operation(int32_t a, int32_t b, int32_t& r) {
+    if constexpr (op == PLUS) {
+        r = wrap(static_cast<int64_t>(a) + b);
+    } else if constexpr (op == MINUS) {
+        r = wrap(static_cast<int64_t>(a) - b);
+    } else if constexpr (op == MUL) {
+        r = wrap(static_cast<int64_t>(a) * b);
+    } else if constexpr (op == DIV || op == MOD) {
+        if (b == 0 || b == -1) return false;
+        r = op == DIV ? a / b : a % b;
+    } else if constexpr (op == EQUAL) {
+        r = a == b;
+    } else if constexpr (op == LESS) {
+        r = a < b;
+    } else if constexpr (op == LESSEQUAL) {
+        r = a <= b;
+    } else if constexpr (op == GREATER) {
+        r = a > b;
+    } else if constexpr (op == GREATEREQUAL) {
+        r = a >= b;
+    } else {
+        static_assert(op == NONEQUAL);
+        r = a != b;
+    }
+    return true;
+}
+
 inline bool integer_operator(int32_t op, int32_t a, int32_t b, int32_t& r) {
     switch (op) {
-        case PLUS: r = wrap(static_cast<int64_t>(a) + b); return true;
-        case MINUS: r = wrap(static_cast<int64_t>(a) - b); return true;
-        case MUL: r = wrap(static_cast<int64_t>(a) * b); return true;
-        case DIV:
-            if (b == 0 || b == -1) return false;
-            r = a / b;
-            return true;
-        case MOD:
-            if (b == 0 || b == -1) return false;
-            r = a % b;
-            return true;
-        case EQUAL: r = a == b; return true;
-        case LESS: r = a < b; return true;
-        case LESSEQUAL: r = a <= b; return true;
-        case GREATER: r = a > b; return true;
-        case GREATEREQUAL: r = a >= b; return true;
-        case NONEQUAL: r = a != b; return true;
+        case PLUS: return integer_operation<PLUS>(a, b, r);
+        case MINUS: return integer_operation<MINUS>(a, b, r);
+        case MUL: return integer_operation<MUL>(a, b, r);
+        case DIV: return integer_operation<DIV>(a, b, r);
+        case MOD: return integer_operation<MOD>(a, b, r);
+        case EQUAL: return integer_operation<EQUAL>(a, b, r);
+        case LESS: return integer_operation<LESS>(a, b, r);
+        case LESSEQUAL: return integer_operation<LESSEQUAL>(a, b, r);
+        case GREATER: return integer_operation<GREATER>(a, b, r);
+        case GREATEREQUAL: return integer_operation<GREATEREQUAL>(a, b, r);
+        case NONEQUAL: return integer_operation<NONEQUAL>(a, b, r);
         default: return false;
     }
 }
 
 // Whether an operator gives a truth value that a conditional jump may test at once.
-inline bool is_comparison(int32_t op) { return op >= EQUAL && op <= NONEQUAL; }
+constexpr bool is_comparison(int32_t op) { return op >= EQUAL && op <= NONEQUAL; }
+// Whether an operator on two integers keeps its right operand's head and changes only the word
+// (the arithmetic operators); the others make an integer of their own.
+constexpr bool keeps_head(int32_t op) { return op == PLUS || op == MINUS || op == MUL; }
+
+// The base the run loop holds while the thread has no current frame: every index fails the test
+// "index <= parameter depth - base".
+constexpr int32_t no_frame = INT32_MAX / 2;
 
 // The parameter-stack base of the thread's current frame (distance 0) as its call stack gives
-// it, -1 when there is none; frame_base also wants it at most the parameter depth, which the
+// it, no_frame when there is none; frame_base also wants it at most the parameter depth, which the
 // run loop tests where it uses the base, since pushes and pops move the depth.
 inline int32_t current_frame_base(const tzuvethread& t) {
     const int32_t depth = t.call_depth;
     if (depth == 0) return 0;
-    if (depth < 2 || depth > zuve_stack_size || t.call_stack[static_cast<size_t>(depth - 1)] < 0) return -1;
-    return std::max(t.call_stack[static_cast<size_t>(depth - 2)], -1);
+    if (depth < 2 || depth > zuve_stack_size || t.call_stack[static_cast<size_t>(depth - 1)] < 0) return no_frame;
+    const int32_t base = t.call_stack[static_cast<size_t>(depth - 2)];
+    return base >= 0 ? base : no_frame;
+}
+
+// The operators that the run loop's sequences fuse with a load, in the order of their handlers.
+#define VNTA_FUSED_OPERATORS(X) \
+    X(PLUS) X(MINUS) X(MUL) X(DIV) X(MOD) X(EQUAL) X(LESS) X(LESSEQUAL) X(GREATER) X(GREATEREQUAL) X(NONEQUAL)
+constexpr int32_t fused_operator_count = 11;
+constexpr int32_t fused_index(int32_t op) {
+    int32_t k = 0;
+#define VNTA_INDEX_OF(name)      \
+    if (op == (name)) return k; \
+    ++k;
+    VNTA_FUSED_OPERATORS(VNTA_INDEX_OF)
+#undef VNTA_INDEX_OF
+    return -1;
+}
+
+// The run loop's handlers. Each code position of the decoded code has the handler that runs the
+// instruction starting there: a plain one, or one for a frequent sequence of instructions that
+// starts there, which runs them all in one go where the step budget lets all of them run and
+// hands over to the plain handler of its first instruction otherwise. Positions that start no
+// instruction, jumps and calls whose target starts none, and every instruction without a handler
+// of its own take the checked path.
+enum Handler : uint8_t {
+    h_checked,
+    h_iffalse,
+    h_iftrue,
+    h_go,
+    h_binary,
+    h_neg,
+    h_inc,
+    h_push,
+    h_pop,
+    h_ppush,
+    h_ppopn,
+    h_ld_area,
+    h_ld_var,
+    h_ld_local,         // LD_VAR of the current frame (distance 0, index from 1)
+    h_ld_local_ppush,   // ... PPUSH
+    h_ld_local_ret,     // ... RET
+    h_ld_addr,
+    h_ld_addr_var,
+    h_ld_addr_var_push, // ... PUSH
+    h_ld_int,
+    h_ld_int_ppush,     // ... PPUSH
+    h_st,
+    h_st_go,            // ... GO
+    h_for_step,
+    h_add,              // ADD, ST_TO_ADDR
+    h_call,
+    h_ret,
+    h_end,
+    h_nop,
+    // One handler per fused operator each: PUSH, LD_INT k, operator; PUSH, LD_VAR of the current
+    // frame, operator; and both behind a LD_VAR of the current frame.
+    h_push_int,
+    h_push_local = h_push_int + fused_operator_count,
+    h_local_int = h_push_local + fused_operator_count,
+    h_local_local = h_local_int + fused_operator_count,
+    h_count = h_local_local + fused_operator_count,
+};
+
+// The decoded form of the code array as it stood when `changes` and `count_seen` were read.
+struct DecodedCode {
+    uint64_t changes = ~uint64_t{0};
+    int32_t count_seen = -1;
+    int32_t count = 0;            // the code words decoded
+    std::vector<uint8_t> kinds;   // count + 1 handlers; the last, for running off the end, h_checked
+    std::vector<uint8_t> starts;  // 1 where an instruction starts, walking from position 0
+};
+DecodedCode decoded;
+
+Handler handler_for(const DecodedCode& d, int32_t p) {
+    const ZuveCodeArray& code = zuve_code;
+    auto start = [&d](int64_t q) { return q >= 0 && q < d.count && d.starts[static_cast<size_t>(q)]; };
+    auto op_at = [&](int64_t q) { return start(q) ? code[static_cast<size_t>(q)] : 0; };
+    // LD_VAR of the current frame at q.
+    auto local_at = [&](int64_t q) {
+        return op_at(q) == LD_VAR && code[static_cast<size_t>(q + 1)] == 0 && code[static_cast<size_t>(q + 2)] >= 1;
+    };
+    // LD_INT at q that the operator after it may take: div and mod by 0 and -1 report or wrap.
+    auto int_operand_at = [&](int64_t q) {
+        if (op_at(q) != LD_INT) return false;
+        const int32_t op = op_at(q + words(LD_INT));
+        const int32_t k = code[static_cast<size_t>(q + 1)];
+        return fused_index(op) >= 0 && !((op == DIV || op == MOD) && (k == 0 || k == -1));
+    };
+    const int32_t op = code[static_cast<size_t>(p)];
+    const int64_t next = p + words(op);
+    switch (op) {
+        case IFFALSE: return start(code[static_cast<size_t>(p + 1)]) ? h_iffalse : h_checked;
+        case IFTRUE: return start(code[static_cast<size_t>(p + 1)]) ? h_iftrue : h_checked;
+        case GO: return start(code[static_cast<size_t>(p + 1)]) ? h_go : h_checked;
+        case CALL: return start(code[static_cast<size_t>(p + 1)]) ? h_call : h_checked;
+        case PLUS:
+        case MINUS:
+        case MUL:
+        case DIV:
+        case MOD:
+        case EQUAL:
+        case LESS:
+        case LESSEQUAL:
+        case GREATER:
+        case GREATEREQUAL:
+        case NONEQUAL: return h_binary;
+        case NEG: return h_neg;
+        case INC:
+        case DEC: return h_inc;
+        case PUSH:
+            if (int_operand_at(next))
+                return static_cast<Handler>(h_push_int + fused_index(op_at(next + words(LD_INT))));
+            if (local_at(next) && fused_index(op_at(next + words(LD_VAR))) >= 0)
+                return static_cast<Handler>(h_push_local + fused_index(op_at(next + words(LD_VAR))));
+            return h_push;
+        case POP: return h_pop;
+        case PPUSH: return h_ppush;
+        case PPOPN: return h_ppopn;
+        case LD_GLOB:
+        case LD_EXP:
+        case LD_LOC: return h_ld_area;
+        case LD_VAR: {
+            if (!local_at(p)) return h_ld_var;
+            const int32_t then = op_at(next);
+            if (then == PPUSH) return h_ld_local_ppush;
+            if (then == RET) return h_ld_local_ret;
+            if (then != PUSH) return h_ld_local;
+            const int64_t operand = next + words(PUSH);
+            if (int_operand_at(operand))
+                return static_cast<Handler>(h_local_int + fused_index(op_at(operand + words(LD_INT))));
+            if (local_at(operand) && fused_index(op_at(operand + words(LD_VAR))) >= 0)
+                return static_cast<Handler>(h_local_local + fused_index(op_at(operand + words(LD_VAR))));
+            return h_ld_local;
+        }
+        case LD_ADDR_GLOB:
+        case LD_ADDR_EXP:
+        case LD_ADDR_LOC:
+        case LD_ADDR_VTVAR: return h_ld_addr;
+        case LD_ADDR_VAR: {
+            const int32_t distance = code[static_cast<size_t>(p + 1)];
+            if (distance < 0 || distance > 127) return h_checked;
+            return op_at(next) == PUSH ? h_ld_addr_var_push : h_ld_addr_var;
+        }
+        case ST_TO_ADDR: return op_at(next) == GO && start(code[static_cast<size_t>(next + 1)]) ? h_st_go : h_st;
+        case LD_INT: return op_at(next) == PPUSH ? h_ld_int_ppush : h_ld_int;
+        case FOR_TO:
+        case FOR_DOWNTO: return h_for_step;
+        case ADD: return op_at(next) == ST_TO_ADDR ? h_add : h_checked;
+        case RET: return h_ret;
+        case END: return h_end;
+        case NOP:
+        case NOP2:
+        case NOP3:
+        case NOP4:
+        case NOP5:
+        case NOP6: return h_nop;
+        default: return h_checked;
+    }
+}
+
+void decode_code(DecodedCode& d) {
+    const ZuveCodeArray& code = zuve_code;
+    d.changes = zuve_code.changes();
+    d.count_seen = zuve_code_count;
+    // A count outside the array decodes nothing: every position takes the checked path.
+    d.count = zuve_code_count >= 0 && zuve_code_count <= zuve_code_capacity ? zuve_code_count : 0;
+    const auto size = static_cast<size_t>(d.count) + 1;
+    d.starts.assign(size, 0);
+    d.kinds.assign(size, h_checked);
+    for (int32_t p = 0; p < d.count;) {
+        const int32_t op = code[static_cast<size_t>(p)];
+        if (op < 1 || op > zuve_opcode_count || words(op) > d.count - p) break;
+        d.starts[static_cast<size_t>(p)] = 1;
+        p += words(op);
+    }
+    for (int32_t p = 0; p < d.count && d.starts[static_cast<size_t>(p)]; p += words(code[static_cast<size_t>(p)]))
+        d.kinds[static_cast<size_t>(p)] = handler_for(d, p);
+}
+
+// The decoded form of the code as it stands now.
+const DecodedCode& current_decoding() {
+    if (decoded.changes != zuve_code.changes() || decoded.count_seen != zuve_code_count) decode_code(decoded);
+    return decoded;
 }
 
 // The run loop's fast form. The code position stays in a local, each instruction costs one
-// indirect jump, and the frequent instructions on values that own no memory (integers,
-// references, the empty value) run inline, without the checks that cannot fail for them. All else
-// (values that own memory, the rare instructions, every case that reports an error, and the last
-// words of the code, where operands could run past its end) goes through `execute` from the same
-// position, the path single steps take, so that results, errors and their positions stay the
-// same. The thread's status is tested only after the instructions that can change it.
+// indirect jump through the handler its position was decoded to, and the frequent instructions on
+// values that own no memory (integers, references, the empty value) run inline, without the
+// checks that cannot fail for them. All else (values that own memory, the rare instructions and
+// every case that reports an error) goes through `execute` from the same position, the path
+// single steps take, so that results, errors and their positions stay the same. The thread's
+// status is tested only after the instructions that can change it.
 #if defined(__GNUC__) && !defined(__clang__)
 // Keeps the copies of the dispatch apart. Common subexpressions stay eliminated: without that the
 // handlers load the thread's depths and the code again and again, and the copies of the
@@ -739,19 +954,27 @@ inline int32_t current_frame_base(const tzuvethread& t) {
 [[gnu::optimize("no-crossjumping")]]
 #endif
 int64_t run_fast(tzuvethread& t, int64_t budget) {
-    static const void* const labels[zuve_opcode_count + 1] = {
-        &&op_other, &&op_iffalse, &&op_iftrue, &&op_go, &&op_other, &&op_other, &&op_other, &&op_other,
-        &&op_other, &&op_other, &&op_other, &&op_other, &&op_binary, &&op_binary, &&op_neg, &&op_binary,
-        &&op_binary, &&op_binary, &&op_other, &&op_inc, &&op_inc, &&op_binary, &&op_binary, &&op_binary,
-        &&op_binary, &&op_binary, &&op_binary, &&op_other, &&op_other, &&op_other, &&op_other, &&op_other,
-        &&op_other, &&op_other, &&op_other, &&op_other, &&op_other, &&op_add, &&op_other, &&op_other,
-        &&op_other, &&op_other, &&op_other, &&op_other, &&op_other, &&op_other, &&op_push, &&op_pop,
-        &&op_other, &&op_for_step, &&op_for_step, &&op_ppush, &&op_ppopn, &&op_ld_area, &&op_ld_area,
-        &&op_ld_area, &&op_other, &&op_ld_var, &&op_other, &&op_other, &&op_other, &&op_other, &&op_other,
-        &&op_ld_addr, &&op_ld_addr, &&op_ld_addr, &&op_ld_addr, &&op_ld_addr_var, &&op_st, &&op_ld_int,
-        &&op_other, &&op_other, &&op_other, &&op_call, &&op_ret, &&op_end, &&op_nop, &&op_nop, &&op_nop,
-        &&op_nop, &&op_nop, &&op_nop
+#define VNTA_LABEL(name) &&name,
+#define VNTA_PUSH_INT_LABEL(op) &&push_int_##op,
+#define VNTA_PUSH_LOCAL_LABEL(op) &&push_local_##op,
+#define VNTA_LOCAL_INT_LABEL(op) &&local_int_##op,
+#define VNTA_LOCAL_LOCAL_LABEL(op) &&local_local_##op,
+    static const void* const labels[] = {
+        &&checked, &&iffalse, &&iftrue, &&go, &&binary, &&neg, &&inc, &&push, &&pop, &&ppush, &&ppopn,
+        &&ld_area, &&ld_var, &&ld_local, &&ld_local_ppush, &&ld_local_ret, &&ld_addr, &&ld_addr_var,
+        &&ld_addr_var_push, &&ld_int, &&ld_int_ppush, &&st, &&st_go, &&for_step, &&add, &&call, &&ret,
+        &&end, &&nop,
+        VNTA_FUSED_OPERATORS(VNTA_PUSH_INT_LABEL)
+        VNTA_FUSED_OPERATORS(VNTA_PUSH_LOCAL_LABEL)
+        VNTA_FUSED_OPERATORS(VNTA_LOCAL_INT_LABEL)
+        VNTA_FUSED_OPERATORS(VNTA_LOCAL_LOCAL_LABEL)
     };
+    static_assert(std::size(labels) == h_count);
+#undef VNTA_LABEL
+#undef VNTA_PUSH_INT_LABEL
+#undef VNTA_PUSH_LOCAL_LABEL
+#undef VNTA_LOCAL_INT_LABEL
+#undef VNTA_LOCAL_LOCAL_LABEL
     if (!t.active || t.wait_kind != 0) return 0;
     // An instruction may run while steps + (work - work before) < budget. The fuel is what is
     // left of that: limit - steps - work, with the work as last read; it is read again after
@@ -765,92 +988,99 @@ int64_t run_fast(tzuvethread& t, int64_t budget) {
         fuel -= zuve_value_work - work_seen;    \
         work_seen = zuve_value_work;            \
     } while (0)
-    const int32_t* const code = zuve_code.data();
-    // Positions below quick_end have all their operand words (5 at most) inside the code.
-    constexpr int32_t longest = 5;
-    int32_t quick_end = std::max(zuve_code_count - longest, 0);
+    const int32_t* const code = std::as_const(zuve_code).data();
+    const uint8_t* kinds = current_decoding().kinds.data();
+    int64_t count = decoded.count;
     tzuvevalue& acc = t.accumulator;
     auto& es = t.expression_stack;
     auto& ps = t.parameter_stack;
-    // The code position and the opcode as full machine words, so that indexing with them needs no
-    // widening; both hold 32-bit values.
+    // The code position as a full machine word, so that indexing with it needs no widening; it
+    // holds a 32-bit value.
     int64_t pc = t.code_position;
-    int64_t op;
-    const int32_t* w;
     // The current frame's base, renewed after the instructions that change the call stack.
     int32_t base = current_frame_base(t);
+    // Whether index i, at least 1, names a slot of the current frame, and that slot.
+#define VNTA_IN_FRAME(i) ((i) <= t.parameter_depth - base)
+#define VNTA_FRAME_SLOT(i) ps[static_cast<size_t>(base + (i) - 1)]
     // frame_slot(t, d, index) with the current frame's base at hand for distance 0.
-    auto slot_of = [&t, &base, &ps](int32_t d, int32_t index) -> tzuvevalue* {
-        if (d != 0) return frame_slot(t, d, index);
-        return base >= 0 && index >= 1 && index <= t.parameter_depth - base ? &ps[static_cast<size_t>(base + index - 1)]
-                                                                             : nullptr;
+    auto slot_of = [&t, &base, &ps](int32_t d, int32_t i) -> tzuvevalue* {
+        if (d != 0) return frame_slot(t, d, i);
+        return i >= 1 && VNTA_IN_FRAME(i) ? &VNTA_FRAME_SLOT(i) : nullptr;
     };
 
-    // Each instruction ends with its own copy of the dispatch, so that the processor learns
-    // which instruction tends to follow which.
-#define VNTA_DISPATCH()                                                                        \
-    do {                                                                                       \
-        if (fuel <= 0) goto stop;                                       \
-        if (static_cast<uint64_t>(pc) >= static_cast<uint64_t>(quick_end)) goto slow;         \
-        op = code[pc];                                                                         \
-        if (static_cast<uint64_t>(op) > static_cast<uint64_t>(zuve_opcode_count)) goto slow;  \
-        w = code + pc + 1;                                                                     \
-        goto* labels[op];                                                                      \
+    // Each handler ends with its own copy of the dispatch, so that the processor learns which
+    // handler tends to follow which. A position reached through the code's own words (the next
+    // instruction, a jump or call target) has been decoded; one from elsewhere (a return
+    // position, the checked path) is tested against the decoded code first.
+#define VNTA_DISPATCH()                \
+    do {                               \
+        if (fuel <= 0) goto stop;      \
+        goto* labels[kinds[pc]];       \
     } while (0)
-    VNTA_DISPATCH();
+#define VNTA_DISPATCH_FROM_OUTSIDE()                                                     \
+    do {                                                                                 \
+        if (fuel <= 0) goto stop;                                                        \
+        if (static_cast<uint64_t>(pc) > static_cast<uint64_t>(count)) goto checked;     \
+        goto* labels[kinds[pc]];                                                         \
+    } while (0)
+#define VNTA_NEXT(n)     \
+    do {                 \
+        --fuel;          \
+        pc += (n);       \
+        VNTA_DISPATCH(); \
+    } while (0)
+// The conditional jump right after a comparison, on its truth value, where the step budget lets
+// it run.
+#define VNTA_TEST_AT_ONCE(truth)                                  \
+    do {                                                          \
+        if (fuel > 0) {                                           \
+            const uint8_t then = kinds[pc];                       \
+            if (then == h_iffalse) {                              \
+                --fuel;                                           \
+                pc = (truth) == 0 ? code[pc + 1] : pc + 2;        \
+            } else if (then == h_iftrue) {                        \
+                --fuel;                                           \
+                pc = (truth) != 0 ? code[pc + 1] : pc + 2;        \
+            }                                                     \
+        }                                                         \
+    } while (0)
+    VNTA_DISPATCH_FROM_OUTSIDE();
 
-op_other:
-slow:  // the instruction at pc through the checked path
+checked:  // the instruction at pc through the checked path
     t.code_position = static_cast<int32_t>(pc);
     execute<true>(t);
     --fuel;
     VNTA_READ_WORK();
     pc = t.code_position;
-    quick_end = std::max(zuve_code_count - longest, 0);
+    {  // a built-in may have changed the code, or decoded it again in a nested run
+        const DecodedCode& now = current_decoding();
+        kinds = now.kinds.data();
+        count = now.count;
+    }
     base = current_frame_base(t);
     if (!t.active || t.wait_kind != 0) goto stop;
-    VNTA_DISPATCH();
+    VNTA_DISPATCH_FROM_OUTSIDE();
 
-// The conditional jump right after a comparison, on its truth value, where the step budget lets
-// it run.
-#define VNTA_TEST_AT_ONCE(truth)                                       \
-    do {                                                               \
-        if (fuel > 0 && code[pc] == IFFALSE) {                         \
-            --fuel;                                                    \
-            pc = (truth) == 0 ? code[pc + 1] : pc + words(IFFALSE);    \
-        } else if (fuel > 0 && code[pc] == IFTRUE) {                   \
-            --fuel;                                                    \
-            pc = (truth) != 0 ? code[pc + 1] : pc + words(IFTRUE);     \
-        }                                                              \
-    } while (0)
-
-#define VNTA_NEXT(words) \
-    do {                 \
-        --fuel;         \
-        pc += (words);   \
-        VNTA_DISPATCH(); \
-    } while (0)
-
-op_iffalse:
+iffalse:
     --fuel;
-    pc = int_view(acc) == 0 ? w[0] : pc + words(IFFALSE);
+    pc = int_view(acc) == 0 ? code[pc + 1] : pc + words(IFFALSE);
     VNTA_DISPATCH();
-op_iftrue:
+iftrue:
     --fuel;
-    pc = int_view(acc) != 0 ? w[0] : pc + words(IFTRUE);
+    pc = int_view(acc) != 0 ? code[pc + 1] : pc + words(IFTRUE);
     VNTA_DISPATCH();
-op_go:
+go:
     --fuel;
-    pc = w[0];
+    pc = code[pc + 1];
     VNTA_DISPATCH();
-op_binary: {
+binary: {
     const int32_t d = t.expression_depth;
-    if (d < 1 || d > zuve_stack_size) goto slow;
+    if (d < 1 || d > zuve_stack_size) goto checked;
     tzuvevalue& left = es[static_cast<size_t>(d - 1)];
+    const int32_t op = code[pc];
     int32_t r;
-    if (left.type != zuve_integer || acc.type != zuve_integer || !integer_operator(static_cast<int32_t>(op), left.word, acc.word, r)) goto slow;
-    // The arithmetic operators change only the accumulator's word; the others make an integer.
-    if (op == PLUS || op == MINUS || op == MUL)
+    if (left.type != zuve_integer || acc.type != zuve_integer || !integer_operator(op, left.word, acc.word, r)) goto checked;
+    if (keeps_head(op))
         set_word(acc, r);
     else
         put_int(acc, r);
@@ -858,203 +1088,197 @@ op_binary: {
     t.expression_depth = d - 1;
     --fuel;
     ++pc;
-    if (is_comparison(static_cast<int32_t>(op))) VNTA_TEST_AT_ONCE(r);  // pc + 1 lies inside the code below quick_end
+    if (is_comparison(op)) VNTA_TEST_AT_ONCE(r);
     VNTA_DISPATCH();
 }
-op_neg:
-    if (acc.type != zuve_integer) goto slow;
+neg:
+    if (acc.type != zuve_integer) goto checked;
     put_int(acc, wrap_neg(acc.word));
     VNTA_NEXT(1);
-op_inc:
-    if (acc.type != zuve_integer) goto slow;
-    put_int(acc, wrap(static_cast<int64_t>(acc.word) + (op == INC ? 1 : -1)));
+inc:
+    if (acc.type != zuve_integer) goto checked;
+    put_int(acc, wrap(static_cast<int64_t>(acc.word) + (code[pc] == INC ? 1 : -1)));
     VNTA_NEXT(1);
-op_push: {
+push: {
     const int32_t d = t.expression_depth;
-    if (d < 0 || d >= zuve_stack_size) goto slow;
-    // PUSH, a load of an integer (LD_INT or LD_VAR) and an operator on two integers in one go:
-    // the left operand never reaches the stack, which ends as it was. A comparison's conditional
-    // jump follows in the same go. Only where the step budget would let all of them run.
-    if (acc.type == zuve_integer && fuel > 2) {
-        int32_t b, at;
-        const tzuvevalue* operand = nullptr;  // the variable loaded, when it is one
-        if (w[0] == LD_INT) {
-            b = w[1];
-            at = static_cast<int32_t>(pc) + 1 + words(LD_INT);
-        } else if (w[0] == LD_VAR) {
-            const tzuvevalue* slot = slot_of(w[1], w[2]);
-            if (!slot || slot->type != zuve_integer) goto plain_push;
-            operand = slot;
-            b = slot->word;
-            at = static_cast<int32_t>(pc) + 1 + words(LD_VAR);
-        } else {
-            goto plain_push;
-        }
-        const int32_t fused_op = code[at];  // at most pc + 5: inside the code below quick_end
-        int32_t r;
-        if (!integer_operator(fused_op, acc.word, b, r)) goto plain_push;
-        // The arithmetic operators change only the word of the loaded value; the others make an
-        // integer of their own.
-        if (operand && (fused_op == PLUS || fused_op == MINUS || fused_op == MUL)) {
-            copy_value(acc, *operand);
-            set_word(acc, r);
-        } else {
-            put_int(acc, r);
-        }
-        fuel -= 3;
-        pc = at + 1;
-        if (is_comparison(fused_op) && pc + 1 < zuve_code_count) VNTA_TEST_AT_ONCE(r);
-        VNTA_DISPATCH();
-    }
-plain_push:
+    if (d < 0 || d >= zuve_stack_size) goto checked;
     move_value(es[static_cast<size_t>(d)], acc);
     t.expression_depth = d + 1;
     VNTA_NEXT(1);
 }
-op_pop: {
+pop: {
     const int32_t d = t.expression_depth;
-    if (d < 1 || d > zuve_stack_size || owns_memory(acc)) goto slow;
+    if (d < 1 || d > zuve_stack_size || owns_memory(acc)) goto checked;
     move_value(acc, es[static_cast<size_t>(d - 1)]);
     t.expression_depth = d - 1;
     VNTA_NEXT(1);
 }
-op_ppush: {
+ppush: {
     const int32_t d = t.parameter_depth;
-    if (d < 0 || d >= zuve_stack_size || owns_memory(acc)) goto slow;
+    if (d < 0 || d >= zuve_stack_size || owns_memory(acc)) goto checked;
     copy_value(ps[static_cast<size_t>(d)], acc);
     t.parameter_depth = d + 1;
     VNTA_NEXT(1);
 }
-op_ppopn: {
-    if (t.parameter_depth > zuve_stack_size) goto slow;
-    for (int32_t k = std::min(w[0], t.parameter_depth); k > 0; --k)
+ppopn: {
+    if (t.parameter_depth > zuve_stack_size) goto checked;
+    for (int32_t k = std::min(code[pc + 1], t.parameter_depth); k > 0; --k)
         release(ps[static_cast<size_t>(--t.parameter_depth)]);
     VNTA_READ_WORK();
     VNTA_NEXT(words(PPOPN));
 }
-op_ld_area: {
-    const tzuvevalue* slot = variable_area_slot(static_cast<int8_t>(zuve_scope_global + (op - LD_GLOB)), w[0]);
-    if (!slot || owns_memory(*slot) || owns_memory(acc)) goto slow;
+ld_area: {
+    const tzuvevalue* slot = variable_area_slot(static_cast<int8_t>(zuve_scope_global + (code[pc] - LD_GLOB)), code[pc + 1]);
+    if (!slot || owns_memory(*slot) || owns_memory(acc)) goto checked;
     copy_value(acc, *slot);
     VNTA_NEXT(words(LD_GLOB));
 }
-op_ld_var: {
-    const tzuvevalue* slot = slot_of(w[0], w[1]);
-    if (!slot || owns_memory(*slot) || owns_memory(acc)) goto slow;
+ld_var: {
+    const tzuvevalue* slot = frame_slot(t, code[pc + 1], code[pc + 2]);
+    if (!slot || owns_memory(*slot) || owns_memory(acc)) goto checked;
     copy_value(acc, *slot);
-    // An argument loaded and pushed for a call in one go (the next word lies inside the code
-    // below quick_end).
-    const int32_t d = t.parameter_depth;
-    if (w[3] == PPUSH && fuel > 1 && d >= 0 && d < zuve_stack_size) {
-        copy_value(ps[static_cast<size_t>(d)], acc);
-        t.parameter_depth = d + 1;
-        fuel -= 2;
-        pc += words(LD_VAR) + words(PPUSH);
-        VNTA_DISPATCH();
-    }
     VNTA_NEXT(words(LD_VAR));
 }
-op_ld_addr:
-    if (owns_memory(acc)) goto slow;
+ld_local: {  // the index is at least 1
+    const int32_t i = code[pc + 2];
+    if (!VNTA_IN_FRAME(i) || owns_memory(VNTA_FRAME_SLOT(i)) || owns_memory(acc)) goto checked;
+    copy_value(acc, VNTA_FRAME_SLOT(i));
+    VNTA_NEXT(words(LD_VAR));
+}
+ld_local_ppush: {  // an argument loaded and pushed for a call
+    const int32_t i = code[pc + 2];
+    const int32_t d = t.parameter_depth;
+    if (fuel <= 1 || !VNTA_IN_FRAME(i) || owns_memory(VNTA_FRAME_SLOT(i)) || owns_memory(acc) ||
+        static_cast<uint32_t>(d) >= zuve_stack_size)
+        goto ld_local;
+    copy_value(acc, VNTA_FRAME_SLOT(i));
+    copy_value(ps[static_cast<size_t>(d)], acc);
+    t.parameter_depth = d + 1;
+    fuel -= 2;
+    pc += words(LD_VAR) + words(PPUSH);
+    VNTA_DISPATCH();
+}
+ld_local_ret: {  // a function's result loaded for the return
+    const int32_t i = code[pc + 2];
+    if (fuel <= 1 || !VNTA_IN_FRAME(i) || owns_memory(VNTA_FRAME_SLOT(i)) || owns_memory(acc)) goto ld_local;
+    copy_value(acc, VNTA_FRAME_SLOT(i));
+    --fuel;
+    pc += words(LD_VAR);
+    goto ret;
+}
+ld_addr: {
+    if (owns_memory(acc)) goto checked;
+    const int32_t op = code[pc];
     set_value(acc,
               make_head(zuve_reference,
                         static_cast<int8_t>(op == LD_ADDR_VTVAR ? int32_t{zuve_scope_engine} : zuve_scope_global + (op - LD_ADDR_GLOB)),
-                        w[0]),
+                        code[pc + 1]),
               0);
     VNTA_NEXT(words(LD_ADDR_GLOB));
-op_ld_int: {
-    if (owns_memory(acc)) goto slow;
-    put_int(acc, w[0]);
-    // A number pushed for a call, or as a function's first slot, in one go.
-    const int32_t d = t.parameter_depth;
-    if (w[1] == PPUSH && fuel > 1 && d >= 0 && d < zuve_stack_size) {
-        copy_value(ps[static_cast<size_t>(d)], acc);
-        t.parameter_depth = d + 1;
-        fuel -= 2;
-        pc += words(LD_INT) + words(PPUSH);
-        VNTA_DISPATCH();
-    }
-    VNTA_NEXT(words(LD_INT));
 }
-op_ld_addr_var: {
-    if (owns_memory(acc) || w[0] < 0 || w[0] > 127) goto slow;
-    const uint64_t reference = make_head(zuve_reference, static_cast<int8_t>(w[0]), w[1]);
-    // The address of the variable an assignment stores into, pushed at once (the next word lies
-    // inside the code below quick_end); the accumulator ends empty, as PUSH leaves it.
-    const int32_t d = t.expression_depth;
-    if (w[3] == PUSH && fuel > 1 && d >= 0 && d < zuve_stack_size) {
-        set_value(es[static_cast<size_t>(d)], reference, 0);
-        t.expression_depth = d + 1;
-        set_value(acc, 0, 0);
-        fuel -= 2;
-        pc += words(LD_ADDR_VAR) + words(PUSH);
-        VNTA_DISPATCH();
-    }
-    set_value(acc, reference, 0);
+ld_addr_var:  // the distance lies within 0 to 127
+    if (owns_memory(acc)) goto checked;
+    set_value(acc, make_head(zuve_reference, static_cast<int8_t>(code[pc + 1]), code[pc + 2]), 0);
     VNTA_NEXT(words(LD_ADDR_VAR));
-}
-op_st: {
+ld_addr_var_push: {  // the address of the variable an assignment stores into; the accumulator ends empty, as PUSH leaves it
     const int32_t d = t.expression_depth;
-    if (d < 1 || d > zuve_stack_size || owns_memory(acc)) goto slow;
-    tzuvevalue& left = es[static_cast<size_t>(d - 1)];
-    if (left.type != zuve_reference || left.scope == zuve_scope_engine) goto slow;
-    tzuvevalue* slot = left.scope >= 0 ? slot_of(left.scope, left.word) : resolve_reference(left, t);
-    if (!slot) goto slow;
-    set_value(left, 0, 0);
-    t.expression_depth = d - 1;
-    if (owns_memory(*slot)) {
-        finalize_var(*slot);
-        VNTA_READ_WORK();
-    }
-    copy_value(*slot, acc);
-    // The jump back of a loop whose body ends with the store, in the same go.
-    if (code[pc + 1] == GO && fuel > 1) {
-        fuel -= 2;
-        pc = code[pc + 2];
-        VNTA_DISPATCH();
-    }
+    if (fuel <= 1 || owns_memory(acc) || d < 0 || d >= zuve_stack_size) goto ld_addr_var;
+    set_value(es[static_cast<size_t>(d)], make_head(zuve_reference, static_cast<int8_t>(code[pc + 1]), code[pc + 2]), 0);
+    t.expression_depth = d + 1;
+    set_value(acc, 0, 0);
+    fuel -= 2;
+    pc += words(LD_ADDR_VAR) + words(PUSH);
+    VNTA_DISPATCH();
+}
+ld_int:
+    if (owns_memory(acc)) goto checked;
+    set_value(acc, make_head(zuve_integer, 0, code[pc + 1]), 0);
+    VNTA_NEXT(words(LD_INT));
+ld_int_ppush: {  // a number pushed for a call, or as a function's first slot
+    const int32_t d = t.parameter_depth;
+    if (fuel <= 1 || owns_memory(acc) || d < 0 || d >= zuve_stack_size) goto ld_int;
+    set_value(acc, make_head(zuve_integer, 0, code[pc + 1]), 0);
+    copy_value(ps[static_cast<size_t>(d)], acc);
+    t.parameter_depth = d + 1;
+    fuel -= 2;
+    pc += words(LD_INT) + words(PPUSH);
+    VNTA_DISPATCH();
+}
+// ST_TO_ADDR of a value that owns no memory into a slot; else the checked path. A reference to
+// the current frame (scope 0) is resolved inline.
+#define VNTA_STORE()                                                                                      \
+    do {                                                                                                  \
+        const int32_t d = t.expression_depth;                                                             \
+        if (static_cast<uint32_t>(d - 1) >= zuve_stack_size || owns_memory(acc)) goto checked;           \
+        tzuvevalue& left = es[static_cast<size_t>(d - 1)];                                                \
+        const uint64_t reference = head_of(left);                                                         \
+        const int32_t i = static_cast<int32_t>(reference >> 32);                                          \
+        tzuvevalue* slot;                                                                                 \
+        if ((reference & 0xffff) == zuve_reference && i >= 1 && VNTA_IN_FRAME(i)) {                       \
+            slot = &VNTA_FRAME_SLOT(i);                                                                   \
+        } else {                                                                                          \
+            if (left.type != zuve_reference || left.scope == zuve_scope_engine) goto checked;             \
+            slot = left.scope >= 0 ? slot_of(left.scope, left.word) : resolve_reference(left, t);         \
+            if (!slot) goto checked;                                                                      \
+        }                                                                                                 \
+        set_value(left, 0, 0);                                                                            \
+        t.expression_depth = d - 1;                                                                       \
+        if (owns_memory(*slot)) {                                                                         \
+            finalize_var(*slot);                                                                          \
+            VNTA_READ_WORK();                                                                             \
+        }                                                                                                 \
+        copy_value(*slot, acc);                                                                           \
+    } while (0)
+st:
+    VNTA_STORE();
     VNTA_NEXT(1);
-}
-op_for_step: {
+st_go:  // the jump back of a loop whose body ends with the store
+    if (fuel <= 1) goto st;
+    VNTA_STORE();
+    fuel -= 2;
+    pc = code[pc + 2];
+    VNTA_DISPATCH();
+#undef VNTA_STORE
+for_step: {
     const int32_t d = t.expression_depth;
-    if (d < 2 || d > zuve_stack_size || owns_memory(acc)) goto slow;
+    if (d < 2 || d > zuve_stack_size || owns_memory(acc)) goto checked;
     const tzuvevalue& reference = es[static_cast<size_t>(d - 2)];
-    if (reference.type != zuve_reference || reference.scope == zuve_scope_engine) goto slow;
+    if (reference.type != zuve_reference || reference.scope == zuve_scope_engine) goto checked;
     tzuvevalue* current = reference.scope >= 0 ? slot_of(reference.scope, reference.word) : resolve_reference(reference, t);
-    if (!current || owns_memory(*current)) goto slow;
+    if (!current || owns_memory(*current)) goto checked;
     const int32_t limit_value = int_view(es[static_cast<size_t>(d - 1)]);
-    const bool up = op == FOR_TO;
+    const bool up = code[pc] == FOR_TO;
     const int32_t v = wrap(static_cast<int64_t>(int_view(*current)) + (up ? 1 : -1));
     put_int(*current, v);
     const int32_t more = (up ? limit_value >= v : v >= limit_value) ? 1 : 0;
     put_int(acc, more);
     --fuel;
     ++pc;
-    VNTA_TEST_AT_ONCE(more);  // pc + 1 lies inside the code below quick_end
+    VNTA_TEST_AT_ONCE(more);
     VNTA_DISPATCH();
 }
-op_add: {
+add: {
     // "x := x ^ y": where the left operand shares its chain only with the variable that the store
     // right after replaces, the variable's link passes to the operand, so that the items are
     // linked on instead of copied and then released. The store must be sure to run: the budget
     // lets both steps run, and the concatenation charges no work, since every item after the
     // first is linked once.
     const int32_t d = t.expression_depth;
-    if (d < 2 || d > zuve_stack_size || w[0] != ST_TO_ADDR || fuel <= 1) goto slow;
+    if (d < 2 || d > zuve_stack_size || fuel <= 1) goto checked;
     tzuvevalue& left = es[static_cast<size_t>(d - 1)];
     const tzuvevalue& reference = es[static_cast<size_t>(d - 2)];
     if (left.type != zuve_list || !left.payload.first || left.payload.first->links != 2 ||
         reference.type != zuve_reference || reference.scope == zuve_scope_engine)
-        goto slow;
+        goto checked;
     tzuvevalue* target = reference.scope >= 0 ? slot_of(reference.scope, reference.word) : resolve_reference(reference, t);
-    if (!target || target->type != zuve_list || target->payload.first != left.payload.first) goto slow;
+    if (!target || target->type != zuve_list || target->payload.first != left.payload.first) goto checked;
     tzuvelistitem* last = left.payload.first;
     for (; last->next; last = last->next)
-        if (last->next->links != 1) goto slow;
+        if (last->next->links != 1) goto checked;
     target->payload.first = nullptr;
     target->word = 0;
     --left.payload.first->links;
-    if (acc.type != zuve_list) goto slow;  // the concatenation as always, which makes it a list
+    if (acc.type != zuve_list) goto checked;  // the concatenation as always, which makes it a list
     // The left operand's items in front of the accumulator's; the operand leaves the stack empty.
     last->next = acc.payload.first;
     acc.payload.first = left.payload.first;
@@ -1063,17 +1287,17 @@ op_add: {
     t.expression_depth = d - 1;
     VNTA_NEXT(1);
 }
-op_call: {
+call: {
     --fuel;
     // A function of the outermost level whose arguments hold no frame reference (which the
     // call would turn into an absolute slot): its frame is the arguments, and the call stack
     // takes the return position, the frame's base and level 0. The rest through call_function.
+    const int32_t target = code[pc + 1], level = code[pc + 2], arguments = code[pc + 3];
     const int32_t d0 = t.call_depth;
-    const int32_t count = w[2];
     const int32_t depth = t.parameter_depth;
-    if (w[1] == 0 && count >= 0 && count <= depth && depth <= zuve_stack_size && d0 >= 0 &&
+    if (level == 0 && arguments >= 0 && arguments <= depth && depth <= zuve_stack_size && d0 >= 0 &&
         d0 <= zuve_stack_size - 3) {
-        const int32_t first_argument = depth - count;
+        const int32_t first_argument = depth - arguments;
         for (int32_t s = first_argument; s < depth; ++s) {
             const tzuvevalue& argument = ps[static_cast<size_t>(s)];
             if (argument.type == zuve_reference && argument.scope >= 0) goto full_call;
@@ -1084,18 +1308,18 @@ op_call: {
         cs[static_cast<size_t>(d0 + 2)] = 0;
         t.call_depth = d0 + 3;
         base = first_argument;
-        pc = w[0];
+        pc = target;
         VNTA_DISPATCH();
     }
 full_call:
     t.code_position = static_cast<int32_t>(pc) + words(CALL);
-    call_function(t, w[0], w[1], w[2]);
-    pc = t.code_position;
+    call_function(t, target, level, arguments);
+    pc = t.code_position;  // the target, or the position after the call when it failed
     base = current_frame_base(t);
     if (!t.active) goto stop;
     VNTA_DISPATCH();
 }
-op_ret: {  // as CALL, with the released frame's work read again
+ret: {  // as CALL, with the released frame's work read again
     --fuel;
     // The return from a frame of level 0, where the released slots hold no memory, inline.
     const int32_t depth = t.call_depth;
@@ -1112,7 +1336,7 @@ op_ret: {  // as CALL, with the released frame's work read again
             t.call_depth = depth - 3;
             pc = t.call_stack[static_cast<size_t>(depth - 3)];
             base = current_frame_base(t);
-            VNTA_DISPATCH();
+            VNTA_DISPATCH_FROM_OUTSIDE();
         }
     }
 full_return:
@@ -1122,19 +1346,106 @@ full_return:
     pc = t.code_position;
     base = current_frame_base(t);
     if (!t.active) goto stop;
-    VNTA_DISPATCH();
+    VNTA_DISPATCH_FROM_OUTSIDE();
 }
-op_end:
+end:
     --fuel;
     t.active = 0;
     t.code_position = static_cast<int32_t>(pc) + 1;
     VNTA_READ_WORK();
     return limit - work_seen - fuel;
-op_nop:
-    VNTA_NEXT(words(static_cast<int32_t>(op)));
+nop:
+    VNTA_NEXT(words(code[pc]));
+
+// PUSH, LD_INT k and an operator on two integers in one go: the left operand never reaches the
+// stack, which ends as it was. A comparison's conditional jump follows in the same go.
+#define VNTA_PUSH_INT(op)                                                                        \
+    push_int_##op : {                                                                            \
+        const int32_t d = t.expression_depth;                                                    \
+        int32_t r;                                                                               \
+        if (fuel <= 2 || acc.type != zuve_integer || d < 0 || d >= zuve_stack_size ||            \
+            !integer_operation<op>(acc.word, code[pc + 2], r))                                   \
+            goto push;                                                                           \
+        set_value(acc, make_head(zuve_integer, 0, r), 0);                                        \
+        fuel -= 3;                                                                               \
+        pc += words(PUSH) + words(LD_INT) + 1;                                                   \
+        if (is_comparison(op)) VNTA_TEST_AT_ONCE(r);                                             \
+        VNTA_DISPATCH();                                                                         \
+    }
+// PUSH, LD_VAR of an integer of the current frame and an operator, likewise. The arithmetic
+// operators keep the loaded value's head.
+#define VNTA_PUSH_LOCAL(op)                                                                      \
+    push_local_##op : {                                                                          \
+        const int32_t d = t.expression_depth;                                                    \
+        const int32_t i = code[pc + 3];                                                          \
+        int32_t r;                                                                               \
+        if (fuel <= 2 || acc.type != zuve_integer || static_cast<uint32_t>(d) >= zuve_stack_size || \
+            !VNTA_IN_FRAME(i) || VNTA_FRAME_SLOT(i).type != zuve_integer ||                      \
+            !integer_operation<op>(acc.word, VNTA_FRAME_SLOT(i).word, r))                        \
+            goto push;                                                                           \
+        const tzuvevalue& slot = VNTA_FRAME_SLOT(i);                                             \
+        if (keeps_head(op))                                                                      \
+            set_value(acc, (head_of(slot) & 0xffffffffu) | uint64_t{static_cast<uint32_t>(r)} << 32, \
+                      slot.payload.bits);                                                        \
+        else                                                                                     \
+            set_value(acc, make_head(zuve_integer, 0, r), 0);                                    \
+        fuel -= 3;                                                                               \
+        pc += words(PUSH) + words(LD_VAR) + 1;                                                   \
+        if (is_comparison(op)) VNTA_TEST_AT_ONCE(r);                                             \
+        VNTA_DISPATCH();                                                                         \
+    }
+// LD_VAR of an integer of the current frame, PUSH, LD_INT k and an operator in one go.
+#define VNTA_LOCAL_INT(op)                                                                       \
+    local_int_##op : {                                                                           \
+        const int32_t d = t.expression_depth;                                                    \
+        const int32_t i = code[pc + 2];                                                          \
+        int32_t r;                                                                               \
+        if (fuel <= 3 || owns_memory(acc) || static_cast<uint32_t>(d) >= zuve_stack_size ||      \
+            !VNTA_IN_FRAME(i) || VNTA_FRAME_SLOT(i).type != zuve_integer ||                      \
+            !integer_operation<op>(VNTA_FRAME_SLOT(i).word, code[pc + 6], r))                    \
+            goto ld_local;                                                                       \
+        set_value(acc, make_head(zuve_integer, 0, r), 0);                                        \
+        fuel -= 4;                                                                               \
+        pc += words(LD_VAR) + words(PUSH) + words(LD_INT) + 1;                                   \
+        if (is_comparison(op)) VNTA_TEST_AT_ONCE(r);                                             \
+        VNTA_DISPATCH();                                                                         \
+    }
+// LD_VAR, PUSH, LD_VAR, both integers of the current frame, and an operator in one go.
+#define VNTA_LOCAL_LOCAL(op)                                                                     \
+    local_local_##op : {                                                                         \
+        const int32_t d = t.expression_depth;                                                    \
+        const int32_t i = code[pc + 2], j = code[pc + 7];                                        \
+        int32_t r;                                                                               \
+        if (fuel <= 3 || owns_memory(acc) || static_cast<uint32_t>(d) >= zuve_stack_size ||      \
+            !VNTA_IN_FRAME(i) || !VNTA_IN_FRAME(j) || VNTA_FRAME_SLOT(i).type != zuve_integer || \
+            VNTA_FRAME_SLOT(j).type != zuve_integer ||                                           \
+            !integer_operation<op>(VNTA_FRAME_SLOT(i).word, VNTA_FRAME_SLOT(j).word, r))         \
+            goto ld_local;                                                                       \
+        const tzuvevalue& right = VNTA_FRAME_SLOT(j);                                            \
+        if (keeps_head(op))                                                                      \
+            set_value(acc, (head_of(right) & 0xffffffffu) | uint64_t{static_cast<uint32_t>(r)} << 32, \
+                      right.payload.bits);                                                       \
+        else                                                                                     \
+            set_value(acc, make_head(zuve_integer, 0, r), 0);                                    \
+        fuel -= 4;                                                                               \
+        pc += words(LD_VAR) + words(PUSH) + words(LD_VAR) + 1;                                   \
+        if (is_comparison(op)) VNTA_TEST_AT_ONCE(r);                                             \
+        VNTA_DISPATCH();                                                                         \
+    }
+    VNTA_FUSED_OPERATORS(VNTA_PUSH_INT)
+    VNTA_FUSED_OPERATORS(VNTA_PUSH_LOCAL)
+    VNTA_FUSED_OPERATORS(VNTA_LOCAL_INT)
+    VNTA_FUSED_OPERATORS(VNTA_LOCAL_LOCAL)
+#undef VNTA_PUSH_INT
+#undef VNTA_PUSH_LOCAL
+#undef VNTA_LOCAL_INT
+#undef VNTA_LOCAL_LOCAL
 #undef VNTA_NEXT
 #undef VNTA_TEST_AT_ONCE
 #undef VNTA_DISPATCH
+#undef VNTA_DISPATCH_FROM_OUTSIDE
+#undef VNTA_IN_FRAME
+#undef VNTA_FRAME_SLOT
 
 stop:
     t.code_position = static_cast<int32_t>(pc);
@@ -1142,6 +1453,8 @@ stop:
     return limit - work_seen - fuel;  // the steps run
 #undef VNTA_READ_WORK
 }
+
+#undef VNTA_FUSED_OPERATORS
 
 }  // namespace
 
@@ -1198,7 +1511,7 @@ bool store_through_reference(const tzuvevalue& reference, const tzuvevalue& valu
 ZuveFingerprint code_fingerprint(ZuveFingerprintMode mode) {
     uint32_t count = 0, sum = 0, weighted = 0;
     for (int32_t p = 0; p < zuve_code_count;) {
-        const int32_t word = zuve_code[static_cast<size_t>(p)];
+        const int32_t word = code_words[static_cast<size_t>(p)];
         sum += static_cast<uint32_t>(word);
         weighted += static_cast<uint32_t>(word) * static_cast<uint32_t>(p + 1);
         ++count;

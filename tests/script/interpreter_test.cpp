@@ -374,6 +374,21 @@ TEST(ScriptInterpreter, MovesGiveTheSameResults) {
         "  d := 0; for i := 10 downto 1 do d := d - i * i; for d := 1.5 to 3 do c := c ^ [d];\n"
         "end;\n"
         "every 1 do begin t := 0; while 1 do t := t + 1; end;",
+        // The sequences the run loop does in one go, where one of their values is no integer or
+        // the operator cannot take it: strings, reals and lists as operands, results and loop
+        // limits, division by 0 and -1 from variables, comparisons feeding both kinds of jump.
+        "var a, b, c, d, t;\n"
+        "function part(x, y); var q; begin q := x div y; result := [q, x mod y, x - y, y * 2, x < y]; end;\n"
+        "function same(v); var r; begin r := v; result := r; end;\n"
+        "starting var s, r, i, l, e; begin\n"
+        "  s := 'ab'; r := 2.5; i := 3; l := [1, 2];\n"
+        "  a := [s + 1, s < 'b', r + i, i + r, i * r, i = r, i - l, l = l, r - 1, s mod 2, i < s];\n"
+        "  b := [part(7, 0), part(7, 0 - 1), part(0 - 2147483647 - 1, 0 - 1), part(9, 4), part(r, 2), part(2, r)];\n"
+        "  c := [same(l), same(s), same(r), same(i), same(same(l))];\n"
+        "  d := 0; for i := 1 to 5 do if i < r then d := d + i else d := d - i;\n"
+        "  for e := r to 5 do if not (e >= i) then d := d * 10 + e;\n"
+        "  t := [i < 2, 2 < i, i <> 3, i >= i, i <= 2, 0 - i > 0 - 9, d];\n"
+        "end;",
     };
     struct Outcome {
         std::vector<std::string> variables;
@@ -737,6 +752,66 @@ TEST(ScriptInterpreter, FailingBuiltinsAreNamed) {
         EXPECT_STREQ(e.what(), "ZUVE function \"Rand\" : Mc error!");
     }
     zuve_builtin_bodies()[12] = saved;
+}
+
+// The run loop decodes the code array once and runs from what it decoded: words changed in place
+// afterwards, with the count the same and without a new check of the code, are run as they now
+// stand, both ways alike, whether they change an operator, an operand that a sequence done in one
+// go depends on, or a jump target into the middle of an instruction.
+TEST(ScriptInterpreter, CodeChangedInPlaceRunsAsItNowStands) {
+    struct Step {
+        const char* what;
+        int32_t position;
+        int32_t word;
+        const char* acc;
+        const char* error;
+    };
+    const int32_t code[] = {LD_INT, 7, PUSH, LD_INT, 3, PLUS, GO, 9, NOP, END};
+    const Step steps[] = {
+        {"as loaded", -1, 0, "i:10", ""},
+        {"another operator", 5, MUL, "i:21", ""},
+        {"division by the number loaded", 5, DIV, "i:2", ""},
+        {"the number loaded made 0", 4, 0, "i:0", "division by zero (div), result counts as 0"},
+        {"a jump into an operand", 7, 4, "i:0", "unknown instruction code 0, instruction ignored"},
+        {"no jump any more", 6, NOP2, "i:0", "division by zero (div), result counts as 0"},
+    };
+    std::vector<int32_t> current(std::begin(code), std::end(code));
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.position >= 0) current[static_cast<size_t>(step.position)] = step.word;
+        std::string outcomes[2];
+        for (const bool fast : {true, false}) {
+            zuve_moves_enabled = fast;
+            ScriptRunner runner;
+            runner.load("var a; starting begin end;");
+            std::copy(std::begin(code), std::end(code), zuve_code.begin());
+            zuve_code_count = static_cast<int32_t>(std::size(code));
+            // A first run decodes the code as loaded, then the words change in place.
+            tzuvethread* first = new_zuve_thread();
+            reset_zuve_thread(*first);
+            first->active = 1;
+            run_thread(*first, 1000);
+            std::copy(current.begin(), current.end(), zuve_code.begin());
+            runner.clear_errors();
+            tzuvethread* t = new_zuve_thread();
+            reset_zuve_thread(*t);
+            t->active = 1;
+            run_thread(*t, 1000);
+            EXPECT_FALSE(t->active);
+            outcomes[fast] = render(t->accumulator);
+            for (const std::string& e : runner.errors()) outcomes[fast] += "; " + e;
+            if (fast) {
+                EXPECT_EQ(render(t->accumulator), step.acc);
+                if (*step.error)
+                    EXPECT_TRUE(contains(runner.errors(), step.error)) << outcomes[fast];
+                else
+                    EXPECT_TRUE(runner.errors().empty()) << outcomes[fast];
+            }
+        }
+        EXPECT_EQ(outcomes[true], outcomes[false]);
+    }
+    zuve_moves_enabled = true;
+    zuve_code_count = 0;
 }
 
 // The check of linked code: instruction codes, operands inside the code, jump and call targets
