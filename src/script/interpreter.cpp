@@ -721,6 +721,7 @@ template <int32_t op>
     return true;
 }
 
+// The same for an operator read at run time.
 inline bool integer_operator(int32_t op, int32_t a, int32_t b, int32_t& r) {
     switch (op) {
         case PLUS: return integer_operation<PLUS>(a, b, r);

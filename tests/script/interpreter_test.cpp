@@ -454,12 +454,12 @@ TEST(ScriptInterpreter, MovesGiveTheSameResults) {
     zuve_thread_step_budget = saved_budget;
 }
 
-// The run loop does some instruction sequences in one go (a push, a load and an operator; a
-// comparison or a for step and its conditional jump; an address and its push; a load or a number
-// and its push for a call; a store and the jump after it; a list appended to the variable it is stored in) only
-// where the step budget lets every one of them run: a
-// thread that the budget ends stops at the same instruction both ways, whichever step of the
-// loop the budget runs out on.
+// The run loop does some instruction sequences in one go (a push, a load and an operator, also
+// behind a load and its push; a comparison or a for step and its conditional jump; an address and
+// its push; a load or a number and its push for a call; a load and the return after it; a store
+// and the jump after it; a list appended to the variable it is stored in) only where the step
+// budget lets every one of them run: a thread that the budget ends stops at the same instruction
+// both ways, whichever step of the loop the budget runs out on.
 TEST(ScriptInterpreter, StepBudgetEndsAtTheSameInstruction) {
     const int64_t saved_budget = zuve_thread_step_budget;
     const char* const program =
