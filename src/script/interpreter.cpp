@@ -1358,80 +1358,72 @@ end:
 nop:
     VNTA_NEXT(words(code[pc]));
 
-// PUSH, LD_INT k and an operator on two integers in one go: the left operand never reaches the
-// stack, which ends as it was. A comparison's conditional jump follows in the same go.
-#define VNTA_PUSH_INT(op)                                                                        \
-    push_int_##op : {                                                                            \
-        const int32_t d = t.expression_depth;                                                    \
-        int32_t r;                                                                               \
-        if (fuel <= 2 || acc.type != zuve_integer || d < 0 || d >= zuve_stack_size ||            \
-            !integer_operation<op>(acc.word, code[pc + 2], r))                                   \
-            goto push;                                                                           \
-        set_value(acc, make_head(zuve_integer, 0, r), 0);                                        \
-        fuel -= 3;                                                                               \
-        pc += words(PUSH) + words(LD_INT) + 1;                                                   \
-        if (is_comparison(op)) VNTA_TEST_AT_ONCE(r);                                             \
-        VNTA_DISPATCH();                                                                         \
+// The end of a sequence of `steps` instructions over `length` code words that an operator on two
+// integers ends with its result r: an arithmetic operator keeps its right operand's head (the
+// loaded variable's, or an integer's for a number) and changes the word; the others make an
+// integer. A comparison's conditional jump follows in the same go.
+#define VNTA_END_SEQUENCE(op, right_head, right_payload, steps, length)                                        \
+    do {                                                                                                       \
+        if (keeps_head(op))                                                                                    \
+            set_value(acc, ((right_head) & 0xffffffffu) | uint64_t{static_cast<uint32_t>(r)} << 32, right_payload); \
+        else                                                                                                   \
+            set_value(acc, make_head(zuve_integer, 0, r), 0);                                                  \
+        fuel -= (steps);                                                                                       \
+        pc += (length);                                                                                        \
+        if (is_comparison(op)) VNTA_TEST_AT_ONCE(r);                                                           \
+        VNTA_DISPATCH();                                                                                       \
+    } while (0)
+// PUSH, LD_INT k and an operator in one go: the left operand never reaches the stack, which ends
+// as it was.
+#define VNTA_PUSH_INT(op)                                                                              \
+    push_int_##op : {                                                                                  \
+        const int32_t d = t.expression_depth;                                                          \
+        int32_t r;                                                                                     \
+        if (fuel <= 2 || acc.type != zuve_integer || static_cast<uint32_t>(d) >= zuve_stack_size ||    \
+            !integer_operation<op>(acc.word, code[pc + 2], r))                                         \
+            goto push;                                                                                 \
+        VNTA_END_SEQUENCE(op, make_head(zuve_integer, 0, 0), 0, 3, words(PUSH) + words(LD_INT) + 1);   \
     }
-// PUSH, LD_VAR of an integer of the current frame and an operator, likewise. The arithmetic
-// operators keep the loaded value's head.
-#define VNTA_PUSH_LOCAL(op)                                                                      \
-    push_local_##op : {                                                                          \
-        const int32_t d = t.expression_depth;                                                    \
-        const int32_t i = code[pc + 3];                                                          \
-        int32_t r;                                                                               \
-        if (fuel <= 2 || acc.type != zuve_integer || static_cast<uint32_t>(d) >= zuve_stack_size || \
-            !VNTA_IN_FRAME(i) || VNTA_FRAME_SLOT(i).type != zuve_integer ||                      \
-            !integer_operation<op>(acc.word, VNTA_FRAME_SLOT(i).word, r))                        \
-            goto push;                                                                           \
-        const tzuvevalue& slot = VNTA_FRAME_SLOT(i);                                             \
-        if (keeps_head(op))                                                                      \
-            set_value(acc, (head_of(slot) & 0xffffffffu) | uint64_t{static_cast<uint32_t>(r)} << 32, \
-                      slot.payload.bits);                                                        \
-        else                                                                                     \
-            set_value(acc, make_head(zuve_integer, 0, r), 0);                                    \
-        fuel -= 3;                                                                               \
-        pc += words(PUSH) + words(LD_VAR) + 1;                                                   \
-        if (is_comparison(op)) VNTA_TEST_AT_ONCE(r);                                             \
-        VNTA_DISPATCH();                                                                         \
+// PUSH, LD_VAR of an integer of the current frame and an operator, likewise.
+#define VNTA_PUSH_LOCAL(op)                                                                            \
+    push_local_##op : {                                                                                \
+        const int32_t d = t.expression_depth;                                                          \
+        const int32_t i = code[pc + 3];                                                                \
+        int32_t r;                                                                                     \
+        if (fuel <= 2 || acc.type != zuve_integer || static_cast<uint32_t>(d) >= zuve_stack_size ||    \
+            !VNTA_IN_FRAME(i) || VNTA_FRAME_SLOT(i).type != zuve_integer ||                            \
+            !integer_operation<op>(acc.word, VNTA_FRAME_SLOT(i).word, r))                              \
+            goto push;                                                                                 \
+        const tzuvevalue& right = VNTA_FRAME_SLOT(i);                                                  \
+        VNTA_END_SEQUENCE(op, head_of(right), right.payload.bits, 3, words(PUSH) + words(LD_VAR) + 1); \
     }
 // LD_VAR of an integer of the current frame, PUSH, LD_INT k and an operator in one go.
-#define VNTA_LOCAL_INT(op)                                                                       \
-    local_int_##op : {                                                                           \
-        const int32_t d = t.expression_depth;                                                    \
-        const int32_t i = code[pc + 2];                                                          \
-        int32_t r;                                                                               \
-        if (fuel <= 3 || owns_memory(acc) || static_cast<uint32_t>(d) >= zuve_stack_size ||      \
-            !VNTA_IN_FRAME(i) || VNTA_FRAME_SLOT(i).type != zuve_integer ||                      \
-            !integer_operation<op>(VNTA_FRAME_SLOT(i).word, code[pc + 6], r))                    \
-            goto ld_local;                                                                       \
-        set_value(acc, make_head(zuve_integer, 0, r), 0);                                        \
-        fuel -= 4;                                                                               \
-        pc += words(LD_VAR) + words(PUSH) + words(LD_INT) + 1;                                   \
-        if (is_comparison(op)) VNTA_TEST_AT_ONCE(r);                                             \
-        VNTA_DISPATCH();                                                                         \
+#define VNTA_LOCAL_INT(op)                                                                             \
+    local_int_##op : {                                                                                 \
+        const int32_t d = t.expression_depth;                                                          \
+        const int32_t i = code[pc + 2];                                                                \
+        int32_t r;                                                                                     \
+        if (fuel <= 3 || owns_memory(acc) || static_cast<uint32_t>(d) >= zuve_stack_size ||            \
+            !VNTA_IN_FRAME(i) || VNTA_FRAME_SLOT(i).type != zuve_integer ||                            \
+            !integer_operation<op>(VNTA_FRAME_SLOT(i).word, code[pc + 6], r))                          \
+            goto ld_local;                                                                             \
+        VNTA_END_SEQUENCE(op, make_head(zuve_integer, 0, 0), 0, 4,                                     \
+                          words(LD_VAR) + words(PUSH) + words(LD_INT) + 1);                            \
     }
 // LD_VAR, PUSH, LD_VAR, both integers of the current frame, and an operator in one go.
-#define VNTA_LOCAL_LOCAL(op)                                                                     \
-    local_local_##op : {                                                                         \
-        const int32_t d = t.expression_depth;                                                    \
-        const int32_t i = code[pc + 2], j = code[pc + 7];                                        \
-        int32_t r;                                                                               \
-        if (fuel <= 3 || owns_memory(acc) || static_cast<uint32_t>(d) >= zuve_stack_size ||      \
-            !VNTA_IN_FRAME(i) || !VNTA_IN_FRAME(j) || VNTA_FRAME_SLOT(i).type != zuve_integer || \
-            VNTA_FRAME_SLOT(j).type != zuve_integer ||                                           \
-            !integer_operation<op>(VNTA_FRAME_SLOT(i).word, VNTA_FRAME_SLOT(j).word, r))         \
-            goto ld_local;                                                                       \
-        const tzuvevalue& right = VNTA_FRAME_SLOT(j);                                            \
-        if (keeps_head(op))                                                                      \
-            set_value(acc, (head_of(right) & 0xffffffffu) | uint64_t{static_cast<uint32_t>(r)} << 32, \
-                      right.payload.bits);                                                       \
-        else                                                                                     \
-            set_value(acc, make_head(zuve_integer, 0, r), 0);                                    \
-        fuel -= 4;                                                                               \
-        pc += words(LD_VAR) + words(PUSH) + words(LD_VAR) + 1;                                   \
-        if (is_comparison(op)) VNTA_TEST_AT_ONCE(r);                                             \
-        VNTA_DISPATCH();                                                                         \
+#define VNTA_LOCAL_LOCAL(op)                                                                           \
+    local_local_##op : {                                                                               \
+        const int32_t d = t.expression_depth;                                                          \
+        const int32_t i = code[pc + 2], j = code[pc + 7];                                              \
+        int32_t r;                                                                                     \
+        if (fuel <= 3 || owns_memory(acc) || static_cast<uint32_t>(d) >= zuve_stack_size ||            \
+            !VNTA_IN_FRAME(i) || !VNTA_IN_FRAME(j) || VNTA_FRAME_SLOT(i).type != zuve_integer ||       \
+            VNTA_FRAME_SLOT(j).type != zuve_integer ||                                                 \
+            !integer_operation<op>(VNTA_FRAME_SLOT(i).word, VNTA_FRAME_SLOT(j).word, r))               \
+            goto ld_local;                                                                             \
+        const tzuvevalue& right = VNTA_FRAME_SLOT(j);                                                  \
+        VNTA_END_SEQUENCE(op, head_of(right), right.payload.bits, 4,                                   \
+                          words(LD_VAR) + words(PUSH) + words(LD_VAR) + 1);                            \
     }
     VNTA_FUSED_OPERATORS(VNTA_PUSH_INT)
     VNTA_FUSED_OPERATORS(VNTA_PUSH_LOCAL)
@@ -1441,6 +1433,7 @@ nop:
 #undef VNTA_PUSH_LOCAL
 #undef VNTA_LOCAL_INT
 #undef VNTA_LOCAL_LOCAL
+#undef VNTA_END_SEQUENCE
 #undef VNTA_NEXT
 #undef VNTA_TEST_AT_ONCE
 #undef VNTA_DISPATCH
