@@ -168,6 +168,16 @@ void mark_exact_goal(int32_t x, int32_t y) { mark_all(x, y, 0); }
 
 void mark_boarding_positions(pjednotka vehicle) {
     if (!vehicle) return;
+    if (vehicle->footprint_kind == 1 || vehicle->footprint_kind == 2) {
+        // A vehicle of one or two hexes is boarded from beside its own hex: the step onto it
+        // gets in. The positions two hexes out would leave the person beside nothing.
+        for (int32_t d = 0; d < 6; ++d) {
+            const int32_t x = step_x(vehicle->x, d);
+            const int32_t y = step_y(vehicle->y, d);
+            if (unit_at(x, y) != vehicle) mark_all(x, y, 0);
+        }
+        return;
+    }
     const int32_t f = vehicle->dir;
     for (int32_t i = 0; i < 6; ++i) {
         int32_t x = step_x(step_x(vehicle->x, f + i), f + i + 5);

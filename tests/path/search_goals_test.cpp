@@ -172,6 +172,39 @@ const DumpCase plain_cases[] = {
      "   .   .   .   .   .   0   .   .   .\n"
      "   .   .   .   .   .   .   .   .   .\n"
      "   .   .   .   .   .   .   .   .   .\n"},
+    {"board a one-hex vehicle: from beside it",
+     [](World& t) {
+         pjednotka v = car(t, tx, ty, 1, 1);
+         pjednotka u = walker(t);
+         order(u, 'E', tx, ty, v);
+         return mark_for(u);
+     },
+     "   .   .   .   .   .   .   .   .   .\n"
+     "   .   .   .   .   .   .   .   .   .\n"
+     "   .   .   .   .   .   .   .   .   .\n"
+     "   .   .   .   0   0   .   .   .   .\n"
+     "   .   .   .   0   .   0   .   .   .\n"
+     "   .   .   .   .   0   0   .   .   .\n"
+     "   .   .   .   .   .   .   .   .   .\n"
+     "   .   .   .   .   .   .   .   .   .\n"
+     "   .   .   .   .   .   .   .   .   .\n"},
+    {"board a two-hex vehicle facing 1: from beside its own hex",
+     [](World& t) {
+         pjednotka v = car(t, tx, ty, 1, 2);
+         World::put_on_map(v);
+         pjednotka u = walker(t);
+         order(u, 'E', tx, ty, v);
+         return mark_for(u);
+     },
+     "   .   .   .   .   .   .   .   .   .\n"
+     "   .   .   .   .   .   .   .   .   .\n"
+     "   .   .   .   .   .   .   .   .   .\n"
+     "   .   .   .   0   0   .   .   .   .\n"
+     "   .   .   .   .   .   0   .   .   .\n"
+     "   .   .   .   .   0   0   .   .   .\n"
+     "   .   .   .   .   .   .   .   .   .\n"
+     "   .   .   .   .   .   .   .   .   .\n"
+     "   .   .   .   .   .   .   .   .   .\n"},
     {"push a vehicle facing 1",
      [](World& t) {
          pjednotka v = car(t, tx, ty, 1, 3);

@@ -193,6 +193,33 @@ TEST_F(Journeys, EngineerRepairsAtOnceBesideADamagedBuilding) {
     EXPECT_EQ(eng->x, b->x + o.x);
 }
 
+TEST_F(Journeys, APersonWalksUpToASmallVehicleAndStepsIntoIt) {
+    struct Case {
+        uint8_t size;   // footprint kind of the vehicle, which faces east
+        int32_t from;   // the person's column, on the vehicle's row
+    };
+    int32_t y = 10;
+    for (const Case c : {Case{1, 14}, Case{2, 26}}) {
+        game_tick = 50;
+        pjednotka v = w.vehicle(20, y, 1, 1);
+        v->footprint_kind = c.size;
+        vacate_hexes_at_position(v, false);
+        Place_unit(v, false);
+        pjednotka p = person(c.from, y, 1, class_mechanic);
+        add_task(p, 'E', v);
+        for (int32_t i = 0; i < 20 && v->driver_tick != game_tick; ++i) {
+            step(p);
+            if (v->driver_tick != game_tick && p->action >= 1 && p->action <= 8) finish_step(p);
+        }
+        // The step that gets in has begun: from beside the vehicle's own hex, towards it.
+        EXPECT_EQ(v->driver_tick, game_tick) << "size " << int(c.size) << " " << task_letters(p);
+        EXPECT_EQ(hex_distance(p->x, p->y, v->x, v->y), 1) << "size " << int(c.size);
+        EXPECT_EQ(p->move_x, v->x) << "size " << int(c.size);
+        EXPECT_EQ(p->move_y, v->y) << "size " << int(c.size);
+        y += 10;
+    }
+}
+
 TEST_F(Journeys, AttackWaitsByWhetherTheTargetCanBeAttacked) {
     pjednotka enemy = person(12, 10, 2);
     pjednotka soldier = person(11, 10, 1);
