@@ -128,7 +128,16 @@ ttasknode* replace_head(pjednotka u, uint8_t letter, pjednotka target) {
     return push_aimed(u, letter, target);
 }
 
-bool next_to(pjednotka u, pjednotka target) { return target && unit_beside_unit(u, target); }
+// A vehicle of one or two hexes plans its way like a person, to the hexes beside its target, so
+// it is next to the target there too; larger vehicles stand off with their rear to it (the ring).
+bool next_to(pjednotka u, pjednotka target) {
+    if (!target) return false;
+    if (unit_beside_unit(u, target)) return true;
+    if (!is_vehicle(u) || (u->footprint_kind != 1 && u->footprint_kind != 2)) return false;
+    for (int32_t d = 0; d < 6; ++d)
+        if (unit_on_hex(u->x + hex_dx[d], u->y + hex_dy[d]) == target) return true;
+    return false;
+}
 
 // In reach of a building: on its entrance or beside it.
 bool in_reach(pjednotka u, pjednotka b) { return b && (je_ve_vchodu(u, b) || unit_beside_unit(u, b)); }

@@ -193,6 +193,54 @@ TEST_F(Journeys, EngineerRepairsAtOnceBesideADamagedBuilding) {
     EXPECT_EQ(eng->x, b->x + o.x);
 }
 
+TEST_F(Journeys, ASmallBuilderVehicleWorksFromBesideItsTarget) {
+    // A one-hex site and a damaged one-hex building: nothing of them lies two or three hexes
+    // from a vehicle standing beside them.
+    def_buildings.buildings[test::test_btype(b_oil_mine)].shape.items = {{0, 0}};
+    def_buildings.buildings[test::test_btype(b_oil_mine)].entrances.items.clear();
+    struct Case {
+        const char* what;
+        uint8_t letter;
+        uint8_t size;      // footprint kind of the crane
+        int32_t distance;  // hexes east of the building, facing it
+        int32_t action;    // the work it starts: 19 help to build, 20 repair
+    };
+    const Case cases[] = {{"one hex, beside the site", 'h', 1, 1, 19},
+                          {"two hexes, beside the site", 'h', 2, 1, 19},
+                          {"two hexes, away from the site", 'h', 2, 4, 19},
+                          {"two hexes, beside a damaged building", 'o', 2, 1, 20}};
+    int32_t x = 8;
+    for (const Case& c : cases) {
+        pjednotka b = w.building(x, 12, 0, 1, b_oil_mine);
+        if (c.letter == 'h') {
+            b->action = 18;
+            b->action_duration = 1000;
+            b->action_progress = 1;
+            b->hp = 1;
+            b->max_hp = 1;
+        } else {
+            b->hp = 600;
+        }
+        test::VehicleMake make;
+        make.weapon = us_crane;
+        make.control = control_computer;
+        make.size = c.size;
+        pjednotka crane = w.vehicle(x + c.distance, 12, 4, 1, make);
+        crane->speed = 10;
+        crane->speed_constant = 5;
+        add_task(crane, c.letter, b);
+        for (int32_t i = 0; i < 20 && crane->action != c.action && crane->tasks; ++i) {
+            step(crane);
+            if (crane->action >= 1 && crane->action <= 8) finish_step(crane);
+        }
+        EXPECT_EQ(crane->action, c.action) << c.what;
+        EXPECT_EQ(crane->action_ref, b) << c.what;
+        EXPECT_EQ(task_letters(crane), std::string(1, static_cast<char>(c.letter))) << c.what;
+        EXPECT_EQ(hex_distance(crane->x, crane->y, b->x, b->y), 1) << c.what;
+        x += 9;
+    }
+}
+
 TEST_F(Journeys, APersonWalksUpToASmallVehicleAndStepsIntoIt) {
     struct Case {
         uint8_t size;   // footprint kind of the vehicle, which faces east

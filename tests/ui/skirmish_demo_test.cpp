@@ -46,13 +46,13 @@ TEST_F(SkirmishDemo, TheComputerBuildsResearchesProducesAndParks) {
     EXPECT_EQ(start.buildings, (std::map<int32_t, int32_t>{{b_depot, 1}, {b_oil_power, 1}}));
     EXPECT_TRUE(start.technologies.empty());
     ASSERT_TRUE(end.found);
-    // Its base: the workshop upgraded to a factory, laboratories, a second power plant, an oil
-    // mine and bunkers beside the depot it started with.
+    // Its base: the workshop upgraded to a factory, laboratories, a second power plant, both oil
+    // mines (its crane helps at the sites beside it) and bunkers beside the depot it started with.
     EXPECT_EQ(end.buildings[b_depot], 1);
     EXPECT_EQ(end.buildings[b_factory], 1);
     EXPECT_GE(end.buildings[b_lab], 1);
     EXPECT_EQ(end.buildings[b_oil_power], 2);
-    EXPECT_GE(end.buildings[b_oil_mine], 1);
+    EXPECT_EQ(end.buildings[b_oil_mine], 2);
     EXPECT_GE(end.buildings[b_bunker], 1);
     // The technologies of its strategy, requirements first.
     EXPECT_EQ(end.technologies, (std::vector<int32_t>{46, 47, 48}));
