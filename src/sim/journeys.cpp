@@ -84,9 +84,11 @@ int32_t wrap6(int32_t d) { return ((d % 6) + 6) % 6; }
 
 void drop(pjednotka u) { drop_current_task(u, false); }
 
+// A wait lasts at least one tick: the work of the tick the wait starts in already counts one, so a
+// wait of 0 ticks (a MICROLOGIC value of 0) would never end.
 void wait(pjednotka u, int32_t duration, int32_t progress, bool started) {
     u->action = 9;
-    u->action_duration = duration;
+    u->action_duration = std::max(duration, 1);
     u->action_progress = progress;
     if (started) u->action_started = 1;
 }

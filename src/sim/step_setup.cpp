@@ -129,9 +129,11 @@ int32_t step_cost(pjednotka unit, int32_t code) {
     }
 }
 
+// At least one tick: the tick's work counts one at once, so a wait of 0 (a MICROLOGIC value of 0)
+// would never end and the unit would stand for good.
 void start_wait(pjednotka unit, int32_t duration) {
     unit->action = action_wait;
-    unit->action_duration = duration;
+    unit->action_duration = imax(duration, 1);
     unit->action_progress = 0;
 }
 

@@ -267,7 +267,8 @@ void get_out_of_vehicle(pjednotka person, int32_t col, int32_t row) {
 void start_heal(pjednotka unit, pjednotka patient) {
     if (!unit || !patient) return;
     face(unit, patient);
-    begin_busy_action(unit, action_heal, 0, upgrade_value(46, unit->side));
+    // A heal time of 0 would never end (the first tick already counts one).
+    begin_busy_action(unit, action_heal, 0, std::max(upgrade_value(46, unit->side), 1));
     unit->action_ref = patient;
     unit->action_par[0] = patient->crawl != 0 || patient->dying != 0 ? 1 : 0;
 }

@@ -12,7 +12,9 @@
 #include "sim/unit_step.hpp"
 #include "support/task_helpers.hpp"
 #include "support/test_world.hpp"
+#include "world/def_techs.hpp"
 #include "world/def_tuning.hpp"
+#include "world/unit_stats.hpp"
 
 namespace vnta {
 namespace {
@@ -124,6 +126,46 @@ TEST(UnitStep, IdleUnitChoosesAndAnUnreadyDriverHandsItsTasksToTheVehicle) {
     EXPECT_EQ(d->tasks, nullptr);
     ASSERT_NE(v->tasks, nullptr);
     EXPECT_EQ(v->tasks->letter, 'M');
+}
+
+// Waits and heals started by the choice get their first tick of work at once; one of 0 ticks (a
+// data value of 0) must still end, or the unit stands for good.
+TEST(UnitStep, WaitsAndHealsOfZeroTicksEnd) {
+    const tmicrologic saved_micrologic = def_micrologic;
+    const tdefupgrade saved_heal_time = def_upgrades[46];
+    def_micrologic.waiting = {};  // CANNOT, SOMEONE, ATTACK and FOLLOW all 0
+    def_upgrades[46].levels[0] = 0;
+    enum class kind { heal, cannot, someone };
+    for (kind k : {kind::heal, kind::cannot, kind::someone}) {
+        TestWorld world;
+        pjednotka u = world.person(10, 10, 1, k == kind::heal ? class_scientistic : class_soldier);
+        u->skills = {0, 5, 5, 5, 5};
+        update_unit_stats(u);
+        u->speed = 10;
+        pjednotka other = world.person(11, 10, k == kind::cannot ? 2 : 1);
+        other->hp = 400;
+        if (k == kind::heal) {
+            add_task(u, 'l', other);
+        } else if (k == kind::cannot) {
+            add_task(u, 'A', other);  // a soldier without a weapon cannot attack: he waits CANNOT
+        } else {
+            add_task(u, 'M')->x = 14;
+            u->tasks->y = 10;
+            u->plan = 2;  // east, into the friend: blocked, he waits SOMEONE and then plans anew
+        }
+        const int32_t hp_before = other->hp;
+        int32_t starts = 0;
+        for (int32_t tick = 0; tick < 4; ++tick) {
+            search_credits = 2000;  // a fresh tick's
+            step_unit(u);
+            if (u->action != 0) EXPECT_LE(u->action_progress, u->action_duration) << static_cast<int>(k) << " tick " << tick;
+            if (u->action != 0 && u->action_progress == 1) ++starts;
+        }
+        if (k != kind::someone) EXPECT_GE(starts, 2) << static_cast<int>(k) << ": the unit chose again";
+        if (k == kind::heal) EXPECT_GT(other->hp, hp_before + u->work_value);
+    }
+    def_micrologic = saved_micrologic;
+    def_upgrades[46] = saved_heal_time;
 }
 
 }  // namespace
