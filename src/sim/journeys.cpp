@@ -135,10 +135,7 @@ ttasknode* replace_head(pjednotka u, uint8_t letter, pjednotka target) {
 bool next_to(pjednotka u, pjednotka target) {
     if (!target) return false;
     if (unit_beside_unit(u, target)) return true;
-    if (!is_vehicle(u) || (u->footprint_kind != 1 && u->footprint_kind != 2)) return false;
-    for (int32_t d = 0; d < 6; ++d)
-        if (unit_on_hex(u->x + hex_dx[d], u->y + hex_dy[d]) == target) return true;
-    return false;
+    return is_vehicle(u) && (u->footprint_kind == 1 || u->footprint_kind == 2) && unit_on_hex_beside(u, target);
 }
 
 // In reach of a building: on its entrance or beside it.

@@ -163,14 +163,17 @@ void clamp_hex_to_map(int32_t& x, int32_t& y) {
     x = imax(m->hex_first_col[y], imin(x, m->hex_last_col[y]));
 }
 
+bool unit_on_hex_beside(pjednotka unit, pjednotka other) {
+    if (!unit || !other) return false;
+    for (int32_t d = 0; d < 6; ++d) {
+        if (stands_on(other, unit->x + hex_dx[d], unit->y + hex_dy[d])) return true;
+    }
+    return false;
+}
+
 bool unit_beside_person_or_rear(pjednotka unit, pjednotka other) {
     if (!unit || !other) return false;
-    if (unit->kind == kind_person) {
-        for (int32_t d = 0; d < 6; ++d) {
-            if (stands_on(other, unit->x + hex_dx[d], unit->y + hex_dy[d])) return true;
-        }
-        return false;
-    }
+    if (unit->kind == kind_person) return unit_on_hex_beside(unit, other);
     if (unit->kind == kind_vehicle) {
         const int32_t k = unit->footprint_kind == 3 ? 2 : unit->footprint_kind == 4 ? 3 : 1;
         const hexpos rear = step({unit->x, unit->y}, opposite(unit->dir % 6), k);

@@ -58,6 +58,8 @@ bool hex_blocked(int32_t x, int32_t y);
 void clamp_hex_to_map(int32_t& x, int32_t& y);
 
 // Where one unit stands relative to another's footprint (hex occupants of the current map).
+// unit_on_hex_beside: `other` stands on one of the six hexes around `unit`'s own hex.
+bool unit_on_hex_beside(pjednotka unit, pjednotka other);
 bool unit_beside_person_or_rear(pjednotka unit, pjednotka other);
 bool unit_in_vehicle_ring(pjednotka vehicle, pjednotka other);
 bool unit_beside_unit(pjednotka unit, pjednotka other);
