@@ -7,7 +7,7 @@
 #include "../tests/support/test_world.hpp"
 #include "tick_share.hpp"
 #include "sim/base_rules.hpp"
-#include "world/unit_stats.hpp"
+#include "sim/unit_stats.hpp"
 
 namespace {
 

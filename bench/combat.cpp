@@ -15,7 +15,7 @@
 #include "sim/weapon_use.hpp"
 #include "tick_share.hpp"
 #include "world/def_techs.hpp"
-#include "world/unit_stats.hpp"
+#include "sim/unit_stats.hpp"
 
 namespace {
 

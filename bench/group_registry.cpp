@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "../tests/support/test_world.hpp"
-#include "path/group_commands.hpp"
-#include "path/group_registry.hpp"
+#include "groups/group_commands.hpp"
+#include "groups/group_registry.hpp"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <cstdint>
 
 #include "../tests/support/test_world.hpp"
-#include "path/group_commands.hpp"
-#include "path/group_skirmish.hpp"
-#include "path/group_skirmish_planner.hpp"
+#include "groups/group_commands.hpp"
+#include "groups/group_skirmish.hpp"
+#include "groups/group_skirmish_planner.hpp"
 #include "world/def_techs.hpp"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "../tests/support/test_world.hpp"
-#include "script/engine_variables.hpp"
+#include "zuve/engine_variables.hpp"
 #include "sim/hits.hpp"
 #include "tick_share.hpp"
 #include "world/def_tuning.hpp"

@@ -12,7 +12,7 @@
 #include "sim/action_choice.hpp"
 #include "sim/journeys.hpp"
 #include "sim/step_setup.hpp"
-#include "sim/task_list.hpp"
+#include "world/task_list.hpp"
 #include "sim/terrain_data.hpp"
 #include "sim/tick_steps.hpp"
 #include "world/def_tuning.hpp"

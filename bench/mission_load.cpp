@@ -10,10 +10,11 @@
 #include "platform/program_dir.hpp"
 #include "save/game_start.hpp"
 #include "save/mission_loader.hpp"
-#include "script/code_cache.hpp"
+#include "zuve/code_cache.hpp"
 #include "ui/game_state_start.hpp"
 #include "world/definition_loader.hpp"
 #include "world/unit_record.hpp"
+#include "sim/unit_removal.hpp"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "save/game_start.hpp"
 #include "save/saved_game_writer.hpp"
 #include "script/group_command_script.hpp"
-#include "sim/mission_state.hpp"
+#include "world/mission_state.hpp"
 #include "sim/side_statistics.hpp"
 #include "sim/unit_placement.hpp"
 #include "ui/game_state_start.hpp"

@@ -12,9 +12,9 @@
 
 #include <lua.hpp>
 
-#include "script/interpreter.hpp"
+#include "zuve/interpreter.hpp"
 #include "script/script_runner.hpp"
-#include "script/script_threads.hpp"
+#include "zuve/script_threads.hpp"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "save/script_state.hpp"
 #include "script/script_runner.hpp"
-#include "script/script_threads.hpp"
+#include "zuve/script_threads.hpp"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "../tests/support/test_world.hpp"
-#include "path/group_commands.hpp"
-#include "path/group_defend.hpp"
-#include "path/group_registry.hpp"
-#include "path/group_repair.hpp"
+#include "groups/group_commands.hpp"
+#include "groups/group_defend.hpp"
+#include "groups/group_registry.hpp"
+#include "groups/group_repair.hpp"
 #include "support/script_lists.hpp"
 
 namespace {

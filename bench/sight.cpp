@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "base/random_streams.hpp"
-#include "sim/game_globals.hpp"
+#include "world/game_globals.hpp"
 #include "sim/sight.hpp"
-#include "sim/sim_globals.hpp"
+#include "world/sim_globals.hpp"
 #include "sim/unit_placement.hpp"
+#include "sim/unit_removal.hpp"
 #include "ui/game_state_start.hpp"
 #include "world/hex_geometry.hpp"
 #include "world/map_geometry.hpp"

@@ -6,9 +6,9 @@
 
 #include "../tests/support/test_world.hpp"
 #include "tick_share.hpp"
-#include "sim/sim_globals.hpp"
+#include "world/sim_globals.hpp"
 #include "sim/sync_check.hpp"
-#include "sim/task_list.hpp"
+#include "world/task_list.hpp"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "base/random_streams.hpp"
 #include "sim/grass.hpp"
-#include "sim/move_costs.hpp"
+#include "world/move_costs.hpp"
 #include "sim/terrain_data.hpp"
 #include "world/map_geometry.hpp"
 

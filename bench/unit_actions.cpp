@@ -10,7 +10,7 @@
 #include "../tests/support/test_world.hpp"
 #include "sim/base_rules.hpp"
 #include "sim/step_setup.hpp"
-#include "sim/task_list.hpp"
+#include "world/task_list.hpp"
 #include "sim/tick_steps.hpp"
 #include "world/def_techs.hpp"
 

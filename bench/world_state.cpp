@@ -11,10 +11,11 @@
 
 #include "platform/files.hpp"
 #include "platform/program_dir.hpp"
-#include "save/save_stream.hpp"
+#include "base/save_stream.hpp"
 #include "save/world_state.hpp"
-#include "sim/game_globals.hpp"
+#include "world/game_globals.hpp"
 #include "sim/unit_placement.hpp"
+#include "sim/unit_removal.hpp"
 #include "ui/game_state_start.hpp"
 #include "ui/headless_run.hpp"
 #include "world/def_people.hpp"

@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "platform/error.hpp"
-#include "script/code_cache.hpp"
+#include "zuve/code_cache.hpp"
 #include "script/script_runner.hpp"
-#include "script/script_threads.hpp"
+#include "zuve/script_threads.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);

@@ -18,9 +18,9 @@
 #include "fuzz_support.hpp"
 #include "platform/program_dir.hpp"
 #include "sim/game_string_interpreter.hpp"
-#include "sim/side_tables.hpp"
+#include "world/side_tables.hpp"
 #include "sim/sync_check.hpp"
-#include "sim/task_list.hpp"
+#include "world/task_list.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "script/area_matrix.hpp"
-#include "script/script_records.hpp"
+#include "zuve/script_records.hpp"
 #include "script_value_bytes.hpp"
 #include "support/test_world.hpp"
 #include "world/areas.hpp"

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "path/group_commands.hpp"
-#include "save/save_stream.hpp"
+#include "groups/group_commands.hpp"
+#include "base/save_stream.hpp"
 #include "support/test_world.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -17,8 +17,8 @@
 #include "platform/program_dir.hpp"
 #include "save/mission_loader.hpp"
 #include "save/mission_sources.hpp"
-#include "script/lexer.hpp"
-#include "sim/mission_state.hpp"
+#include "zuve/lexer.hpp"
+#include "world/mission_state.hpp"
 
 namespace {
 

@@ -11,11 +11,11 @@
 
 #include "platform/dialogs.hpp"
 #include "platform/text_encoding.hpp"
-#include "script/builtin_calls.hpp"
-#include "script/mission_variables.hpp"
+#include "zuve/builtin_calls.hpp"
+#include "zuve/mission_variables.hpp"
 #include "script/script_presentation.hpp"
 #include "script/script_runner.hpp"
-#include "sim/mission_state.hpp"
+#include "world/mission_state.hpp"
 #include "sim/side_statistics.hpp"
 #include "support/test_world.hpp"
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "save/bin_files.hpp"
-#include "save/save_stream.hpp"
+#include "base/bin_files.hpp"
+#include "base/save_stream.hpp"
 
 namespace {
 

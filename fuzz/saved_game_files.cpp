@@ -13,7 +13,7 @@
 #include "platform/paths.hpp"
 #include "save/dialog_log_file.hpp"
 #include "save/saved_game_loader.hpp"
-#include "script/unit_identifiers.hpp"
+#include "zuve/unit_identifiers.hpp"
 #include "world/unit_record.hpp"
 
 namespace {

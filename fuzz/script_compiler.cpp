@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/error.hpp"
-#include "script/lexer.hpp"
+#include "zuve/lexer.hpp"
 #include "script/script_runner.hpp"
 #include "script_modules.hpp"
 

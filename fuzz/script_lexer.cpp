@@ -8,9 +8,9 @@
 #include <string>
 
 #include "platform/text_encoding.hpp"
-#include "script/lexer.hpp"
-#include "script/name_hooks.hpp"
-#include "script/unit_identifiers.hpp"
+#include "zuve/lexer.hpp"
+#include "zuve/name_hooks.hpp"
+#include "zuve/unit_identifiers.hpp"
 #include "world/areas.hpp"
 #include "world/unit_record.hpp"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "script/lexer.hpp"
+#include "zuve/lexer.hpp"
 #include "script/script_runner.hpp"
-#include "script/script_threads.hpp"
+#include "zuve/script_threads.hpp"
 #include "script_modules.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

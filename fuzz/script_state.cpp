@@ -12,7 +12,7 @@
 #include "platform/error.hpp"
 #include "save/script_state.hpp"
 #include "script/script_runner.hpp"
-#include "script/script_threads.hpp"
+#include "zuve/script_threads.hpp"
 
 namespace {
 

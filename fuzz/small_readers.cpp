@@ -25,7 +25,7 @@
 #include "fuzz_support.hpp"
 #include "platform/files.hpp"
 #include "platform/text_encoding.hpp"
-#include "script/script_records.hpp"
+#include "zuve/script_records.hpp"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "script/script_orders.hpp"
-#include "script/script_records.hpp"
-#include "sim/task_list.hpp"
+#include "zuve/script_records.hpp"
+#include "world/task_list.hpp"
 #include "script/unit_filter.hpp"
 #include "script_value_bytes.hpp"
 #include "support/test_world.hpp"

@@ -14,12 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "path/group_commands.hpp"
-#include "save/bin_files.hpp"
-#include "save/save_stream.hpp"
+#include "groups/group_commands.hpp"
+#include "base/bin_files.hpp"
+#include "base/save_stream.hpp"
 #include "save/world_state.hpp"
 #include "save/world_state_hooks.hpp"
 #include "sim/sight.hpp"
+#include "sim/unit_removal.hpp"
 #include "world/corpses.hpp"
 #include "world/def_buildings.hpp"
 #include "world/def_people.hpp"

@@ -6,13 +6,12 @@
 
 #include "path/path_search.hpp"
 #include "path/search_state.hpp"
-#include "sim/game_globals.hpp"
-#include "sim/move_costs.hpp"
-#include "sim/multi_def.hpp"
-#include "sim/sight.hpp"
-#include "sim/sim_globals.hpp"
-#include "sim/task_list.hpp"
-#include "sim/unit_creation.hpp"
+#include "world/game_globals.hpp"
+#include "world/move_costs.hpp"
+#include "world/multi_def.hpp"
+#include "world/sight_tables.hpp"
+#include "world/sim_globals.hpp"
+#include "world/task_list.hpp"
 #include "world/areas.hpp"
 #include "world/def_buildings.hpp"
 #include "world/def_environment.hpp"
@@ -27,27 +26,7 @@ namespace vnta {
 
 tjobgoalhooks job_goal_hooks;
 
-namespace {
-
-// The site of a build task as the builder's own placement check lays it out.
-pshape planned_build_site(pjednotka builder, const ttasknode& task) {
-    tbuildingcreate request;
-    request.head.x = task.x;
-    request.head.y = task.y;
-    request.head.dir = static_cast<uint8_t>((task.param2 & 0xFF) % 6);
-    request.head.side = builder->side;
-    request.head.nation = builder->nation;
-    request.head.place = 1;
-    request.btype = task.param1;
-    request.level = 1;
-    request.kind1 = 255;
-    request.kind2 = 255;
-    return building_footprint_layout(request);
-}
-
-}  // namespace
-
-pshape (*build_site_footprint)(pjednotka builder, const ttasknode& task) = planned_build_site;
+pshape (*build_site_footprint)(pjednotka builder, const ttasknode& task) = nullptr;
 
 namespace {
 

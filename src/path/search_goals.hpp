@@ -37,7 +37,8 @@ extern tjobgoalhooks job_goal_hooks;
 
 // The footprint the building placement check lays out for a build task ('B', 'f': building
 // type, hex, direction), as absolute hexes, whether the site is usable or not; nil when the
-// check did not get that far. Tests may put their own in its place.
+// check did not get that far. The rules install the placement check's layout (install_job_search);
+// nil marks no site. Tests may put their own in its place.
 extern pshape (*build_site_footprint)(pjednotka builder, const ttasknode& task);
 
 // The family's goal marking for the unit: size classes 1, 2 plain; 3..max_size oriented or, for

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
-#include "sim/terrain_data.hpp"
 #include "world/def_tuning.hpp"
 #include "world/hex_geometry.hpp"
 #include "world/map_geometry.hpp"
 
 namespace vnta {
+
+int32_t search_credits = 0;
+tsearchdebughooks search_debug_hooks;
 
 namespace {
 

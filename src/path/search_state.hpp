@@ -24,7 +24,6 @@
 #include <memory>
 
 #include "path/step_costs.hpp"
-#include "sim/step_setup.hpp"
 #include "world/unit_record.hpp"
 
 namespace vnta {
@@ -81,8 +80,9 @@ struct tsearchstate {
 // The one search state, made at start-up and never freed.
 extern tsearchstate& search_state;
 
-// The per-tick budget of path searching, `search_credits` (each search subtracts its work + 1000),
-// belongs to the step of all units (sim/step_setup.hpp), which refills it every tick.
+// Path-search work allowed in this tick (each search takes its work + 1000); saved with a game.
+// The step of all units (sim/step_setup.hpp) refills it every tick.
+extern int32_t search_credits;
 
 // Cell indices of the layouts; the hex must lie in the arrays (col 0..260, row 0..199).
 constexpr int32_t plain_index(int32_t x, int32_t y) { return x * search_rows + y; }
@@ -126,5 +126,18 @@ int32_t extend_plan(int32_t plan, int32_t digit);
 
 // Installs the debug display's view of the search state (sim/terrain_data.hpp).
 void install_search_debug_hooks();
+
+// What the debug display reads of the path search, installed by the search; empty hooks show
+// nothing.
+struct tsearchdebughooks {
+    // Plain layout: goal byte and best cost of the hex.
+    int32_t (*plain_goal)(int32_t x, int32_t y) = nullptr;
+    int32_t (*plain_best)(int32_t x, int32_t y) = nullptr;
+    // Oriented layouts: goal byte of the hex and layer 0..6; best cost in the two-mode layout
+    // for the mode (1, 2).
+    int32_t (*oriented_goal)(int32_t x, int32_t y, int32_t layer) = nullptr;
+    int32_t (*oriented_best)(int32_t x, int32_t y, int32_t layer, int32_t mode) = nullptr;
+};
+extern tsearchdebughooks search_debug_hooks;
 
 }  // namespace vnta

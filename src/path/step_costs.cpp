@@ -1,7 +1,7 @@
 #include "path/step_costs.hpp"
 
-#include "sim/game_globals.hpp"
-#include "sim/move_costs.hpp"
+#include "world/game_globals.hpp"
+#include "world/move_costs.hpp"
 #include "world/hex_geometry.hpp"
 #include "world/map_geometry.hpp"
 #include "world/unit_constants.hpp"

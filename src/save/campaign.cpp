@@ -14,7 +14,7 @@
 #include "platform/paths.hpp"
 #include "platform/text_encoding.hpp"
 #include "save/campaign_state.hpp"
-#include "script/sorted_name_list.hpp"
+#include "zuve/sorted_name_list.hpp"
 
 namespace vnta {
 

@@ -27,7 +27,7 @@
 
 #include "base/language_texts.hpp"  // camp_names
 #include "platform/error.hpp"
-#include "script/script_value.hpp"
+#include "zuve/script_value.hpp"
 
 namespace vnta {
 

@@ -13,8 +13,8 @@
 #include "platform/text_encoding.hpp"
 #include "save/campaign.hpp"
 #include "sim/experience.hpp"
-#include "sim/multi_def.hpp"
-#include "script/sorted_name_list.hpp"
+#include "world/multi_def.hpp"
+#include "zuve/sorted_name_list.hpp"
 
 namespace vnta {
 

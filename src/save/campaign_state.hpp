@@ -29,7 +29,7 @@
 #include <string_view>
 #include <vector>
 
-#include "script/script_value.hpp"
+#include "zuve/script_value.hpp"
 #include "world/unit_record.hpp"
 
 namespace vnta {

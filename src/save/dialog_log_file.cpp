@@ -3,7 +3,7 @@
 #include "base/data_files.hpp"
 #include "base/log_channels.hpp"
 #include "platform/files.hpp"
-#include "save/bin_files.hpp"
+#include "base/bin_files.hpp"
 
 namespace vnta {
 

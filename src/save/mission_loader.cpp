@@ -11,15 +11,16 @@
 #include "base/text_file.hpp"
 #include "platform/paths.hpp"
 #include "save/mission_sources.hpp"
-#include "save/save_stream.hpp"
+#include "base/save_stream.hpp"
 #include "save/world_state.hpp"
-#include "script/code_cache.hpp"
-#include "script/lexer.hpp"
-#include "sim/mission_state.hpp"
-#include "sim/multi_def.hpp"
+#include "zuve/code_cache.hpp"
+#include "zuve/lexer.hpp"
+#include "world/mission_state.hpp"
+#include "world/multi_def.hpp"
 #include "sim/value_previews.hpp"
 #include "world/definition_loader.hpp"
 #include "world/unit_record.hpp"
+#include "sim/unit_removal.hpp"
 
 namespace vnta {
 

@@ -1,7 +1,7 @@
 #include "save/mission_sources.hpp"
 
 #include "platform/paths.hpp"
-#include "script/lexer.hpp"
+#include "zuve/lexer.hpp"
 
 namespace vnta {
 

@@ -14,14 +14,15 @@
 #include "save/dialog_log_file.hpp"
 #include "save/game_start.hpp"
 #include "save/mission_loader.hpp"
-#include "save/save_stream.hpp"
+#include "base/save_stream.hpp"
 #include "save/saved_game_writer.hpp"
 #include "save/script_state.hpp"
 #include "save/world_state.hpp"
-#include "script/script_threads.hpp"
-#include "script/unit_identifiers.hpp"
-#include "sim/mission_state.hpp"
+#include "zuve/script_threads.hpp"
+#include "zuve/unit_identifiers.hpp"
+#include "world/mission_state.hpp"
 #include "world/unit_record.hpp"
+#include "sim/unit_removal.hpp"
 
 namespace vnta {
 

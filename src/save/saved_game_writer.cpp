@@ -18,11 +18,11 @@
 #include "save/campaign_state.hpp"
 #include "save/dialog_log_file.hpp"
 #include "save/game_start.hpp"
-#include "save/save_stream.hpp"
+#include "base/save_stream.hpp"
 #include "save/script_state.hpp"
 #include "save/world_state.hpp"
-#include "script/unit_identifiers.hpp"
-#include "sim/mission_state.hpp"
+#include "zuve/unit_identifiers.hpp"
+#include "world/mission_state.hpp"
 
 namespace vnta {
 

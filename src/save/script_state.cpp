@@ -17,13 +17,13 @@
 #include "platform/error.hpp"
 #include "platform/files.hpp"
 #include "platform/text_encoding.hpp"
-#include "script/engine_variables.hpp"
-#include "script/event_table.hpp"
-#include "script/identifiers.hpp"
-#include "script/instruction_set.hpp"
-#include "script/interpreter.hpp"
-#include "script/script_records.hpp"
-#include "script/script_threads.hpp"
+#include "zuve/engine_variables.hpp"
+#include "zuve/event_table.hpp"
+#include "zuve/identifiers.hpp"
+#include "zuve/instruction_set.hpp"
+#include "zuve/interpreter.hpp"
+#include "zuve/script_records.hpp"
+#include "zuve/script_threads.hpp"
 
 namespace vnta {
 

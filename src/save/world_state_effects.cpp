@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "save/save_stream.hpp"
+#include "base/save_stream.hpp"
 #include "save/world_state.hpp"
 #include "save/world_state_hooks.hpp"
 #include "save/world_state_sections.hpp"

@@ -1,8 +1,8 @@
 #include "script/area_matrix.hpp"
 
 #include "base/random_streams.hpp"
-#include "script/builtin_calls.hpp"
-#include "script/script_records.hpp"
+#include "zuve/builtin_calls.hpp"
+#include "zuve/script_records.hpp"
 #include "world/areas.hpp"
 #include "world/hex_geometry.hpp"
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "script/script_value.hpp"
+#include "zuve/script_value.hpp"
 
 namespace vnta {
 

@@ -3,7 +3,7 @@
 // table that the dispatcher uses; numbers that no family installs report "not available".
 #include <string>
 
-#include "script/builtin_calls.hpp"
+#include "zuve/builtin_calls.hpp"
 #include "world/unit_record.hpp"
 
 namespace vnta {
@@ -15,10 +15,6 @@ void install_list_wait_random_builtins(ZuveBuiltinBodies& bodies);
 extern void (*dialog_log_text_hook)(const std::string& text, int32_t kind, int32_t jump);
 // Creation parameter defaults (18 to 21: InitUc, InitHc, InitVc, InitBc).
 void install_creation_default_builtins(ZuveBuiltinBodies& bodies);
-void init_unit_create_defaults();
-void init_human_create_defaults();
-void init_vehicle_create_defaults();
-void init_building_create_defaults();
 // Creating, placing and removing units, crates and deposits (44 to 66).
 void install_creation_builtins(ZuveBuiltinBodies& bodies);
 // Unit lists, nearest units and sorting by keys (69 to 79).
@@ -68,6 +64,17 @@ struct tscriptselectionhooks {
 extern tscriptselectionhooks script_selection_hooks;
 // Battle flags, scenario areas, area matrices and map queries (418 to 425, 428, 435, 438, 439,
 // 452, 488, 501, 502, 517, 541).
+// The option fields of a battle-flag slot that the options list sets.
+struct tbattleflag_options {
+    int16_t defend_people = 56;
+    int16_t defend_vehicles = 71;
+    int16_t defend_buildings = 100;
+    int16_t range = 17;
+    int16_t height = 100;
+};
+// Applies a list of [option, value] pairs (the bfo_ constants) to a battle-flag slot; malformed
+// elements and unknown options are reported as runtime errors of the calling thread and skipped.
+void parse_battle_flag_options(tbattleflag_options& slot, const tzuvevalue& list);
 void install_flag_area_builtins(ZuveBuiltinBodies& bodies);
 // Random hexes (15 to 17).
 void install_random_hex_builtins(ZuveBuiltinBodies& bodies);
@@ -112,5 +119,11 @@ void install_environment_mine_builtins(ZuveBuiltinBodies& bodies);
 // Research, production, costs, building states, names and shapes (417, 430, 431, 448 to 451,
 // 461, 464 to 466, 475 to 482, 484 to 487, 500, 509, 533 to 535).
 void install_technology_production_builtins(ZuveBuiltinBodies& bodies);
+
+// Every family above into the table, in this order (a later family may take a number over).
+void install_builtin_families(ZuveBuiltinBodies& bodies);
+// Makes install_builtin_families the script language's library of built-ins. It is in place from
+// program start in every program that links the built-ins; the start values install it again.
+void install_builtin_library();
 
 }  // namespace vnta

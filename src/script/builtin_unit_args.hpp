@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "script/named_unit.hpp"
-#include "script/script_value.hpp"
+#include "zuve/script_value.hpp"
 #include "world/areas.hpp"
 #include "world/hex_geometry.hpp"
 #include "world/unit_record.hpp"

@@ -3,8 +3,8 @@
 // participant of a multiplayer game runs the same script and makes the same change. The view is
 // the local player's; the server keeps it and shows nothing.
 #include "script/builtin_families.hpp"
-#include "sim/game_globals.hpp"
-#include "sim/side_tables.hpp"
+#include "world/game_globals.hpp"
+#include "world/side_tables.hpp"
 #include "sim/view_scroll.hpp"
 #include "world/hex_geometry.hpp"
 #include "world/screen_geometry.hpp"

@@ -17,9 +17,9 @@
 #include "script/builtin_families.hpp"
 #include "script/builtin_unit_args.hpp"
 #include "script/campaign_screens.hpp"
-#include "script/mission_variables.hpp"
+#include "zuve/mission_variables.hpp"
 #include "sim/experience.hpp"
-#include "sim/mission_state.hpp"
+#include "world/mission_state.hpp"
 #include "sim/unit_creation.hpp"
 #include "world/unit_predicates.hpp"
 

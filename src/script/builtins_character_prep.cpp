@@ -9,12 +9,12 @@
 #include "save/campaign_state.hpp"
 #include "script/builtin_families.hpp"
 #include "script/builtin_unit_args.hpp"
-#include "script/mission_variables.hpp"
+#include "zuve/mission_variables.hpp"
 #include "sim/experience.hpp"
-#include "sim/multi_def.hpp"
+#include "world/multi_def.hpp"
 #include "world/def_people.hpp"
 #include "world/unit_predicates.hpp"
-#include "world/unit_stats.hpp"
+#include "sim/unit_stats.hpp"
 
 namespace vnta {
 

@@ -9,18 +9,19 @@
 
 #include "base/random_streams.hpp"
 #include "script/builtin_families.hpp"
-#include "script/mission_variables.hpp"
+#include "zuve/mission_variables.hpp"
 #include "script/unit_map_presence.hpp"
 #include "sim/base_rules.hpp"
 #include "sim/grass.hpp"
-#include "sim/map_marks.hpp"
-#include "sim/multi_def.hpp"
+#include "world/map_marks.hpp"
+#include "world/multi_def.hpp"
 #include "sim/side_contacts.hpp"
-#include "sim/sim_globals.hpp"
+#include "world/sim_globals.hpp"
 #include "sim/step_setup.hpp"
-#include "sim/task_list.hpp"
+#include "world/task_list.hpp"
 #include "sim/unit_creation.hpp"
 #include "sim/unit_placement.hpp"
+#include "sim/unit_removal.hpp"
 #include "world/areas.hpp"
 #include "world/bases.hpp"
 #include "world/def_buildings.hpp"
@@ -28,7 +29,7 @@
 #include "world/map_geometry.hpp"
 #include "world/unit_constants.hpp"
 #include "world/unit_predicates.hpp"
-#include "world/unit_stats.hpp"
+#include "sim/unit_stats.hpp"
 
 namespace vnta {
 

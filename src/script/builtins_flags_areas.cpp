@@ -1,19 +1,31 @@
 // Built-ins for battle flags, for moving, showing and listing scenario areas, for area matrices
 // and for reading the map: what stands on a hex, which hexes of an area a side sees, where crates
 // lie, the nearest of a list of points and the units near a unit.
+#include <algorithm>
+#include <cmath>
+
 #include "script/area_matrix.hpp"
 #include "script/builtin_families.hpp"
 #include "script/builtin_unit_args.hpp"
 #include "script/unit_filter.hpp"
-#include "sim/map_marks.hpp"
+#include "world/map_marks.hpp"
 #include "sim/sight.hpp"
-#include "sim/sim_globals.hpp"
+#include "world/sim_globals.hpp"
 #include "world/battle_flags.hpp"
 #include "world/map_geometry.hpp"
 
 namespace vnta {
 
 namespace {
+
+int16_t clamp_int16(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); }
+
+// 10000 / (bonus + 100), rounded half to even. A bonus of -100 or below would divide by zero or
+// give a negative factor; it counts as -99, the strongest factor.
+int16_t defence_factor(int32_t bonus) {
+    const int64_t divisor = std::max<int64_t>(static_cast<int64_t>(bonus) + 100, 1);
+    return clamp_int16(static_cast<int64_t>(std::nearbyint(10000.0 / static_cast<double>(divisor))));
+}
 
 constexpr int32_t max_area_display_mode = 10;
 
@@ -250,6 +262,36 @@ void install_flag_area_builtins(ZuveBuiltinBodies& bodies) {
     bodies[502] = builtin_waypoints_from_matrix;
     bodies[517] = builtin_area_to_list;
     bodies[541] = builtin_get_units_near_unit;
+}
+
+void parse_battle_flag_options(tbattleflag_options& slot, const tzuvevalue& list) {
+    const tzuvelistitem* element = list.type == zuve_list ? list.payload.first : nullptr;
+    ZuveValueHolder single;
+    if (list.type != zuve_list && list.type != zuve_empty) {  // a non-list counts as a one-element list
+        copy_var(single.v, list);
+        element = make_var_list(single.v);
+    }
+    for (; element; element = element->next) {
+        const tzuvevalue& pair = element->value;
+        const tzuvelistitem* first = pair.type == zuve_list ? pair.payload.first : nullptr;
+        if (!first || !first->next) {
+            report_runtime_error(calling_thread, "BFoptions list format error.");
+            continue;
+        }
+        const int32_t option = get_var_int(first->value);
+        const int32_t value = get_var_int(first->next->value);
+        switch (option) {
+            case 1: slot.defend_people = defence_factor(value); break;
+            case 2: slot.defend_vehicles = defence_factor(value); break;
+            case 3: slot.defend_buildings = defence_factor(value); break;
+            case 10: slot.range = clamp_int16(value); break;
+            case 20: slot.height = clamp_int16(value); break;
+            default:
+                report_runtime_error(calling_thread, "BFoptions unknown option " + std::to_string(option) + ".");
+                break;
+        }
+    }
+    slot.height = std::clamp<int16_t>(slot.height, 0, 100);
 }
 
 }  // namespace vnta

@@ -1,13 +1,13 @@
 // The script's front-end to the group commands: creating the Registry and Custom commands,
 // changing Registry options, killing, querying and waiting for commands, and the membership
 // built-ins. The other kinds' creating built-ins come with their kinds.
-#include "path/group_commands.hpp"
-#include "path/group_registry.hpp"
+#include "groups/group_commands.hpp"
+#include "groups/group_registry.hpp"
 #include "platform/error.hpp"
 #include "script/builtin_families.hpp"
-#include "script/event_table.hpp"
+#include "zuve/event_table.hpp"
 #include "script/group_command_script.hpp"
-#include "script/script_threads.hpp"
+#include "zuve/script_threads.hpp"
 
 namespace vnta {
 

@@ -7,10 +7,10 @@
 
 #include "base/random_streams.hpp"
 #include "script/builtin_families.hpp"
-#include "script/mission_variables.hpp"
-#include "script/script_threads.hpp"
-#include "sim/multi_def.hpp"
-#include "sim/sim_globals.hpp"
+#include "zuve/mission_variables.hpp"
+#include "zuve/script_threads.hpp"
+#include "world/multi_def.hpp"
+#include "world/sim_globals.hpp"
 
 namespace vnta {
 

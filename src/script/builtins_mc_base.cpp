@@ -1,6 +1,6 @@
 // McBase: creates a Base group command from the script's members, building list, research list
 // and options (the fifth list is not read).
-#include "path/group_base.hpp"
+#include "groups/group_base.hpp"
 #include "script/builtin_families.hpp"
 #include "script/group_command_script.hpp"
 

@@ -4,13 +4,13 @@
 #include <climits>
 #include <string_view>
 
-#include "path/group_defend.hpp"
-#include "path/group_repair.hpp"
-#include "path/group_withdraw.hpp"
+#include "groups/group_defend.hpp"
+#include "groups/group_repair.hpp"
+#include "groups/group_withdraw.hpp"
 #include "script/builtin_families.hpp"
 #include "script/group_command_script.hpp"
-#include "script/named_constants.hpp"
-#include "script/script_records.hpp"
+#include "zuve/named_constants.hpp"
+#include "zuve/script_records.hpp"
 
 namespace vnta {
 

@@ -1,8 +1,8 @@
 // The creating built-ins of the Move, Attack and Patrol group commands. The Attack and Patrol
 // commands are built on a Registry: an id that names no live Registry gives -1 and creates nothing.
-#include "path/group_attack.hpp"
-#include "path/group_move.hpp"
-#include "path/group_patrol.hpp"
+#include "groups/group_attack.hpp"
+#include "groups/group_move.hpp"
+#include "groups/group_patrol.hpp"
 #include "script/builtin_families.hpp"
 #include "script/group_command_script.hpp"
 

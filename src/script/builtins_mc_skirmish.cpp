@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "path/group_skirmish.hpp"
+#include "groups/group_skirmish.hpp"
 #include "script/builtin_families.hpp"
 #include "script/group_command_script.hpp"
-#include "script/script_records.hpp"
+#include "zuve/script_records.hpp"
 
 namespace vnta {
 

@@ -8,13 +8,13 @@
 
 #include "save/campaign.hpp"
 #include "script/builtin_families.hpp"
-#include "script/event_table.hpp"
-#include "script/mission_variables.hpp"
-#include "script/script_threads.hpp"
-#include "sim/game_globals.hpp"
-#include "sim/multi_def.hpp"
+#include "zuve/event_table.hpp"
+#include "zuve/mission_variables.hpp"
+#include "zuve/script_threads.hpp"
+#include "world/game_globals.hpp"
+#include "world/multi_def.hpp"
 #include "sim/sight.hpp"
-#include "sim/sim_globals.hpp"
+#include "world/sim_globals.hpp"
 
 namespace vnta {
 

@@ -11,8 +11,8 @@
 #include "script/builtin_families.hpp"
 #include "script/builtin_unit_args.hpp"
 #include "sim/base_rules.hpp"
-#include "sim/game_globals.hpp"
-#include "sim/side_tables.hpp"
+#include "world/game_globals.hpp"
+#include "world/side_tables.hpp"
 #include "sim/unit_creation.hpp"
 #include "sim/value_previews.hpp"
 #include "sim/weapon_links.hpp"
@@ -23,7 +23,7 @@
 #include "world/def_vehicles.hpp"
 #include "world/unit_constants.hpp"
 #include "world/unit_predicates.hpp"
-#include "world/unit_stats.hpp"
+#include "sim/unit_stats.hpp"
 
 namespace vnta {
 

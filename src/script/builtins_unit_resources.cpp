@@ -7,11 +7,12 @@
 
 #include "script/builtin_families.hpp"
 #include "script/builtin_unit_args.hpp"
-#include "sim/game_globals.hpp"
-#include "sim/sim_globals.hpp"
+#include "world/game_globals.hpp"
+#include "world/sim_globals.hpp"
 #include "world/bases.hpp"
 #include "world/map_geometry.hpp"
 #include "world/unit_predicates.hpp"
+#include "sim/unit_removal.hpp"
 
 namespace vnta {
 

@@ -8,7 +8,7 @@
 #include "script/builtin_families.hpp"
 #include "script/builtin_unit_args.hpp"
 #include "script/unit_filter.hpp"
-#include "sim/task_list.hpp"
+#include "world/task_list.hpp"
 #include "world/unit_predicates.hpp"
 
 namespace vnta {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "path/group_commands.hpp"
-#include "script/script_value.hpp"
+#include "groups/group_commands.hpp"
+#include "zuve/script_value.hpp"
 
 namespace vnta {
 

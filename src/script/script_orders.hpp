@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "script/script_value.hpp"
+#include "zuve/script_value.hpp"
 
 namespace vnta {
 

@@ -2,16 +2,16 @@
 
 #include "platform/error.hpp"
 #include "platform/text_encoding.hpp"
-#include "script/builtin_calls.hpp"
-#include "script/code_cache.hpp"
-#include "script/compiler.hpp"
-#include "script/identifiers.hpp"
-#include "script/instruction_set.hpp"
-#include "script/interpreter.hpp"
-#include "script/lexer.hpp"
-#include "script/linker.hpp"
-#include "script/script_threads.hpp"
-#include "sim/sim_globals.hpp"
+#include "zuve/builtin_calls.hpp"
+#include "zuve/code_cache.hpp"
+#include "zuve/compiler.hpp"
+#include "zuve/identifiers.hpp"
+#include "zuve/instruction_set.hpp"
+#include "zuve/interpreter.hpp"
+#include "zuve/lexer.hpp"
+#include "zuve/linker.hpp"
+#include "zuve/script_threads.hpp"
+#include "world/sim_globals.hpp"
 
 namespace vnta {
 

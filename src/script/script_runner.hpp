@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "script/name_hooks.hpp"
-#include "script/script_value.hpp"
+#include "zuve/name_hooks.hpp"
+#include "zuve/script_value.hpp"
 
 namespace vnta {
 

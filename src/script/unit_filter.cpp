@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "script/builtin_calls.hpp"
+#include "zuve/builtin_calls.hpp"
 #include "script/builtin_unit_args.hpp"
 #include "script/named_unit.hpp"
-#include "script/script_records.hpp"
-#include "sim/side_tables.hpp"
+#include "zuve/script_records.hpp"
+#include "world/side_tables.hpp"
 #include "world/areas.hpp"
 #include "world/def_buildings.hpp"
 #include "world/hex_geometry.hpp"

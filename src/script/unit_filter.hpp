@@ -13,7 +13,7 @@
 #include <functional>
 #include <string_view>
 
-#include "script/script_value.hpp"
+#include "zuve/script_value.hpp"
 #include "world/unit_record.hpp"
 
 namespace vnta {

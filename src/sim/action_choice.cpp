@@ -5,15 +5,15 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "script/event_table.hpp"
-#include "script/script_threads.hpp"
-#include "sim/game_globals.hpp"
-#include "sim/map_marks.hpp"
+#include "zuve/event_table.hpp"
+#include "zuve/script_threads.hpp"
+#include "world/game_globals.hpp"
+#include "world/map_marks.hpp"
 #include "sim/presentation_hooks.hpp"
-#include "sim/selection_state.hpp"
-#include "sim/side_tables.hpp"
-#include "sim/sim_globals.hpp"
-#include "sim/task_list.hpp"
+#include "world/selection_state.hpp"
+#include "world/side_tables.hpp"
+#include "world/sim_globals.hpp"
+#include "world/task_list.hpp"
 #include "sim/unit_actions.hpp"
 #include "sim/base_rules.hpp"
 #include "sim/building_occupants.hpp"
@@ -25,7 +25,7 @@
 #include "world/screen_geometry.hpp"
 #include "world/unit_constants.hpp"
 #include "world/unit_predicates.hpp"
-#include "world/unit_stats.hpp"
+#include "sim/unit_stats.hpp"
 
 namespace vnta {
 

@@ -1,33 +1,33 @@
-#include "path/group_commands.hpp"
-#include "path/group_skirmish.hpp"
 #include "sim/action_completion.hpp"
 
 #include <array>
 
 #include "base/random_streams.hpp"
-#include "script/event_table.hpp"
-#include "script/script_threads.hpp"
+#include "zuve/event_table.hpp"
+#include "zuve/script_threads.hpp"
 #include "sim/action_ticks.hpp"
 #include "sim/animal_behaviour.hpp"
 #include "sim/base_rules.hpp"
 #include "sim/building_occupants.hpp"
 #include "sim/clear_way.hpp"
 #include "sim/experience.hpp"
-#include "sim/game_globals.hpp"
+#include "sim/group_command_hooks.hpp"
+#include "world/game_globals.hpp"
 #include "sim/health.hpp"
 #include "sim/hits.hpp"
-#include "sim/map_marks.hpp"
+#include "world/map_marks.hpp"
 #include "sim/presentation_hooks.hpp"
-#include "sim/selection_state.hpp"
+#include "world/selection_state.hpp"
 #include "sim/side_statistics.hpp"
-#include "sim/side_tables.hpp"
-#include "sim/sim_globals.hpp"
+#include "world/side_tables.hpp"
+#include "world/sim_globals.hpp"
 #include "sim/step_setup.hpp"
-#include "sim/task_list.hpp"
+#include "world/task_list.hpp"
 #include "sim/tick_steps.hpp"
 #include "sim/unit_actions.hpp"
 #include "sim/unit_creation.hpp"
 #include "sim/unit_placement.hpp"
+#include "sim/unit_removal.hpp"
 #include "sim/unit_tasks.hpp"
 #include "sim/weapon_links.hpp"
 #include "sim/work_effects.hpp"
@@ -40,7 +40,7 @@
 #include "world/screen_geometry.hpp"
 #include "world/unit_constants.hpp"
 #include "world/unit_predicates.hpp"
-#include "world/unit_stats.hpp"
+#include "sim/unit_stats.hpp"
 
 namespace vnta {
 
@@ -412,7 +412,7 @@ void take_over_vehicle(pjednotka hacker, pjednotka v) {
     if (head_letter_of(hacker) == 'k') drop_current_task(hacker, false);
     v->mc_id = 0;
     raise_event_4(zuve_event::VehicleCaptured, v->id, old_id, old_side, hacker->id);
-    if (hacker->mc_id != 0) mc_repair_unit_done(hacker, v);
+    if (hacker->mc_id != 0 && group_command_hooks.repair_unit_done) group_command_hooks.repair_unit_done(hacker, v);
     say(2, hacker, 9, 0, 0);
     add_experience(hacker, 4, 1000);
     add_statistics_event(stat_unit_lost_to, old_side, hacker->side);
@@ -664,7 +664,7 @@ bool release_built_vehicle(pjednotka f) {
     v->move_x = v->x;
     v->move_y = v->y;
     raise_event_2(zuve_event::VehicleConstructed, v->id, f->id);
-    mc_skirmish_vehicle_built(v);
+    if (group_command_hooks.skirmish_vehicle_built) group_command_hooks.skirmish_vehicle_built(v);
     return true;
 }
 

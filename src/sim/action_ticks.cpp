@@ -4,23 +4,24 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "script/event_table.hpp"
-#include "script/mission_variables.hpp"
-#include "script/script_threads.hpp"
+#include "zuve/event_table.hpp"
+#include "zuve/mission_variables.hpp"
+#include "zuve/script_threads.hpp"
 #include "sim/action_completion.hpp"
 #include "sim/base_rules.hpp"
-#include "sim/game_globals.hpp"
+#include "world/game_globals.hpp"
 #include "sim/grass.hpp"
 #include "sim/health.hpp"
 #include "sim/hits.hpp"
-#include "sim/map_marks.hpp"
-#include "sim/side_tables.hpp"
-#include "sim/sim_globals.hpp"
+#include "world/map_marks.hpp"
+#include "world/side_tables.hpp"
+#include "world/sim_globals.hpp"
 #include "sim/step_setup.hpp"
-#include "sim/task_list.hpp"
+#include "world/task_list.hpp"
 #include "sim/unit_actions.hpp"
 #include "sim/unit_creation.hpp"
 #include "sim/unit_placement.hpp"
+#include "sim/unit_removal.hpp"
 #include "sim/unit_tasks.hpp"
 #include "sim/weapon_links.hpp"
 #include "sim/work_effects.hpp"
@@ -32,7 +33,7 @@
 #include "world/hex_geometry.hpp"
 #include "world/unit_constants.hpp"
 #include "world/unit_predicates.hpp"
-#include "world/unit_stats.hpp"
+#include "sim/unit_stats.hpp"
 
 namespace vnta {
 

@@ -5,18 +5,18 @@
 #include <cstdlib>
 
 #include "base/random_streams.hpp"
-#include "script/event_table.hpp"
-#include "script/script_threads.hpp"
+#include "zuve/event_table.hpp"
+#include "zuve/script_threads.hpp"
 #include "sim/action_ticks.hpp"
 #include "sim/experience.hpp"
-#include "sim/game_globals.hpp"
+#include "world/game_globals.hpp"
 #include "sim/grass.hpp"
-#include "sim/move_costs.hpp"
+#include "world/move_costs.hpp"
 #include "sim/side_statistics.hpp"
-#include "sim/side_tables.hpp"
-#include "sim/sim_globals.hpp"
+#include "world/side_tables.hpp"
+#include "world/sim_globals.hpp"
 #include "sim/step_setup.hpp"
-#include "sim/task_list.hpp"
+#include "world/task_list.hpp"
 #include "sim/unit_actions.hpp"
 #include "sim/unit_placement.hpp"
 #include "world/def_techs.hpp"
@@ -24,7 +24,7 @@
 #include "world/map_geometry.hpp"
 #include "world/unit_constants.hpp"
 #include "world/unit_predicates.hpp"
-#include "world/unit_stats.hpp"
+#include "sim/unit_stats.hpp"
 
 namespace vnta {
 

@@ -5,9 +5,9 @@
 
 #include "base/log_channels.hpp"
 #include "base/random_streams.hpp"
-#include "sim/game_globals.hpp"
-#include "sim/map_marks.hpp"
-#include "sim/sim_globals.hpp"
+#include "world/game_globals.hpp"
+#include "world/map_marks.hpp"
+#include "world/sim_globals.hpp"
 #include "sim/weapon_links.hpp"
 #include "world/def_buildings.hpp"
 #include "world/def_techs.hpp"
@@ -16,7 +16,7 @@
 #include "world/map_geometry.hpp"
 #include "world/unit_constants.hpp"
 #include "world/unit_predicates.hpp"
-#include "world/unit_stats.hpp"
+#include "sim/unit_stats.hpp"
 
 namespace vnta {
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/error.hpp"
-#include "sim/task_list.hpp"
+#include "world/task_list.hpp"
 #include "world/def_buildings.hpp"
 #include "world/hex_geometry.hpp"
 #include "world/map_geometry.hpp"

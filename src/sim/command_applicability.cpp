@@ -1,8 +1,8 @@
 #include "sim/command_applicability.hpp"
 
-#include "sim/game_globals.hpp"
-#include "sim/selection_state.hpp"
-#include "sim/side_tables.hpp"
+#include "world/game_globals.hpp"
+#include "world/selection_state.hpp"
+#include "world/side_tables.hpp"
 #include "sim/weapon_links.hpp"
 #include "world/bases.hpp"
 #include "world/def_buildings.hpp"

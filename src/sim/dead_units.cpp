@@ -2,11 +2,12 @@
 
 #include <cstdint>
 
-#include "script/event_table.hpp"
-#include "script/script_threads.hpp"
+#include "zuve/event_table.hpp"
+#include "zuve/script_threads.hpp"
 #include "sim/cargo_drops.hpp"
 #include "sim/hits.hpp"
 #include "sim/side_statistics.hpp"
+#include "sim/unit_removal.hpp"
 #include "world/bases.hpp"
 #include "world/corpses.hpp"
 #include "world/def_buildings.hpp"

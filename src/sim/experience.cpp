@@ -4,13 +4,13 @@
 #include <cmath>
 
 #include "base/random_streams.hpp"
-#include "sim/game_globals.hpp"
-#include "sim/mission_state.hpp"
-#include "sim/multi_def.hpp"
+#include "world/game_globals.hpp"
+#include "world/mission_state.hpp"
+#include "world/multi_def.hpp"
 #include "world/def_tuning.hpp"
 #include "world/unit_constants.hpp"
 #include "world/unit_predicates.hpp"
-#include "world/unit_stats.hpp"
+#include "sim/unit_stats.hpp"
 
 namespace vnta {
 

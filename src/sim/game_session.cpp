@@ -3,20 +3,20 @@
 #include <cmath>
 #include <string>
 
-#include "sim/game_globals.hpp"
+#include "world/game_globals.hpp"
 #include "base/settings_tree.hpp"
-#include "sim/multi_def.hpp"
+#include "world/multi_def.hpp"
 #include "platform/clock.hpp"
-#include "path/group_commands.hpp"
 #include "platform/text_encoding.hpp"
-#include "script/mission_variables.hpp"
-#include "script/script_threads.hpp"
+#include "zuve/mission_variables.hpp"
+#include "zuve/script_threads.hpp"
 #include "sim/game_strings.hpp"
 #include "sim/grass.hpp"
+#include "sim/group_command_hooks.hpp"
 #include "sim/order_encoders.hpp"
 #include "sim/presentation_hooks.hpp"
 #include "sim/side_options.hpp"
-#include "sim/sim_globals.hpp"
+#include "world/sim_globals.hpp"
 #include "sim/sync_check.hpp"
 #include "sim/tick_steps.hpp"
 #include "sim/unit_info_texts.hpp"
@@ -26,7 +26,6 @@
 
 namespace vnta {
 
-int32_t max_undisplayed_ticks = 15;
 int16_t music_restart_countdown = 1;
 int64_t last_input_step_time = 0;
 int32_t animation_clock = 0;
@@ -41,7 +40,7 @@ std::array<int32_t, 2> path_search_ms{};
 std::function<int64_t()> session_clock_ms = [] { return static_cast<int64_t>(platform::monotonic_ms()); };
 
 tticksteps default_tick_steps() {
-    return tticksteps{&script_tick,          &mc_step_all,          &check_mission_end, &end_mission,
+    return tticksteps{&script_tick,          &step_group_commands,  &check_mission_end, &end_mission,
                       &execute_queued_game_strings, &regrow_grass, &StepAllUnits,      &update_charges,
                       &process_pending_hits, &update_health,        &age_corpses,       &decay_side_contacts,
                       &expire_sight_sources, &process_dead_units,   &sync_step,         &check_out_of_sync};

@@ -16,18 +16,14 @@
 #include <string>
 
 #include "gfx/time_meter.hpp"
+#include "world/sim_globals.hpp"
 #include "base/unicode_string_list.hpp"
 
 namespace vnta {
 
-// Ticks per second of game speeds 0..7; the normal speed is 4.
-inline constexpr std::array<int32_t, 8> game_speed_tps = {20, 13, 18, 25, 35, 49, 67, 96};
-inline constexpr int32_t normal_game_speed = 4;
 // round(1000 / game_speed_tps[game_speed]); speed 4 for a game_speed outside 0..7.
 int32_t game_tick_length_ms();
 
-// The most ticks the frame hook runs between two drawn frames (15 at start).
-extern int32_t max_undisplayed_ticks;
 // While positive lowered by one per tick; the tick reaching 0 restarts the music by force.
 extern int16_t music_restart_countdown;
 // Milliseconds of the last input step (which runs at most once per 50 ms).

@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "base/log_channels.hpp"
-#include "sim/multi_def.hpp"
+#include "world/multi_def.hpp"
 #include "sim/game_string_interpreter.hpp"
-#include "sim/sim_globals.hpp"
+#include "world/sim_globals.hpp"
 
 namespace vnta {
 

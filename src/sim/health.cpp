@@ -3,19 +3,19 @@
 
 #include <algorithm>
 
-#include "script/event_table.hpp"
-#include "script/mission_variables.hpp"
-#include "script/script_threads.hpp"
+#include "zuve/event_table.hpp"
+#include "zuve/mission_variables.hpp"
+#include "zuve/script_threads.hpp"
 #include "sim/base_rules.hpp"
 #include "sim/experience.hpp"
-#include "sim/game_globals.hpp"
+#include "world/game_globals.hpp"
 #include "sim/hits.hpp"
-#include "sim/move_costs.hpp"
+#include "world/move_costs.hpp"
 #include "sim/presentation_hooks.hpp"
-#include "sim/selection_state.hpp"
-#include "sim/side_tables.hpp"
-#include "sim/sim_globals.hpp"
-#include "sim/task_list.hpp"
+#include "world/selection_state.hpp"
+#include "world/side_tables.hpp"
+#include "world/sim_globals.hpp"
+#include "world/task_list.hpp"
 #include "sim/unit_actions.hpp"
 #include "sim/unit_placement.hpp"
 #include "sim/unit_tasks.hpp"
@@ -27,7 +27,7 @@
 #include "world/hex_geometry.hpp"
 #include "world/unit_constants.hpp"
 #include "world/unit_predicates.hpp"
-#include "world/unit_stats.hpp"
+#include "sim/unit_stats.hpp"
 
 namespace vnta {
 

@@ -2,8 +2,8 @@
 
 #include "base/language_texts.hpp"
 #include "platform/text_encoding.hpp"
-#include "script/mission_variables.hpp"
-#include "sim/mission_state.hpp"
+#include "zuve/mission_variables.hpp"
+#include "world/mission_state.hpp"
 
 namespace vnta {
 

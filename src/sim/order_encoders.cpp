@@ -4,14 +4,14 @@
 #include <utility>
 
 #include "base/log_channels.hpp"
-#include "script/mission_variables.hpp"
-#include "sim/game_globals.hpp"
+#include "zuve/mission_variables.hpp"
+#include "world/game_globals.hpp"
+#include "world/multi_def.hpp"
 #include "sim/game_strings.hpp"
-#include "sim/selection_state.hpp"
+#include "world/selection_state.hpp"
 
 namespace vnta {
 
-bool mp_selectmsg = false;
 
 tgamestringwriter::tgamestringwriter(char mode, uint8_t letter) : text_(game_string_tick_field()) {
     text_.reserve(game_string_max);

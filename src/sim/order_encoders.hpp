@@ -34,9 +34,6 @@ inline constexpr uint8_t modifier_ctrl = 4;
 constexpr bool modifier_append(uint8_t flags) { return (flags & modifier_shift) != 0; }
 constexpr bool modifier_main_only(uint8_t flags) { return (flags & modifier_ctrl) != 0; }
 
-// While set (a multiplayer game that shows the players each other's selections), every change
-// of a unit's selected flag is sent as a select message (send_select_message).
-extern bool mp_selectmsg;
 
 // One game string being written: the tick field, the mode and the letter, then whatever the
 // caller appends. A number that does not fit its width spoils the string (fits() turns false and

@@ -3,12 +3,13 @@
 #include <algorithm>
 
 #include "base/random_streams.hpp"
-#include "script/event_table.hpp"
-#include "script/script_threads.hpp"
+#include "zuve/event_table.hpp"
+#include "zuve/script_threads.hpp"
 #include "sim/hits.hpp"
 #include "sim/grass.hpp"
-#include "sim/sim_globals.hpp"
+#include "world/sim_globals.hpp"
 #include "sim/unit_creation.hpp"
+#include "sim/unit_removal.hpp"
 #include "world/areas.hpp"
 #include "world/def_environment.hpp"
 #include "world/def_sides.hpp"

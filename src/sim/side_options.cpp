@@ -2,12 +2,12 @@
 
 #include <array>
 
-#include "sim/game_globals.hpp"
+#include "world/game_globals.hpp"
 #include "base/log_channels.hpp"
-#include "sim/multi_def.hpp"
+#include "world/multi_def.hpp"
 #include "sim/game_string_interpreter.hpp"
 #include "sim/order_encoders.hpp"
-#include "sim/side_tables.hpp"
+#include "world/side_tables.hpp"
 
 namespace vnta {
 

@@ -3,7 +3,7 @@
 #include "base/language_texts.hpp"
 #include "platform/text_encoding.hpp"
 #include "sim/experience.hpp"
-#include "sim/game_globals.hpp"
+#include "world/game_globals.hpp"
 #include "sim/step_setup.hpp"
 #include "sim/value_previews.hpp"
 #include "world/bases.hpp"

@@ -6,11 +6,11 @@
 #include <memory>
 
 #include "base/random_streams.hpp"
-#include "sim/game_globals.hpp"
+#include "world/game_globals.hpp"
 #include "sim/grass.hpp"
-#include "sim/map_marks.hpp"
-#include "sim/side_tables.hpp"
-#include "sim/sim_globals.hpp"
+#include "world/map_marks.hpp"
+#include "world/side_tables.hpp"
+#include "world/sim_globals.hpp"
 #include "sim/unit_placement.hpp"
 #include "sim/weapon_links.hpp"
 #include "world/def_buildings.hpp"
@@ -29,52 +29,9 @@ namespace {
 
 constexpr int32_t near_amount = 256;
 constexpr int32_t far_amount = 1;
-constexpr uint8_t fog_open = 1;
-constexpr uint8_t fog_grey = 2;
-constexpr uint8_t fog_black = 4;
-constexpr uint8_t fog_redraw = 0x80;
 constexpr int32_t sight_source_upgrade = 35;
 
-std::unique_ptr<tsighttables> build_sight_tables() {
-    auto t = std::make_unique<tsighttables>();
-    for (int32_t dx = -sight_max_ring; dx <= sight_max_ring; ++dx) {
-        for (int32_t dy = -sight_max_ring; dy <= sight_max_ring; ++dy) {
-            t->hex_distances[static_cast<size_t>(dx + sight_max_ring)][static_cast<size_t>(dy + sight_max_ring)] =
-                static_cast<int16_t>(hex_euclid_distance(dx, dy));
-        }
-    }
-    for (int32_t n = 1; n <= sight_max_ring; ++n) {
-        int32_t j = ring_start(n);
-        int32_t cx = -n, cy = 0;
-        for (int32_t p = 0; p < 6; ++p) {
-            for (int32_t k = 1; k <= n; ++k, ++j) {
-                const long double a = (k - 1.5L) * 20 / n + p * 20 + 0.501L;
-                const long double b = (k - 0.5L) * 20 / n + p * 20 - 0.499L;
-                const int32_t first = static_cast<int32_t>(std::nearbyint(a));
-                const int32_t last = static_cast<int32_t>(std::nearbyint(b));
-                tringcell& c = t->ring_cells[static_cast<size_t>(j)];
-                c.dx = static_cast<int8_t>(cx);
-                c.dy = static_cast<int8_t>(cy);
-                c.first = static_cast<uint8_t>(((first % sight_lanes) + sight_lanes) % sight_lanes);
-                c.count = static_cast<uint8_t>(std::max(0, last - first + 1));
-                for (int32_t i = 0; i < c.count; ++i) {
-                    t->lane_cells[static_cast<size_t>(n)][static_cast<size_t>((c.first + i) % sight_lanes)] =
-                        static_cast<uint16_t>(j);
-                }
-                t->cell_of_offset[static_cast<size_t>(cx + sight_max_ring)][static_cast<size_t>(cy + sight_max_ring)] =
-                    static_cast<uint16_t>(j);
-                cx += hex_dx[static_cast<size_t>(p)];
-                cy += hex_dy[static_cast<size_t>(p)];
-            }
-        }
-    }
-    return t;
-}
-
-const tsighttables& tables() {
-    static const std::unique_ptr<tsighttables> built = build_sight_tables();
-    return *built;
-}
+const tsighttables& tables() { return sight_tables(); }
 
 int32_t table_distance(const tsighttables& t, int32_t dx, int32_t dy) {
     return t.hex_distances[static_cast<size_t>(dx + sight_max_ring)][static_cast<size_t>(dy + sight_max_ring)];
@@ -200,17 +157,6 @@ void rebuild_unit_sight() {
     redraw_fog_all();
 }
 
-template <class Op>
-void for_each_hex(Op op) {
-    const tmapgeometry* m = map_geometry;
-    if (!m) return;
-    for (int32_t y = m->first_hex_row; y <= m->last_hex_row; ++y) {
-        for (int32_t x = m->hex_first_col[static_cast<size_t>(y)]; x <= m->hex_last_col[static_cast<size_t>(y)]; ++x) {
-            op(hex_rows[y][x]);
-        }
-    }
-}
-
 // ---- Grass display ----
 
 // Amount, the two top uprightness (trample) bits and the flags but bit 0 as last drawn.
@@ -240,22 +186,6 @@ bool hex_open_to_player(const thex* h) {
 }
 
 }  // namespace
-
-// ---- Tables ----
-
-void init_sight_tables() { tables(); }
-
-const tsighttables& sight_tables() { return tables(); }
-
-int32_t sight_distance(int32_t dx, int32_t dy) {
-    if (dx > sight_max_ring || dx < -sight_max_ring || dy > sight_max_ring || dy < -sight_max_ring) {
-        dx = sight_max_ring;
-        dy = sight_max_ring;
-    }
-    return table_distance(tables(), dx, dy);
-}
-
-int32_t your_fog_side() { return your_side <= 8 ? side_fog[your_side] : your_side; }
 
 // ---- Units ----
 
@@ -428,7 +358,7 @@ void explore_hex(int32_t side, int32_t x, int32_t y) {
 }
 
 void reset_sight() {
-    for_each_hex([](thex& h) {
+    for_each_map_hex([](thex& h) {
         h.explored = 0;
         h.sight_count.fill(0);
         h.script_sight.fill(0);
@@ -439,7 +369,7 @@ void reset_sight() {
 }
 
 void recompute_sight() {
-    for_each_hex([](thex& h) {
+    for_each_map_hex([](thex& h) {
         for (size_t s = 0; s < h.sight_count.size(); ++s) {
             h.sight_count[s] = static_cast<int16_t>(script_sight_bias(h.script_sight[s]));
         }
@@ -454,25 +384,6 @@ void add_script_sight(int32_t x, int32_t y, int32_t side, int32_t steps) {
     const int32_t before = script_sight_bias(count);
     count = static_cast<int8_t>(std::clamp<int32_t>(count + steps, INT8_MIN + 1, INT8_MAX));
     add_hex_sight(x, y, side, script_sight_bias(count) - before);
-}
-
-int32_t hex_fog_state(int32_t x, int32_t y) {
-    const thex* h = cell(x, y);
-    if (!h) return 2;
-    const uint8_t state = h->fog & static_cast<uint8_t>(~fog_redraw);
-    return state == fog_open ? 0 : state == fog_grey ? 1 : 2;
-}
-
-void redraw_fog_all() {
-    const int32_t fog = your_fog_side();
-    if (!valid_side(fog)) return;
-    const uint8_t mask = explored_mask(fog);
-    for_each_hex([&](thex& h) {
-        const uint8_t state = h.sight_count[static_cast<size_t>(fog)] >= 1 ? fog_open
-                              : (h.explored & mask)                       ? fog_grey
-                                                                          : fog_black;
-        h.fog = state | fog_redraw;
-    });
 }
 
 // ---- Sight sources ----
@@ -700,17 +611,5 @@ void refresh_hex_nodes(int32_t x, int32_t y) {
     for (int32_t k = 0; k < 6; ++k) refresh_node(nx + hex_dx[static_cast<size_t>(k)], ny + hex_dy[static_cast<size_t>(k)], visible);
 }
 
-void save_grass_state() {
-    const tmapgeometry* m = map_geometry;
-    if (!m) return;
-    for (int32_t r = m->first_node_row; r <= m->last_node_row; ++r) {
-        for (int32_t c = m->node_first_col[static_cast<size_t>(r)]; c <= m->node_last_col[static_cast<size_t>(r)]; ++c) {
-            tnode& n = node_rows[r][c];
-            n.drawn_grass1 = n.grass1;
-            n.drawn_grass2 = n.grass2;
-            n.drawn_grass_flags = n.grass_flags;
-        }
-    }
-}
 
 }  // namespace vnta

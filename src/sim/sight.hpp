@@ -17,46 +17,11 @@
 #include <vector>
 
 #include "world/environment_objects.hpp"
+#include "world/local_fog.hpp"
+#include "world/sight_tables.hpp"
 #include "world/unit_record.hpp"
 
 namespace vnta {
-
-// ---- Line tables ----
-
-inline constexpr int32_t sight_lanes = 120;      // the full turn, 3 degrees a lane
-inline constexpr int32_t sight_max_ring = 100;   // rings 1..100 about a point
-inline constexpr int32_t sight_step = 86;        // fine distance of one hex step along a row
-
-// One hex of a ring: its offset from the ring's centre and the lanes it covers (first, and how
-// many from there on, modulo 120; none when count is 0).
-struct tringcell {
-    int8_t dx = 0;
-    int8_t dy = 0;
-    uint8_t first = 0;
-    uint8_t count = 0;
-};
-
-inline constexpr int32_t ring_cell_total = 3 * sight_max_ring * (sight_max_ring + 1);  // 6 * (1 + .. + 100)
-
-// The cells of ring n start at index 3n(n - 1). A ring starts at offset (-n, 0) and walks the
-// six sides p = 0..5, n hexes each, with the neighbour step of direction p.
-constexpr int32_t ring_start(int32_t n) { return 3 * n * (n - 1); }
-
-struct tsighttables {
-    // Fine distance (hex_euclid_distance) of offset (dx, dy), at [dx + 100][dy + 100].
-    std::array<std::array<int16_t, 2 * sight_max_ring + 1>, 2 * sight_max_ring + 1> hex_distances{};
-    std::array<tringcell, ring_cell_total> ring_cells{};
-    // The ring cell (index into ring_cells) of ring n that covers lane L, at [n][L].
-    std::array<std::array<uint16_t, sight_lanes>, sight_max_ring + 1> lane_cells{};
-    // The ring cell of an offset at [dx + 100][dy + 100]; 0 for the centre.
-    std::array<std::array<uint16_t, 2 * sight_max_ring + 1>, 2 * sight_max_ring + 1> cell_of_offset{};
-};
-
-// Builds the tables once; later calls do nothing. sight_tables builds them on first use.
-void init_sight_tables();
-const tsighttables& sight_tables();
-// hex_distances of the offset; an offset of more than 100 columns or rows takes (100, 100).
-int32_t sight_distance(int32_t dx, int32_t dy);
 
 // ---- Local player's effects ----
 
@@ -86,8 +51,6 @@ struct tsighthooks {
 };
 extern tsighthooks sight_hooks;
 
-// The sight group whose fog the local player sees: side_fog of your_side.
-int32_t your_fog_side();
 
 // ---- Units ----
 
@@ -137,15 +100,7 @@ void add_script_sight(int32_t x, int32_t y, int32_t side, int32_t steps);
 constexpr int32_t script_sight_bias(int32_t steps) {
     return (steps < -2 ? -2 : steps > 1 ? 1 : steps) * script_sight_step;
 }
-// Every hex's fog byte from the counters and explored bits of your_fog_side, with redraw.
-void redraw_fog_all();
-// The local player's fog at a hex: 0 open, 1 seen before, 2 never seen (also off the map).
-int32_t hex_fog_state(int32_t x, int32_t y);
 
-// Explored mask of a side: sides 1..7 bits 1..7, side 8 bit 0, side 0 none.
-constexpr uint8_t explored_mask(int32_t side) {
-    return side >= 1 && side <= 7 ? static_cast<uint8_t>(1u << side) : side == 8 ? uint8_t{1} : uint8_t{0};
-}
 
 // ---- Sight sources ----
 
@@ -207,7 +162,5 @@ tenvironment_object* random_object_nearby(pjednotka vehicle, int32_t radius);
 void refresh_node_cell(int32_t node_x, int32_t node_y);
 // refresh_node_cell for the centre and the six corner nodes of the hex.
 void refresh_hex_nodes(int32_t x, int32_t y);
-// Every node's drawn copy := its grass bytes.
-void save_grass_state();
 
 }  // namespace vnta

@@ -1,10 +1,10 @@
 #include "sim/step_setup.hpp"
 
-#include "sim/move_costs.hpp"
+#include "world/move_costs.hpp"
 #include "sim/presentation_hooks.hpp"
-#include "sim/side_tables.hpp"
-#include "sim/sim_globals.hpp"
-#include "sim/task_list.hpp"
+#include "world/side_tables.hpp"
+#include "world/sim_globals.hpp"
+#include "world/task_list.hpp"
 #include "sim/tick_steps.hpp"
 #include "sim/unit_placement.hpp"
 #include "sim/value_previews.hpp"
@@ -14,12 +14,11 @@
 #include "world/map_geometry.hpp"
 #include "world/unit_constants.hpp"
 #include "world/unit_predicates.hpp"
-#include "world/unit_stats.hpp"
-#include "sim/game_globals.hpp"
+#include "sim/unit_stats.hpp"
+#include "world/game_globals.hpp"
 
 namespace vnta {
 
-int32_t search_credits = 0;
 int32_t first_stepped_unit = 1;
 int32_t credits_out_unit = 0;
 bool any_double_laser = false;

@@ -12,12 +12,11 @@
 // 9 wait; 10 switch a vehicle's movement class between 5 and 6.
 #include <cstdint>
 
+#include "path/search_state.hpp"
 #include "world/unit_record.hpp"
 
 namespace vnta {
 
-// Path-search work allowed in this tick (each search takes its work + 1000); saved with a game.
-extern int32_t search_credits;
 // The unit id at which the rotating order of unit steps starts (1..2000); saved with a game.
 extern int32_t first_stepped_unit;
 // The first unit of the running pass that wanted a path search while the credits were negative;

@@ -2,16 +2,15 @@
 
 #include <array>
 
-#include "sim/game_globals.hpp"
+#include "path/search_state.hpp"
+#include "world/game_globals.hpp"
 #include "sim/grass.hpp"
-#include "sim/move_costs.hpp"
+#include "world/move_costs.hpp"
 #include "world/environment_objects.hpp"
 #include "world/hex_geometry.hpp"
 #include "world/map_geometry.hpp"
 
 namespace vnta {
-
-tsearchdebughooks search_debug_hooks;
 
 namespace {
 

@@ -58,17 +58,4 @@ void prepare_map_terrain();
 void compute_hex_debug_values(int32_t mode, int32_t dir);
 int32_t last_hex_debug_mode();
 
-// What the debug display reads of the path search, installed by the search; empty hooks show
-// nothing.
-struct tsearchdebughooks {
-    // Plain layout: goal byte and best cost of the hex.
-    int32_t (*plain_goal)(int32_t x, int32_t y) = nullptr;
-    int32_t (*plain_best)(int32_t x, int32_t y) = nullptr;
-    // Oriented layouts: goal byte of the hex and layer 0..6; best cost in the two-mode layout
-    // for the mode (1, 2).
-    int32_t (*oriented_goal)(int32_t x, int32_t y, int32_t layer) = nullptr;
-    int32_t (*oriented_best)(int32_t x, int32_t y, int32_t layer, int32_t mode) = nullptr;
-};
-extern tsearchdebughooks search_debug_hooks;
-
 }  // namespace vnta

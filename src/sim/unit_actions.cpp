@@ -4,20 +4,20 @@
 #include <string_view>
 
 #include "base/random_streams.hpp"
-#include "path/group_commands.hpp"
 #include "platform/error.hpp"
-#include "script/event_table.hpp"
-#include "script/script_threads.hpp"
+#include "zuve/event_table.hpp"
+#include "zuve/script_threads.hpp"
 #include "sim/action_ticks.hpp"
 #include "sim/experience.hpp"
-#include "sim/game_globals.hpp"
-#include "sim/move_costs.hpp"
-#include "sim/selection_state.hpp"
+#include "sim/group_command_hooks.hpp"
+#include "world/game_globals.hpp"
+#include "world/move_costs.hpp"
+#include "world/selection_state.hpp"
 #include "sim/side_statistics.hpp"
-#include "sim/side_tables.hpp"
+#include "world/side_tables.hpp"
 #include "sim/sight.hpp"
 #include "sim/step_setup.hpp"
-#include "sim/task_list.hpp"
+#include "world/task_list.hpp"
 #include "sim/tick_steps.hpp"
 #include "sim/unit_placement.hpp"
 #include "world/bases.hpp"
@@ -25,7 +25,7 @@
 #include "world/hex_geometry.hpp"
 #include "world/unit_constants.hpp"
 #include "world/unit_predicates.hpp"
-#include "world/unit_stats.hpp"
+#include "sim/unit_stats.hpp"
 
 namespace vnta {
 
@@ -177,7 +177,7 @@ void capture_unit(pjednotka person, pjednotka vehicle) {
         free_unit_tasks(vehicle);
         raise_event_4(zuve_event::VehicleCaptured, vehicle->id, old_id, person->id, old_side);
         vehicle->unsuitable.fill(-1);
-        if (person->mc_id != 0) mc_repair_unit_done(person, vehicle);
+        if (person->mc_id != 0 && group_command_hooks.repair_unit_done) group_command_hooks.repair_unit_done(person, vehicle);
     }
     recolor(vehicle);
 }

@@ -10,8 +10,8 @@
 #include "gfx/effect_options.hpp"
 #include "platform/text_encoding.hpp"
 #include "sim/game_session.hpp"
-#include "sim/side_tables.hpp"
-#include "sim/task_list.hpp"
+#include "world/side_tables.hpp"
+#include "world/task_list.hpp"
 #include "sim/value_previews.hpp"
 #include "world/def_buildings.hpp"
 #include "world/def_people.hpp"
@@ -21,7 +21,7 @@
 #include "world/def_vehicles.hpp"
 #include "world/unit_constants.hpp"
 #include "world/unit_predicates.hpp"
-#include "world/unit_stats.hpp"
+#include "sim/unit_stats.hpp"
 #include "sim/experience.hpp"
 
 namespace vnta {

@@ -3,19 +3,19 @@
 #include <algorithm>
 #include <array>
 
-#include "sim/game_globals.hpp"
+#include "world/game_globals.hpp"
 #include "base/random_streams.hpp"
 #include "world/hex_geometry.hpp"
 #include "world/map_geometry.hpp"
-#include "sim/move_costs.hpp"
-#include "sim/side_tables.hpp"
+#include "world/move_costs.hpp"
+#include "world/side_tables.hpp"
 #include "sim/sight.hpp"
-#include "sim/sim_globals.hpp"
+#include "world/sim_globals.hpp"
 #include "world/unit_predicates.hpp"
 #include "sim/weapon_links.hpp"
 #include "world/def_environment.hpp"
 #include "world/def_techs.hpp"
-#include "world/unit_stats.hpp"
+#include "sim/unit_stats.hpp"
 
 namespace vnta {
 

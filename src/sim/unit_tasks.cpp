@@ -3,17 +3,17 @@
 #include <cstdlib>
 
 #include "base/random_streams.hpp"
-#include "sim/multi_def.hpp"
-#include "sim/game_globals.hpp"
-#include "script/script_threads.hpp"
+#include "world/multi_def.hpp"
+#include "world/game_globals.hpp"
+#include "zuve/script_threads.hpp"
 #include "world/hex_geometry.hpp"
 #include "sim/presentation_hooks.hpp"
-#include "sim/task_list.hpp"
+#include "world/task_list.hpp"
 #include "sim/unit_actions.hpp"
 #include "sim/unit_placement.hpp"
 #include "world/unit_predicates.hpp"
 #include "world/def_tuning.hpp"
-#include "world/unit_stats.hpp"
+#include "sim/unit_stats.hpp"
 
 namespace vnta {
 

@@ -9,19 +9,19 @@
 #include "base/wide_text.hpp"
 #include "platform/error.hpp"
 #include "platform/text_encoding.hpp"
-#include "sim/game_globals.hpp"
+#include "world/game_globals.hpp"
 #include "sim/game_session.hpp"
 #include "sim/game_strings.hpp"
 #include "sim/side_statistics.hpp"
-#include "sim/side_tables.hpp"
-#include "sim/sim_globals.hpp"
+#include "world/side_tables.hpp"
+#include "world/sim_globals.hpp"
 #include "world/bases.hpp"
 #include "world/def_buildings.hpp"
 #include "world/def_people.hpp"
 #include "world/def_vehicles.hpp"
 #include "world/unit_constants.hpp"
 #include "world/unit_predicates.hpp"
-#include "world/unit_stats.hpp"
+#include "sim/unit_stats.hpp"
 
 namespace vnta {
 

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "sim/game_globals.hpp"
+#include "world/game_globals.hpp"
 #include "world/screen_geometry.hpp"
-#include "script/mission_variables.hpp"
-#include "script/script_threads.hpp"
+#include "zuve/mission_variables.hpp"
+#include "zuve/script_threads.hpp"
 #include "sim/game_session.hpp"
 #include "world/map_geometry.hpp"
 #include "sim/presentation_hooks.hpp"

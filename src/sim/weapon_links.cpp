@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "sim/side_tables.hpp"
+#include "world/side_tables.hpp"
 #include "sim/sight.hpp"
 #include "world/bases.hpp"
 #include "world/def_techs.hpp"
@@ -369,27 +369,6 @@ pjednotka remote_operator_for(pjednotka unit) {
 pjednotka active_remote_operator(pjednotka unit) {
     return find_operator(unit, [](pjednotka p) { return is_remote_operator(p) && p->remote_count >= 1; },
                          mechanical_skill);
-}
-
-pjednotka best_apeman_inside(pjednotka unit) {
-    if (!unit) return nullptr;
-    std::array<pjednotka, max_occupants + 1> inside{};
-    size_t count = 0;
-    if (unit->kind == kind_building) {
-        const size_t n = std::min<size_t>(unit->occupant_count, max_occupants);
-        for (size_t i = 1; i <= n; ++i) inside[count++] = unit->occupants[i];
-    } else if (unit->driver) {
-        inside[count++] = unit->driver;
-    }
-    for (size_t i = 0; i < count; ++i) {
-        if (inside[i] && inside[i]->class_ == class_apeman) return inside[i];
-    }
-    for (uint8_t cls : {class_apeman_engineer, class_apeman_soldier, class_apeman_kamikaze}) {
-        for (size_t i = 0; i < count; ++i) {
-            if (inside[i] && inside[i]->class_ == cls) return inside[i];
-        }
-    }
-    return nullptr;
 }
 
 }  // namespace vnta

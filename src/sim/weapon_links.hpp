@@ -10,7 +10,8 @@
 #include <cstdint>
 #include <span>
 
-#include "sim/side_tables.hpp"
+#include "world/side_tables.hpp"
+#include "world/unit_predicates.hpp"
 #include "world/unit_record.hpp"
 
 namespace vnta {
@@ -85,8 +86,5 @@ bool time_lapse_allows_action(pjednotka unit, bool advance);
 pjednotka remote_operator_for(pjednotka unit);
 // The same walk for a person who already controls a vehicle.
 pjednotka active_remote_operator(pjednotka unit);
-// The apeman to use among the unit's occupants: an apeman at once, else the first apeman
-// engineer, soldier, kamikaze; nil when none.
-pjednotka best_apeman_inside(pjednotka unit);
 
 }  // namespace vnta

@@ -6,13 +6,13 @@
 #include "base/random_streams.hpp"
 #include "platform/error.hpp"
 #include "platform/program_profile.hpp"
-#include "script/mission_variables.hpp"
+#include "zuve/mission_variables.hpp"
 #include "sim/base_rules.hpp"
 #include "sim/hits.hpp"
 #include "sim/presentation_hooks.hpp"
-#include "sim/side_tables.hpp"
-#include "sim/sim_globals.hpp"
-#include "sim/task_list.hpp"
+#include "world/side_tables.hpp"
+#include "world/sim_globals.hpp"
+#include "world/task_list.hpp"
 #include "sim/unit_creation.hpp"
 #include "sim/weapon_use.hpp"
 #include "world/bases.hpp"
@@ -22,7 +22,7 @@
 #include "world/map_geometry.hpp"
 #include "world/unit_constants.hpp"
 #include "world/unit_predicates.hpp"
-#include "world/unit_stats.hpp"
+#include "sim/unit_stats.hpp"
 
 namespace vnta {
 

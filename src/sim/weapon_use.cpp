@@ -5,14 +5,14 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "path/job_search.hpp"
+#include "sim/job_search.hpp"
 #include "sim/action_choice.hpp"
-#include "sim/game_globals.hpp"
-#include "sim/multi_def.hpp"
-#include "sim/side_tables.hpp"
+#include "world/game_globals.hpp"
+#include "world/multi_def.hpp"
+#include "world/side_tables.hpp"
 #include "sim/sight.hpp"
-#include "sim/sim_globals.hpp"
-#include "sim/task_list.hpp"
+#include "world/sim_globals.hpp"
+#include "world/task_list.hpp"
 #include "world/def_environment.hpp"
 #include "world/def_people.hpp"
 #include "world/def_vehicles.hpp"
@@ -21,7 +21,7 @@
 #include "world/map_geometry.hpp"
 #include "world/unit_constants.hpp"
 #include "world/unit_predicates.hpp"
-#include "world/unit_stats.hpp"
+#include "sim/unit_stats.hpp"
 
 namespace vnta {
 

@@ -3,22 +3,22 @@
 #include <algorithm>
 
 #include "base/language_texts.hpp"
-#include "script/event_table.hpp"
-#include "script/script_threads.hpp"
+#include "zuve/event_table.hpp"
+#include "zuve/script_threads.hpp"
 #include "sim/experience.hpp"
-#include "sim/game_globals.hpp"
-#include "sim/mission_state.hpp"
-#include "sim/multi_def.hpp"
+#include "world/game_globals.hpp"
+#include "world/mission_state.hpp"
+#include "world/multi_def.hpp"
 #include "sim/side_statistics.hpp"
-#include "sim/side_tables.hpp"
-#include "sim/task_list.hpp"
+#include "world/side_tables.hpp"
+#include "world/task_list.hpp"
 #include "sim/unit_actions.hpp"
 #include "sim/unit_placement.hpp"
 #include "world/def_buildings.hpp"
 #include "world/def_vehicles.hpp"
 #include "world/unit_constants.hpp"
 #include "world/unit_predicates.hpp"
-#include "world/unit_stats.hpp"
+#include "sim/unit_stats.hpp"
 
 namespace vnta {
 

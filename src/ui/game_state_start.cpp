@@ -1,26 +1,26 @@
 #include "ui/game_state_start.hpp"
 
 #include "gfx/effect_options.hpp"
-#include "path/group_commands.hpp"
-#include "path/group_move.hpp"
+#include "groups/group_commands.hpp"
+#include "groups/group_move.hpp"
 #include "script/builtin_families.hpp"
-#include "script/mission_variables.hpp"
-#include "path/job_search.hpp"
+#include "zuve/mission_variables.hpp"
+#include "sim/job_search.hpp"
 #include "save/game_start.hpp"
 #include "sim/base_rules.hpp"
 #include "sim/cargo_drops.hpp"
-#include "sim/game_globals.hpp"
-#include "sim/game_screen_state.hpp"
+#include "world/game_globals.hpp"
+#include "world/game_screen_state.hpp"
 #include "sim/game_session.hpp"
 #include "sim/grass.hpp"
 #include "sim/hits.hpp"
 #include "sim/journeys.hpp"
-#include "sim/map_marks.hpp"
-#include "sim/mission_state.hpp"
-#include "sim/selection_state.hpp"
+#include "world/map_marks.hpp"
+#include "world/mission_state.hpp"
+#include "world/selection_state.hpp"
 #include "sim/side_statistics.hpp"
 #include "sim/side_contacts.hpp"
-#include "sim/side_tables.hpp"
+#include "world/side_tables.hpp"
 #include "sim/unit_ai.hpp"
 #include "sim/unit_creation.hpp"
 #include "sim/sight.hpp"
@@ -43,6 +43,7 @@ void init_game_state() {
     install_creation_hooks();
     install_dialog_log_hooks();
     install_script_dialog_log();
+    install_builtin_library();
     install_cargo_drop_hooks();
     install_job_search();
     install_mc_move_hooks();

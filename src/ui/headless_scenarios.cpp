@@ -8,16 +8,16 @@
 
 #include "base/data_files.hpp"
 #include "base/random_streams.hpp"
-#include "path/group_skirmish.hpp"
-#include "sim/side_tables.hpp"
+#include "groups/group_skirmish.hpp"
+#include "world/side_tables.hpp"
 #include "save/game_start.hpp"
-#include "script/code_cache.hpp"
+#include "zuve/code_cache.hpp"
 #include "world/definition_loader.hpp"
-#include "sim/game_globals.hpp"
+#include "world/game_globals.hpp"
 #include "sim/game_strings.hpp"
 #include "sim/base_rules.hpp"
 #include "sim/hits.hpp"
-#include "sim/task_list.hpp"
+#include "world/task_list.hpp"
 #include "sim/unit_creation.hpp"
 #include "sim/unit_placement.hpp"
 #include "world/bases.hpp"
@@ -32,7 +32,7 @@
 #include "world/unit_constants.hpp"
 #include "world/unit_predicates.hpp"
 #include "world/unit_record.hpp"
-#include "world/unit_stats.hpp"
+#include "sim/unit_stats.hpp"
 
 namespace vnta {
 

@@ -3,8 +3,7 @@
 #include <cmath>
 
 #include "platform/error.hpp"
-#include "sim/side_tables.hpp"
-#include "sim/weapon_links.hpp"
+#include "world/side_tables.hpp"
 #include "world/def_buildings.hpp"
 #include "world/def_people.hpp"
 #include "world/def_techs.hpp"

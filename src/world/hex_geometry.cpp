@@ -5,7 +5,7 @@
 
 #include "platform/error.hpp"
 #include "world/map_geometry.hpp"
-#include "sim/sim_globals.hpp"
+#include "world/sim_globals.hpp"
 #include "platform/program_profile.hpp"
 
 namespace vnta {

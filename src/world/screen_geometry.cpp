@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "sim/game_globals.hpp"
+#include "world/game_globals.hpp"
 #include "platform/dialogs.hpp"
 #include "platform/error.hpp"
 #include "platform/text_encoding.hpp"
 #include "world/map_geometry.hpp"
-#include "sim/sim_globals.hpp"
+#include "world/sim_globals.hpp"
 #include "platform/program_profile.hpp"
 
 namespace vnta {

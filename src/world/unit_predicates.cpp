@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "sim/game_globals.hpp"
+#include "world/game_globals.hpp"
 #include "platform/error.hpp"
 #include "world/hex_geometry.hpp"
-#include "sim/map_marks.hpp"
-#include "sim/side_tables.hpp"
-#include "sim/sight.hpp"
-#include "sim/sim_globals.hpp"
-#include "sim/task_list.hpp"
+#include "world/map_marks.hpp"
+#include "world/side_tables.hpp"
+#include "world/local_fog.hpp"
+#include "world/sim_globals.hpp"
+#include "world/task_list.hpp"
 #include "platform/program_profile.hpp"
 #include "world/bases.hpp"
 #include "world/def_buildings.hpp"
@@ -607,6 +607,27 @@ void leave_building(pjednotka carrier, pjednotka unit) {
     unit->inside = nullptr;
     request_panel_refresh(carrier, false);
     purge_enter_tasks(carrier);
+}
+
+pjednotka best_apeman_inside(pjednotka unit) {
+    if (!unit) return nullptr;
+    std::array<pjednotka, max_occupants + 1> inside{};
+    size_t count = 0;
+    if (unit->kind == kind_building) {
+        const size_t n = std::min<size_t>(unit->occupant_count, max_occupants);
+        for (size_t i = 1; i <= n; ++i) inside[count++] = unit->occupants[i];
+    } else if (unit->driver) {
+        inside[count++] = unit->driver;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        if (inside[i] && inside[i]->class_ == class_apeman) return inside[i];
+    }
+    for (uint8_t cls : {class_apeman_engineer, class_apeman_soldier, class_apeman_kamikaze}) {
+        for (size_t i = 0; i < count; ++i) {
+            if (inside[i] && inside[i]->class_ == cls) return inside[i];
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace vnta

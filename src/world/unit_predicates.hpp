@@ -141,4 +141,8 @@ void purge_enter_tasks(pjednotka unit);
 // Exception("Leave building error!") when it is in neither.
 void leave_building(pjednotka carrier, pjednotka unit);
 
+// The apeman to use among the unit's occupants: an apeman at once, else the first apeman
+// engineer, soldier, kamikaze; nil when none.
+pjednotka best_apeman_inside(pjednotka unit);
+
 }  // namespace vnta

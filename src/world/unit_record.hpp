@@ -419,25 +419,12 @@ pjednotka create_unit_structure(const tunitcreate& request, int32_t kind, int32_
 std::unique_ptr<tclovek> new_unit_record(const tunitcreate& request, uint8_t kind);
 // Releases a record's memory (clears its slot first). Nothing for nil.
 void destroy_unit_structure(pjednotka obj);
-// Removes a unit from the game with everything that hangs on it (see the steps in the code).
-// `force` is accepted and not consulted.
-void destroy_unit(pjednotka obj, bool create_dead_unit_record = true, bool force = false);
+// Frees a record: out of Jednotky or the unlisted list, its picture, portrait and tasks released,
+// every reference to it forgotten, then deleted.
+void release_record(pjednotka obj);
 // Makes the dead-unit record of a person from the same zero-filled record as
 // create_unit_structure, with the memorial values copied; nil when the table is full.
 pjednotka create_dead_unit(pjednotka person);
-// Per-kind release steps of destroy_unit.
-void release_common(pjednotka obj);
-void release_person(pjednotka obj);
-void release_vehicle(pjednotka obj);
-void release_building(pjednotka obj);
-// Takes a placed unit off the map with the units it holds.
-void take_off_map(pjednotka obj);
-// Remote-control links.
-bool unlink_remote_vehicle(pjednotka vehicle);
-void release_remote_vehicles(pjednotka person);
-bool link_vehicle_to_human(pjednotka vehicle, pjednotka person);
-// Removes every unit, corpse, environment object and battle flag and frees the map.
-void free_world();
 
 // Building occupants: appends (false when the list is full) and removes (later entries move
 // down; false when the unit is not an occupant).

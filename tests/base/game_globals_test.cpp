@@ -1,4 +1,4 @@
-#include "sim/game_globals.hpp"
+#include "world/game_globals.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,14 +10,14 @@
 #include "base/language_texts.hpp"
 #include "gfx/time_meter.hpp"
 #include "gfx/rect.hpp"
-#include "sim/multi_def.hpp"
-#include "sim/game_screen_state.hpp"
-#include "script/lexer.hpp"
+#include "world/multi_def.hpp"
+#include "world/game_screen_state.hpp"
+#include "zuve/lexer.hpp"
 #include "ui/game_state_start.hpp"
 #include "world/map_geometry.hpp"
-#include "sim/map_marks.hpp"
-#include "sim/mission_state.hpp"
-#include "sim/selection_state.hpp"
+#include "world/map_marks.hpp"
+#include "world/mission_state.hpp"
+#include "world/selection_state.hpp"
 #include "world/unit_record.hpp"
 
 namespace vnta {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "sim/game_globals.hpp"
+#include "world/game_globals.hpp"
 #include "world/map_geometry.hpp"
-#include "sim/sim_globals.hpp"
+#include "world/sim_globals.hpp"
 #include "platform/program_profile.hpp"
 
 namespace vnta {

@@ -1,7 +1,7 @@
 // The Attack group command: its passes on the ticks of its Registry's scans, the sweep while no
 // enemy is known, the end, the scoring that writes the side's target priorities, the orders to
 // its fighters, the retreat of wounded ones, its events and its kind block.
-#include "path/group_attack.hpp"
+#include "groups/group_attack.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "group_kind_support.hpp"
-#include "path/group_registry.hpp"
-#include "path/job_search.hpp"
+#include "groups/group_registry.hpp"
+#include "sim/job_search.hpp"
 #include "script/script_runner.hpp"
 #include "support/test_world.hpp"
 #include "world/hex_geometry.hpp"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "path/group_base.hpp"
-#include "path/group_commands.hpp"
-#include "sim/task_list.hpp"
+#include "groups/group_base.hpp"
+#include "groups/group_commands.hpp"
+#include "world/task_list.hpp"
 #include "script/script_runner.hpp"
 #include "support/test_world.hpp"
 #include "ui/headless_run.hpp"

@@ -2,7 +2,7 @@
 // research of what the side may research), the work it hands out to builders, assistants,
 // repairers and scientists, upgrades of complete buildings and laboratories, the lab finder, its
 // end and its saved-game block.
-#include "path/group_base.hpp"
+#include "groups/group_base.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,14 +11,15 @@
 #include <vector>
 
 #include "platform/files.hpp"
-#include "save/save_stream.hpp"
+#include "base/save_stream.hpp"
 #include "script/script_runner.hpp"
-#include "sim/side_tables.hpp"
-#include "sim/sim_globals.hpp"
+#include "world/side_tables.hpp"
+#include "world/sim_globals.hpp"
 #include "support/task_helpers.hpp"
 #include "support/mc_section.hpp"
 #include "support/test_world.hpp"
 #include "world/def_techs.hpp"
+#include "sim/unit_removal.hpp"
 
 namespace vnta {
 namespace {

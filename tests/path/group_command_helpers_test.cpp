@@ -1,6 +1,6 @@
 // The shared helpers of the group commands: list chains, fixed lists, places, strength records,
 // the strength comparison and their save forms.
-#include "path/group_command_helpers.hpp"
+#include "groups/group_command_helpers.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/files.hpp"
-#include "save/save_stream.hpp"
+#include "base/save_stream.hpp"
 #include "support/temp_dir.hpp"
 #include "support/test_world.hpp"
 #include "world/areas.hpp"

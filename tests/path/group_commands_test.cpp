@@ -1,6 +1,6 @@
 // The group-command pool: ids, the priority rule of membership, the kinds' rules through spy
 // kinds, the step order and the saved-game section.
-#include "path/group_commands.hpp"
+#include "groups/group_commands.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "path/group_command_helpers.hpp"
-#include "path/group_registry.hpp"
+#include "groups/group_command_helpers.hpp"
+#include "groups/group_registry.hpp"
 #include "platform/files.hpp"
-#include "save/save_stream.hpp"
+#include "base/save_stream.hpp"
 #include "script/script_runner.hpp"
 #include "support/mc_section.hpp"
 #include "support/temp_dir.hpp"

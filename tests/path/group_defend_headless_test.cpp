@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "path/group_commands.hpp"
-#include "path/group_defend.hpp"
-#include "path/group_registry.hpp"
+#include "groups/group_commands.hpp"
+#include "groups/group_defend.hpp"
+#include "groups/group_registry.hpp"
 #include "script/script_runner.hpp"
 #include "sim/base_rules.hpp"
 #include "sim/game_strings.hpp"

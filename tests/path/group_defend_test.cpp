@@ -1,16 +1,16 @@
 // The Defend group command: what a pass counts and commits against the Registry's enemies, the
 // order of preference, choosing and retraining people, giving everything back without enemies,
 // the end with its Registry and the kind block.
-#include "path/group_defend.hpp"
+#include "groups/group_defend.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "path/group_registry.hpp"
-#include "path/group_repair.hpp"
-#include "path/group_withdraw.hpp"
-#include "sim/side_tables.hpp"
+#include "groups/group_registry.hpp"
+#include "groups/group_repair.hpp"
+#include "groups/group_withdraw.hpp"
+#include "world/side_tables.hpp"
 #include "support/service_commands.hpp"
 
 namespace vnta {

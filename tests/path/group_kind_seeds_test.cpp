@@ -6,8 +6,8 @@
 #include <string>
 
 #include "group_kind_support.hpp"
-#include "path/group_attack.hpp"
-#include "path/group_patrol.hpp"
+#include "groups/group_attack.hpp"
+#include "groups/group_patrol.hpp"
 #include "support/test_world.hpp"
 
 namespace vnta {

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "path/group_commands.hpp"
-#include "path/group_registry.hpp"
+#include "groups/group_commands.hpp"
+#include "groups/group_registry.hpp"
 #include "platform/files.hpp"
-#include "save/save_stream.hpp"
-#include "script/script_value.hpp"
-#include "sim/task_list.hpp"
+#include "base/save_stream.hpp"
+#include "zuve/script_value.hpp"
+#include "world/task_list.hpp"
 #include "support/mc_section.hpp"
 #include "support/temp_dir.hpp"
 

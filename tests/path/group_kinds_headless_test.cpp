@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "path/group_commands.hpp"
+#include "groups/group_commands.hpp"
 #include "script/script_runner.hpp"
 #include "ui/headless_run.hpp"
 

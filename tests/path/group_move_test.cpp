@@ -1,7 +1,7 @@
 // The Move group command: members walking from waypoint to waypoint by their states, the
 // options that keep the group together and make it wait, blocked and stuck members, and the
 // kind block of the saved-game section.
-#include "path/group_move.hpp"
+#include "groups/group_move.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include "group_kind_support.hpp"
 #include "script/script_runner.hpp"
 #include "sim/clear_way.hpp"
-#include "sim/side_tables.hpp"
+#include "world/side_tables.hpp"
 #include "sim/step_setup.hpp"
 #include "sim/unit_placement.hpp"
 #include "support/test_world.hpp"

@@ -1,7 +1,7 @@
 // The Patrol group command: the patrol map of a named area or a circle, its ageing by the side's
 // sight, the threshold schedule that picks the hexes longest unseen, the orders to idle
 // patrollers, its events and its kind block.
-#include "path/group_patrol.hpp"
+#include "groups/group_patrol.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 #include "base/random_streams.hpp"
 #include "group_kind_support.hpp"
-#include "path/group_registry.hpp"
+#include "groups/group_registry.hpp"
 #include "script/script_runner.hpp"
 #include "world/areas.hpp"
 #include "world/map_geometry.hpp"

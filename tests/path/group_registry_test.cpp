@@ -1,6 +1,6 @@
 // The Registry group command: its refresh period, the expiry of registered enemies, its options,
 // the change rule of its event and the end of the commands built on it.
-#include "path/group_registry.hpp"
+#include "groups/group_registry.hpp"
 
 #include <gtest/gtest.h>
 

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "path/group_commands.hpp"
+#include "groups/group_commands.hpp"
 #include "script/script_runner.hpp"
 #include "support/event_log.hpp"
 #include "support/test_world.hpp"
 #include "ui/headless_run.hpp"
 #include "world/def_techs.hpp"
 #include "world/def_tuning.hpp"
-#include "world/unit_stats.hpp"
+#include "sim/unit_stats.hpp"
 
 namespace vnta {
 namespace {

@@ -1,6 +1,6 @@
 // The Repair group command: who works, who is served first, how many workers the need is worth,
 // retraining at a workplace, area finds, the safety test and the kind block.
-#include "path/group_repair.hpp"
+#include "groups/group_repair.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The Skirmish command: its saved block, its hooks, the planning step's tables (ranks, budget,
 // pools, crate keys, production and research choices) and the orders it gives.
-#include "path/group_skirmish.hpp"
+#include "groups/group_skirmish.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "path/group_skirmish_planner.hpp"
+#include "groups/group_skirmish_planner.hpp"
 #include "platform/files.hpp"
-#include "save/save_stream.hpp"
+#include "base/save_stream.hpp"
 #include "script/script_runner.hpp"
-#include "sim/task_list.hpp"
+#include "world/task_list.hpp"
 #include "sim/tick_steps.hpp"
 #include "support/mc_section.hpp"
 #include "support/temp_dir.hpp"

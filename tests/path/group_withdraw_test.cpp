@@ -1,11 +1,11 @@
 // The Withdraw group command: units withdrawn below their low limit and given back at the high
 // one, the keep area, drivers taken with their vehicles, the orders by area, the link to a Repair
 // command and the kind block.
-#include "path/group_withdraw.hpp"
+#include "groups/group_withdraw.hpp"
 
 #include <gtest/gtest.h>
 
-#include "path/group_repair.hpp"
+#include "groups/group_repair.hpp"
 #include "support/service_commands.hpp"
 
 namespace vnta {

@@ -1,16 +1,16 @@
 // The job search of idle units: which job a unit takes up, where it goes, and retreats.
 #include <gtest/gtest.h>
 
-#include "path/job_search.hpp"
+#include "sim/job_search.hpp"
 #include "path/path_search.hpp"
 #include "path/search_goals.hpp"
 #include "path/search_state.hpp"
-#include "sim/game_globals.hpp"
-#include "sim/multi_def.hpp"
+#include "world/game_globals.hpp"
+#include "world/multi_def.hpp"
 #include "sim/sight.hpp"
-#include "sim/side_tables.hpp"
-#include "sim/sim_globals.hpp"
-#include "sim/task_list.hpp"
+#include "world/side_tables.hpp"
+#include "world/sim_globals.hpp"
+#include "world/task_list.hpp"
 #include "sim/terrain_data.hpp"
 #include "sim/tick_steps.hpp"
 #include "support/test_world.hpp"

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "script/script_runner.hpp"
-#include "sim/task_list.hpp"
+#include "world/task_list.hpp"
 #include "support/test_world.hpp"
 #include "ui/headless_run.hpp"
 #include "world/def_techs.hpp"
 #include "world/def_tuning.hpp"
-#include "world/unit_stats.hpp"
+#include "sim/unit_stats.hpp"
 
 namespace vnta {
 namespace {

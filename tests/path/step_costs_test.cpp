@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "path/step_costs.hpp"
-#include "sim/game_globals.hpp"
-#include "sim/move_costs.hpp"
+#include "world/game_globals.hpp"
+#include "world/move_costs.hpp"
 #include "sim/terrain_data.hpp"
 #include "support/test_world.hpp"
 #include "world/def_environment.hpp"

@@ -10,10 +10,10 @@
 
 #include "campaign_fixture.hpp"
 #include "save/mission_loader.hpp"
-#include "script/engine_variables.hpp"
-#include "script/mission_variables.hpp"
+#include "zuve/engine_variables.hpp"
+#include "zuve/mission_variables.hpp"
 #include "sim/mission_end.hpp"
-#include "sim/mission_state.hpp"
+#include "world/mission_state.hpp"
 #include "sim/side_statistics.hpp"
 #include "support/test_world.hpp"
 #include "ui/game_state_start.hpp"

@@ -10,13 +10,14 @@
 #include "base/language_state.hpp"
 #include "platform/text_encoding.hpp"
 #include "save/mission_sources.hpp"
-#include "save/save_stream.hpp"
+#include "base/save_stream.hpp"
 #include "save/world_state.hpp"
-#include "script/lexer.hpp"
-#include "sim/mission_state.hpp"
+#include "zuve/lexer.hpp"
+#include "world/mission_state.hpp"
 #include "support/temp_dir.hpp"
 #include "support/test_world.hpp"
 #include "world/map_geometry.hpp"
+#include "sim/unit_removal.hpp"
 
 namespace vnta {
 namespace {

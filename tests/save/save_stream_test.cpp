@@ -1,4 +1,4 @@
-#include "save/save_stream.hpp"
+#include "base/save_stream.hpp"
 
 #include <gtest/gtest.h>
 

@@ -17,9 +17,10 @@
 #include "save/dialog_log_file.hpp"
 #include "save/game_start.hpp"
 #include "save/saved_game_loader.hpp"
-#include "script/unit_identifiers.hpp"
-#include "sim/mission_state.hpp"
+#include "zuve/unit_identifiers.hpp"
+#include "world/mission_state.hpp"
 #include "sim/side_statistics.hpp"
+#include "sim/unit_removal.hpp"
 #include "support/test_world.hpp"
 #include "world/unit_record.hpp"
 

@@ -10,12 +10,12 @@
 #include "platform/dialogs.hpp"
 #include "platform/error.hpp"
 #include "save/script_state.hpp"
-#include "script/engine_variables.hpp"
-#include "script/interpreter.hpp"
-#include "script/mission_variables.hpp"
+#include "zuve/engine_variables.hpp"
+#include "zuve/interpreter.hpp"
+#include "zuve/mission_variables.hpp"
 #include "script/script_runner.hpp"
-#include "script/script_threads.hpp"
-#include "sim/sim_globals.hpp"
+#include "zuve/script_threads.hpp"
+#include "world/sim_globals.hpp"
 
 namespace vnta {
 namespace {

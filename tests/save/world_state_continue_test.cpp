@@ -5,10 +5,10 @@
 #include <memory>
 #include <vector>
 
-#include "save/save_stream.hpp"
+#include "base/save_stream.hpp"
 #include "save/world_state.hpp"
-#include "sim/game_globals.hpp"
-#include "sim/sim_globals.hpp"
+#include "world/game_globals.hpp"
+#include "world/sim_globals.hpp"
 #include "support/temp_dir.hpp"
 #include "sim/experience.hpp"
 #include "sim/game_session.hpp"

@@ -5,8 +5,8 @@
 
 #include "../support/test_world.hpp"
 #include "script/script_runner.hpp"
-#include "sim/game_globals.hpp"
-#include "sim/side_tables.hpp"
+#include "world/game_globals.hpp"
+#include "world/side_tables.hpp"
 #include "sim/view_scroll.hpp"
 #include "world/screen_geometry.hpp"
 

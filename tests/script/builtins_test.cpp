@@ -8,12 +8,13 @@
 #include "base/language_state.hpp"
 #include "base/random_streams.hpp"
 #include "platform/text_encoding.hpp"
-#include "script/builtin_calls.hpp"
-#include "script/builtin_table.hpp"
-#include "script/mission_variables.hpp"
+#include "script/builtin_families.hpp"
+#include "zuve/builtin_calls.hpp"
+#include "zuve/builtin_table.hpp"
+#include "zuve/mission_variables.hpp"
 #include "script/script_runner.hpp"
-#include "script/script_threads.hpp"
-#include "sim/multi_def.hpp"
+#include "zuve/script_threads.hpp"
+#include "world/multi_def.hpp"
 
 namespace vnta {
 namespace {

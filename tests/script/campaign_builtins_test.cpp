@@ -12,10 +12,10 @@
 #include "../support/test_world.hpp"
 #include "save/campaign_state.hpp"
 #include "script/campaign_screens.hpp"
-#include "script/mission_variables.hpp"
+#include "zuve/mission_variables.hpp"
 #include "script/script_runner.hpp"
 #include "sim/experience.hpp"
-#include "sim/mission_state.hpp"
+#include "world/mission_state.hpp"
 #include "world/def_people.hpp"
 
 namespace vnta {

@@ -11,7 +11,7 @@
 #include "base/random_streams.hpp"
 #include "save/campaign_state.hpp"
 #include "script/builtin_families.hpp"
-#include "script/mission_variables.hpp"
+#include "zuve/mission_variables.hpp"
 #include "script/script_runner.hpp"
 #include "sim/experience.hpp"
 

@@ -13,13 +13,13 @@
 #include "base/byte_order.hpp"
 #include "platform/files.hpp"
 #include "platform/program_dir.hpp"
-#include "script/code_cache.hpp"
-#include "script/identifiers.hpp"
-#include "script/instruction_set.hpp"
-#include "script/interpreter.hpp"
-#include "script/lexer.hpp"
+#include "zuve/code_cache.hpp"
+#include "zuve/identifiers.hpp"
+#include "zuve/instruction_set.hpp"
+#include "zuve/interpreter.hpp"
+#include "zuve/lexer.hpp"
 #include "script/script_runner.hpp"
-#include "script/script_threads.hpp"
+#include "zuve/script_threads.hpp"
 
 namespace vnta {
 namespace {

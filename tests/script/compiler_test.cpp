@@ -1,6 +1,6 @@
 // The compiler: golden code-word dumps (mode "code" of tests/script/golden), every compile error
 // text with its line, and the code of the constructs whose words the language fixes.
-#include "script/compiler.hpp"
+#include "zuve/compiler.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,14 +11,14 @@
 
 #include "base/text_file.hpp"
 #include "golden_harness.hpp"
-#include "script/event_table.hpp"
-#include "script/identifiers.hpp"
-#include "script/instruction_set.hpp"
-#include "script/interpreter.hpp"
-#include "script/lexer.hpp"
-#include "script/linker.hpp"
+#include "zuve/event_table.hpp"
+#include "zuve/identifiers.hpp"
+#include "zuve/instruction_set.hpp"
+#include "zuve/interpreter.hpp"
+#include "zuve/lexer.hpp"
+#include "zuve/linker.hpp"
 #include "script/script_runner.hpp"
-#include "script/script_threads.hpp"
+#include "zuve/script_threads.hpp"
 
 namespace vnta::test {
 namespace {

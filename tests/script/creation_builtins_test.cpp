@@ -9,7 +9,7 @@
 #include "../support/box_area.hpp"
 #include "../support/test_world.hpp"
 #include "base/random_streams.hpp"
-#include "script/mission_variables.hpp"
+#include "zuve/mission_variables.hpp"
 #include "script/script_runner.hpp"
 #include "sim/side_contacts.hpp"
 #include "sim/sync_check.hpp"

@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "script/engine_variables.hpp"
-#include "script/mission_variables.hpp"
-#include "script/name_hooks.hpp"
+#include "zuve/engine_variables.hpp"
+#include "zuve/mission_variables.hpp"
+#include "zuve/name_hooks.hpp"
 #include "script/script_runner.hpp"
-#include "script/script_threads.hpp"
-#include "sim/game_globals.hpp"
-#include "sim/sim_globals.hpp"
+#include "zuve/script_threads.hpp"
+#include "world/game_globals.hpp"
+#include "world/sim_globals.hpp"
 
 namespace vnta {
 namespace {

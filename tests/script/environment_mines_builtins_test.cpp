@@ -15,7 +15,7 @@
 #include "base/random_streams.hpp"
 #include "script/script_runner.hpp"
 #include "sim/hits.hpp"
-#include "sim/map_marks.hpp"
+#include "world/map_marks.hpp"
 #include "sim/side_contacts.hpp"
 #include "sim/unit_creation.hpp"
 #include "world/areas.hpp"

@@ -12,7 +12,7 @@
 #include "area_script_fixture.hpp"
 #include "base/random_streams.hpp"
 #include "script/script_runner.hpp"
-#include "sim/map_marks.hpp"
+#include "world/map_marks.hpp"
 #include "sim/sync_check.hpp"
 #include "world/areas.hpp"
 #include "world/battle_flags.hpp"

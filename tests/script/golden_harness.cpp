@@ -8,11 +8,11 @@
 #include <stdexcept>
 
 #include "platform/text_encoding.hpp"
-#include "script/identifiers.hpp"
-#include "script/lexer.hpp"
-#include "script/name_hooks.hpp"
-#include "script/sorted_name_list.hpp"
-#include "script/unit_identifiers.hpp"
+#include "zuve/identifiers.hpp"
+#include "zuve/lexer.hpp"
+#include "zuve/name_hooks.hpp"
+#include "zuve/sorted_name_list.hpp"
+#include "zuve/unit_identifiers.hpp"
 #include "world/areas.hpp"
 #include "world/unit_record.hpp"
 

@@ -8,7 +8,7 @@
 #include "base/text_file.hpp"
 #include "golden_harness.hpp"
 #include "platform/files.hpp"
-#include "script/lexer.hpp"
+#include "zuve/lexer.hpp"
 
 namespace vnta::test {
 namespace {

@@ -5,11 +5,12 @@
 
 #include <string>
 
-#include "path/group_command_helpers.hpp"
-#include "path/group_commands.hpp"
+#include "groups/group_command_helpers.hpp"
+#include "groups/group_commands.hpp"
 #include "platform/error.hpp"
 #include "script/script_runner.hpp"
 #include "support/test_world.hpp"
+#include "sim/unit_removal.hpp"
 
 namespace vnta {
 namespace {

@@ -1,6 +1,6 @@
 // The interpreter, tested through real scripts run by the headless runner, and through raw code
 // words for the instructions that the compiler never emits and for damaged code.
-#include "script/interpreter.hpp"
+#include "zuve/interpreter.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +15,12 @@
 #include "../../fuzz/script_modules.hpp"
 
 #include "base/random_streams.hpp"
-#include "script/builtin_calls.hpp"
-#include "script/compiler.hpp"
-#include "script/identifiers.hpp"
-#include "script/instruction_set.hpp"
+#include "zuve/builtin_calls.hpp"
+#include "zuve/compiler.hpp"
+#include "zuve/identifiers.hpp"
+#include "zuve/instruction_set.hpp"
 #include "script/script_runner.hpp"
-#include "script/script_threads.hpp"
+#include "zuve/script_threads.hpp"
 #include "support/small_stack.hpp"
 
 namespace vnta {

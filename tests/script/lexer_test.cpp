@@ -1,4 +1,4 @@
-#include "script/lexer.hpp"
+#include "zuve/lexer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +14,10 @@
 #include "platform/error.hpp"
 #include "platform/files.hpp"
 #include "platform/text_encoding.hpp"
-#include "script/event_table.hpp"
-#include "script/name_hooks.hpp"
-#include "script/named_constants.hpp"
-#include "script/unit_identifiers.hpp"
+#include "zuve/event_table.hpp"
+#include "zuve/name_hooks.hpp"
+#include "zuve/named_constants.hpp"
+#include "zuve/unit_identifiers.hpp"
 #include "world/areas.hpp"
 #include "support/temp_dir.hpp"
 #include "world/unit_record.hpp"

@@ -1,4 +1,4 @@
-#include "script/linker.hpp"
+#include "zuve/linker.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "platform/text_encoding.hpp"
-#include "script/identifiers.hpp"
-#include "script/instruction_set.hpp"
-#include "script/lexer.hpp"
-#include "script/name_hooks.hpp"
+#include "zuve/identifiers.hpp"
+#include "zuve/instruction_set.hpp"
+#include "zuve/lexer.hpp"
+#include "zuve/name_hooks.hpp"
 
 namespace vnta {
 namespace {

@@ -9,9 +9,9 @@
 
 #include "base/random_streams.hpp"
 #include "script/builtin_families.hpp"
-#include "script/script_threads.hpp"
+#include "zuve/script_threads.hpp"
 #include "script/script_runner.hpp"
-#include "sim/multi_def.hpp"
+#include "world/multi_def.hpp"
 
 namespace vnta {
 namespace {

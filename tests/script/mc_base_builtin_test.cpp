@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "path/group_base.hpp"
-#include "path/group_commands.hpp"
+#include "groups/group_base.hpp"
+#include "groups/group_commands.hpp"
 #include "script/script_runner.hpp"
 #include "support/test_world.hpp"
 

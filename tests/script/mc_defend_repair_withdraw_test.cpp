@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "path/group_defend.hpp"
-#include "path/group_repair.hpp"
-#include "path/group_withdraw.hpp"
+#include "groups/group_defend.hpp"
+#include "groups/group_repair.hpp"
+#include "groups/group_withdraw.hpp"
 #include "support/service_commands.hpp"
 
 namespace vnta {

@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "path/group_attack.hpp"
-#include "path/group_commands.hpp"
-#include "path/group_patrol.hpp"
+#include "groups/group_attack.hpp"
+#include "groups/group_commands.hpp"
+#include "groups/group_patrol.hpp"
 #include "script/script_runner.hpp"
-#include "sim/task_list.hpp"
+#include "world/task_list.hpp"
 #include "support/test_world.hpp"
 
 namespace vnta {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "path/group_skirmish.hpp"
+#include "groups/group_skirmish.hpp"
 #include "script/script_runner.hpp"
 #include "support/test_world.hpp"
 

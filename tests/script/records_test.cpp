@@ -1,4 +1,4 @@
-#include "script/script_records.hpp"
+#include "zuve/script_records.hpp"
 
 #include <gtest/gtest.h>
 

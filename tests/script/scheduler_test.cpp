@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "script/builtin_calls.hpp"
-#include "script/mission_variables.hpp"
+#include "zuve/builtin_calls.hpp"
+#include "zuve/mission_variables.hpp"
 #include "script/script_runner.hpp"
-#include "script/script_threads.hpp"
+#include "zuve/script_threads.hpp"
 
 namespace vnta {
 namespace {

@@ -7,13 +7,13 @@
 
 #include "../support/script_lists.hpp"
 #include "../support/test_world.hpp"
-#include "script/engine_variables.hpp"
-#include "script/script_records.hpp"
+#include "zuve/engine_variables.hpp"
+#include "zuve/script_records.hpp"
 #include "script/script_runner.hpp"
 #include "script/script_orders.hpp"
 #include "sim/game_string_interpreter.hpp"
 #include "sim/game_strings.hpp"
-#include "sim/task_list.hpp"
+#include "world/task_list.hpp"
 #include "world/areas.hpp"
 
 namespace vnta {

@@ -7,10 +7,10 @@
 
 #include "../support/test_world.hpp"
 #include "save/campaign.hpp"
-#include "script/mission_variables.hpp"
+#include "zuve/mission_variables.hpp"
 #include "script/script_runner.hpp"
-#include "sim/multi_def.hpp"
-#include "sim/sim_globals.hpp"
+#include "world/multi_def.hpp"
+#include "world/sim_globals.hpp"
 
 namespace vnta {
 namespace {

@@ -9,11 +9,11 @@
 #include "base/language_texts.hpp"
 #include "platform/dialogs.hpp"
 #include "platform/text_encoding.hpp"
-#include "script/engine_variables.hpp"
-#include "script/mission_variables.hpp"
+#include "zuve/engine_variables.hpp"
+#include "zuve/mission_variables.hpp"
 #include "script/script_presentation.hpp"
 #include "script/script_runner.hpp"
-#include "sim/mission_state.hpp"
+#include "world/mission_state.hpp"
 #include "sim/side_statistics.hpp"
 
 namespace vnta {

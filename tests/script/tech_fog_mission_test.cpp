@@ -17,13 +17,13 @@
 #include "script/campaign_screens.hpp"
 #include "script/mission_objectives.hpp"
 #include "script/script_runner.hpp"
-#include "sim/game_globals.hpp"
+#include "world/game_globals.hpp"
 #include "sim/game_session.hpp"
-#include "sim/mission_state.hpp"
+#include "world/mission_state.hpp"
 #include "sim/side_statistics.hpp"
-#include "sim/side_tables.hpp"
+#include "world/side_tables.hpp"
 #include "sim/sight.hpp"
-#include "sim/sim_globals.hpp"
+#include "world/sim_globals.hpp"
 #include "sim/value_previews.hpp"
 #include "world/areas.hpp"
 #include "world/def_techs.hpp"
@@ -31,7 +31,7 @@
 #include "world/map_geometry.hpp"
 #include "platform/text_encoding.hpp"
 #include "world/unit_predicates.hpp"
-#include "world/unit_stats.hpp"
+#include "sim/unit_stats.hpp"
 
 namespace vnta {
 namespace {

@@ -19,7 +19,7 @@
 #include "world/areas.hpp"
 #include "world/def_environment.hpp"
 #include "world/def_techs.hpp"
-#include "world/unit_stats.hpp"
+#include "sim/unit_stats.hpp"
 
 namespace vnta {
 namespace {

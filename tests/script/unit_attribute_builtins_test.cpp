@@ -10,10 +10,10 @@
 #include "base/random_streams.hpp"
 #include "script/script_runner.hpp"
 #include "sim/experience.hpp"
-#include "sim/game_screen_state.hpp"
-#include "sim/map_marks.hpp"
+#include "world/game_screen_state.hpp"
+#include "world/map_marks.hpp"
 #include "sim/sight.hpp"
-#include "sim/task_list.hpp"
+#include "world/task_list.hpp"
 #include "world/areas.hpp"
 #include "world/hex_geometry.hpp"
 

@@ -8,7 +8,7 @@
 
 #include "../support/script_lists.hpp"
 #include "../support/test_world.hpp"
-#include "script/script_records.hpp"
+#include "zuve/script_records.hpp"
 #include "script/unit_filter.hpp"
 #include "world/areas.hpp"
 

@@ -12,7 +12,7 @@
 #include "script/script_runner.hpp"
 #include "sim/experience.hpp"
 #include "sim/sync_check.hpp"
-#include "sim/task_list.hpp"
+#include "world/task_list.hpp"
 #include "world/areas.hpp"
 
 namespace vnta {

@@ -1,4 +1,4 @@
-#include "script/script_value.hpp"
+#include "zuve/script_value.hpp"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "script/mission_variables.hpp"
+#include "zuve/mission_variables.hpp"
 #include "sim/step_setup.hpp"
-#include "sim/task_list.hpp"
+#include "world/task_list.hpp"
 #include "sim/tick_steps.hpp"
 #include "support/test_world.hpp"
 #include "world/def_techs.hpp"

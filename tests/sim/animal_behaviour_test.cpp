@@ -5,8 +5,9 @@
 
 #include "base/random_streams.hpp"
 #include "sim/animal_behaviour.hpp"
-#include "sim/sim_globals.hpp"
-#include "sim/task_list.hpp"
+#include "sim/unit_removal.hpp"
+#include "world/sim_globals.hpp"
+#include "world/task_list.hpp"
 #include "sim/unit_step.hpp"
 #include "support/test_world.hpp"
 #include "world/hex_geometry.hpp"

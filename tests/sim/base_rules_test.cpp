@@ -3,8 +3,8 @@
 
 #include "base/random_streams.hpp"
 #include "sim/base_rules.hpp"
-#include "sim/map_marks.hpp"
-#include "sim/side_tables.hpp"
+#include "world/map_marks.hpp"
+#include "world/side_tables.hpp"
 #include "support/test_world.hpp"
 #include "world/def_techs.hpp"
 #include "world/unit_predicates.hpp"

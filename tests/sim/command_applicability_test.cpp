@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "sim/command_applicability.hpp"
-#include "sim/selection_state.hpp"
-#include "sim/side_tables.hpp"
+#include "world/selection_state.hpp"
+#include "world/side_tables.hpp"
 #include "sim/unit_placement.hpp"
 #include "support/test_world.hpp"
 #include "world/def_environment.hpp"

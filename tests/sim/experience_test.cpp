@@ -6,7 +6,7 @@
 
 #include "base/random_streams.hpp"
 #include "sim/experience.hpp"
-#include "sim/mission_state.hpp"
+#include "world/mission_state.hpp"
 #include "support/test_world.hpp"
 #include "world/def_tuning.hpp"
 

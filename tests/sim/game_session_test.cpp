@@ -9,16 +9,16 @@
 #include <vector>
 
 #include "base/settings_tree.hpp"
-#include "script/mission_variables.hpp"
-#include "script/script_value.hpp"
-#include "sim/game_globals.hpp"
+#include "zuve/mission_variables.hpp"
+#include "zuve/script_value.hpp"
+#include "world/game_globals.hpp"
 #include "sim/game_session.hpp"
 #include "sim/game_strings.hpp"
-#include "sim/multi_def.hpp"
+#include "world/multi_def.hpp"
 #include "sim/presentation_hooks.hpp"
-#include "sim/side_tables.hpp"
-#include "sim/sim_globals.hpp"
-#include "sim/task_list.hpp"
+#include "world/side_tables.hpp"
+#include "world/sim_globals.hpp"
+#include "world/task_list.hpp"
 #include "support/temp_dir.hpp"
 #include "support/test_world.hpp"
 

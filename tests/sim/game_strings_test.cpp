@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "base/log_channels.hpp"
-#include "sim/multi_def.hpp"
+#include "world/multi_def.hpp"
 #include "sim/game_strings.hpp"
-#include "sim/sim_globals.hpp"
-#include "sim/task_list.hpp"
+#include "world/sim_globals.hpp"
+#include "world/task_list.hpp"
 #include "support/test_world.hpp"
 
 namespace vnta {

@@ -5,11 +5,12 @@
 #include <utility>
 #include <vector>
 
-#include "script/mission_variables.hpp"
+#include "zuve/mission_variables.hpp"
 #include "sim/health.hpp"
 #include "sim/hits.hpp"
+#include "sim/unit_removal.hpp"
 #include "support/test_world.hpp"
-#include "sim/task_list.hpp"
+#include "world/task_list.hpp"
 #include "world/hex_geometry.hpp"
 #include "world/def_buildings.hpp"
 #include "world/corpses.hpp"

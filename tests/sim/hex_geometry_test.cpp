@@ -6,7 +6,7 @@
 #include <random>
 
 #include "map_test_support.hpp"
-#include "sim/sim_globals.hpp"
+#include "world/sim_globals.hpp"
 #include "platform/program_profile.hpp"
 
 namespace vnta {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "base/language_texts.hpp"
-#include "script/mission_variables.hpp"
-#include "sim/mission_state.hpp"
+#include "zuve/mission_variables.hpp"
+#include "world/mission_state.hpp"
 
 namespace vnta {
 namespace {

@@ -10,12 +10,12 @@
 
 #include "base/log_channels.hpp"
 #include "platform/files.hpp"
-#include "script/mission_variables.hpp"
+#include "zuve/mission_variables.hpp"
 #include "sim/game_string_interpreter.hpp"
 #include "sim/game_strings.hpp"
 #include "sim/order_encoders.hpp"
 #include "sim/side_options.hpp"
-#include "sim/task_list.hpp"
+#include "world/task_list.hpp"
 #include "support/temp_dir.hpp"
 #include "support/test_world.hpp"
 

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "sim/game_globals.hpp"
+#include "world/game_globals.hpp"
 #include "base/random_streams.hpp"
 #include "script/script_runner.hpp"
 #include "world/areas.hpp"
 #include "sim/game_string_interpreter.hpp"
 #include "sim/presentation_hooks.hpp"
-#include "sim/side_tables.hpp"
-#include "sim/task_list.hpp"
+#include "world/side_tables.hpp"
+#include "world/task_list.hpp"
 #include "support/test_world.hpp"
 
 namespace vnta {

@@ -5,7 +5,7 @@
 
 #include "base/random_streams.hpp"
 #include "world/hex_geometry.hpp"
-#include "sim/map_marks.hpp"
+#include "world/map_marks.hpp"
 #include "sim/unit_placement.hpp"
 #include "support/test_world.hpp"
 

@@ -2,10 +2,11 @@
 // lay a charge, which buildings can act with their crew and when a bunker or turret can fight.
 #include <gtest/gtest.h>
 
-#include "sim/side_tables.hpp"
-#include "sim/task_list.hpp"
+#include "world/side_tables.hpp"
+#include "world/task_list.hpp"
 #include "world/unit_predicates.hpp"
 #include "support/test_world.hpp"
+#include "sim/unit_removal.hpp"
 
 namespace vnta {
 namespace {

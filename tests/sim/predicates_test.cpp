@@ -1,12 +1,13 @@
 // Truth tables of the unit predicates over a small world built in code.
 #include <gtest/gtest.h>
 
-#include "sim/side_tables.hpp"
-#include "sim/task_list.hpp"
+#include "world/side_tables.hpp"
+#include "world/task_list.hpp"
 #include "world/def_buildings.hpp"
 #include "world/def_techs.hpp"
 #include "world/unit_predicates.hpp"
 #include "support/test_world.hpp"
+#include "sim/unit_removal.hpp"
 
 namespace vnta {
 namespace {

@@ -4,8 +4,9 @@
 #include <tuple>
 
 #include "base/language_texts.hpp"
-#include "sim/game_globals.hpp"
+#include "world/game_globals.hpp"
 #include "sim/side_statistics.hpp"
+#include "sim/unit_removal.hpp"
 #include "sim/value_previews.hpp"
 #include "support/test_world.hpp"
 #include "ui/headless_run.hpp"

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "sim/side_tables.hpp"
+#include "world/side_tables.hpp"
 #include "sim/unit_placement.hpp"
 #include "support/test_world.hpp"
 #include "world/def_techs.hpp"

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "sim/move_costs.hpp"
+#include "world/move_costs.hpp"
 #include "sim/step_setup.hpp"
-#include "sim/task_list.hpp"
+#include "world/task_list.hpp"
 #include "support/test_world.hpp"
 #include "world/def_tuning.hpp"
 #include "world/hex_geometry.hpp"

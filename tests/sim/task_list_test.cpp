@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "sim/task_list.hpp"
+#include "world/task_list.hpp"
 #include "world/def_tuning.hpp"
 #include "support/test_world.hpp"
 

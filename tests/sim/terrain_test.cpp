@@ -8,9 +8,10 @@
 #include <sstream>
 #include <string>
 
+#include "path/search_state.hpp"
 #include "sim/grass.hpp"
 #include "sim/map_test_support.hpp"
-#include "sim/move_costs.hpp"
+#include "world/move_costs.hpp"
 #include "sim/terrain_data.hpp"
 #include "world/def_environment.hpp"
 #include "world/environment_objects.hpp"

@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "base/random_streams.hpp"
-#include "sim/mission_state.hpp"
+#include "world/mission_state.hpp"
 #include "sim/unit_creation.hpp"
+#include "sim/unit_removal.hpp"
 #include "world/def_environment.hpp"
 #include "world/def_people.hpp"
 #include "world/def_tuning.hpp"

@@ -9,13 +9,13 @@
 #include "gfx/effect_options.hpp"
 #include "platform/text_encoding.hpp"
 #include "sim/game_session.hpp"
-#include "sim/task_list.hpp"
+#include "world/task_list.hpp"
 #include "sim/unit_info_texts.hpp"
 #include "support/test_world.hpp"
 #include "world/def_sides.hpp"
 #include "world/def_techs.hpp"
 #include "world/def_texts.hpp"
-#include "world/unit_stats.hpp"
+#include "sim/unit_stats.hpp"
 
 namespace vnta {
 namespace {

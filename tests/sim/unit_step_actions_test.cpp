@@ -8,13 +8,13 @@
 #include <optional>
 #include <vector>
 
-#include "script/mission_variables.hpp"
+#include "zuve/mission_variables.hpp"
 #include "sim/action_choice.hpp"
 #include "sim/action_completion.hpp"
 #include "sim/action_ticks.hpp"
 #include "sim/base_rules.hpp"
 #include "sim/step_setup.hpp"
-#include "sim/task_list.hpp"
+#include "world/task_list.hpp"
 #include "sim/tick_steps.hpp"
 #include "sim/unit_step.hpp"
 #include "sim/hits.hpp"

@@ -5,16 +5,16 @@
 #include <vector>
 
 #include "sim/action_choice.hpp"
-#include "sim/game_globals.hpp"
+#include "world/game_globals.hpp"
 #include "sim/side_statistics.hpp"
 #include "sim/step_setup.hpp"
-#include "sim/task_list.hpp"
+#include "world/task_list.hpp"
 #include "sim/unit_step.hpp"
 #include "support/task_helpers.hpp"
 #include "support/test_world.hpp"
 #include "world/def_techs.hpp"
 #include "world/def_tuning.hpp"
-#include "world/unit_stats.hpp"
+#include "sim/unit_stats.hpp"
 
 namespace vnta {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "sim/side_tables.hpp"
+#include "world/side_tables.hpp"
 #include "ui/headless_run.hpp"
 #include "world/bases.hpp"
 #include "world/unit_record.hpp"

@@ -7,7 +7,7 @@
 #include "base/random_streams.hpp"
 #include "world/hex_geometry.hpp"
 #include "sim/presentation_hooks.hpp"
-#include "sim/task_list.hpp"
+#include "world/task_list.hpp"
 #include "sim/unit_tasks.hpp"
 #include "support/test_world.hpp"
 #include "world/def_tuning.hpp"

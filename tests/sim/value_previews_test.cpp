@@ -13,7 +13,7 @@
 #include "support/demo_data.hpp"
 #include "support/temp_dir.hpp"
 #include "support/test_world.hpp"
-#include "world/unit_stats.hpp"
+#include "sim/unit_stats.hpp"
 
 namespace vnta {
 namespace {

@@ -1,8 +1,8 @@
 // View scrolling: the glide to a point, the wheel, the screen edges and the game-screen keys.
 #include <gtest/gtest.h>
 
-#include "sim/game_globals.hpp"
-#include "script/mission_variables.hpp"
+#include "world/game_globals.hpp"
+#include "zuve/mission_variables.hpp"
 #include "script/script_runner.hpp"
 #include "sim/presentation_hooks.hpp"
 #include "sim/view_scroll.hpp"

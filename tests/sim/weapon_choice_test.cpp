@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "sim/action_choice.hpp"
-#include "sim/game_globals.hpp"
-#include "sim/multi_def.hpp"
-#include "sim/task_list.hpp"
+#include "world/game_globals.hpp"
+#include "world/multi_def.hpp"
+#include "world/task_list.hpp"
 #include "sim/weapon_use.hpp"
 #include "support/test_world.hpp"
 #include "world/hex_geometry.hpp"

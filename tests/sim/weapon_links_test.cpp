@@ -8,7 +8,7 @@
 
 #include "base/random_streams.hpp"
 #include "sim/sight.hpp"
-#include "world/unit_stats.hpp"
+#include "sim/unit_stats.hpp"
 #include "support/test_world.hpp"
 #include "world/def_environment.hpp"
 #include "world/def_techs.hpp"

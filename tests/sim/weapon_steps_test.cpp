@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "script/mission_variables.hpp"
+#include "zuve/mission_variables.hpp"
 #include "sim/base_rules.hpp"
 #include "sim/weapon_use.hpp"
 #include "support/test_world.hpp"

@@ -7,11 +7,11 @@
 
 #include "base/language_texts.hpp"
 #include "sim/experience.hpp"
-#include "sim/mission_state.hpp"
+#include "world/mission_state.hpp"
 #include "sim/side_statistics.hpp"
 #include "sim/work_effects.hpp"
 #include "support/test_world.hpp"
-#include "world/unit_stats.hpp"
+#include "sim/unit_stats.hpp"
 
 namespace vnta {
 namespace {

@@ -4,9 +4,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "path/group_commands.hpp"
+#include "groups/group_commands.hpp"
 #include "platform/files.hpp"
-#include "save/save_stream.hpp"
+#include "base/save_stream.hpp"
 #include "support/temp_dir.hpp"
 
 namespace vnta::test {

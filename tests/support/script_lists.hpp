@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "script/script_value.hpp"
+#include "zuve/script_value.hpp"
 
 namespace vnta::test {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "path/group_command_helpers.hpp"
-#include "path/group_commands.hpp"
+#include "groups/group_command_helpers.hpp"
+#include "groups/group_commands.hpp"
 #include "platform/files.hpp"
-#include "save/save_stream.hpp"
+#include "base/save_stream.hpp"
 #include "script/script_runner.hpp"
 #include "support/mc_section.hpp"
 #include "support/script_lists.hpp"

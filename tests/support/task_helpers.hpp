@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "sim/task_list.hpp"
+#include "world/task_list.hpp"
 #include "world/unit_record.hpp"
 
 namespace vnta::test {

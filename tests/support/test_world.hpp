@@ -11,16 +11,17 @@
 #include <cstdint>
 #include <memory>
 
-#include "sim/game_globals.hpp"
+#include "world/game_globals.hpp"
 #include "ui/game_state_start.hpp"
 #include "ui/headless_run.hpp"
-#include "sim/multi_def.hpp"
+#include "world/multi_def.hpp"
 #include "world/map_geometry.hpp"
-#include "sim/map_marks.hpp"
-#include "sim/selection_state.hpp"
-#include "sim/side_tables.hpp"
-#include "sim/sim_globals.hpp"
+#include "world/map_marks.hpp"
+#include "world/selection_state.hpp"
+#include "world/side_tables.hpp"
+#include "world/sim_globals.hpp"
 #include "sim/unit_placement.hpp"
+#include "sim/unit_removal.hpp"
 #include "world/bases.hpp"
 #include "world/def_buildings.hpp"
 #include "world/def_people.hpp"

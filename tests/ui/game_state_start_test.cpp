@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "gfx/effect_options.hpp"
-#include "script/mission_variables.hpp"
-#include "sim/game_globals.hpp"
-#include "sim/game_screen_state.hpp"
+#include "zuve/mission_variables.hpp"
+#include "world/game_globals.hpp"
+#include "world/game_screen_state.hpp"
 #include "sim/game_session.hpp"
-#include "sim/selection_state.hpp"
-#include "sim/side_tables.hpp"
+#include "world/selection_state.hpp"
+#include "world/side_tables.hpp"
 #include "world/unit_record.hpp"
 
 namespace vnta {

@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "platform/error.hpp"
-#include "sim/game_screen_state.hpp"
-#include "sim/map_marks.hpp"
+#include "world/game_screen_state.hpp"
+#include "world/map_marks.hpp"
 #include "support/test_world.hpp"
+#include "sim/unit_removal.hpp"
 
 namespace vnta {
 namespace {

@@ -4,10 +4,11 @@
 
 #include <cmath>
 
-#include "sim/side_tables.hpp"
+#include "world/side_tables.hpp"
 #include "support/test_world.hpp"
 #include "world/def_techs.hpp"
-#include "world/unit_stats.hpp"
+#include "sim/unit_stats.hpp"
+#include "sim/unit_removal.hpp"
 
 namespace vnta {
 namespace {

@@ -2,12 +2,13 @@
 // shapes, battle flags and corpses.
 #include <gtest/gtest.h>
 
-#include "sim/task_list.hpp"
+#include "world/task_list.hpp"
 #include "support/test_world.hpp"
 #include "world/battle_flags.hpp"
 #include "world/corpses.hpp"
 #include "world/def_tuning.hpp"
 #include "world/shape.hpp"
+#include "sim/unit_removal.hpp"
 
 namespace vnta {
 namespace {

@@ -1,9 +1,0 @@
-#include "sim/multi_def.hpp"
-
-namespace vnta {
-
-tmultidef MultiDef;
-bool multiplayer = false;
-tsessionhooks session_hooks;
-
-}  // namespace vnta

@@ -1,0 +1,41 @@
+#include "world/local_fog.hpp"
+
+#include "world/game_globals.hpp"
+#include "world/hex_geometry.hpp"
+
+namespace vnta {
+
+int32_t your_fog_side() { return your_side <= 8 ? side_fog[your_side] : your_side; }
+
+int32_t hex_fog_state(int32_t x, int32_t y) {
+    if (hex_outside_map(x, y)) return 2;
+    const uint8_t state = hex_rows[y][x].fog & static_cast<uint8_t>(~fog_redraw);
+    return state == fog_open ? 0 : state == fog_grey ? 1 : 2;
+}
+
+void redraw_fog_all() {
+    const int32_t fog = your_fog_side();
+    if (fog < 0 || fog > 8) return;
+    const uint8_t mask = explored_mask(fog);
+    for_each_map_hex([&](thex& h) {
+        const uint8_t state = h.sight_count[static_cast<size_t>(fog)] >= 1 ? fog_open
+                              : (h.explored & mask)                       ? fog_grey
+                                                                          : fog_black;
+        h.fog = state | fog_redraw;
+    });
+}
+
+void save_grass_state() {
+    const tmapgeometry* m = map_geometry;
+    if (!m) return;
+    for (int32_t r = m->first_node_row; r <= m->last_node_row; ++r) {
+        for (int32_t c = m->node_first_col[static_cast<size_t>(r)]; c <= m->node_last_col[static_cast<size_t>(r)]; ++c) {
+            tnode& n = node_rows[r][c];
+            n.drawn_grass1 = n.grass1;
+            n.drawn_grass2 = n.grass2;
+            n.drawn_grass_flags = n.grass_flags;
+        }
+    }
+}
+
+}  // namespace vnta

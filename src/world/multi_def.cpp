@@ -1,0 +1,10 @@
+#include "world/multi_def.hpp"
+
+namespace vnta {
+
+tmultidef MultiDef;
+bool multiplayer = false;
+bool mp_selectmsg = false;
+tsessionhooks session_hooks;
+
+}  // namespace vnta
