@@ -6,7 +6,7 @@ namespace vnta {
 
 void ttickrecord::set_text(std::string_view text) {
     text_length = static_cast<uint8_t>(std::min(text.size(), tick_text_max));
-    std::memcpy(text_chars.data(), text.data(), text_length);
+    if (text_length > 0) std::memcpy(text_chars.data(), text.data(), text_length);
     std::fill(text_chars.begin() + text_length, text_chars.end(), '\0');
 }
 

@@ -49,6 +49,7 @@ public:
     }
 
     std::function<void()> on_tick;
+    std::function<void()> on_start;
 
 protected:
     void ReceiveDatagram(const tipv4address& sender, size_t length, const uint8_t* bytes) override {
@@ -57,6 +58,9 @@ protected:
             received_.push_back({sender, std::vector<uint8_t>(bytes, bytes + length)});
         }
         cond_.notify_all();
+    }
+    void DoStart() override {
+        if (on_start) on_start();
     }
     void DoTick() override {
         if (on_tick) on_tick();
@@ -262,6 +266,16 @@ TEST_F(SockThread, ExceptionInTheThreadLandsInTheMultiplayerSlot) {
     EXPECT_EQ(thread_error_texts.text(ErrorSlot::multiplayer), "tick went wrong");
     t.Stop();
     EXPECT_TRUE(t.ticks().empty());
+
+    // Failing before the socket thread is set up: Create returns and reports the failure.
+    thread_error_texts.clear();
+    Recorder early;
+    early.on_start = [] { throw Exception("start went wrong"); };
+    early.Create(false, 0, false, 10);
+    EXPECT_TRUE(early.failed());
+    EXPECT_FALSE(early.started());
+    early.Stop();
+    EXPECT_EQ(thread_error_texts.text(ErrorSlot::multiplayer), "start went wrong");
 }
 
 TEST_F(SockThread, CountersAddUpUnderConcurrentSends) {
