@@ -9,11 +9,14 @@
 #include <sstream>
 
 #include "base/byte_order.hpp"
+#include "base/data_files.hpp"
 #include "base/log_channels.hpp"
 #include "gfx/colour_packing.hpp"
 #include "gfx/layer.hpp"
 #include "gfx/picset_encoder.hpp"
 #include "platform/program_profile.hpp"
+#include "platform/program_dir.hpp"
+#include "support/demo_data.hpp"
 #include "support/temp_dir.hpp"
 
 namespace vnta {
@@ -386,6 +389,44 @@ TEST_F(PicSetFiles, FailingFrameStaysUnloadedAndDrawsNothing) {
     EXPECT_EQ(layer_get_pixel(layer.get(), 3, 3), 0xFFFF);
     set.Draw(layer.get(), 0, 0, 2, nullptr);
     EXPECT_EQ(layer_get_pixel(layer.get(), 1, 0), 0x7BEF);
+}
+
+}  // namespace
+}  // namespace vnta
+
+namespace vnta {
+namespace {
+
+// The demo data's test sets: one per type letter and the 'Z' sprites with anchors, every frame
+// loaded (each passed the check of its coded data).
+TEST(DemoArt, EveryTestSetLoadsWhole) {
+    const std::filesystem::path data = test::demo_data_folder();
+    ASSERT_TRUE(std::filesystem::exists(data / "Data1.vtp")) << "no demo data at " << data;
+    const std::filesystem::path previous = platform::program_dir();
+    platform::set_program_dir(data);
+    open_data_paks();
+    const struct {
+        const char* name;
+        char letter;
+        int32_t frames;
+        bool anchors;
+    } sets[] = {{"art\\test\\test_a.gma", 'A', 1, false},      {"art\\test\\test_e.gme", 'E', 1, false},
+                {"art\\test\\test_s.gms", 'S', 1, false},      {"art\\test\\test_x.gmx", 'X', 4, false},
+                {"art\\test\\test_z.gmz", 'Z', 6, true},       {"art\\test\\test_t.gmt", 'T', 1, false},
+                {"art\\test\\test_z_crate.gmz", 'Z', 1, true}, {"art\\test\\test_z_tower.gmz", 'Z', 8, true}};
+    for (const auto& s : sets) {
+        TPicSet set(s.name);
+        EXPECT_TRUE(set.loaded) << s.name;
+        EXPECT_EQ(set.type_letter, s.letter) << s.name;
+        EXPECT_EQ(set.Count(), s.frames) << s.name;
+        for (int32_t i = 1; i <= set.Count(); ++i) {
+            EXPECT_TRUE(set.GetPic(static_cast<uint16_t>(i))->Loaded()) << s.name << " " << i;
+            EXPECT_EQ(set.GetPic(static_cast<uint16_t>(i))->anchor_length > 4, s.anchors) << s.name;
+        }
+    }
+    EXPECT_NE(load_palette16("art\\test\\test_z.p16"), nullptr);
+    free_data_files();
+    platform::set_program_dir(previous);
 }
 
 }  // namespace
