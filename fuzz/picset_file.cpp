@@ -4,6 +4,7 @@
 // 16-bit entries, whose bytes follow; the rest is the picture file. Every frame of the set is then
 // drawn with every drawing entry into a small z-layer and a wrap-around z-layer, at clips and
 // positions drawn from a generator seeded by the input. Expected failures are vnta::Exception.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -28,9 +29,12 @@ struct generator {
 };
 
 void draw_all(const TPicSet& set, tlayer* layer, const uint16_t* palette, generator& g) {
+    // Every frame of a set of up to 300 frames; beyond that (unloaded frames mostly, as the file
+    // cannot hold them) the first 300 and the last index.
     const int32_t count = set.Count();
-    for (int32_t i = 0; i <= count + 1; ++i) {
-        const TPic* p = set.GetPic(static_cast<uint16_t>(i));
+    const int32_t last = std::min(count + 1, 300);
+    for (int32_t i = 0; i <= last; ++i) {
+        const TPic* p = set.GetPic(static_cast<uint16_t>(i == last ? 65535 : i));
         if (!p) continue;
         const int32_t l = static_cast<int32_t>(g.next(layer->width + 8)) - 4;
         const int32_t t = static_cast<int32_t>(g.next(layer->height + 8)) - 4;
@@ -52,7 +56,7 @@ void draw_all(const TPicSet& set, tlayer* layer, const uint16_t* palette, genera
         p->DrawHalfTransparent(layer, x, y, palette);
         p->DrawZWrapped(layer, x, y, palette, z);
         p->DrawWithBackup(layer, x, y);
-        set.MeasureZ(layer, x, y, static_cast<uint16_t>(i), palette, z, drawn, hidden);
+        set.MeasureZ(layer, x, y, static_cast<uint16_t>(i == last ? 65535 : i), palette, z, drawn, hidden);
     }
 }
 
@@ -76,8 +80,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 0; i < size; ++i) seed = (seed ^ data[i]) * 16777619u;
     generator g{seed};
     try {
+        // The gamma tables follow the pixel format; building them is slow, so only on a change.
+        static int tables_for = -1;
         display_565 = (flags & 1) == 0;
-        init_software_gamma(100, 0);
+        if (tables_for != int(display_565)) {
+            init_software_gamma(100, 0);
+            tables_for = int(display_565);
+        }
         uint16_t palette[256];
         for (uint16_t& c : palette) c = static_cast<uint16_t>(g.next(65536));
         tpalette16 loaded;
