@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   g++ clang libclang-rt-14-dev cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  zlib1g-dev python3
+  zlib1g-dev libpng-dev python3
   liblua5.4-dev
 )
 missing=()

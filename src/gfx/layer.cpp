@@ -606,7 +606,7 @@ void layer_apply_table(tlayer* layer) {
 }
 
 void convert_565_to_555(std::span<uint16_t> pixels) {
-    for (uint16_t& p : pixels) p = static_cast<uint16_t>(((p >> 1) & 0x7FE0) | (p & 0x1F));
+    for (uint16_t& p : pixels) p = color565_to_555(p);
 }
 
 }  // namespace vnta

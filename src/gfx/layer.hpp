@@ -182,6 +182,10 @@ void layer_line_hv(tlayer* layer, uint16_t colour, int32_t x1, int32_t y1, int32
 void layer_apply_table(tlayer* layer);
 // 5-6-5 pixels to 5-5-5 in place: blue kept, bits 6-15 moved down by one.
 void convert_565_to_555(std::span<uint16_t> pixels);
+// The same for one pixel.
+constexpr uint16_t color565_to_555(uint16_t pixel) {
+    return static_cast<uint16_t>((pixel & 0x1F) | ((pixel & 0xFFC0) >> 1));
+}
 
 // Inner loops; each does nothing for n = 0.
 void fill_pixel_pairs(uint32_t* destination, size_t n, uint16_t value);  // value in both halves

@@ -15,6 +15,7 @@
 #include "base/services.hpp"
 #include "base/settings_tree.hpp"
 #include "gfx/layer.hpp"
+#include "gfx/picset.hpp"
 #include "platform/error.hpp"
 #include "platform/files.hpp"
 #include "platform/program_dir.hpp"
@@ -148,6 +149,7 @@ int run_program(ProgramProfile profile, int argc, char** argv) {
         free_data_files();
         log_pak_shutdown();
         close_layer_logs();  // the layers still alive at the end
+        close_picset_log();  // and the picture sets
         log_flush_all();
     });
     return 0;

@@ -1,0 +1,90 @@
+// vtpic: a manifest of PNG frames becomes a picture set the reader loads as drawn; a scene becomes
+// PNG frames and a manifest; errors end with one line and exit code 2.
+#include <gtest/gtest.h>
+
+#include "gfx/picset.hpp"
+#include "gfx/span_decoders.hpp"
+#include "support/demo_data.hpp"
+#include "support/golden_image.hpp"
+#include "support/temp_dir.hpp"
+
+namespace vnta {
+namespace {
+
+namespace fs = std::filesystem;
+
+test::ProgramRun vtpic(const test::TempDir& dir, const std::vector<std::string>& args) {
+    return test::run_built_program("vtpic", args, dir.path() / "config", dir.path());
+}
+
+TEST(Vtpic, ManifestFramesBecomeTheirSet) {
+    test::TempDir dir(true);
+    // A 3 x 2 RGB picture: palette colours 2, 5, 9 and a colour nearest to 5.
+    const uint16_t pixels[] = {0xF800, 0x07E0, 0x001F, 0x07E0, 0x07C0, 0xF800};
+    test::tgolden_image image{pixels, nullptr, 3, 2, 6, true};
+    ASSERT_TRUE(test::write_golden_png(dir.path() / "src" / "f.png", image));
+    dir.write("src/x.manifest",
+              "set flag.gmx\nletter X\npalette flag.p16\ncolour 2 f80000\ncolour 5 00fc00\ncolour 9 0000f8\n"
+              "frame f.png hot -1 -2 anchors 7 8 9\nframe f.png\nalias 2 1\n");
+    test::ProgramRun run = vtpic(dir, {"build", (dir.path() / "src" / "x.manifest").string(), dir.path().string()});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    TPicSet set("flag.gmx", "flag.fst");
+    ASSERT_TRUE(set.loaded);
+    EXPECT_EQ(set.type_letter, 'X');
+    EXPECT_EQ(set.Count(), 2);
+    EXPECT_EQ(set.GetPic(2), &set.frames[1]);
+    const TPic& f = set.frames[1];
+    EXPECT_EQ(f.hot_x, -1);
+    EXPECT_EQ(f.hot_y, -2);
+    tanchor_cursor c = pic_anchor_points(f);
+    f.SkipAnchor(c);
+    int16_t a, b, d;
+    f.NextAnchor3(c, a, b, d);
+    EXPECT_EQ(a * 100 + b * 10 + d, 789);
+    // Drawn with a palette of the indexes themselves, the frame shows the indexes.
+    uint16_t palette[256];
+    for (int i = 0; i < 256; ++i) palette[i] = static_cast<uint16_t>(i);
+    uint16_t out[6] = {};
+    span_x(f.data.get(), out, 6, palette, 1, 2, 3, 2, -1, -2, 0, 0, 3, 2);
+    EXPECT_EQ(std::vector<uint16_t>(out, out + 6), (std::vector<uint16_t>{2, 5, 9, 5, 5, 2}));
+    tpalette16 p = load_palette16("flag.p16");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p[5], 0x07E0);
+
+    // Errors: one line, exit code 2.
+    dir.write("src/bad.manifest", "set a.gmx\nletter X\nframe missing.png\n");
+    run = vtpic(dir, {"build", (dir.path() / "src" / "bad.manifest").string(), dir.path().string()});
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_NE(run.err.find("vtpic: "), std::string::npos);
+}
+
+TEST(Vtpic, SceneFramesPerFacingWithDepthAndAnchors) {
+    test::TempDir dir(true);
+    dir.write("s.scene",
+              "name man.gmz\nletter Z\nsize 16 20\nhot -8 -18\nfacings 3\nramp 1 8 101010 f0f0f0\n"
+              "ellipse 0 -8 5 8 6 10\nbox -2 -4 2 0 3 2\nanchor 4 -10\n");
+    test::ProgramRun run = vtpic(dir, {"scene", (dir.path() / "s.scene").string(), (dir.path() / "png").string()});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    run = vtpic(dir, {"build", (dir.path() / "png" / "man.manifest").string(), dir.path().string()});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    TPicSet set("man.gmz");
+    ASSERT_TRUE(set.loaded);
+    EXPECT_EQ(set.Count(), 3);
+    for (int i = 1; i <= 3; ++i) {
+        const TPic* p = set.GetPic(static_cast<uint16_t>(i));
+        ASSERT_TRUE(p->Loaded()) << i;
+        EXPECT_EQ(p->width, 16);
+        EXPECT_EQ(p->hot_y, -18);
+        EXPECT_EQ(p->anchor_length, 8);
+    }
+    // Facing 1 is the scene as written: the anchor unturned.
+    tanchor_cursor c = pic_anchor_points(*set.GetPic(1));
+    set.GetPic(1)->SkipAnchor(c);
+    int16_t x, y;
+    set.GetPic(1)->NextAnchor(c, x, y);
+    EXPECT_EQ(x, 4);
+    EXPECT_EQ(y, -10);
+}
+
+}  // namespace
+}  // namespace vnta

@@ -1,0 +1,412 @@
+// vtpic: picture sets from PNG files, and PNG files from small text scenes.
+//
+//   vtpic build MANIFEST OUTDIR   codes the set the manifest describes into OUTDIR (the set file,
+//                                 and its ".fst" and ".p16" when the manifest has them)
+//   vtpic scene SCENE OUTDIR      renders the scene's frames into OUTDIR as PNG files (and grey
+//                                 depth PNGs) and writes OUTDIR/<name>.manifest for "build"
+//
+// Manifest (one directive a line, '#' starts a comment; PNG names are relative to the manifest):
+//   set NAME                    the set file's name ("soldier.gmz")
+//   letter L                    A, E, S, X, Z or T
+//   palette NAME                the palette file to write (E, X, Z: the indexes of the pixels)
+//   colour I RRGGBB             palette entry I (1..255)
+//   frame PNG [depth PNG] [hot X Y] [anchors V...]   one frame; frames are numbered from 1
+//   alias I J                   frame I shows frame J (written into NAME with ".fst")
+// A pixel is opaque when its alpha is 128 or more; 'A' takes its level from the alpha in eighths
+// and premultiplies its colour by it; E, X and Z take the palette entry of the colour (the nearest
+// one when none is equal); Z takes its depth from the depth PNG's grey; T takes the background
+// pixel it shows as an offset from its own place: red - 128 columns, green - 128 rows.
+//
+// Scene (one directive a line):
+//   name NAME                   the set's file name
+//   letter L
+//   size W H                    frame size
+//   hot X Y                     hot spot (offset of the top-left pixel from the anchor point)
+//   facings N                   frames, one per facing, turning the shapes about the anchor point
+//   ramp FIRST LAST RRGGBB RRGGBB   palette entries FIRST..LAST run between the two colours
+//   ellipse CX CY RX RY INDEX DEPTH
+//   box X0 Y0 X1 Y1 INDEX DEPTH
+//   polygon INDEX DEPTH X Y X Y X Y ...
+//   anchor X Y                  an anchor pair after the hot spot, turned with the shapes
+// Coordinates are relative to the anchor point; later shapes lie over earlier ones; ellipses are
+// shaded (index and depth grow toward the centre).
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gfx/picset_encoder.hpp"
+#include "platform/files.hpp"
+#include "tools/tool_main.hpp"
+
+namespace {
+
+using namespace vnta;
+namespace fs = std::filesystem;
+
+struct ToolError : Exception {
+    using Exception::Exception;
+};
+
+struct rgba_image {
+    uint32_t width = 0, height = 0;
+    std::vector<uint8_t> rgba;  // 4 bytes a pixel
+    const uint8_t* at(uint32_t x, uint32_t y) const { return &rgba[(size_t(y) * width + x) * 4]; }
+};
+
+rgba_image read_png(const fs::path& file) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, file.c_str()))
+        throw ToolError(file.string() + ": " + image.message);
+    image.format = PNG_FORMAT_RGBA;
+    rgba_image out;
+    out.width = image.width;
+    out.height = image.height;
+    if (out.width > 4096 || out.height > 4096) {
+        png_image_free(&image);
+        throw ToolError(file.string() + ": larger than 4096 x 4096");
+    }
+    out.rgba.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr))
+        throw ToolError(file.string() + ": " + image.message);
+    return out;
+}
+
+void write_png(const fs::path& file, const rgba_image& img) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = img.width;
+    image.height = img.height;
+    image.format = PNG_FORMAT_RGBA;
+    if (!png_image_write_to_file(&image, file.c_str(), 0, img.rgba.data(), 0, nullptr))
+        throw ToolError(file.string() + ": " + image.message);
+}
+
+uint16_t pack565(int r, int g, int b) { return static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3)); }
+
+uint32_t parse_hex_colour(const std::string& s) {
+    if (s.size() != 6 || s.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+        throw ToolError("colour is not RRGGBB: " + s);
+    return static_cast<uint32_t>(std::stoul(s, nullptr, 16));
+}
+
+std::vector<std::vector<std::string>> read_lines(const fs::path& file) {
+    std::ifstream in(file);
+    if (!in) throw ToolError(file.string() + ": cannot be read");
+    std::vector<std::vector<std::string>> lines;
+    std::string line;
+    while (std::getline(in, line)) {
+        line = line.substr(0, line.find('#'));
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string s; words >> s;) w.push_back(s);
+        if (!w.empty()) lines.push_back(w);
+    }
+    return lines;
+}
+
+int32_t number(const std::vector<std::string>& w, size_t i) {
+    if (i >= w.size()) throw ToolError("'" + w[0] + "': value missing");
+    size_t used = 0;
+    const long v = std::stol(w[i], &used);
+    if (used != w[i].size() || v < -32768 || v > 65535) throw ToolError("'" + w[0] + "': bad number " + w[i]);
+    return static_cast<int32_t>(v);
+}
+
+// ---- build ----
+
+struct manifest_frame {
+    fs::path png, depth;
+    int16_t hot_x = 0, hot_y = 0;
+    std::vector<int16_t> anchors;
+};
+
+int nearest_index(const std::map<int, uint32_t>& palette, int r, int g, int b) {
+    int best = -1;
+    long best_d = 0;
+    for (const auto& [i, c] : palette) {
+        const long dr = int((c >> 16) & 255) - r, dg = int((c >> 8) & 255) - g, db = int(c & 255) - b;
+        const long d = dr * dr + dg * dg + db * db;
+        if (best < 0 || d < best_d) {
+            best = i;
+            best_d = d;
+        }
+    }
+    if (best < 0) throw ToolError("no palette colours for an indexed set");
+    return best;
+}
+
+int build(const fs::path& manifest, const fs::path& out_dir) {
+    std::string set_name, palette_name;
+    char letter = 0;
+    std::map<int, uint32_t> palette;
+    std::vector<manifest_frame> frames;
+    std::vector<std::pair<int, int>> aliases;
+    const fs::path base = manifest.parent_path();
+    for (const auto& w : read_lines(manifest)) {
+        if (w[0] == "set" && w.size() == 2) {
+            set_name = w[1];
+        } else if (w[0] == "letter" && w.size() == 2 && w[1].size() == 1) {
+            letter = w[1][0];
+        } else if (w[0] == "palette" && w.size() == 2) {
+            palette_name = w[1];
+        } else if (w[0] == "colour" && w.size() == 3) {
+            const int i = number(w, 1);
+            if (i < 1 || i > 255) throw ToolError("colour index outside 1..255");
+            palette[i] = parse_hex_colour(w[2]);
+        } else if (w[0] == "frame" && w.size() >= 2) {
+            manifest_frame f;
+            f.png = base / w[1];
+            for (size_t i = 2; i < w.size();) {
+                if (w[i] == "depth" && i + 1 < w.size()) {
+                    f.depth = base / w[i + 1];
+                    i += 2;
+                } else if (w[i] == "hot") {
+                    f.hot_x = static_cast<int16_t>(number(w, i + 1));
+                    f.hot_y = static_cast<int16_t>(number(w, i + 2));
+                    i += 3;
+                } else if (w[i] == "anchors") {
+                    for (++i; i < w.size(); ++i) f.anchors.push_back(static_cast<int16_t>(number(w, i)));
+                } else {
+                    throw ToolError("frame: unknown word " + w[i]);
+                }
+            }
+            frames.push_back(f);
+        } else if (w[0] == "alias" && w.size() == 3) {
+            aliases.emplace_back(number(w, 1), number(w, 2));
+        } else {
+            throw ToolError(manifest.string() + ": unknown line starting " + w[0]);
+        }
+    }
+    if (set_name.empty() || !letter) throw ToolError(manifest.string() + ": 'set' and 'letter' are needed");
+    std::vector<tpic_frame_source> sources;
+    for (const manifest_frame& mf : frames) {
+        const rgba_image img = read_png(mf.png);
+        rgba_image depth;
+        if (!mf.depth.empty()) {
+            depth = read_png(mf.depth);
+            if (depth.width != img.width || depth.height != img.height)
+                throw ToolError(mf.depth.string() + ": not the size of its frame");
+        }
+        tpic_frame_source f;
+        f.width = static_cast<uint16_t>(img.width);
+        f.height = static_cast<uint16_t>(img.height);
+        f.hot_x = mf.hot_x;
+        f.hot_y = mf.hot_y;
+        f.anchors = mf.anchors;
+        for (uint32_t y = 0; y < img.height; ++y)
+            for (uint32_t x = 0; x < img.width; ++x) {
+                const uint8_t* p = img.at(x, y);
+                tpic_pixel px;
+                px.opaque = p[3] >= 128;
+                switch (letter) {
+                    case 'A':
+                        px.level = static_cast<uint8_t>((p[3] * 8 + 127) / 255);
+                        px.opaque = px.level > 0;
+                        px.colour = pack565(p[0] * px.level / 8, p[1] * px.level / 8, p[2] * px.level / 8);
+                        break;
+                    case 'E':
+                    case 'X':
+                    case 'Z':
+                        if (px.opaque) px.index = static_cast<uint8_t>(nearest_index(palette, p[0], p[1], p[2]));
+                        if (letter == 'Z' && !mf.depth.empty()) px.depth = depth.at(x, y)[0];
+                        break;
+                    case 'T': {
+                        const int sx = std::clamp(int(x) + p[0] - 128, 0, int(img.width) - 1);
+                        const int sy = std::clamp(int(y) + p[1] - 128, 0, int(img.height) - 1);
+                        px.colour = static_cast<uint16_t>(sy * int(img.width) + sx);
+                        break;
+                    }
+                    default:
+                        break;
+                }
+                f.pixels.push_back(px);
+            }
+        sources.push_back(std::move(f));
+    }
+    fs::create_directories(out_dir);
+    platform::write_file_atomic(out_dir / set_name, encode_picset(letter, sources));
+    if (!aliases.empty()) {
+        std::vector<int16_t> table(frames.size() + 1, 0);
+        for (const auto& [i, j] : aliases) {
+            if (i < 1 || i > int(frames.size()) || j < 1 || j > int(frames.size()))
+                throw ToolError("alias outside the frames");
+            table[size_t(i)] = static_cast<int16_t>(j);
+        }
+        const fs::path fst = fs::path(set_name).replace_extension(".fst");
+        platform::write_file_atomic(out_dir / fst, encode_alias_table(table));
+    }
+    if (!palette_name.empty()) {
+        std::vector<uint16_t> colours(256, 0);
+        for (const auto& [i, c] : palette) colours[size_t(i)] = pack565(int(c >> 16), int((c >> 8) & 255), int(c & 255));
+        platform::write_file_atomic(out_dir / palette_name, encode_palette16(colours));
+    }
+    return 0;
+}
+
+// ---- scene ----
+
+struct shape {
+    enum { ellipse, box, polygon } kind;
+    std::vector<double> v;  // ellipse: cx cy rx ry; box: x0 y0 x1 y1; polygon: points
+    int index, depth;
+};
+
+bool inside_polygon(const std::vector<double>& p, double x, double y) {
+    bool in = false;
+    for (size_t i = 0, j = p.size() - 2; i < p.size(); j = i, i += 2) {
+        const double xi = p[i], yi = p[i + 1], xj = p[j], yj = p[j + 1];
+        if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) in = !in;
+    }
+    return in;
+}
+
+int scene(const fs::path& file, const fs::path& out_dir) {
+    std::string name, letter = "Z";
+    int32_t w = 0, h = 0, hot_x = 0, hot_y = 0, facings = 1;
+    std::map<int, uint32_t> palette;
+    std::vector<shape> shapes;
+    std::vector<int16_t> anchors;
+    for (const auto& l : read_lines(file)) {
+        if (l[0] == "name" && l.size() == 2) {
+            name = l[1];
+        } else if (l[0] == "letter" && l.size() == 2) {
+            letter = l[1];
+        } else if (l[0] == "size") {
+            w = number(l, 1);
+            h = number(l, 2);
+        } else if (l[0] == "hot") {
+            hot_x = number(l, 1);
+            hot_y = number(l, 2);
+        } else if (l[0] == "facings") {
+            facings = number(l, 1);
+        } else if (l[0] == "ramp" && l.size() == 5) {
+            const int a = number(l, 1), b = number(l, 2);
+            const uint32_t c0 = parse_hex_colour(l[3]), c1 = parse_hex_colour(l[4]);
+            if (a < 1 || b > 255 || a > b) throw ToolError("ramp outside 1..255");
+            for (int i = a; i <= b; ++i) {
+                const double t = b == a ? 0 : double(i - a) / (b - a);
+                uint32_t c = 0;
+                for (int s = 0; s < 24; s += 8) {
+                    const double v = ((c0 >> s) & 255) * (1 - t) + ((c1 >> s) & 255) * t;
+                    c |= uint32_t(std::lround(v)) << s;
+                }
+                palette[i] = c;
+            }
+        } else if ((l[0] == "ellipse" || l[0] == "box") && l.size() == 7) {
+            shape s{l[0] == "ellipse" ? shape::ellipse : shape::box, {}, number(l, 5), number(l, 6)};
+            for (size_t i = 1; i <= 4; ++i) s.v.push_back(number(l, i));
+            shapes.push_back(s);
+        } else if (l[0] == "polygon" && l.size() >= 9 && l.size() % 2 == 1) {
+            shape s{shape::polygon, {}, number(l, 1), number(l, 2)};
+            for (size_t i = 3; i < l.size(); ++i) s.v.push_back(number(l, i));
+            shapes.push_back(s);
+        } else if (l[0] == "anchor") {
+            anchors.push_back(static_cast<int16_t>(number(l, 1)));
+            anchors.push_back(static_cast<int16_t>(number(l, 2)));
+        } else {
+            throw ToolError(file.string() + ": unknown line starting " + l[0]);
+        }
+    }
+    if (name.empty() || w <= 0 || h <= 0 || w > 1024 || h > 1024 || facings < 1 || facings > 64)
+        throw ToolError(file.string() + ": needs a name, a size up to 1024 and 1..64 facings");
+    if (palette.empty()) palette[1] = 0xFFFFFF;
+    fs::create_directories(out_dir);
+    const std::string stem = fs::path(name).stem().string();
+    std::ostringstream manifest;
+    manifest << "set " << name << "\nletter " << letter << "\n";
+    if (letter == "E" || letter == "X" || letter == "Z") {
+        manifest << "palette " << stem << ".p16\n";
+        for (const auto& [i, c] : palette) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "%06x", c);
+            manifest << "colour " << i << " " << hex << "\n";
+        }
+    }
+    for (int32_t f = 0; f < facings; ++f) {
+        const double a = 2 * M_PI * f / facings, ca = std::cos(a), sa = std::sin(a);
+        rgba_image img{uint32_t(w), uint32_t(h), std::vector<uint8_t>(size_t(w) * h * 4, 0)};
+        rgba_image dep{uint32_t(w), uint32_t(h), std::vector<uint8_t>(size_t(w) * h * 4, 0)};
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) {
+                // The point relative to the anchor, turned back into the scene's facing 0.
+                const double px = x + hot_x + 0.5, py = y + hot_y + 0.5;
+                const double sx = px * ca + py * sa, sy = -px * sa + py * ca;
+                int index = -1, depth = 0;
+                double shade = 1;
+                for (const shape& s : shapes) {
+                    bool in = false;
+                    double t = 1;
+                    if (s.kind == shape::ellipse) {
+                        const double dx = (sx - s.v[0]) / std::max(1.0, s.v[2]), dy = (sy - s.v[1]) / std::max(1.0, s.v[3]);
+                        const double r2 = dx * dx + dy * dy;
+                        in = r2 < 1;
+                        t = in ? std::sqrt(1 - r2) : 0;
+                    } else if (s.kind == shape::box) {
+                        in = sx >= s.v[0] && sx < s.v[2] && sy >= s.v[1] && sy < s.v[3];
+                    } else {
+                        in = inside_polygon(s.v, sx, sy);
+                    }
+                    if (in) {
+                        index = s.index;
+                        depth = s.depth + int(std::lround(8 * t));
+                        shade = s.kind == shape::ellipse ? 0.6 + 0.4 * t : 1;
+                    }
+                }
+                if (index < 0) continue;
+                uint8_t* p = &img.rgba[(size_t(y) * w + x) * 4];
+                const int k = std::clamp(index, 1, 255);
+                const uint32_t c = palette.count(k) ? palette[k] : 0xFFFFFF;
+                p[0] = static_cast<uint8_t>(((c >> 16) & 255) * shade);
+                p[1] = static_cast<uint8_t>(((c >> 8) & 255) * shade);
+                p[2] = static_cast<uint8_t>((c & 255) * shade);
+                p[3] = 255;
+                if (letter == "A") p[3] = static_cast<uint8_t>(std::lround(255 * shade));
+                if (letter == "T") {
+                    p[0] = static_cast<uint8_t>(128 + std::lround((sx > 0 ? -2 : 2) * shade));
+                    p[1] = static_cast<uint8_t>(128 + std::lround((sy > 0 ? -2 : 2) * shade));
+                }
+                uint8_t* d = &dep.rgba[(size_t(y) * w + x) * 4];
+                d[0] = d[1] = d[2] = static_cast<uint8_t>(std::clamp(depth, 0, 255));
+                d[3] = 255;
+            }
+        const std::string png = stem + "_" + std::to_string(f + 1) + ".png";
+        const std::string depth_png = stem + "_" + std::to_string(f + 1) + "_depth.png";
+        write_png(out_dir / png, img);
+        manifest << "frame " << png;
+        if (letter == "Z") {
+            write_png(out_dir / depth_png, dep);
+            manifest << " depth " << depth_png;
+        }
+        manifest << " hot " << hot_x << " " << hot_y;
+        if (!anchors.empty()) {
+            manifest << " anchors";
+            for (size_t i = 0; i + 1 < anchors.size(); i += 2)
+                manifest << " " << std::lround(anchors[i] * ca - anchors[i + 1] * sa) << " "
+                         << std::lround(anchors[i] * sa + anchors[i + 1] * ca);
+        }
+        manifest << "\n";
+    }
+    platform::write_file_atomic(out_dir / (stem + ".manifest"), manifest.str());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return vnta::tools::run_tool("vtpic", [&] {
+        if (argc != 4 || (std::string(argv[1]) != "build" && std::string(argv[1]) != "scene")) {
+            std::fprintf(stderr, "usage: vtpic build MANIFEST OUTDIR | vtpic scene SCENE OUTDIR\n");
+            return 2;
+        }
+        return std::string(argv[1]) == "build" ? build(argv[2], argv[3]) : scene(argv[2], argv[3]);
+    });
+}
