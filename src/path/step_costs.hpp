@@ -3,7 +3,7 @@
 // cost (persons and one- and two-hex vehicles), the vehicle step cost (size classes 3 to 5), the
 // reverse cost of ten-hex vehicles, and the moves the oriented and two-mode families make from
 // one frontier entry with their costs, digits and new facings. The terrain part comes from
-// sim/move_costs.hpp. Main thread only; nothing here allocates.
+// world/move_costs.hpp. Main thread only; nothing here allocates.
 //
 // Traffic price of a destination hex by the hex traffic s (n: the searcher's nervousness):
 //   0 -> 0; 1 (moving) or 3 (idle) -> + n; 2 (waiting) -> + 3n; 4 (busy) -> impassable, or

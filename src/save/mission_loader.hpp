@@ -6,7 +6,7 @@
 //
 // The loaded mission is process-wide state, one at a time; its name (mission_path), texts
 // (mission_texts) and campaign and mission numbers (mission_campaign, mission_number) live with
-// the running mission's state in sim/mission_state.hpp, the module and library lists in the
+// the running mission's state in world/mission_state.hpp, the module and library lists in the
 // compiler (zuve_module_lists). Main thread only.
 //
 // Every name in a description is outside input: the mission name (at most one sub-folder), the
@@ -28,7 +28,7 @@ public:
     using Exception::Exception;
 };
 
-// The loaded mission's description values besides those in sim/mission_state.hpp.
+// The loaded mission's description values besides those in world/mission_state.hpp.
 extern std::string mission_pak_name;  // the pak derived from the mission name ("" in multiplayer)
 extern bool mission_standalone;       // true unless the description names a campaign
 extern std::string mission_author;

@@ -7,7 +7,7 @@
 //     DISABLED old_tests
 //   END_OF_SOURCE_CODES
 //
-// The readers fill the compiler's lists (zuve_module_lists, script/lexer.hpp): a module entry as
+// The readers fill the compiler's lists (zuve_module_lists, zuve/lexer.hpp): a module entry as
 // "+" or "-" followed by its name, a library entry by its name alone. Main thread only.
 #include <string>
 #include <string_view>

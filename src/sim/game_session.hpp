@@ -6,7 +6,7 @@
 //
 // The script-visible control variables the tick reads (stop_action, ingame_video,
 // dialogue_skipped, end_of_mission, game_speed) are the script runtime's
-// (script/mission_variables.hpp); the tick counter is game_tick (sim/sim_globals.hpp). The tick
+// (zuve/mission_variables.hpp); the tick counter is game_tick (world/sim_globals.hpp). The tick
 // calls the rules of other parts through their entry points (sim/tick_steps.hpp for those not
 // built yet) and the presentation through presentation_hooks. Main thread only.
 #include <array>

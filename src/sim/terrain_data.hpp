@@ -2,7 +2,7 @@
 // The derived terrain of the hexes: edge kinds, blocking flags, ground mix and the vehicle
 // terrain indices (thex fields, sim/map_geometry.hpp) from the loaded map's ground types,
 // slopes, grass and environment objects; and the debug values of the map view. The costs built
-// on them are in sim/move_costs.hpp. Main thread only.
+// on them are in world/move_costs.hpp. Main thread only.
 //
 // - Edge kind (`hex_kind`): 4 on the first and last row and the first and last column of a row,
 //   2 one hex further in, 1 elsewhere; an inner hex of kind 3 or 5 (withdraw zones) keeps it.

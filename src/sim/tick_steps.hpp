@@ -5,7 +5,7 @@
 //   StepAllUnits                              the step of all units
 // Dead units are removed in sim/dead_units.hpp, the end of the mission is checked in
 // sim/mission_end.hpp; the timed sight sources expire in sim/sight.hpp, the group commands
-// step in path/group_commands.hpp; charges and pending hits are in sim/hits.hpp, health and
+// step in groups/group_commands.hpp; charges and pending hits are in sim/hits.hpp, health and
 // corpses in sim/health.hpp, side contacts in sim/side_contacts.hpp.
 //
 // The step of all units (StepAllUnits, in tick_steps.cpp) calls further rules not built yet; they

@@ -3,7 +3,7 @@
 // side), the starters of the work actions (heal, repair, help build, capture a building, follow,
 // attack, deliver cargo), the small movement operations (turn to a unit, step back, find an exit
 // hex or a free direction, the fall of a wounded person) and the two animation starters of
-// action 11. The task list operations are in sim/task_list.hpp. Main thread only.
+// action 11. The task list operations are in world/task_list.hpp. Main thread only.
 //
 // Each action starter sets `action`, `action_duration`, `action_progress`, `action_started` := 1
 // and `state` := 4 unless its comment says otherwise; "faces" means `dir` := the direction to the

@@ -16,7 +16,7 @@
 
 namespace vnta {
 
-// The side's upgrade values (`upgrade_value`) are in sim/side_tables.hpp.
+// The side's upgrade values (`upgrade_value`) are in world/side_tables.hpp.
 
 // ---- Double laser ----
 

@@ -33,7 +33,7 @@ inline constexpr int32_t max_units = 2000;
 inline constexpr size_t max_occupants = 32;  // room of a building's occupant list
 inline constexpr size_t behemoth_parts = 9;
 
-struct ttasknode;     // one task of a unit's task list (sim/task_list.hpp)
+struct ttasknode;     // one task of a unit's task list (world/task_list.hpp)
 class TXichtPortret;  // a person's composed face portrait (drawing)
 
 struct tclovek;

@@ -1,6 +1,6 @@
 #pragma once
 // Lookups of the lexer, the linker and the interpreter in tables held elsewhere: the engine
-// variables (script/engine_variables.hpp, which a test may stand in through the hooks below), the
+// variables (zuve/engine_variables.hpp, which a test may stand in through the hooks below), the
 // built-in table, the scenario areas and the unit table.
 #include <cstdint>
 #include <functional>

@@ -1,4 +1,4 @@
-// Runs every golden case of tests/script/golden (see golden_harness.hpp).
+// Runs every golden case of tests/zuve/golden (see golden_harness.hpp).
 #include <gtest/gtest.h>
 
 #include <algorithm>

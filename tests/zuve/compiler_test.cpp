@@ -1,4 +1,4 @@
-// The compiler: golden code-word dumps (mode "code" of tests/script/golden), every compile error
+// The compiler: golden code-word dumps (mode "code" of tests/zuve/golden), every compile error
 // text with its line, and the code of the constructs whose words the language fixes.
 #include "zuve/compiler.hpp"
 

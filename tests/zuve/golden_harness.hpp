@@ -1,5 +1,5 @@
 #pragma once
-// Golden files for scripts: each tests/script/golden/<case>.src is turned into a text dump by
+// Golden files for scripts: each tests/zuve/golden/<case>.src is turned into a text dump by
 // the dump mode its directives name, and the dump is compared with <case>.expected beside it.
 // Running the tests with VNTA_UPDATE_GOLDEN=1 rewrites the expected files instead.
 //
