@@ -4,6 +4,7 @@
 
 #include "base/read_exception.hpp"
 #include "gfx/colour_packing.hpp"
+#include "gfx/span_decoders_z.hpp"
 #include "platform/paths.hpp"
 #include "base/save_stream.hpp"
 #include "save/world_state.hpp"
@@ -23,10 +24,10 @@ namespace vnta {
 tmap_definitions map_definitions;
 void (*map_ground_image_hook)(const std::string& name, bool multiplayer) = nullptr;
 
-
 void reset_map_definitions() {
     map_definitions = tmap_definitions{};
     map_definitions.water_colour = tcolor_to_color16(0x00E8E860);
+    water_colour = map_definitions.water_colour;
     map_definitions.water_colour2 = rgb_to_tcolor(208, 224, 255);
     map_definitions.water_colour3 = map_definitions.water_colour2;
 }
@@ -206,6 +207,7 @@ void read_main_definitions() {
             case kw("WAVES"): d.wave_count = load_int_in(0, 50, "WAVES"); break;
             case kw("WATER_COLORS"):
                 d.water_colour = tcolor_to_color16(static_cast<uint32_t>(load_hex()));
+                water_colour = d.water_colour;  // the colour the depth decoders mix hidden pixels with
                 d.water_number1 = load_int();
                 d.water_colour2 = static_cast<uint32_t>(load_hex());
                 d.water_number2 = load_int();
