@@ -160,3 +160,23 @@ TEST(PixelFormats, ConvertersWriteOnlyTheirCount) {
 
 }  // namespace
 }  // namespace vnta
+
+#include "gfx/draw_errors.hpp"
+
+namespace vnta {
+namespace {
+
+TEST(DirectDrawError, MessageLayout) {
+    try {
+        raise_directdraw_error("Cannot lock the back surface", static_cast<int32_t>(0x887601C2u));
+        ADD_FAILURE();
+    } catch (const EDirectDrawError& e) {
+        EXPECT_STREQ(e.what(), "Cannot lock the back surface\nUnexpected DirectDraw error: 887601C2\n"
+                               "Description: The surface memory has been lost and must be restored.");
+    }
+    EXPECT_EQ(directdraw_error_text(0), "The request completed successfully.");
+    EXPECT_EQ(directdraw_error_text(12345), "Unknown error.");
+}
+
+}  // namespace
+}  // namespace vnta
