@@ -208,14 +208,20 @@ std::string ui_colors_text() {
 
 void load_ui_layout() { read_ui_layout(read_whole(ui_layout_file), ui_layout_file); }
 
+namespace {
+// The colour file last read; the colour dialog saves back into it.
+std::string_view colours_read_from = ui_colors_file;
+}  // namespace
+
 std::string_view ui_colors_file_name() { return japanese_texts ? ui_colors_japanese_file : ui_colors_file; }
 
 void load_ui_colors() {
     const std::string_view name = ui_colors_file_name();
     read_ui_colors(read_whole(name), name);
+    colours_read_from = name;
 }
 
-void save_ui_colors() { platform::write_file_atomic(local_data_path(ui_colors_file_name()), ui_colors_text()); }
+void save_ui_colors() { platform::write_file_atomic(local_data_path(colours_read_from), ui_colors_text()); }
 
 const tlayout_entry& get_ui_parameter(std::string_view name) {
     if (const auto* entry = layout_table.find(name)) return *entry;

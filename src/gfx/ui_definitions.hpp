@@ -89,7 +89,8 @@ void load_ui_layout();
 void load_ui_colors();
 // The colour file that load_ui_colors reads now.
 std::string_view ui_colors_file_name();
-// Rewrites that file where the data layer keeps its loose copy.
+// Rewrites the colour file last read (UIColors.txt before any) where the data layer keeps its
+// loose copy.
 void save_ui_colors();
 
 // The layout entry; "Unknown UI parameter \"name\"" (EUIDefinitionError) when there is none.

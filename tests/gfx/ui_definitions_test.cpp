@@ -169,7 +169,9 @@ TEST_F(UiDefinitions, JapaneseTextsReadAndWriteTheirOwnFile) {
     colour_table.clear();
     load_ui_colors();
     EXPECT_NO_THROW(get_ui_color("k"));
-    japanese_texts = false;
+    japanese_texts = false;  // a save goes back to the file that was read
+    save_ui_colors();
+    EXPECT_FALSE(std::filesystem::exists(program.path() / "Interface" / "UIColors.txt"));
     EXPECT_THROW(load_ui_colors(), EInOutError);
 }
 
