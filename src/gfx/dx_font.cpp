@@ -26,7 +26,7 @@ int32_t clamp_to_int32(int64_t v) {
 
 }  // namespace
 
-TDXFont::TDXFont(std::string_view file_name) : Glyphs(glyph_count) {
+TDXFont::TDXFont(std::string_view file_name) {
     if (file_name.empty()) return;
     const auto bytes = load_data_buffer2(file_name);
     if (!bytes) {
@@ -91,7 +91,8 @@ void TDXFont::read(std::string_view bytes, std::string_view name) {
 
 int32_t TDXFont::TextWidth(std::u16string_view text) const {
     int64_t sum = 0;
-    for (char16_t c : text) sum += Glyphs[c].Width + letter_spacing;
+    const tglyph_table& glyphs = Glyphs;
+    for (char16_t c : text) sum += glyphs[c].Width + letter_spacing;
     return clamp_to_int32(sum);
 }
 

@@ -9,6 +9,7 @@
 // takes the last record. Fonts come from mods: a record with a negative size or a bitmap that
 // runs past the end of the file ends the read, keeping what was read before, and a line goes to
 // the graphics log.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -26,6 +27,31 @@ struct tdxglyph {
     int16_t Height = 0;
     uint16_t Source = 0;                // the code whose bitmap this character draws
     std::unique_ptr<uint8_t[]> Bitmap;  // Width x Height bytes; nil when drawn from another glyph
+};
+
+// The 65,536 glyph entries, indexed by character code; entries the file did not give are all
+// zero. Kept in pages of 256 made on first write, so a font holds only the ranges it covers.
+class tglyph_table {
+public:
+    static constexpr size_t page_size = 256;
+    static constexpr size_t page_count = 256;
+    size_t size() const { return page_size * page_count; }
+    const tdxglyph& operator[](char16_t code) const {
+        const auto& page = pages_[code >> 8];
+        return page ? (*page)[code & 0xFF] : empty_glyph();
+    }
+    tdxglyph& operator[](char16_t code) {
+        auto& page = pages_[code >> 8];
+        if (!page) page = std::make_unique<std::array<tdxglyph, page_size>>();
+        return (*page)[code & 0xFF];
+    }
+
+private:
+    static const tdxglyph& empty_glyph() {
+        static const tdxglyph empty;
+        return empty;
+    }
+    std::array<std::unique_ptr<std::array<tdxglyph, page_size>>, page_count> pages_;
 };
 
 // A line of wrapped text: its first character (1-based) and its length.
@@ -50,7 +76,7 @@ public:
     std::string Name;
     int32_t Metric = 0;
     int32_t Height = 0;
-    std::vector<tdxglyph> Glyphs;  // glyph_count entries
+    tglyph_table Glyphs;
 
     // The glyph a character is drawn with (its Source's entry).
     const tdxglyph& source_glyph(char16_t c) const { return Glyphs[Glyphs[c].Source]; }
