@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (const auto& item : colour_table.items()) (void)get_ui_color(item.name);
     const auto palette = palette_table;
-    const std::vector<tnamed_table<TColorParam>::Item> items = colour_table.items();
+    const std::vector<tnamed_table<TColorParam>::Item> items(colour_table.items().begin(), colour_table.items().end());
     const std::string saved = ui_colors_text();
     colour_table.clear();
     palette_table = {};

@@ -7,6 +7,7 @@
 // Main thread only.
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 #include <string_view>
@@ -43,7 +44,8 @@ struct tlayout_entry {
 };
 
 // Names with their values; lookups ignore letter case (ASCII), the list keeps the order in which
-// names were first added, and a name read again replaces the values in place.
+// names were first added, and a name read again replaces the values in place. References to the
+// values stay valid while names are added (controls keep the entries they bound).
 template <typename Value>
 class tnamed_table {
 public:
@@ -53,11 +55,11 @@ public:
     };
     void set(std::string_view name, const Value& value);
     const Value* find(std::string_view name) const;
-    const std::vector<Item>& items() const { return items_; }
+    const std::deque<Item>& items() const { return items_; }
     void clear();
 
 private:
-    std::vector<Item> items_;
+    std::deque<Item> items_;
     std::map<std::string, size_t> index_;  // lower-cased name -> position in items_
 };
 

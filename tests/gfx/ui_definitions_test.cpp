@@ -63,6 +63,13 @@ TEST_F(UiDefinitions, BlankLinesRepeatedNamesAndLineEnds) {
     EXPECT_EQ(box.Slots[9], (tlayout_slot{-5, 6, 7, 8, true}));
     EXPECT_EQ(box.Slots[0], tlayout_slot{});
     EXPECT_EQ(get_ui_parameter("other").StyleCount, 0);
+    // A control keeps the entry it bound while later reads add names and replace values.
+    const tlayout_entry* bound = &box;
+    std::string many;
+    for (int i = 0; i < 300; ++i) many += "Name" + std::to_string(i) + "\n0\n";
+    read_ui_layout(many + "BOX\n1\n2\n4 4 4 4\n", "ui.txt");
+    EXPECT_EQ(&get_ui_parameter("box"), bound);
+    EXPECT_EQ(bound->Slots[2].Left, 4);
     try {
         get_ui_parameter("Missing");
         ADD_FAILURE();
