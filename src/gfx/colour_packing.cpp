@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "base/random_streams.hpp"
 #include "base/settings_tree.hpp"
 
 namespace vnta {
@@ -167,6 +168,105 @@ void init_software_gamma() {
 void apply_software_gamma(uint16_t& pixel) {
     if (!gamma_ready) init_software_gamma();
     if (software_gamma != 0) pixel = gamma_table16[pixel];
+}
+
+uint16_t rgb_to_pixel16(uint32_t c) {
+    if (display_565) return static_cast<uint16_t>(((c & 0xF80000) >> 8) + ((c & 0xFC00) >> 5) + ((c & 0xF8) >> 3));
+    return static_cast<uint16_t>(((c & 0xF80000) >> 9) + ((c & 0xF800) >> 6) + ((c & 0xF8) >> 3));
+}
+
+uint32_t random_colour() {
+    const auto r = static_cast<uint8_t>(random_stream_20(255));
+    const auto g = static_cast<uint8_t>(random_stream_20(255));
+    const auto b = static_cast<uint8_t>(random_stream_20(255));
+    return make_rgb(r, g, b);
+}
+
+namespace {
+
+constexpr uint16_t to_555(uint32_t r, uint32_t g, uint32_t b) {
+    return static_cast<uint16_t>((r >> 3) << 10 | (g >> 3) << 5 | (b >> 3));
+}
+constexpr uint16_t to_565(uint32_t r, uint32_t g, uint32_t b) {
+    return static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
+}
+constexpr uint16_t argb_to_555(uint32_t p) {
+    return static_cast<uint16_t>(to_555((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF) | ((p >> 24) & 1) << 15);
+}
+constexpr uint16_t argb_to_565(uint32_t p) { return to_565((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF); }
+
+}  // namespace
+
+void rgb555_to_rgb32(const uint16_t* source, uint32_t* destination, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t p = source[i];
+        const uint32_t r = ((p >> 10) & 0x1F) << 3 | 7;
+        const uint32_t g = ((p >> 5) & 0x1F) << 3 | 7;
+        const uint32_t b = (p & 0x1F) << 3 | 7;
+        destination[i] = r << 16 | g << 8 | b;
+    }
+}
+
+void rgb565_to_rgb32(const uint16_t* source, uint32_t* destination, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t p = source[i];
+        const uint32_t r = ((p >> 11) & 0x1F) << 3 | 7;
+        const uint32_t g = ((p >> 5) & 0x3F) << 2 | 3;
+        const uint32_t b = (p & 0x1F) << 3 | 7;
+        destination[i] = r << 16 | g << 8 | b;
+    }
+}
+
+void convert_row_32_to_555(const uint32_t* source, uint16_t* destination, size_t count) {
+    for (size_t i = 0; i < count; ++i) destination[i] = argb_to_555(source[i]);
+}
+
+void rgb32_to_rgb565(const uint32_t* source, uint16_t* destination, size_t count) {
+    for (size_t i = 0; i < count; ++i) destination[i] = argb_to_565(source[i]);
+}
+
+void rgb32_to_rgb565_alpha(const uint32_t* source, uint16_t* destination, size_t count, uint8_t* alpha) {
+    for (size_t i = 0; i < count; ++i) {
+        destination[i] = argb_to_565(source[i]);
+        alpha[i] = static_cast<uint8_t>(source[i] >> 24);
+    }
+}
+
+void rgb32_to_rgb555_alpha(const uint32_t* source, uint16_t* destination, size_t count, uint8_t* alpha) {
+    for (size_t i = 0; i < count; ++i) {
+        destination[i] = argb_to_555(source[i]);
+        alpha[i] = static_cast<uint8_t>(source[i] >> 24);
+    }
+}
+
+void rgb24_to_rgb555(const uint8_t* source, uint16_t* destination, size_t count) {
+    for (size_t i = 0; i < count; ++i, source += 3) destination[i] = to_555(source[2], source[1], source[0]);
+}
+
+void rgb24_to_rgb565(const uint8_t* source, uint16_t* destination, size_t count) {
+    for (size_t i = 0; i < count; ++i, source += 3) destination[i] = to_565(source[2], source[1], source[0]);
+}
+
+void pal8_to_rgb555(const uint8_t* source, uint16_t* destination, const uint8_t* palette, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* e = palette + 3 * size_t(source[i]);
+        destination[i] = to_555(e[2], e[1], e[0]);
+    }
+}
+
+void pal8_to_rgb565(const uint8_t* source, uint16_t* destination, const uint8_t* palette, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* e = palette + 3 * size_t(source[i]);
+        destination[i] = to_565(e[2], e[1], e[0]);
+    }
+}
+
+void rgb555_to_rgb565(const uint16_t* source, uint16_t* destination, size_t bytes) {
+    for (size_t i = 0; i < bytes / 2; ++i) destination[i] = pixel_555_to_565(source[i]);
+}
+
+void rgb565_to_rgb555(const uint16_t* source, uint16_t* destination, size_t bytes) {
+    for (size_t i = 0; i < bytes / 2; ++i) destination[i] = pixel_565_to_555(source[i]);
 }
 
 }  // namespace vnta

@@ -5,6 +5,7 @@
 // A colour value is 0x00BBGGRR (red in the lowest byte). Packing drops low bits, never rounds;
 // unpacking leaves the low bits 0 (white 0xFFFF in 5-6-5 unpacks to 248, 252, 248).
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -56,5 +57,41 @@ void init_software_gamma();
 // Maps the pixel through the gamma; builds the tables from the settings (init_software_gamma())
 // when they are not built yet.
 void apply_software_gamma(uint16_t& pixel);
+
+// Interface colours are 0x00RRGGBB (red in bits 16-23), the toolkit's and the colour files'
+// form; these pack and make them.
+// The pixel of the current display format: the top 5 (6) bits of each channel.
+uint16_t rgb_to_pixel16(uint32_t colour);
+constexpr uint32_t make_rgb(uint8_t red, uint8_t green, uint8_t blue) {
+    return uint32_t(red) << 16 | uint32_t(green) << 8 | blue;
+}
+// Three draws of 0..254 from random stream 20 (display only), red first, then green and blue.
+uint32_t random_colour();
+// Right and bottom edges excluded.
+constexpr bool point_in_bounds(int32_t x, int32_t y, int32_t left, int32_t top, int32_t width, int32_t height) {
+    return x >= left && y >= top && int64_t(x) < int64_t(left) + width && int64_t(y) < int64_t(top) + height;
+}
+
+// Row converters: the source is read and the destination written from the first pixel on, for
+// `count` pixels (the two 16-bit to 16-bit forms count bytes, two a pixel; an odd last byte is
+// left alone). 32-bit pixels are 0xAARRGGBB; 24-bit pixels and palette entries are the three bytes
+// blue, green, red, and nothing beyond them is read.
+void rgb555_to_rgb32(const uint16_t* source, uint32_t* destination, size_t count);  // channel << 3 | 7
+void rgb565_to_rgb32(const uint16_t* source, uint32_t* destination, size_t count);  // green << 2 | 3
+// Bit 15 := bit 24 of the source.
+void convert_row_32_to_555(const uint32_t* source, uint16_t* destination, size_t count);
+void rgb32_to_rgb565(const uint32_t* source, uint16_t* destination, size_t count);
+// As above; the top byte of each source pixel goes to the byte row.
+void rgb32_to_rgb565_alpha(const uint32_t* source, uint16_t* destination, size_t count, uint8_t* alpha);
+void rgb32_to_rgb555_alpha(const uint32_t* source, uint16_t* destination, size_t count, uint8_t* alpha);
+void rgb24_to_rgb555(const uint8_t* source, uint16_t* destination, size_t count);  // bit 15 is 0
+void rgb24_to_rgb565(const uint8_t* source, uint16_t* destination, size_t count);
+// Indices into a palette of 3-byte entries (256 of them for arbitrary indices).
+void pal8_to_rgb555(const uint8_t* source, uint16_t* destination, const uint8_t* palette, size_t count);
+void pal8_to_rgb565(const uint8_t* source, uint16_t* destination, const uint8_t* palette, size_t count);
+constexpr uint16_t pixel_555_to_565(uint16_t p) { return uint16_t(((p << 1) & 0xFFC0) | (p & 0x1F)); }
+constexpr uint16_t pixel_565_to_555(uint16_t p) { return uint16_t(((p >> 1) & 0x7FE0) | (p & 0x1F)); }
+void rgb555_to_rgb565(const uint16_t* source, uint16_t* destination, size_t bytes);
+void rgb565_to_rgb555(const uint16_t* source, uint16_t* destination, size_t bytes);
 
 }  // namespace vnta

@@ -3,6 +3,7 @@
 // profile's "Gamma" and "Brightness" (0 until read); the ramp is whatever was last applied, which
 // a script may change for a while without touching the settings. The display installs the ramp
 // hook when it offers gamma control; without it nothing is applied. Main thread only.
+#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -21,5 +22,12 @@ extern std::function<void(int32_t brightness, int32_t gamma)> gamma_ramp_hook;
 // With gamma control: -1 for either value means the value last applied; both are recorded as the
 // last applied and handed to the ramp hook. Without gamma control nothing happens.
 void apply_gamma_ramp(int32_t brightness, int32_t gamma);
+
+// The ramp of one channel (the display sets the same on red, green and blue): for gamma 0 the
+// straight line, else a logarithmic lift of the dark and middle tones with the end points kept;
+// the brightness is added and each value clamped to 0..255 before it becomes value * 256.
+// Computed in extended precision; gamma is in tenths of the exponent of e.
+using gamma_ramp = std::array<uint16_t, 256>;
+gamma_ramp compute_gamma_ramp(int32_t brightness, int32_t gamma);
 
 }  // namespace vnta
