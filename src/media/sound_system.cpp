@@ -12,6 +12,7 @@
 #include "platform/clock.hpp"
 #include "platform/error.hpp"
 #include "platform/files.hpp"
+#include "platform/paths.hpp"
 #include "platform/program_dir.hpp"
 #include "platform/program_profile.hpp"
 #include "platform/text_encoding.hpp"
@@ -179,17 +180,23 @@ int32_t TSoundSystem::Play(std::string_view name, bool positional, int32_t x, in
                            int32_t volume, bool fade_in) {
     if (x < -1000 || x > 1000 || y < -1000 || y > 1000) return -1;
     if (name.size() > 255) name = name.substr(0, 255);
+    // Names come from scripts and mods: one that could leave the sound folders is never found.
+    const bool findable = platform::is_plain_relative_name(name);
     if (!thread_running.load()) {
-        if (platform::ascii_lower(name).find("dialogs\\") == std::string::npos) return 0;
+        if (!findable || platform::ascii_lower(name).find("dialogs\\") == std::string::npos) return 0;
         std::unique_ptr<TWavFile> wav;
-        if (sound_pak) wav = sound_pak->OpenWavFile(name, false);
-        if (!wav && mod_active && sound_mod_pak) wav = sound_mod_pak->OpenWavFile(name, false);
+        try {
+            if (sound_pak) wav = sound_pak->OpenWavFile(name, false);
+            if (!wav && mod_active && sound_mod_pak) wav = sound_mod_pak->OpenWavFile(name, false);
+        } catch (const Exception&) {
+            wav.reset();  // a damaged sound counts as missing
+        }
         if (!wav || wav->format.bytes_per_sec == 0) return 0;
         const double ms = static_cast<double>(wav->data_size) / wav->format.bytes_per_sec * 1000.0;
         return AddTimedSound(static_cast<int32_t>(std::nearbyint(ms)));
     }
     auto cmd = std::make_unique<tsoundcmd>();
-    cmd->name = std::string(name);
+    cmd->name = findable ? std::string(name) : std::string();  // an empty name is dropped by the thread
     cmd->loop = loop;
     cmd->code = sound_cmd_play;
     cmd->x = x;
@@ -474,10 +481,11 @@ void TSfxThread::open_channel(const tsoundcmd& cmd) {
     };
     progress = 200;
     std::unique_ptr<TWavFile> wav;
-    // A damaged sound is dropped like a missing one.
+    // A damaged sound is dropped like a missing one, and so is a name that was refused.
     try {
-        if (mod_active && thread_sound_mod_pak) wav = thread_sound_mod_pak->OpenWavFile(cmd.name, cmd.loop);
-        if (!wav && thread_sound_pak) wav = thread_sound_pak->OpenWavFile(cmd.name, cmd.loop);
+        if (!cmd.name.empty() && mod_active && thread_sound_mod_pak)
+            wav = thread_sound_mod_pak->OpenWavFile(cmd.name, cmd.loop);
+        if (!cmd.name.empty() && !wav && thread_sound_pak) wav = thread_sound_pak->OpenWavFile(cmd.name, cmd.loop);
     } catch (const Exception&) {
         wav.reset();
     }

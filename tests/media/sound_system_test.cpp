@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "media/sound_fixture.hpp"
+#include "base/mod_state.hpp"
 #include "platform/clock.hpp"
 
 namespace vnta {
@@ -58,6 +59,22 @@ TEST_F(SoundTest, WithoutAThreadSpeechIsATimedPseudoSoundAndOtherSoundsGiveZero)
     sound_system->StopAll();
     EXPECT_FALSE(sound_system->IsPlaying(a));
     EXPECT_FALSE(sound_system->IsPlaying(b));
+}
+
+TEST_F(SoundTest, ModSoundsComeFromTheModFolderAndNamesNeverLeaveIt) {
+    mod_active = true;
+    mod_folder_name = "m";
+    dir_.write("mods/m/sound/Dialogs/Own.wav", kSpeech);
+    dir_.write("mods/m/Dialogs/Outside.wav", kSpeech);
+    start({}, false);
+    const bool loose = sound_mod_pak->loose_folder().find("sound") != std::string::npos;
+    clear_mod_state();
+    mod_active = true;  // for the lookups below
+    EXPECT_TRUE(loose);
+    EXPECT_GT(sound_system->PlaySound("Dialogs\\Own.wav", false, 0, false), 0);
+    EXPECT_EQ(sound_system->PlaySound("Dialogs\\..\\..\\Dialogs\\Outside.wav", false, 0, false), 0);
+    EXPECT_EQ(sound_system->PlaySound("\\Dialogs\\..\\..\\Dialogs\\Outside.wav", false, 0, false), 0);
+    clear_mod_state();
 }
 
 TEST_F(SoundTest, PositionsOutsideTheMapGiveMinusOne) {
