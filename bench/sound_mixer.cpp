@@ -2,6 +2,7 @@
 // of real time they stand for (the counter "real_time_share" is the part of real time used).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,9 @@ void BM_ThirtyTwoStreamedChannels(benchmark::State& state) {
     sfx_thread_stepped = true;
     platform::HeadlessAudio* device = nullptr;
     platform::install_headless_audio(&device);
+    double seconds = 0;
     for (auto _ : state) {
+        const auto begin = std::chrono::steady_clock::now();
         init_sound_system();
         sound_system->Init();
         sound_system->SetActive(true);
@@ -37,10 +40,9 @@ void BM_ThirtyTwoStreamedChannels(benchmark::State& state) {
             benchmark::DoNotOptimize(device->render_frames(441).data());
         }
         free_sound_system();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     }
-    state.counters["real_time_share"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * 10.0, benchmark::Counter::kIsRate |
-                                                                               benchmark::Counter::kInvert);
+    state.counters["real_time_share"] = seconds / (static_cast<double>(state.iterations()) * 10.0);
     platform::open_audio_output = nullptr;
     sfx_thread_stepped = false;
 }
