@@ -16,6 +16,8 @@
 #include "base/settings_tree.hpp"
 #include "gfx/layer.hpp"
 #include "gfx/picset.hpp"
+#include "media/game_sounds.hpp"
+#include "media/sound_system.hpp"
 #include "platform/error.hpp"
 #include "platform/files.hpp"
 #include "platform/program_dir.hpp"
@@ -142,10 +144,20 @@ int run_program(ProgramProfile profile, int argc, char** argv) {
         read_language_dat();
         init_data_files();
         report_loaded_data();
+        // Sound output, until the main window starts it: the game only.
+        if (profile == ProgramProfile::game) {
+            install_sound_hooks();
+            init_sound_system();
+            read_sounds_disabled();
+            init_sound_output(0);
+            start_sound_output();
+        }
         // The game definitions, as the game set-up loads them (loading phase 429 first).
         loading_phase_hook(429, u"");
         load_game_definitions();
         std::printf("Definitions: %s\n", definition_summary().c_str());
+        free_sound_system();
+        clear_sound_hooks();
         free_data_files();
         log_pak_shutdown();
         close_layer_logs();  // the layers still alive at the end
