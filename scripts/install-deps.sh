@@ -6,6 +6,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev python3
   liblua5.4-dev
+  libsdl2-dev libpng-dev xvfb libx11-dev libxtst-dev
 )
 missing=()
 for p in "${packages[@]}"; do
