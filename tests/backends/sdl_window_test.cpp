@@ -13,6 +13,7 @@
 
 #include "backends/pixel16.hpp"
 #include "platform/clock.hpp"
+#include "platform/dialogs.hpp"
 #include "support/xvfb.hpp"
 
 // Last: the X headers define macros (None, Bool, True, ...) that other headers use as names.
@@ -143,6 +144,11 @@ TEST_F(SdlUnderXvfb, PresentsTheFrameAndFollowsTheGammaRamp) {
     auto window = open_window({640, 480, true, false});
     ASSERT_TRUE(window->is_open());
     EXPECT_NE(game_window(), 0u) << "no window titled Vantorra";
+    // The clipboard hooks are the X server's clipboard while the window exists.
+    platform::set_clipboard_text(u"Vantorra \u00e9\u4e2d");
+    settle(*window, 50);  // SDL sends its requests to the server while it takes events
+    EXPECT_NE(XGetSelectionOwner(x, XInternAtom(x, "CLIPBOARD", False)), 0u);
+    EXPECT_EQ(platform::clipboard_text(), u"Vantorra \u00e9\u4e2d");
     window->move_to(0, 0);
     settle(*window);
     int32_t left, top;

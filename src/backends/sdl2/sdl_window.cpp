@@ -277,7 +277,9 @@ void SdlWindow::translate(const SDL_Event& e) {
     }
     case SDL_TEXTINPUT: {
         ev.kind = InputEventKind::character;
-        ev.shift = shift_state(static_cast<uint16_t>(SDL_GetModState()));
+        const uint16_t mods = static_cast<uint16_t>(SDL_GetModState());
+        ev.shift = shift_state(mods);
+        ev.alt = (mods & KMOD_ALT) != 0;
         for (char16_t unit : platform::utf8_to_utf16(e.text.text)) {
             if (unit < 32 || unit == 127) continue;  // the control characters come with their keys
             ev.ch = unit;
