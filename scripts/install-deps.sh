@@ -6,7 +6,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libpng-dev python3
   liblua5.4-dev
-  libsdl2-dev
+  libsdl2-dev xvfb libx11-dev libxtst-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -3,7 +3,8 @@
 
 The layers and the allowed edges are read from layer_boundaries.txt beside this script. A file's
 layer is the one of its folder; an included name's layer is the one of its first folder. The check
-also keeps SDL and Qt headers inside src/backends/, src/editor/ and src/server/. Prints one line
+also keeps SDL headers inside src/backends/sdl2/ and Qt headers inside src/backends/, src/editor/
+and src/server/. Prints one line
 per fault (file, line, both layers) and exits 1 when there is any.
 Usage: layer_boundaries.py SOURCE_ROOT [TABLE]
 """
@@ -12,8 +13,10 @@ import re
 import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
-TOOLKIT = re.compile(r'^\s*#\s*include\s*[<"](SDL|Q[A-Za-z]*[/>"]|qt)')
-TOOLKIT_FOLDERS = ("backends", "editor", "server")
+SDL = re.compile(r'^\s*#\s*include\s*[<"]SDL')
+SDL_FOLDER = "src/backends/sdl2/"
+QT = re.compile(r'^\s*#\s*include\s*[<"](Q[A-Za-z]*[/>"]|qt)')
+QT_FOLDERS = ("backends", "editor", "server")
 SOURCE_SUFFIXES = (".cpp", ".hpp", ".h", ".cc", ".inl")
 
 
@@ -77,8 +80,10 @@ def main():
         checked += 1
         with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as source:
             for number, line in enumerate(source, 1):
-                if TOOLKIT.match(line) and not (rel.startswith("src/") and folder in TOOLKIT_FOLDERS):
-                    faults.append(f"{rel}:{number}: SDL or Qt included outside src/backends, src/editor, src/server")
+                if SDL.match(line) and not rel.startswith(SDL_FOLDER):
+                    faults.append(f"{rel}:{number}: SDL included outside src/backends/sdl2")
+                if QT.match(line) and not (rel.startswith("src/") and folder in QT_FOLDERS):
+                    faults.append(f"{rel}:{number}: Qt included outside src/backends, src/editor, src/server")
                 match = INCLUDE.match(line)
                 if not match or "/" not in match.group(1):
                     continue  # a header beside the file

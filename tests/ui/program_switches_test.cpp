@@ -82,5 +82,20 @@ TEST(ProgramSwitches, TheProgramsRefuseTyposAndMissingFoldersAndCreateNothing) {
     }
 }
 
+TEST(ProgramSwitches, OnlyTheGameTakesHeadless) {
+    test::TempDir dir;
+    // The game runs on the memory window and needs no display; the others know no such switch.
+    test::ProgramRun run =
+        test::run_built_program("VntaFull", {"--headless", "--version"}, dir.path() / "config", dir.path());
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_NE(run.out.find("VntaFull "), std::string::npos) << run.out;
+    for (const char* program : {"vtedit", "VntaDedicated"}) {
+        SCOPED_TRACE(program);
+        run = test::run_built_program(program, {"--headless"}, dir.path() / "config", dir.path());
+        EXPECT_EQ(run.exit_code, 2);
+        EXPECT_NE(run.err.find("unknown switch --headless"), std::string::npos) << run.err;
+    }
+}
+
 }  // namespace
 }  // namespace vnta

@@ -1,0 +1,81 @@
+#pragma once
+// The SDL2 window of the game: windowed at the requested size (with or without a frame), or the
+// whole screen with the picture scaled to fit and letterboxed. The back surface is 5-6-5 memory;
+// `present` widens it through a 65,536-entry table (with the gamma ramp) into a streaming
+// XRGB8888 texture. Keys arrive as virtual keys, text input as UTF-16 characters; the clipboard
+// hooks use SDL's clipboard while a window exists. The system cursor is hidden over the window.
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "platform/window.hpp"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
+
+namespace vnta::backends {
+
+class SdlWindow : public platform::Window {
+public:
+    SdlWindow();
+    ~SdlWindow() override;
+
+    bool open(const platform::DisplayRequest& request, std::string& error) override;
+    void close() override;
+    bool is_open() const override { return window_ != nullptr; }
+    platform::WindowSurface back_surface() override;
+    platform::PresentResult present() override;
+    platform::PresentResult present(std::span<const platform::PresentRect> rects) override;
+    void set_gamma_ramp(const uint16_t* ramp) override;
+    bool has_gamma() const override { return true; }
+    bool next_event(platform::InputEvent& event, uint32_t wait_ms) override;
+    void wake() override;
+    platform::KeyState key_state(uint16_t vk) const override;
+    void mouse_position(int32_t& x, int32_t& y) const override;
+    void position(int32_t& x, int32_t& y) const override;
+    void move_to(int32_t x, int32_t y) override;
+    void show_system_cursor(bool show) override;
+    std::vector<platform::DisplayMode> display_modes() const override;
+    bool is_active() const override { return active_; }
+
+private:
+    void release();
+    bool create_texture(std::string& error);
+    platform::PresentResult upload(std::span<const platform::PresentRect> rects, bool whole);
+    void translate(const SDL_Event& e);
+    void take(const platform::InputEvent& event);
+    uint16_t shift_state(uint16_t mods) const;
+
+    bool video_ready_ = false;
+    std::atomic<uint32_t> wake_type_{0};  // our registered event type, 0 while SDL is not ready
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    platform::DisplayRequest request_;
+    int32_t pitch_pixels_ = 0;
+    std::vector<uint16_t> back_;
+    std::vector<uint32_t> table_;
+    bool lost_ = false;
+
+    std::deque<platform::InputEvent> pending_;  // one SDL event may give two of ours
+    std::array<platform::KeyState, 256> keys_{};
+    uint16_t buttons_ = 0;  // ss_left, ss_right, ss_middle as the events tell
+    int32_t mouse_x_ = 0, mouse_y_ = 0;
+    bool active_ = false;
+};
+
+class Sdl2Backend : public platform::WindowBackend {
+public:
+    std::unique_ptr<platform::Window> create_window() override;
+};
+
+// Installs the SDL2 backend. SDL starts only when a window opens, so a program that opens none
+// needs no display.
+void install_sdl2_backend();
+
+}  // namespace vnta::backends
