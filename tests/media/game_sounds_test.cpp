@@ -8,7 +8,7 @@
 #include "media/sound_fixture.hpp"
 #include "save/mission_loader.hpp"
 #include "script/script_presentation.hpp"
-#include "script/script_threads.hpp"
+#include "zuve/script_threads.hpp"
 #include "sim/unit_info_texts.hpp"
 
 namespace vnta {
