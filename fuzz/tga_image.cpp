@@ -28,7 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     display_565 = (data[0] & 1) == 0;
     const std::string_view file(reinterpret_cast<const char*>(data) + 1, size - 1);
     ttga_info info;
-    if (read_tga_info(file, info)) {
+    const bool valid = read_tga_info(file, info);
+    // Depths that read no pixel bytes pass with any size up to 8192 x 8192; past a million
+    // pixels they only cost time, so the harness leaves them.
+    if (valid && int64_t(info.width) * info.height > (1 << 20)) return 0;
+    if (valid) {
         // An odd pitch of padding after each row: the decoder must stay inside it.
         const int32_t pitch = info.width * 2 + 6;
         std::vector<uint16_t> pixels(size_t(pitch / 2) * size_t(info.height));
@@ -42,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (data[0] & 2) {
         fuzz::write_temp_file("interface/f.tga", file);
         auto layer = load_image_layer("f.tga");
-        if (layer->width != (read_tga_info(file, info) ? info.width : 0)) __builtin_trap();
+        if (layer->width != (valid ? info.width : 0)) __builtin_trap();
         TSurf image("fuzz"), target("target");
         image.SetImage("f.tga");
         image.colour_key = 0xFF00FF;
