@@ -24,6 +24,10 @@ public:
         bits_.assign(stride_ * static_cast<size_t>(height_), 0);
     }
 
+    // The colour table of an 8-bit bitmap, as a BMP file stores it: blue in bits 0-7, green in
+    // bits 8-15, red in bits 16-23. Empty for other depths.
+    std::vector<uint32_t> palette;
+
     int32_t width() const { return width_; }
     int32_t height() const { return height_; }
     int32_t bits_per_pixel() const { return bits_per_pixel_; }

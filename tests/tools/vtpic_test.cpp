@@ -2,7 +2,10 @@
 // PNG frames and a manifest; errors end with one line and exit code 2.
 #include <gtest/gtest.h>
 
+#include "gfx/colour_packing.hpp"
+#include "gfx/image_files.hpp"
 #include "gfx/picset.hpp"
+#include "platform/files.hpp"
 #include "gfx/span_decoders.hpp"
 #include "support/demo_data.hpp"
 #include "support/golden_image.hpp"
@@ -84,6 +87,38 @@ TEST(Vtpic, SceneFramesPerFacingWithDepthAndAnchors) {
     set.GetPic(1)->NextAnchor(c, x, y);
     EXPECT_EQ(x, 4);
     EXPECT_EQ(y, -10);
+}
+
+TEST(Vtpic, TgaFilesOfEveryDepthDecodeToThePicture) {
+    test::TempDir dir(true);
+    display_565 = true;
+    init_software_gamma(0, 0);
+    const uint16_t pixels[] = {0xF800, 0x07E0, 0x001F, 0xFFFF, 0x0000, 0xF81F};
+    test::tgolden_image image{pixels, nullptr, 3, 2, 6, true};
+    ASSERT_TRUE(test::write_golden_png(dir.path() / "f.png", image));
+    for (const char* depth : {"8", "16", "24", "32"}) {
+        const fs::path out = dir.path() / (std::string("f") + depth + ".tga");
+        test::ProgramRun run = vtpic(dir, {"tga", (dir.path() / "f.png").string(), out.string(), depth});
+        ASSERT_EQ(run.exit_code, 0) << run.err;
+        const std::string file = platform::read_file(out).value_or("");
+        ttga_info info;
+        ASSERT_TRUE(read_tga_info(file, info)) << depth;
+        EXPECT_EQ(info.depth, std::atoi(depth));
+        EXPECT_EQ(file[2], depth[0] == '8' ? 1 : 2);
+        uint16_t decoded[6] = {};
+        uint8_t alpha[6] = {};
+        ASSERT_TRUE(tga_to_color16(file, decoded, 6, alpha));
+        for (int i = 0; i < 6; ++i) {
+            // 5-5-5 files lose the lowest green bit.
+            const uint16_t expected = depth[0] == '1' ? uint16_t(pixels[i] & ~0x0020) : pixels[i];
+            EXPECT_EQ(decoded[i], expected) << depth << " bits, pixel " << i;
+            if (depth[0] == '3') {
+                EXPECT_EQ(alpha[i], 255);
+            }
+        }
+    }
+    test::ProgramRun run = vtpic(dir, {"tga", (dir.path() / "f.png").string(), (dir.path() / "x.tga").string(), "15"});
+    EXPECT_EQ(run.exit_code, 2);
 }
 
 }  // namespace

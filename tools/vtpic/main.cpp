@@ -4,6 +4,9 @@
 //                                 and its ".fst" and ".p16" when the manifest has them)
 //   vtpic scene SCENE OUTDIR      renders the scene's frames into OUTDIR as PNG files (and grey
 //                                 depth PNGs) and writes OUTDIR/<name>.manifest for "build"
+//   vtpic tga PNG OUT DEPTH       writes the PNG as an uncompressed TGA, bottom row first: DEPTH 8
+//                                 (colour-mapped, 256 entries of 24 bits; at most 256 colours),
+//                                 16 (5-5-5), 24 (blue, green, red) or 32 (with the alpha)
 //
 // Manifest (one directive a line, '#' starts a comment; PNG names are relative to the manifest):
 //   set NAME                    the set file's name ("soldier.gmz")
@@ -35,6 +38,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -399,12 +403,67 @@ int scene(const fs::path& file, const fs::path& out_dir) {
     return 0;
 }
 
+int tga(const fs::path& png, const fs::path& out, int depth) {
+    if (depth != 8 && depth != 16 && depth != 24 && depth != 32) throw ToolError("depth is not 8, 16, 24 or 32");
+    const rgba_image img = read_png(png);
+    std::string header(18, '\0');
+    header[2] = depth == 8 ? 1 : 2;
+    auto put16 = [&](size_t at, uint32_t v) {
+        header[at] = static_cast<char>(v);
+        header[at + 1] = static_cast<char>(v >> 8);
+    };
+    put16(12, img.width);
+    put16(14, img.height);
+    header[16] = static_cast<char>(depth);
+    std::string palette, body;
+    std::map<uint32_t, int> indexes;
+    for (uint32_t row = img.height; row-- > 0;)
+        for (uint32_t x = 0; x < img.width; ++x) {
+            const uint8_t* p = img.at(x, row);
+            switch (depth) {
+                case 8: {
+                    const uint32_t rgb = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+                    auto [it, added] = indexes.emplace(rgb, static_cast<int>(indexes.size()));
+                    if (added && indexes.size() > 256) throw ToolError(png.string() + ": more than 256 colours");
+                    body += static_cast<char>(it->second);
+                    break;
+                }
+                case 16: {
+                    const uint32_t v = uint32_t(p[0] >> 3) << 10 | uint32_t(p[1] >> 3) << 5 | uint32_t(p[2] >> 3);
+                    body += static_cast<char>(v);
+                    body += static_cast<char>(v >> 8);
+                    break;
+                }
+                default:
+                    body += static_cast<char>(p[2]);
+                    body += static_cast<char>(p[1]);
+                    body += static_cast<char>(p[0]);
+                    if (depth == 32) body += static_cast<char>(p[3]);
+            }
+        }
+    if (depth == 8) {
+        header[1] = 1;
+        put16(5, 256);
+        header[7] = 24;
+        palette.assign(768, '\0');
+        for (const auto& [rgb, i] : indexes) {
+            palette[3 * size_t(i)] = static_cast<char>(rgb);
+            palette[3 * size_t(i) + 1] = static_cast<char>(rgb >> 8);
+            palette[3 * size_t(i) + 2] = static_cast<char>(rgb >> 16);
+        }
+    }
+    platform::write_file_atomic(out, header + palette + body);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     return vnta::tools::run_tool("vtpic", [&] {
+        if (argc == 5 && std::string(argv[1]) == "tga") return tga(argv[2], argv[3], std::atoi(argv[4]));
         if (argc != 4 || (std::string(argv[1]) != "build" && std::string(argv[1]) != "scene")) {
-            std::fprintf(stderr, "usage: vtpic build MANIFEST OUTDIR | vtpic scene SCENE OUTDIR\n");
+            std::fprintf(stderr,
+                         "usage: vtpic build MANIFEST OUTDIR | vtpic scene SCENE OUTDIR | vtpic tga PNG OUT DEPTH\n");
             return 2;
         }
         return std::string(argv[1]) == "build" ? build(argv[2], argv[3]) : scene(argv[2], argv[3]);
