@@ -348,6 +348,7 @@ TEST(PackedText, ReadingPastTheEndAndStrayCharacters) {
 TEST(Keywords, TableAndCaseInsensitiveLookup) {
     EXPECT_EQ(kw("MAIN_DEFINITIONS"), 1);
     EXPECT_EQ(kw("LOADED"), 244);
+    EXPECT_EQ(kw("RUN_STATE"), 245);  // our own, after the older words
     EXPECT_EQ(kw("END_OF_CRATERS_NEW"), 243);
     for (int n = 1; n <= keyword_count; ++n) {
         std::string lower(keyword_word(static_cast<uint8_t>(n)));
@@ -397,7 +398,7 @@ TEST(Keywords, WholeTableIsPinnedAndRoundTrips) {
         "RETREAT_LIVES_VEHICLES", "OUT_OF_FUEL", "DISTANCE", "ARTIFACT", "CEFF", "REFF", "SUM", "STRENGTH",
         "ENOUGH", "DEFEND", "FLAG", "PATH", "DEBRIEFING", "END_OF_DEBRIEFING", "COPY", "NOSTOP", "HIT",
         "OTHER", "DEADUNIT", "SORTNUM", "NERLA_FLAG", "DISMANTLE", "CRATERS_NEW", "END_OF_CRATERS_NEW",
-        "LOADED",
+        "LOADED", "RUN_STATE",
     };
     for (int n = 1; n <= keyword_count; ++n) {
         EXPECT_EQ(keyword_word(static_cast<uint8_t>(n)), expected[n - 1]) << n;
