@@ -26,10 +26,12 @@
 #include "sim/unit_creation.hpp"
 #include "sim/unit_placement.hpp"
 #include "world/bases.hpp"
+#include "world/def_buildings.hpp"
 #include "world/definition_loader.hpp"
 #include "world/hex_geometry.hpp"
 #include "world/map_geometry.hpp"
 #include "world/screen_geometry.hpp"
+#include "world/shape.hpp"
 #include "world/unit_constants.hpp"
 #include "world/unit_predicates.hpp"
 #include "sim/unit_stats.hpp"
@@ -893,7 +895,7 @@ pjednotka create_from_request(UnitRequest& r, uint8_t kind) {
         case kind_building: {
             r.building.head = r.head;
             int32_t code = 0;
-            if (!can_create_building(r.building, true, code, false)) return nullptr;
+            if (!can_create_building(r.building, false, code, false)) return nullptr;
             // Nothing is destroyed while a world is read: the unit references noted so far may
             // point into any unit. An unplaced building covers nothing, so whatever stands on its
             // hexes is hidden from the creation and put back; a placed one on a held hex is refused.
@@ -903,14 +905,17 @@ pjednotka create_from_request(UnitRequest& r, uint8_t kind) {
                     for (auto& [hex, unit] : list) hex->occupant = unit;
                 }
             } hidden;
-            if (r.building.shape) {
-                for (const tshapeitem& item : r.building.shape->items) {
+            // The footprint the creation lays out: the definition's shape turned to the direction.
+            const tdefbuilding* def =
+                r.building.btype >= 1 && r.building.btype <= def_buildings_max ? building_def(r.building.btype) : nullptr;
+            if (def) {
+                const pshape footprint = rotate_shape(def->shape, r.building.head.dir);
+                for (const tshapeitem& item : footprint->items) {
                     const int32_t hx = r.building.head.x + item.x, hy = r.building.head.y + item.y;
                     if (hex_outside_map(hx, hy)) continue;
                     thex& hex = hex_rows[hy][hx];
                     if (!hex.occupant) continue;
                     if (r.head.place) {
-                        r.building.shape.reset();
                         last_placement_error = "Building on a hex another unit holds";
                         return nullptr;
                     }
