@@ -202,7 +202,7 @@ TEST(SaveStreamText, RefusesValuesThatWouldNotReadBack) {
         EXPECT_THROW(save_string(text), ESaveStreamError) << text;
     EXPECT_THROW(save_string(std::string("a\0b", 3)), ESaveStreamError);
     EXPECT_NO_THROW(save_string("a {quoted} brace&x"));
-    EXPECT_THROW(save_keyword(245), ESaveStreamError);
+    EXPECT_THROW(save_keyword(keyword_count + 1), ESaveStreamError);
     EXPECT_THROW(save_keyword(0), ESaveStreamError);
     EXPECT_THROW(save_real(1.0 / 0.0), ESaveStreamError);
     save_close();
@@ -260,10 +260,12 @@ TEST(SaveStreamBinary, DamagedStreamsAreRefused) {
     } catch (const ESaveStreamError& e) {
         EXPECT_STREQ(e.what(), "Keyword 'MAIN_DEFINITIONS' expected at byte 1");
     }
-    // Bytes that are no keyword number read as unknown; 245 and the end byte are kept.
-    load_open_data(std::string("\0\xF5\xF6\xFE\xFF", 5));
+    // Bytes that are no keyword number read as unknown; the one after the last keyword and the end
+    // byte are kept.
+    static_assert(keyword_count == 245);
+    load_open_data(std::string("\0\xF6\xF7\xFE\xFF", 5));
     EXPECT_EQ(load_keyword(), keyword_unknown);
-    EXPECT_EQ(load_keyword(), 245);
+    EXPECT_EQ(load_keyword(), 246);
     EXPECT_EQ(load_keyword(), keyword_unknown);
     EXPECT_EQ(load_keyword(), keyword_unknown);
     EXPECT_EQ(load_keyword(), keyword_end);
@@ -357,7 +359,7 @@ TEST(Keywords, TableAndCaseInsensitiveLookup) {
     }
     EXPECT_EQ(keyword_number(""), keyword_unknown);
     EXPECT_EQ(keyword_number("HEXESS"), keyword_unknown);
-    EXPECT_EQ(keyword_word(245), "");
+    EXPECT_EQ(keyword_word(keyword_count + 1), "");
 }
 
 // The numbers are the binary form of every saved game and mission: the whole table is pinned,
