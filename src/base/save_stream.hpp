@@ -25,7 +25,7 @@ extern bool save_binary_mode;
 // stream.
 inline constexpr uint8_t keyword_unknown = 0;
 inline constexpr uint8_t keyword_end = 255;
-inline constexpr uint8_t keyword_count = 244;
+inline constexpr uint8_t keyword_count = 245;
 
 // The keyword words, numbered 1 to 244; the numbers are the binary form and never change.
 inline constexpr std::array<std::string_view, keyword_count + 1> keyword_table = {
@@ -65,7 +65,7 @@ inline constexpr std::array<std::string_view, keyword_count + 1> keyword_table =
     "RETREAT_LIVES_PEOPLE", "RETREAT_LIVES_VEHICLES", "OUT_OF_FUEL", "DISTANCE", "ARTIFACT", "CEFF",
     "REFF", "SUM", "STRENGTH", "ENOUGH", "DEFEND", "FLAG", "PATH", "DEBRIEFING",
     "END_OF_DEBRIEFING", "COPY", "NOSTOP", "HIT", "OTHER", "DEADUNIT", "SORTNUM", "NERLA_FLAG",
-    "DISMANTLE", "CRATERS_NEW", "END_OF_CRATERS_NEW", "LOADED",
+    "DISMANTLE", "CRATERS_NEW", "END_OF_CRATERS_NEW", "LOADED", "RUN_STATE",
 };
 
 // The number of a keyword word, checked when compiled: save_keyword(kw("HEXES")).

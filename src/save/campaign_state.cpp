@@ -1,6 +1,8 @@
 #include "save/campaign_state.hpp"
 
 #include <algorithm>
+#include <optional>
+#include <string_view>
 #include <system_error>
 
 #include "base/data_files.hpp"
@@ -68,6 +70,45 @@ private:
     bool at_line_start_ = true;
 };
 
+// The escaped form of a string: a backslash and a letter for the backslash, CR, LF, tab, NUL,
+// byte 26 and the ampersand, the other bytes as they are.
+constexpr std::string_view escaped_bytes = std::string_view("\\\r\n\t\0\x1A&", 7);
+constexpr std::string_view escape_letters = "\\rnt0za";
+
+bool needs_escape(std::string_view text) { return text.find_first_of(escaped_bytes.substr(1)) != std::string_view::npos; }
+
+std::string escape_text(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 8);
+    for (char c : text) {
+        const size_t k = escaped_bytes.find(c);
+        if (k == std::string_view::npos) {
+            out += c;
+        } else {
+            out += '\\';
+            out += escape_letters[k];
+        }
+    }
+    return out;
+}
+
+// The string of an escaped form; nothing when an escape is unknown or cut short.
+std::optional<std::string> unescape_text(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            out += text[i];
+            continue;
+        }
+        if (++i >= text.size()) return std::nullopt;
+        const size_t k = escape_letters.find(text[i]);
+        if (k == std::string_view::npos) return std::nullopt;
+        out += escaped_bytes[k];
+    }
+    return out;
+}
+
 // A value's words on the current line, the line's end, and for a list its items on lines of
 // their own two blanks deeper.
 void write_value(TextOut& out, const tzuvevalue& v, int32_t depth) {
@@ -85,10 +126,19 @@ void write_value(TextOut& out, const tzuvevalue& v, int32_t depth) {
             out.integer(v.scope);
             out.integer(v.word);
             break;
-        case zuve_string:
-            out.word("S");
-            out.word(v.payload.string ? std::string(v.payload.string->bytes()) : std::string());
+        case zuve_string: {
+            const std::string text = v.payload.string ? std::string(v.payload.string->bytes()) : std::string();
+            // A plain word reads back tabs and line breaks as blanks, and an ampersand may join the
+            // quote after it: such a string goes in the escaped form.
+            if (needs_escape(text)) {
+                out.word("E");
+                out.word(escape_text(text));
+            } else {
+                out.word("S");
+                out.word(text);
+            }
             break;
+        }
         case zuve_list: {
             if (depth >= kMaxListDepth) throw EInOutError("Campaign variable nested deeper than 256 lists");
             out.word("L");
@@ -269,6 +319,12 @@ void read_value(StateReader& r, tzuvevalue& v, int32_t depth) {
         case 'S':
             set_var_text(v, r.value());
             break;
+        case 'E': {
+            const std::optional<std::string> text = unescape_text(r.value());
+            if (!text) r.fail("damaged escape in a string");
+            set_var_text(v, *text);
+            break;
+        }
         case 'L': {
             if (depth >= kMaxListDepth) r.fail("lists nested deeper than 256 levels");
             int32_t n = r.integer();
@@ -572,6 +628,21 @@ bool read_campaign_start(std::string_view code) {
 }
 
 // ---- variables ----
+
+namespace {
+
+// Whether a list at `depth` or below it lies deeper than the state file holds.
+bool nested_too_deep(const tzuvevalue& v, int32_t depth) {
+    if (v.type != zuve_list) return false;
+    if (depth >= kMaxListDepth) return true;
+    for (const tzuvelistitem* item = v.payload.first; item; item = item->next)
+        if (nested_too_deep(item->value, depth + 1)) return true;
+    return false;
+}
+
+}  // namespace
+
+bool campaign_value_storable(const tzuvevalue& value) { return !nested_too_deep(value, 0); }
 
 bool save_campaign_variable(std::string_view name, const tzuvevalue& value, int32_t slot) {
     auto& vars = slot_state(slot).variables;

@@ -105,6 +105,8 @@ void clear_campaign_state(int32_t slot);
 
 // Variables. Each returns whether the name existed before.
 bool save_campaign_variable(std::string_view name, const tzuvevalue& value, int32_t slot);
+// Whether the state file can hold the value: lists nested at most 256 deep.
+bool campaign_value_storable(const tzuvevalue& value);
 bool load_campaign_variable(std::string_view name, tzuvevalue& value, int32_t slot);
 bool campaign_variable_exists(std::string_view name, int32_t slot);
 bool delete_campaign_variable(std::string_view name, int32_t slot);

@@ -35,6 +35,7 @@
 #include "sim/order_encoders.hpp"
 #include "world/selection_state.hpp"
 #include "sim/side_contacts.hpp"
+#include "sim/sight.hpp"
 #include "sim/side_statistics.hpp"
 #include "world/side_tables.hpp"
 #include "world/sim_globals.hpp"
@@ -191,7 +192,11 @@ void prepare_game() {
     finalize_var(mission_result.v);
     clear_var(mission_result.v);
     end_the_mission_allowed = false;
+    // A next mission the last game's script chose belongs to that game only.
+    pending_answer_flag = false;
+    pending_answer = 0;
     free_pending_hits();
+    clear_sight_sources();  // a source of the last game would take back sight it never gave here
     clear_mc_pool();
     clear_per_game_lists();
     saved_and_loaded = false;
@@ -260,6 +265,10 @@ void close_game() {
     free_script_runtime();
     free_all_mc();
     free_world();
+    clear_sight_sources();
+    free_pending_hits();
+    pending_answer_flag = false;
+    pending_answer = 0;
     clear_campaign_state(0);
     clear_campaign_state(1);
     free_unit_identifiers();

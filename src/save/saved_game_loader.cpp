@@ -46,6 +46,25 @@ std::string read_name(tsoubor& f, std::string_view keyword) {
     return name;
 }
 
+// The only output file the starter itself names: "Missions\" + the mission's folder + a plain
+// name + ".txt" (written as the data name or as the file's place below the program folder).
+// Anything else would let a won mission overwrite another file of the program. Empty when the
+// name is not of that form.
+std::string mission_output_path(std::string_view name, std::string_view mission) {
+    const size_t cut = name.find_last_of("\\/");
+    const std::string_view file = cut == std::string_view::npos ? name : name.substr(cut + 1);
+    if (file.size() <= 4 || !platform::iequals_ascii(file.substr(file.size() - 4), ".txt")) return {};
+    const size_t slash = mission.find_last_of('\\');
+    const std::string expected = "Missions\\" +
+                                 (slash == std::string_view::npos ? std::string() : std::string(mission.substr(0, slash + 1))) +
+                                 std::string(file);
+    const fs::path path = local_data_path(expected);
+    if (!platform::iequals_ascii(name, expected) &&
+        platform::program_path(name).lexically_normal() != path.lexically_normal())
+        return {};
+    return path.string();
+}
+
 // The quick-restart state the save carries becomes the profile's "___tmp" again.
 void restore_quick_restart_state(const std::string& base, bool packed) {
     const fs::path saves = platform::program_path(profile_save_folder("GameSaves"));
@@ -173,7 +192,11 @@ void load_saved_game(std::string_view name, bool packed) {
     LoadMission(d.mission, false);
     if (!d.unit_identifiers.empty()) read_unit_identifiers(base + d.unit_identifiers);
     if (!d.input_file.empty()) campaign_state_file = base + d.input_file;
-    if (!d.output_file.empty()) campaign_output_file = local_data_path(d.output_file).string();
+    if (!d.output_file.empty()) {
+        campaign_output_file = mission_output_path(d.output_file, mission_path);
+        if (campaign_output_file.empty())
+            throw ESavedGameError("Saved game names no output file of its mission: " + d.output_file);
+    }
     read_saved_world(base, d.map);
     prepare_mission_script(mission_path);
     if (!d.zuve.empty()) {

@@ -73,6 +73,11 @@ void move_preview(const fs::path& from, const fs::path& to) {
 // input.txt and unit_idents.txt exist only when a save has them; the other files always.
 bool optional_save_file(std::string_view file) { return file == "input.txt" || file == "unit_idents.txt"; }
 
+// Whether `saves` (a native folder) holds a quick-restart state "___tmp", packed or as a folder.
+bool quick_restart_state_exists(const fs::path& saves) {
+    return platform::file_exists(saves / "___tmp.vtp") || platform::file_exists(saves / "___tmp" / "description.txt");
+}
+
 // The quick-restart state "___tmp" of `saves` (a native folder) copied into `target`.
 void copy_quick_restart_state(const fs::path& saves, const fs::path& target) {
     if (!force_directories(target)) throw EInOutError("Cannot create " + target.string());
@@ -206,7 +211,9 @@ bool WriteSaveGame(std::string_view given_name, std::string_view preview) {
         if (name == "AutoSave" && !temp_save) delete_directory_tree(platform::program_path(game_saves + "AutoSave").string());
         const std::string data_folder = temp_save ? profile_save_folder("TempSaves") : game_saves;
         if (temp_save) restart_save_available = true;
-        const bool quick_copy = !temp_save && restart_save_available;
+        // An "@" save raises the flag without making a "___tmp": only a state that exists is copied.
+        const bool quick_copy =
+            !temp_save && restart_save_available && quick_restart_state_exists(platform::program_path(game_saves));
         const fs::path folder = platform::program_path(data_folder);
         work = folder / "temp";
         // Files of an earlier failed write never enter this save.

@@ -351,11 +351,12 @@ void read_thread(StateLines& in) {
             const int32_t kind = to_int(in.read());
             if (kind < 0 || kind > 5) bad("wait kind");
             t->wait_kind = static_cast<uint8_t>(kind);
-            if (kind == 1) t->wait_counter = to_int(in.read());
+            // A counted wait lasts at least one tick (as Wait and DWait give it).
+            if (kind == 1) t->wait_counter = std::max(to_int(in.read()), 1);
             if (kind == 2) t->wait_object = to_int(in.read());
             if (kind == 3) {
                 const std::vector<int32_t> v = int_fields(in.read(), 2);
-                t->wait_counter = v[0];
+                t->wait_counter = std::max(v[0], 1);
                 t->wait_object = v[1];
             }
             // Kinds 4 and 5 carry their object or counter on a line of their own, which files of
@@ -363,7 +364,7 @@ void read_thread(StateLines& in) {
             int32_t extra = 0;
             if ((kind == 4 || kind == 5) && in.peek() && parse_int(*in.peek(), extra)) {
                 in.read();
-                (kind == 4 ? t->wait_object : t->wait_counter) = extra;
+                (kind == 4 ? t->wait_object : t->wait_counter) = kind == 4 ? extra : std::max(extra, 1);
             }
         }
         // Any other line inside a block is passed over.

@@ -2,6 +2,7 @@
 // and the external sector entry.
 #include "save/world_state.hpp"
 
+#include <bitset>
 #include <string>
 #include <vector>
 
@@ -114,9 +115,18 @@ void write_external_entry(uint8_t keyword, std::string_view name) {
     save_newline();
 }
 
+// Each section comes at most once: a second one would free what the first one's unit references
+// and pending hits point into. The map definitions and the external entries, which free nothing,
+// may come again.
 void read_sections(std::string_view folder) {
+    std::bitset<256> seen;
     for (;;) {
         const uint8_t k = load_keyword();
+        if (k != keyword_end && k != keyword_unknown && k != kw("MAIN_DEFINITIONS") && k != kw("EXTERNAL_NODES") &&
+            k != kw("EXTERNAL_SECTORS")) {
+            if (seen.test(k)) raise_load_error("Section " + std::string(keyword_word(k)) + " repeated");
+            seen.set(k);
+        }
         switch (k) {
             case keyword_end: return;
             case kw("MAIN_DEFINITIONS"): read_main_definitions(); break;
@@ -308,6 +318,7 @@ void read_open_stream(std::string_view folder) {
         clear_loaded_hits();
         read_sections(folder);  // your_fog_side follows from PLAYER_NUMBER and FOGSIDES
         resolve_unit_references();
+        check_building_bases();
         add_loaded_hits();
         link_serving_units();
         clear_unit_section_state();

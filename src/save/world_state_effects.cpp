@@ -18,6 +18,7 @@
 #include "sim/unit_creation.hpp"
 #include "world/corpses.hpp"
 #include "world/def_sides.hpp"
+#include "world/def_tuning.hpp"
 #include "world/screen_geometry.hpp"
 #include "world/unit_predicates.hpp"
 
@@ -141,6 +142,37 @@ void write_attacks() {
     save_newline();
 }
 
+namespace {
+
+// Far above any damage the definitions give, far below an overflow of the scalings.
+constexpr int32_t max_saved_damage = 1000000;
+
+// A pending hit holds what the game makes: the continuous kinds count down from their duration,
+// a time shift reaches no farther than a map, damages and owners are in range.
+void check_loaded_hit(const tsavedhit& h) {
+    const auto refuse = [](const std::string& what) { raise_load_error("ATTACK " + what + " out of range"); };
+    switch (h.byte1) {
+        case 20:
+        case 21:
+        case 25:
+            if (h.value1 < 0) refuse("counter " + std::to_string(h.value1));
+            break;
+        case 24:
+            if (h.value1 < 0 || h.value1 > std::max(def_game.xenoriteexplosion_duration, 1))
+                refuse("counter " + std::to_string(h.value1));
+            break;
+        default: break;
+    }
+    if ((h.byte1 == 16 || h.byte1 == 21) && (h.values[0] < 0 || h.values[0] > max_hit_ring))
+        refuse("radius " + std::to_string(h.values[0]));
+    for (size_t i = 0; i < 3; ++i)
+        if (h.values[i] < -max_saved_damage || h.values[i] > max_saved_damage) refuse("damage " + std::to_string(h.values[i]));
+    if (h.values[3] < INT16_MIN || h.values[3] > max_units) refuse("attacker " + std::to_string(h.values[3]));
+    if (h.values[4] < -1 || h.values[4] > 8) refuse("side " + std::to_string(h.values[4]));
+}
+
+}  // namespace
+
 void read_attacks() {
     auto& hits = loaded_hits();
     hits.clear();
@@ -157,6 +189,7 @@ void read_attacks() {
         // Directions 0..5 name a pattern's side, 6 the impact hex, 100 marks a felled tree.
         if (h.byte2 > 6 && h.byte2 != 100) raise_load_error("ATTACK direction " + std::to_string(h.byte2));
         load_ints(h.values);
+        check_loaded_hit(h);
     });
 }
 
@@ -708,6 +741,15 @@ void read_debriefing() {
     int32_t values = 10;
     bool have_last = false;
     tsavedsample last;
+    // One sample per statistics period: 100,000 a side is a game of 35 million ticks.
+    std::array<int32_t, 9> samples_read{};
+    const auto count_samples = [&](int32_t n) {
+        int32_t& count = samples_read[static_cast<size_t>(side)];
+        if (n > max_debriefing_samples - count)
+            raise_load_error("More than " + std::to_string(max_debriefing_samples) + " debriefing samples for side " +
+                             std::to_string(side));
+        count += n;
+    };
     const auto add = [&](const tsavedsample& s) {
         if (h.installed()) h.add(side, s);
     };
@@ -736,6 +778,7 @@ void read_debriefing() {
                     kind = load_u8("Debriefing event");
                     value = load_u8("Debriefing event");
                 }
+                count_samples(1);
                 add(s);
                 last.figures = s.figures;
                 have_last = true;
@@ -744,6 +787,7 @@ void read_debriefing() {
             case kw("LINES"):
                 if (side < 0) raise_load_error("Load debriefing error.");
                 if (values != 10) break;
+                count_samples(1);
                 add(tsavedsample{});
                 last = tsavedsample{};
                 have_last = true;
@@ -753,6 +797,7 @@ void read_debriefing() {
                 if (side < 0) raise_load_error("Load debriefing error.");
                 if (values != 10) break;
                 if (!have_last) raise_load_error("COPY before a sample");
+                count_samples(n);
                 for (int32_t i = 0; i < n; ++i) add(last);
                 break;
             }

@@ -111,6 +111,8 @@ struct tsavedsample {
     friend bool operator==(const tsavedsample&, const tsavedsample&) = default;
 };
 inline constexpr size_t max_sample_events = 255;
+// The samples a file may hold for one side (one per 350 ticks: a game of 35 million ticks).
+inline constexpr int32_t max_debriefing_samples = 100000;
 
 struct tsamplehooks {
     // Writer: the samples of the side in order.

@@ -171,7 +171,8 @@ void read_main_definitions() {
                 create_map(width, height);
                 break;
             }
-            case kw("TICK"): game_tick = load_int_in(0, INT32_MAX, "TICK"); break;
+            // Far beyond any game, far enough below the end of the numbers for the ticks to come.
+            case kw("TICK"): game_tick = load_int_in(0, INT32_MAX / 4, "TICK"); break;
             case kw("PLAYER_NUMBER"): your_side = static_cast<uint8_t>(load_int_in(0, 8, "PLAYER_NUMBER")); break;
             case kw("FOG_TYPE"): fog_mode = static_cast<uint8_t>(load_int_in(0, 255, "FOG_TYPE")); break;
             case kw("FOGSIDES"):

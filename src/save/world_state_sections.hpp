@@ -64,6 +64,8 @@ bool read_state_entry(uint8_t k, tclovek& u);
 void load_unit(int32_t id, uint8_t kind);
 // After the file: the serving units' request records, then the units' map presence and values.
 void link_serving_units();
+// Raises a load error for a building whose base is not among the bases read.
+void check_building_bases();
 void rebuild_loaded_units();
 // Forgets the serving links and frees the records of refused units (after a read or an error).
 void clear_unit_section_state();

@@ -517,7 +517,11 @@ void read_bases() {
     for (;;) {
         const uint8_t k = load_keyword();
         switch (k) {
-            case kw("END_OF_BASES"): return;
+            case kw("END_OF_BASES"):
+                // Every delivery and payment goes through a base's pool.
+                for (int32_t n = 1; n <= base_count; ++n)
+                    if (!bases[static_cast<size_t>(n)]->pool) raise_load_error("Base " + std::to_string(n) + " without a pool");
+                return;
             case kw("PARAMS"):
                 one_base_per_depot = load_bool();
                 one_pool_per_base = load_bool();

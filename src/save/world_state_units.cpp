@@ -7,6 +7,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/log_channels.hpp"
@@ -25,9 +26,12 @@
 #include "sim/unit_creation.hpp"
 #include "sim/unit_placement.hpp"
 #include "world/bases.hpp"
+#include "world/def_buildings.hpp"
 #include "world/definition_loader.hpp"
+#include "world/hex_geometry.hpp"
 #include "world/map_geometry.hpp"
 #include "world/screen_geometry.hpp"
+#include "world/shape.hpp"
 #include "world/unit_constants.hpp"
 #include "world/unit_predicates.hpp"
 #include "sim/unit_stats.hpp"
@@ -376,7 +380,9 @@ void write_person_state(const tclovek& u) {
         end_entry();
     }
     int_entry(kw("ACTIVE_ATTACK"), u.active_attack);
-    if (human_class_type(const_cast<pjednotka>(&u)) == classtype_apeman) {
+    // An apeman's values, and the taming progress an animal keeps in them.
+    if (human_class_type(const_cast<pjednotka>(&u)) == classtype_apeman || u.apeman_state != 0 ||
+        std::any_of(u.apeman_values.begin(), u.apeman_values.end(), [](int32_t v) { return v != 0; })) {
         entry(kw("APEMAN_PARAMS"));
         for (int32_t v : u.apeman_values) save_int(v);
         save_int(u.apeman_state);
@@ -548,6 +554,48 @@ void write_building_state(const tclovek& u) {
     save_unindent();
 }
 
+// "RUN_STATE" n v1..vn: the running values the tick reads that no older entry holds, in this
+// order (a reader takes the ones it knows, in range, and passes over the rest). Written when any
+// differs from what a new unit has.
+std::array<int32_t, 14> run_state_values(const tclovek& u) {
+    return {u.attack_target_id, u.attack_x,      u.attack_y,         u.shot_mode,    u.turret_loading,
+            u.failed_seeks,     u.guard_count,   u.gallop_state,     u.self_destructing, u.time_frozen,
+            u.reserved_building_id, u.crate_variant, u.unloader_id, u.unloader_mark};
+}
+
+void write_run_state(const tclovek& u) {
+    static const std::array<int32_t, 14> unchanged = run_state_values(tclovek{});
+    const std::array<int32_t, 14> values = run_state_values(u);
+    if (values == unchanged) return;
+    entry(kw("RUN_STATE"));
+    save_int(static_cast<int32_t>(values.size()));
+    for (int32_t v : values) save_int(v);
+    end_entry();
+}
+
+void read_run_state(tclovek& u) {
+    const int32_t n = load_int_in(0, 64, "RUN_STATE");
+    for (int32_t i = 0; i < n; ++i) {
+        switch (i) {
+            case 0: u.attack_target_id = load_int_in(INT16_MIN, max_units, "RUN_STATE target"); break;
+            case 1: u.attack_x = load_coordinate("RUN_STATE"); break;
+            case 2: u.attack_y = load_coordinate("RUN_STATE"); break;
+            case 3: u.shot_mode = load_u8("RUN_STATE shot mode"); break;
+            case 4: u.turret_loading = load_u8("RUN_STATE"); break;
+            case 5: u.failed_seeks = load_int_in(0, INT32_MAX / 2, "RUN_STATE seeks"); break;
+            case 6: u.guard_count = load_int_in(0, INT32_MAX / 2, "RUN_STATE guard count"); break;
+            case 7: u.gallop_state = static_cast<uint8_t>(load_int_in(0, 2, "RUN_STATE gallop")); break;
+            case 8: u.self_destructing = load_u8("RUN_STATE"); break;
+            case 9: u.time_frozen = load_u8("RUN_STATE"); break;
+            case 10: u.reserved_building_id = load_int_in(0, max_units, "RUN_STATE reserved unit"); break;
+            case 11: u.crate_variant = static_cast<uint8_t>(load_int_in(0, 5, "RUN_STATE crate variant")); break;
+            case 12: u.unloader_id = load_i16("RUN_STATE unloader"); break;
+            case 13: u.unloader_mark = load_u8("RUN_STATE"); break;
+            default: load_int(); break;
+        }
+    }
+}
+
 void write_game_state(const tclovek& u) {
     save_keyword_line(kw("GAME_STATE"));
     save_indent();
@@ -564,6 +612,7 @@ void write_game_state(const tclovek& u) {
             save_int(u.pool);
             end_entry();
         }
+        write_run_state(u);
         save_unindent();
         save_keyword_line(kw("END_OF_GAME_STATE"));
         return;
@@ -683,6 +732,7 @@ void write_game_state(const tclovek& u) {
     if (u.kind == kind_person) write_person_state(u);
     if (u.kind == kind_vehicle) write_vehicle_state(u, d);
     if (u.kind == kind_building) write_building_state(u);
+    write_run_state(u);
     save_unindent();
     save_keyword_line(kw("END_OF_GAME_STATE"));
 }
@@ -846,6 +896,33 @@ pjednotka create_from_request(UnitRequest& r, uint8_t kind) {
             r.building.head = r.head;
             int32_t code = 0;
             if (!can_create_building(r.building, false, code, false)) return nullptr;
+            // Nothing is destroyed while a world is read: the unit references noted so far may
+            // point into any unit. An unplaced building covers nothing, so whatever stands on its
+            // hexes is hidden from the creation and put back; a placed one on a held hex is refused.
+            struct HiddenOccupants {
+                std::vector<std::pair<thex*, pjednotka>> list;
+                ~HiddenOccupants() {
+                    for (auto& [hex, unit] : list) hex->occupant = unit;
+                }
+            } hidden;
+            // The footprint the creation lays out: the definition's shape turned to the direction.
+            const tdefbuilding* def =
+                r.building.btype >= 1 && r.building.btype <= def_buildings_max ? building_def(r.building.btype) : nullptr;
+            if (def) {
+                const pshape footprint = rotate_shape(def->shape, r.building.head.dir);
+                for (const tshapeitem& item : footprint->items) {
+                    const int32_t hx = r.building.head.x + item.x, hy = r.building.head.y + item.y;
+                    if (hex_outside_map(hx, hy)) continue;
+                    thex& hex = hex_rows[hy][hx];
+                    if (!hex.occupant) continue;
+                    if (r.head.place) {
+                        last_placement_error = "Building on a hex another unit holds";
+                        return nullptr;
+                    }
+                    hidden.list.emplace_back(&hex, hex.occupant);
+                    hex.occupant = nullptr;
+                }
+            }
             return create_building(r.building);
         }
         default: {
@@ -914,6 +991,7 @@ void read_game_state(pjednotka u, bool scratch) {
     for (;;) {
         const uint8_t k = load_keyword();
         switch (k) {
+            case kw("RUN_STATE"): read_run_state(*u); break;
             case kw("END_OF_GAME_STATE"):
                 if (drawing && !scratch && world_state_hooks.unit_drawing.set) world_state_hooks.unit_drawing.set(*u, d);
                 return;
@@ -1312,6 +1390,15 @@ void link_serving_units() {
             u->serve_for = link.owner->request;
             ++u->serve_for->holders;
         }
+    }
+}
+
+void check_building_bases() {
+    for (int32_t id = 1; id <= jednotky_max_id && id <= max_units; ++id) {
+        const pjednotka u = Jednotky[static_cast<size_t>(id)];
+        if (u && u->kind == kind_building && u->base != 0 && !base_by_number(u->base))
+            raise_load_error("Building " + std::to_string(id) + " names base " + std::to_string(u->base) +
+                             ", not among the bases read");
     }
 }
 

@@ -177,6 +177,12 @@ void builtin_save_characters(tzuvevalue& result, const ZuveArguments& args) {
 }
 
 void builtin_save_variable(tzuvevalue& result, const ZuveArguments& args) {
+    // A value the state file cannot hold would stop the mission's end from writing it.
+    if (!campaign_value_storable(args.value(1))) {
+        report_runtime_error(args.thread, "SaveVariable: lists nested deeper than 256 levels");
+        set_var_bool(result, false);
+        return;
+    }
     set_var_bool(result, save_campaign_variable(args.s(2), args.value(1), running_slot));
 }
 

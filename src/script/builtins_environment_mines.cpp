@@ -12,6 +12,7 @@
 
 #include "base/random_streams.hpp"
 #include "script/builtin_families.hpp"
+#include "script/thread_work.hpp"
 #include "script/builtin_unit_args.hpp"
 #include "zuve/event_table.hpp"
 #include "zuve/script_threads.hpp"
@@ -98,6 +99,12 @@ int32_t ring_score(int32_t x, int32_t y, int32_t radius, Holds holds) {
         }
     }
     return score;
+}
+
+// The hexes one placement looks at: the draws for a free hex and the weighted rings about it.
+int64_t search_work(int32_t radius) {
+    const int64_t r = std::clamp(radius, 0, last_weighted_ring);
+    return free_hex_draws + 3 * r * (r + 1);
 }
 
 void append_pair(tzuvevalue& list, tzuvelistitem*& tail, std::initializer_list<int32_t> values) {
@@ -267,6 +274,7 @@ void builtin_place_trees_to_area(tzuvevalue& result, const ZuveArguments& args) 
         if (element <= last_tree_element && element_defined(element)) kept[static_cast<size_t>(kept_count++)] = element;
     }
     if (kept_count == 0) return;
+    if (!charge_thread_work(work_units({count, std::max(candidates, 1), search_work(radius)}))) return;
     const auto has_element = [](int32_t x, int32_t y) { return hex_rows[y][x].env_object != nullptr; };
     int32_t created = 0;
     for (int32_t i = 0; i < count; ++i) {
@@ -467,6 +475,7 @@ void builtin_place_mines_to_area(tzuvevalue& result, const ZuveArguments& args) 
     const int32_t area = args.i(1), count = args.i(2), radius = args.i(3), side = args.i(4), time = args.i(5);
     set_var_int(result, 0);
     if (count <= 0 || !usable_area(area)) return;
+    if (!charge_thread_work(work_units({count, search_work(radius)}))) return;
     const auto has_explosive = [](int32_t x, int32_t y) { return first_explosive_at(x, y) != nullptr; };
     for (int32_t i = 0; i < count; ++i) {
         int32_t x = 0, y = 0;

@@ -2,11 +2,13 @@
 // ExclusiveOn, ExclusiveOff, Randomize, RandomizeAll, Rand, Prob, MultiRand, Wait and DWait. The
 // random numbers come from stream 14 (Randomize also seeds stream 12), so a script gives the same
 // game on every machine that starts from the same seeds.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "base/random_streams.hpp"
 #include "script/builtin_families.hpp"
+#include "script/thread_work.hpp"
 #include "zuve/mission_variables.hpp"
 #include "zuve/script_threads.hpp"
 #include "world/multi_def.hpp"
@@ -156,6 +158,10 @@ void builtin_multi_rand(tzuvevalue& result, const ZuveArguments& args) {
         set_var_int(result, 0);
         return;
     }
+    if (!charge_thread_work(n)) {
+        set_var_int(result, 0);
+        return;
+    }
     int64_t sum = 0;
     for (int32_t k = 0; k < n; ++k) sum += draw_between(a, b);
     set_var_int(result, zuve_round(static_cast<double>(sum) / n));
@@ -163,7 +169,7 @@ void builtin_multi_rand(tzuvevalue& result, const ZuveArguments& args) {
 
 void builtin_wait(tzuvevalue& result, const ZuveArguments& args) {
     args.thread->wait_kind = 1;
-    args.thread->wait_counter = args.i(1);
+    args.thread->wait_counter = std::max(args.i(1), 1);  // less than a tick is a tick
     set_var_int(result, 1);
 }
 
@@ -173,7 +179,7 @@ void builtin_dwait(tzuvevalue& result, const ZuveArguments& args) {
         return;
     }
     args.thread->wait_kind = 5;
-    args.thread->wait_counter = args.i(1);
+    args.thread->wait_counter = std::max(args.i(1), 1);
     set_var_int(result, 1);
 }
 

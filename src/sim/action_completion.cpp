@@ -289,9 +289,10 @@ void building_changes_side(pjednotka b, int32_t side) {
         b->side = static_cast<uint8_t>(side);
         if (is_depot_kind(k) && b->base > 0) {
             const int32_t n = b->base;
-            tbase* base = base_by_number(n);
-            base->side = static_cast<uint8_t>(side);
-            if (base->pool) base->pool->side = static_cast<uint8_t>(side);
+            if (tbase* base = base_by_number(n)) {
+                base->side = static_cast<uint8_t>(side);
+                if (base->pool) base->pool->side = static_cast<uint8_t>(side);
+            }
             for (int32_t id = 1; id <= jednotky_max_id; ++id) {
                 pjednotka o = Jednotky[static_cast<size_t>(id)];
                 if (o && o != b && is_building(o) && o->base == n) o->base = 0;

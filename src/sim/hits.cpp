@@ -171,6 +171,7 @@ bool still_exists(pjednotka u, int32_t id) {
 
 // Counts of the time-shift fields over the hexes of a disc.
 void change_time_shift(int32_t x, int32_t y, int32_t radius, int32_t change) {
+    radius = std::min(radius, max_hit_ring);
     for (int32_t r = 0; r <= radius; ++r) {
         walk_ring(x, y, r, [&](int32_t hx, int32_t hy) {
             if (!in_map(hx, hy)) return;
@@ -940,8 +941,8 @@ void rocket_impact(const thit& h) {
 
 void rocket_explosion(thit& h) {
     const int32_t total = std::max(def_game.xenoriteexplosion_duration, 1);
-    const int32_t range = std::max(def_game.xenoriterocket_range, 1);
-    const int32_t c = h.due;
+    const int32_t range = std::clamp(def_game.xenoriterocket_range, 1, max_hit_ring);
+    const int32_t c = std::clamp(h.due, 0, total);
     if (c == total) explosion_effect(h.x, h.y, 6, 7);
     if ((int64_t(range) * c) % total == 0) {
         const int32_t i = static_cast<int32_t>(int64_t(total - c) * range / total);
@@ -1055,7 +1056,9 @@ void process_hit(thit& h) {
             break;
         case 16: {
             const int32_t up = upgrade_value(upg_time_shift, h.attacker_side);
-            const int32_t r = static_cast<int32_t>(int64_t(up) * def_game.timeshifting_range / 100);
+            // The definitions' range is bounded by what a map can hold.
+            const int32_t r = static_cast<int32_t>(
+                std::clamp<int64_t>(int64_t(up) * std::clamp(def_game.timeshifting_range, 0, max_hit_ring) / 100, 0, max_hit_ring));
             h.damage[1] = r;
             thit* follow = queue_hit_plain(static_cast<int32_t>(int64_t(up) * def_game.timeshifting_duration / 100), 21, h.attacker,
                                            h.x, h.y, 6);

@@ -21,6 +21,9 @@ namespace vnta {
 // index 0 unused.
 using tdamage = std::array<int32_t, 4>;
 
+// The widest ring a hit reaches: any two hexes of the largest map lie closer.
+inline constexpr int32_t max_hit_ring = 512;
+
 // A pending hit, one node of the list `pending_hits`.
 struct thit {
     int32_t due = 0;        // landing tick; for kinds 20, 21, 24, 25 a counter

@@ -1,6 +1,7 @@
 #include "sim/side_contacts.hpp"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "base/random_streams.hpp"
 #include "zuve/event_table.hpp"
@@ -213,12 +214,15 @@ void xenorite_rocket_ring(int32_t col, int32_t row, int32_t ring) {
 // ---- Random hexes ----
 
 std::pair<int32_t, int32_t> random_hex_near(int32_t col, int32_t row, int32_t radius) {
-    const int32_t a = random_stream_12(std::max(radius, 0) + 1);
+    // Wide: the largest radius and the farthest hexes stay within the numbers.
+    const int32_t a = random_stream_12(static_cast<int32_t>(std::min<int64_t>(int64_t{std::max(radius, 0)} + 1, INT32_MAX)));
     if (a == 0) return {col, row};
     const int32_t p = random_stream_12(6);
     const int32_t b = random_stream_12(a);
     const size_t q = static_cast<size_t>((p + 2) % 6);
-    return {col + a * hex_dx[static_cast<size_t>(p)] + b * hex_dx[q], row + a * hex_dy[static_cast<size_t>(p)] + b * hex_dy[q]};
+    const auto clamped = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+    return {clamped(int64_t{col} + int64_t{a} * hex_dx[static_cast<size_t>(p)] + int64_t{b} * hex_dx[q]),
+            clamped(int64_t{row} + int64_t{a} * hex_dy[static_cast<size_t>(p)] + int64_t{b} * hex_dy[q])};
 }
 
 std::pair<int32_t, int32_t> random_map_hex() {

@@ -364,7 +364,11 @@ void deliver_cargo(pjednotka person, pjednotka building) {
 void drop_vehicle_cargo(pjednotka vehicle, pjednotka depot) {
     if (!vehicle || !depot) return;
     tpool* pool = base_pool(depot->base);
-    if (!pool) throw Exception("Base error while drop.");
+    if (!pool) {
+        // A base without a pool takes nothing: the vehicle keeps its load, as a carrier does.
+        vehicle->transport = nullptr;
+        return;
+    }
     for (int32_t m = mat_cans; m <= mat_xenorit; ++m) {
         add_to_pool(*pool, m, vehicle->cargo[static_cast<size_t>(m)]);
         vehicle->cargo[static_cast<size_t>(m)] = 0;

@@ -1,6 +1,7 @@
 #include "zuve/engine_variables.hpp"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "base/random_streams.hpp"
 #include "platform/text_encoding.hpp"
@@ -89,7 +90,7 @@ void take_leading(std::array<int32_t, N>& out, const tzuvevalue& value, bool ski
     for (const tzuvelistitem* item = value.payload.first; item && k < N; item = item->next, ++k) {
         const int32_t v = get_var_int(item->value);
         if (skills_over_basic)
-            out[k] = std::max(0, v - hc_request.base_skills[k]);
+            out[k] = static_cast<int32_t>(std::clamp<int64_t>(int64_t{v} - hc_request.base_skills[k], 0, INT32_MAX));
         else
             out[k] = v;
     }
@@ -174,7 +175,9 @@ void read_variable(int32_t number, tzuvevalue& r) {
         case 30: set_int_list(r, hc_request.base_skills); break;
         case 31: {
             std::array<int32_t, 4> skills{};
-            for (size_t k = 0; k < skills.size(); ++k) skills[k] = hc_request.base_skills[k] + hc_request.skill_extra[k];
+            for (size_t k = 0; k < skills.size(); ++k)
+                skills[k] = static_cast<int32_t>(std::clamp<int64_t>(int64_t{hc_request.base_skills[k]} + hc_request.skill_extra[k],
+                                                                     INT32_MIN, INT32_MAX));
             set_int_list(r, skills);
             break;
         }

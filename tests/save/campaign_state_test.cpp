@@ -230,6 +230,35 @@ TEST_F(CampaignState, VariablesStoreCopies) {
     EXPECT_EQ(out.v.word, 3) << "a failed load leaves the value";
 }
 
+// A string comes back as it was stored: one with a tab, a line break, NUL, byte 26 or an ampersand
+// goes in the escaped form; other strings keep the plain form, which reads as before.
+TEST_F(CampaignState, StringsKeepEveryByte) {
+    using namespace std::string_literals;
+    const std::string texts[] = {"tab\there", "cr\rlf\nend", "ends&", "nul\0mid"s, "\x1A", "back\\slash \\r",
+                                 "\"quoted&\" & \\", "", "plain words"};
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        clear_campaign_state(0);
+        ZuveValueHolder v;
+        set_var_text(v.v, text);
+        save_campaign_variable("s", v.v, 0);
+        const std::string file = campaign_state_text(0);
+        ASSERT_TRUE(read_campaign_state_text(file, 1)) << file;
+        ZuveValueHolder out;
+        ASSERT_TRUE(load_campaign_variable("s", out.v, 1));
+        ASSERT_EQ(out.v.type, zuve_string);
+        EXPECT_EQ(out.v.payload.string ? std::string(out.v.payload.string->bytes()) : std::string(), text);
+        EXPECT_EQ(file.find(" E ") != std::string::npos, text.find_first_of("\t\r\n\x1A&"s + '\0') != std::string::npos);
+    }
+    // The older plain form and a damaged escape.
+    ASSERT_TRUE(read_campaign_state_text("VARIABLES 1 a S \"x y\" END", 0));
+    ZuveValueHolder out;
+    ASSERT_TRUE(load_campaign_variable("a", out.v, 0));
+    EXPECT_EQ(std::string(out.v.payload.string->bytes()), "x y");
+    EXPECT_FALSE(read_campaign_state_text("VARIABLES 1 a E \"x\\q\" END", 0));
+    EXPECT_FALSE(read_campaign_state_text("VARIABLES 1 a E \"x\\\" END", 0));
+}
+
 TEST_F(CampaignState, PackingLeavesOnlyThePak) {
     ASSERT_TRUE(read_campaign_state_text(kFullState, 0));
     save_file("Am01-0$A.txt", "old text");

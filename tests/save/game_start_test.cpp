@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "campaign_fixture.hpp"
+#include "save/campaign.hpp"
 #include "save/mission_loader.hpp"
+#include "sim/sight.hpp"
 #include "zuve/engine_variables.hpp"
 #include "zuve/mission_variables.hpp"
 #include "sim/mission_end.hpp"
@@ -52,6 +54,33 @@ protected:
         CampaignFolder::TearDown();
     }
 };
+
+// What one game leaves in the per-game tables is gone when the next game starts or the game
+// closes: sight sources (they would take back sight they never gave) and the next mission a
+// script chose.
+TEST_F(GameStart, NothingOfAGameLivesOnInTheNext) {
+    using Step = void (*)();
+    const struct {
+        const char* what;
+        Step step;
+    } cases[] = {
+        {"start_mission", [] { start_mission("__Am\\03"); }},
+        {"restart_mission", [] { restart_mission(); }},
+        {"close_game", [] { close_game(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        start_mission("__Am\\03");
+        test::TestWorld world(8, 8);  // close_game ends a game with a map only
+        add_sight_source(1, 3, 3, true, 40, 2);
+        pending_answer_flag = true;
+        pending_answer = 3;
+        c.step();
+        EXPECT_TRUE(sight_sources.empty());
+        EXPECT_FALSE(pending_answer_flag);
+        EXPECT_EQ(pending_answer, 0);
+    }
+}
 
 TEST_F(GameStart, CampaignMissionIsClampedToTheSave) {
     insert_campaign_save(4, {0}, 'A');

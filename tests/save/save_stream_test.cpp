@@ -202,7 +202,7 @@ TEST(SaveStreamText, RefusesValuesThatWouldNotReadBack) {
         EXPECT_THROW(save_string(text), ESaveStreamError) << text;
     EXPECT_THROW(save_string(std::string("a\0b", 3)), ESaveStreamError);
     EXPECT_NO_THROW(save_string("a {quoted} brace&x"));
-    EXPECT_THROW(save_keyword(245), ESaveStreamError);
+    EXPECT_THROW(save_keyword(keyword_count + 1), ESaveStreamError);
     EXPECT_THROW(save_keyword(0), ESaveStreamError);
     EXPECT_THROW(save_real(1.0 / 0.0), ESaveStreamError);
     save_close();
@@ -260,10 +260,12 @@ TEST(SaveStreamBinary, DamagedStreamsAreRefused) {
     } catch (const ESaveStreamError& e) {
         EXPECT_STREQ(e.what(), "Keyword 'MAIN_DEFINITIONS' expected at byte 1");
     }
-    // Bytes that are no keyword number read as unknown; 245 and the end byte are kept.
-    load_open_data(std::string("\0\xF5\xF6\xFE\xFF", 5));
+    // Bytes that are no keyword number read as unknown; the one after the last keyword and the end
+    // byte are kept.
+    static_assert(keyword_count == 245);
+    load_open_data(std::string("\0\xF6\xF7\xFE\xFF", 5));
     EXPECT_EQ(load_keyword(), keyword_unknown);
-    EXPECT_EQ(load_keyword(), 245);
+    EXPECT_EQ(load_keyword(), 246);
     EXPECT_EQ(load_keyword(), keyword_unknown);
     EXPECT_EQ(load_keyword(), keyword_unknown);
     EXPECT_EQ(load_keyword(), keyword_end);
@@ -348,6 +350,7 @@ TEST(PackedText, ReadingPastTheEndAndStrayCharacters) {
 TEST(Keywords, TableAndCaseInsensitiveLookup) {
     EXPECT_EQ(kw("MAIN_DEFINITIONS"), 1);
     EXPECT_EQ(kw("LOADED"), 244);
+    EXPECT_EQ(kw("RUN_STATE"), 245);  // our own, after the older words
     EXPECT_EQ(kw("END_OF_CRATERS_NEW"), 243);
     for (int n = 1; n <= keyword_count; ++n) {
         std::string lower(keyword_word(static_cast<uint8_t>(n)));
@@ -356,7 +359,7 @@ TEST(Keywords, TableAndCaseInsensitiveLookup) {
     }
     EXPECT_EQ(keyword_number(""), keyword_unknown);
     EXPECT_EQ(keyword_number("HEXESS"), keyword_unknown);
-    EXPECT_EQ(keyword_word(245), "");
+    EXPECT_EQ(keyword_word(keyword_count + 1), "");
 }
 
 // The numbers are the binary form of every saved game and mission: the whole table is pinned,
@@ -397,7 +400,7 @@ TEST(Keywords, WholeTableIsPinnedAndRoundTrips) {
         "RETREAT_LIVES_VEHICLES", "OUT_OF_FUEL", "DISTANCE", "ARTIFACT", "CEFF", "REFF", "SUM", "STRENGTH",
         "ENOUGH", "DEFEND", "FLAG", "PATH", "DEBRIEFING", "END_OF_DEBRIEFING", "COPY", "NOSTOP", "HIT",
         "OTHER", "DEADUNIT", "SORTNUM", "NERLA_FLAG", "DISMANTLE", "CRATERS_NEW", "END_OF_CRATERS_NEW",
-        "LOADED",
+        "LOADED", "RUN_STATE",
     };
     for (int n = 1; n <= keyword_count; ++n) {
         EXPECT_EQ(keyword_word(static_cast<uint8_t>(n)), expected[n - 1]) << n;

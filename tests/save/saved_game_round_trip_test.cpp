@@ -189,5 +189,50 @@ TEST_F(SavedGameRoundTrip, LoadedGameContinuesAsTheUninterruptedOne) {
     EXPECT_EQ(compare_headless_runs(rest, continued), "");
 }
 
+// The Battle mission saved at several ticks (a turret in its volley, shots in the air, units on
+// guard and in a gallop) continues as the uninterrupted game for the next ticks.
+TEST_F(SavedGameRoundTrip, BattleContinuesFromEverySaveTick) {
+    const theadlessscenario* battle = find_headless_scenario("battle");
+    ASSERT_NE(battle, nullptr);
+    constexpr int32_t after = 200;
+    for (const int32_t at : {200, 400, 700, 1000}) {
+        SCOPED_TRACE(at);
+        const std::string name = "Battle" + std::to_string(at);
+        theadlessoptions first;
+        first.ticks = at + after;
+        first.state_lines = true;
+        first.save_at = at;
+        first.save_world = [&](int32_t) {
+            select_profile(u"Player");
+            ASSERT_TRUE(WriteSaveGame(name));
+        };
+        const std::vector<theadlesstick> reference = record_headless(*battle, first);
+        ASSERT_EQ(reference.size(), static_cast<size_t>(at + after));
+        const std::vector<theadlesstick> rest(reference.begin() + at, reference.end());
+
+        bool opened_paks = false;
+        theadlessoptions second;
+        second.seed = 99;  // the streams come from the save
+        second.ticks = after;
+        second.state_lines = true;
+        second.restore_world = [&] {
+            opened_paks = !game_pak;
+            if (opened_paks) open_data_paks();
+            clear_game_definitions();
+            load_game_definitions();
+            select_profile(u"Player");
+            install_game_start_hooks();
+            start_saved_game(name);
+        };
+        second.before_tick = [&](int32_t tick) {
+            if (tick == at) first_tick_setup();
+            battle->orders(tick);
+        };
+        const std::vector<theadlesstick> continued = record_headless(*battle, second);
+        if (opened_paks) free_data_files();
+        EXPECT_EQ(compare_headless_runs(rest, continued), "");
+    }
+}
+
 }  // namespace
 }  // namespace vnta

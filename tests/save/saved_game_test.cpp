@@ -194,6 +194,14 @@ TEST_F(SavedGames, TempSaveSetsTheFlagWithoutCopy) {
     EXPECT_EQ(pack_entries(temps() / "x").count("QuickSave\\map.bin"), 0u);
 }
 
+// Without a quick-restart state, the flag an "@" save raises copies nothing: later saves succeed.
+TEST_F(SavedGames, TempSaveWithoutQuickRestartStateKeepsSavesWorking) {
+    ASSERT_TRUE(WriteSaveGame("@x"));
+    EXPECT_TRUE(restart_save_available);
+    ASSERT_TRUE(WriteSaveGame("Later"));
+    for (const auto& [name, data] : pack_entries(games() / "Later")) EXPECT_EQ(name.find("QuickSave"), std::string::npos) << name;
+}
+
 TEST_F(SavedGames, AutoSaveRemovesItsOldFolder) {
     dir_.write("UserProfiles/normal/Player/GameSaves/AutoSave/old.txt", "x");
     ASSERT_TRUE(WriteSaveGame("AutoSave"));
@@ -350,16 +358,33 @@ TEST_F(SavedGames, CampaignStateFilesOfASave) {
     set_var_int(value.v, 42);
     save_campaign_variable("kept", value.v, 0);
     campaign_state_file = (dir_.path() / "in.txt").string();
-    campaign_output_file = (dir_.path() / "Missions" / "Tiny" / "out.txt").string();
+    // The output file as the starter names it for the mission "Tiny": beside the mission folders.
+    campaign_output_file = (dir_.path() / "Missions" / "out.txt").string();
     ASSERT_TRUE(WriteSaveGame("States"));
-    EXPECT_NE(description(games() / "States").find("INPUT_FILE input.txt OUTPUT_FILE Missions\\Tiny\\out.txt MAP"),
+    EXPECT_NE(description(games() / "States").find("INPUT_FILE input.txt OUTPUT_FILE Missions\\out.txt MAP"),
               std::string::npos);
     reset_flags();
     clear_campaign_state(0);
     start_saved_game("States");
     EXPECT_EQ(campaign_state_file, "input.txt");
-    EXPECT_EQ(fs::path(campaign_output_file), dir_.path() / "Missions" / "Tiny" / "out.txt");
+    EXPECT_EQ(fs::path(campaign_output_file), dir_.path() / "Missions" / "out.txt");
     EXPECT_TRUE(campaign_variable_exists("kept", 0));
+}
+
+// A won mission writes the campaign state to the save's output file: only a name of the form the
+// starter builds for the save's mission is taken, so that a save cannot name another file.
+TEST_F(SavedGames, OutputFileOnlyBesideTheMission) {
+    dir_.write("Data1.vtp", "pack");
+    for (const char* name : {"Data1.vtp", "Missions\\Tiny\\out.txt", "Missions\\Other\\out.txt", "Missions\\out.vtp",
+                             "Missions\\.txt", "Other\\out.txt"}) {
+        SCOPED_TRACE(name);
+        dir_.write("UserProfiles/normal/Player/GameSaves/Bad/description.txt",
+                   std::string("SAVE MISSION Tiny OUTPUT_FILE ") + name + " MAP map.txt END_OF_SAVE");
+        reset_flags();
+        EXPECT_THROW(start_saved_game("Bad"), ESavedGameError);
+        EXPECT_EQ(campaign_output_file, "");
+    }
+    EXPECT_EQ(platform::read_file(dir_.path() / "Data1.vtp").value_or(""), "pack");
 }
 
 TEST_F(SavedGames, RefusedDescriptions) {

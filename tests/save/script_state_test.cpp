@@ -117,6 +117,27 @@ TEST(ScriptState, ChangedScriptKeepsVariablesAndDropsThreads) {
     EXPECT_EQ(ScriptRunner::thread_count(), 0);
 }
 
+// A counted wait read from a file lasts at least one tick, the lowest number included (as Wait
+// gives it): no counter runs past the end of the numbers.
+TEST(ScriptState, ShortestWaitReadIsOneTick) {
+    constexpr std::string_view script = "var a;\nstarting begin Wait(50); a := 1; end;\n";
+    ScriptRunner runner;
+    runner.load(script);
+    runner.run_ticks(1);
+    std::string saved = save_text();
+    const size_t at = saved.find("WAITING\r\n1\r\n");
+    ASSERT_NE(at, std::string::npos);
+    const size_t number = at + 12;
+    saved.replace(number, saved.find("\r\n", number) - number, "-2147483648");
+
+    ScriptRunner again;
+    again.load(script);
+    script_started = true;
+    load_zuve_state_text(saved);
+    again.run_ticks(1);
+    EXPECT_EQ(again.integer("a"), 1);
+}
+
 TEST(ScriptState, StoppedThreadIsLetGoOnceItWaits) {
     constexpr std::string_view script =
         "var a, t;\nstarting begin a := 1; Wait(1); a := 2; Wait(5); a := 3; Wait(3); a := 4; end;\n"

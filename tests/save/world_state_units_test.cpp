@@ -262,6 +262,24 @@ protected:
         c1->crate_dy = -4;
         pjednotka c2 = w.crate(col(6, 12), 6, 1, 5);
         c2->arrival_tick = game_tick + 100;
+        c2->crate_variant = 4;
+        c2->unloader_id = 2;
+
+        // The running values the tick reads: targets, volleys, searches, guard and gallop steps, a
+        // reserved building number, the marks of an unloader, and an animal's taming progress.
+        hero->attack_target_id = car->id;
+        hero->attack_x = 4;
+        hero->attack_y = 6;
+        hero->shot_mode = 2;
+        hero->failed_seeks = 7;
+        hero->guard_count = 9;
+        hero->gallop_state = 2;
+        hero->time_frozen = 1;
+        hero->reserved_building_id = 12;
+        walker->apeman_values = {40, 0, 0};
+        car->turret_loading = 1;
+        car->self_destructing = 1;
+        car->unloader_mark = 1;
 
         // Effects.
         add_sight_source(1, col(5, 5), 5, false, 30, 3);
@@ -515,6 +533,36 @@ TEST_F(WorldStateUnitsTest, PendingHitsKeepTheirOrder) {
     free_pending_hits();
 }
 
+// Nothing is destroyed while a world is read: an unplaced building over a standing vehicle leaves
+// it be (the vehicle's reference to the building is resolved into a living unit), and a placed
+// building on a held hex is refused as a unit.
+TEST_F(WorldStateUnitsTest, NothingIsDestroyedWhileAWorldIsRead) {
+    const struct {
+        const char* what;
+        const char* placement;
+        bool building_kept;
+    } cases[] = {
+        {"unplaced", "UNPLACED POS 5 5 0", true},
+        {"placed", "POS 5 5 0", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeOwners owners;
+        TestWorld w(1, 1);
+        free_world();
+        read_text(map_head() + "NEW_UNITS UNIT 1 VEHICLE " + vehicle_def +
+                  " GAME_STATE ACTION_PARAMS2 2 END_OF_GAME_STATE"
+                  " UNIT 2 BUILDING DEFINITION " + c.placement +
+                  " SIDE 1 HP 1000 BUILDING TYPE 1 LEVEL 1 END_OF_DEFINITION GAME_STATE END_OF_GAME_STATE END_OF_NEW_UNITS");
+        pjednotka car = unit_by_id(1);
+        ASSERT_NE(car, nullptr);
+        EXPECT_EQ(hex_rows[5][5].occupant, car);
+        EXPECT_EQ(unit_by_id(2) != nullptr, c.building_kept);
+        EXPECT_EQ(car->action_ref, unit_by_id(2));
+        EXPECT_EQ(owners.refused.size(), c.building_kept ? 0u : 1u);
+    }
+}
+
 // Sight areas come back in reversed order; the older AREA form has no flag.
 TEST_F(WorldStateUnitsTest, SightAreasAreReversed) {
     TestWorld w(1, 1);
@@ -621,6 +669,28 @@ TEST_F(WorldStateUnitsTest, DamagedSectionsFailCleanly) {
         {"ATTACKS ATTACK 700 10 0 4 4 7 1 2 3 -1 -1 END_OF_ATTACKS", "ATTACK direction 7"},
         {"ATTACKS ATTACK 700 10 0 4 4000 6 1 2 3 -1 -1 END_OF_ATTACKS", "out of range"},
         {"SEE_AREA AREA 1 1 1 1001 1", "out of range"},
+        // A second section would free what the first one's references point into.
+        {"BASES BASE 1 UNIT 5 END_OF_BASES BASES END_OF_BASES", "Section BASES repeated"},
+        {"ATTACKS ATTACK 700 10 0 4 4 6 1 2 3 -1 -1 END_OF_ATTACKS ATTACKS END_OF_ATTACKS", "Section ATTACKS repeated"},
+        {"MISSION_OBJECTIVES_FULL 0 MISSION_OBJECTIVES_FULL 0", "Section MISSION_OBJECTIVES_FULL repeated"},
+        // Bases: each with a pool; a building's base among those read.
+        {"BASES POOL 1 BASE 1 END_OF_BASES", "Base 1 without a pool"},
+        {"BASES POOL 1 BASE 1 POOL_NUM 0 END_OF_BASES", "Base 1 without a pool"},
+        {"BASES BASE 2 END_OF_BASES", "Base 1 without a pool"},
+        {"NEW_UNITS UNIT 1 BUILDING DEFINITION POS 6 2 0 SIDE 1 HP 1000 BUILDING TYPE 1 LEVEL 1 BASE 3 END_OF_DEFINITION "
+         "GAME_STATE END_OF_GAME_STATE END_OF_NEW_UNITS",
+         "names base 3, not among the bases read"},
+        // The samples of a side are bounded, COPY included.
+        {"DEBRIEFING SIDE 0 10 LINE 1 2 3 4 5 6 7 8 9 0 COPY 32767 COPY 32767 COPY 32767 COPY 32767", "debriefing samples"},
+        // Pending hits hold what the game makes.
+        {"ATTACKS ATTACK 5 21 0 4 4 6 8000 0 0 -1 -1 END_OF_ATTACKS", "radius 8000"},
+        {"ATTACKS ATTACK 5 16 0 4 4 6 -1 0 0 -1 -1 END_OF_ATTACKS", "radius -1"},
+        {"ATTACKS ATTACK -5 24 0 4 4 6 0 0 0 -1 -1 END_OF_ATTACKS", "counter -5"},
+        {"ATTACKS ATTACK 100000 24 0 4 4 6 0 0 0 -1 -1 END_OF_ATTACKS", "counter 100000"},
+        {"ATTACKS ATTACK -2147483648 21 0 4 4 6 1 0 0 -1 -1 END_OF_ATTACKS", "counter"},
+        {"ATTACKS ATTACK 5 10 0 4 4 6 2000000000 0 0 -1 -1 END_OF_ATTACKS", "damage"},
+        {"ATTACKS ATTACK 5 10 0 4 4 6 1 1 1 -1 9 END_OF_ATTACKS", "side 9"},
+        {"ATTACKS ATTACK 5 10 0 4 4 6 1 1 1 2001 1 END_OF_ATTACKS", "attacker 2001"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 120));

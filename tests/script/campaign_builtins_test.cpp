@@ -76,6 +76,24 @@ TEST_F(CampaignBuiltins, VariablesAndMissingSets) {
     });
 }
 
+// A value nested deeper than the state file holds is refused with a runtime error, the thread goes
+// on, and the state can still be written at the mission's end.
+TEST_F(CampaignBuiltins, DeeplyNestedVariableIsRefused) {
+    ScriptRunner runner;
+    run(runner, "deep, shallow, i, stored, kept, after",
+        "deep := 0; for i := 1 to 257 do deep := [deep];\n"
+        "shallow := 0; for i := 1 to 256 do shallow := [shallow];\n"
+        "stored := SaveVariable(deep, 'deep');\n"
+        "kept := SaveVariable(shallow, 'shallow');\n"
+        "after := TestVariable('deep');");
+    ASSERT_EQ(runner.errors().size(), 1u);
+    EXPECT_NE(runner.errors()[0].find("SaveVariable: lists nested deeper than 256 levels"), std::string::npos) << runner.errors()[0];
+    EXPECT_EQ(runner.integer("stored"), 0);
+    EXPECT_EQ(runner.integer("after"), 0);
+    EXPECT_TRUE(campaign_variable_exists("shallow", 0));
+    EXPECT_NO_THROW(campaign_state_text(0));
+}
+
 TEST_F(CampaignBuiltins, SavedSetComesBackAsUnplacedUnits) {
     const pjednotka a = named_person("Ann", {3, 1, 0, 2});
     const pjednotka b = named_person("Bob", {0, 4, 0, 0});

@@ -140,6 +140,19 @@ TEST_F(CharacterPrep, CustomSkillsDrawForEverySkill) {
     EXPECT_TRUE(drew(7));
 }
 
+// Skills beyond the basic ones are kept as the difference, computed wide: the extreme numbers
+// neither overflow on the way in nor on the way back.
+TEST_F(CharacterPrep, ExtremeSkillsStayInTheNumbers) {
+    ScriptRunner runner;
+    runner.load("var low, high;\nstarting\nbegin\n"
+                "hc_basic_skills := [10, 0, 0, 0]; hc_skills := [0 - 2147483647 - 1, 0, 0, 0]; low := hc_skills;\n"
+                "hc_skills := [2147483647, 2147483647, 0, 0]; hc_basic_skills := [10, 10, 0, 0]; high := hc_skills;\nend;\n");
+    runner.run_ticks(1);
+    EXPECT_TRUE(runner.errors().empty());
+    EXPECT_EQ(runner.text("low"), "[10,0,0,0]");
+    EXPECT_EQ(runner.text("high"), "[2147483647,2147483647,0,0]");
+}
+
 TEST_F(CharacterPrep, HumanDrawsSexClassAttributesThenSkills) {
     ScriptRunner runner;
     runner.load("var sex, cls, attr, basic, skills;\nstarting\nbegin\n"

@@ -205,6 +205,26 @@ TEST_F(EnvironmentMinesTest, ScatteringTreesEdges) {
     EXPECT_GE(environment_count, 8);
 }
 
+// The work a count argument asks for is charged to the thread's step budget: a call with the
+// largest count ends the thread as running too long, at once, instead of stalling the game.
+TEST_F(EnvironmentMinesTest, CountsAreChargedToTheStepBudget) {
+    make_area(1, 2, 2, 4, 4);
+    for (const char* call : {"MultiRand(1, 6, 2147483647)", "PlaceMinesToArea(1, 2147483647, 3, 1, 0)",
+                             "PlaceTreesToArea(1, [3], 2147483647, 1, 3)", "PlaceTreesToArea(1, [3], 1, 2147483647, 3)"}) {
+        SCOPED_TRACE(call);
+        ScriptRunner runner;
+        runner.load(std::string("var n, after; starting begin n := ") + call + "; after := 1; end;");
+        runner.run_ticks(1);
+        ASSERT_EQ(runner.errors().size(), 1u);
+        EXPECT_NE(runner.errors()[0].find("thread ran too long"), std::string::npos) << runner.errors()[0];
+        EXPECT_EQ(runner.variable("after").type, zuve_empty);
+        EXPECT_EQ(map_mark_count, 0);
+        EXPECT_EQ(environment_count, 0);
+    }
+    // Ordinary counts run as before.
+    expect_script_cases({{"MultiRand(4, 4, 1000)", "4"}});
+}
+
 TEST_F(EnvironmentMinesTest, TimedChargesAndWaitingMines) {
     expect_script_cases({
         {"[PlaceMine(10, 10, 2, 30), PlaceMine(11, 11, 2, 500), PlaceMine(12, 12, 2, -7), PlaceMine(13, 13, 2, 0)]",

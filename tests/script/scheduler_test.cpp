@@ -85,6 +85,28 @@ end;
     EXPECT_EQ(ScriptRunner::thread_count(), 0);
 }
 
+// A wait of less than one tick lasts one tick, the lowest number included.
+TEST(ScriptScheduler, ShortestWaitsLastOneTick) {
+    ScriptRunner runner;
+    runner.load(R"(
+var a, b, c;
+starting
+begin
+  Wait(0 - 2147483647 - 1);
+  a := tick;
+  Wait(0);
+  b := tick;
+  DWait(0 - 2147483647 - 1);
+  c := tick;
+end;
+)");
+    runner.run_ticks(4);
+    EXPECT_EQ(runner.integer("a"), 1);
+    EXPECT_EQ(runner.integer("b"), 2);
+    EXPECT_EQ(runner.integer("c"), 3);
+    EXPECT_TRUE(runner.errors().empty());
+}
+
 TEST(ScriptScheduler, EventsRunAtOnce) {
     ScriptRunner runner;
     runner.load(R"(

@@ -132,6 +132,9 @@ TEST_F(UnitsSidesBuiltinsTest, RandomHexesAcceptOnlyWhatTheyMay) {
         {"RandHexXYR(20, 20, 0, false)", "0", true},  // a hundred refused draws
         {"RandHexXYR(7, 7, 0, false)", "[7,7]", true},
         {"RandHexXYR(-50, -50, 3, true)", "0", true},
+        // The largest radius and the farthest centre: computed wide, off the map.
+        {"RandHexXYR(20, 20, 2147483647, true)", "0", true},
+        {"RandHexXYR(0 - 2147483647 - 1, 2147483647, 2147483647, true)", "0", true},
         {"RandHexArea(1, false)", "", true},  // one of the area's two hexes
         {"RandHexArea(2, true)", "0", false},  // an area without hexes
         {"RandHexArea(3, true)", "0", false},  // above the area count

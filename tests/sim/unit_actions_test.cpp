@@ -7,7 +7,9 @@
 
 #include "base/random_streams.hpp"
 #include "platform/error.hpp"
+#include "sim/action_completion.hpp"
 #include "sim/action_ticks.hpp"
+#include "world/bases.hpp"
 #include "world/selection_state.hpp"
 #include "world/task_list.hpp"
 #include "sim/unit_actions.hpp"
@@ -323,8 +325,29 @@ TEST(UnitActions, CargoGoesIntoThePool) {
     EXPECT_EQ(base_pool(base)->oil, 30);
     EXPECT_EQ(base_pool(base)->xenorium, 10);
     EXPECT_EQ(truck->cargo[1] + truck->cargo[2] + truck->cargo[3], 0);
+    // A base without a pool (none at all, or one without its pool) takes nothing: the load stays.
     truck->cargo[1] = 5;
-    EXPECT_THROW(drop_vehicle_cargo(truck, lone), Exception);
+    truck->transport = lone;
+    EXPECT_NO_THROW(drop_vehicle_cargo(truck, lone));
+    EXPECT_EQ(truck->cargo[1], 5);
+    EXPECT_EQ(truck->transport, nullptr);
+    pjednotka poolless = world.building(25, 20, 0, 1, b_depot);
+    bases[static_cast<size_t>(world.base(1, 100, 100, poolless))]->pool = nullptr;
+    EXPECT_NO_THROW(drop_vehicle_cargo(truck, poolless));
+    EXPECT_EQ(truck->cargo[1], 5);
+}
+
+// A depot naming a base that is not there is captured without touching one.
+TEST(UnitActions, CapturingADepotWithoutItsBase) {
+    TestWorld world;
+    pjednotka depot = world.building(10, 10, 0, 1, b_depot);
+    depot->base = 7;
+    pjednotka captor = world.person(13, 10, 2, class_engineer);
+    captor->action = 36;
+    captor->action_ref = depot;
+    captor->action_duration = 0;
+    complete_unit_action(captor);
+    EXPECT_EQ(depot->side, 2);
 }
 
 TEST(UnitActions, ExitHexPrefersTheRearAtEqualCost) {
