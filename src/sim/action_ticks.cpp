@@ -162,8 +162,8 @@ void enter_new_hex(pjednotka u) {
     u->y = u->move_y;
     u->dir = u->move_dir;
     if (u->plan_flag) {
-        u->remember_x = u->x;
-        u->remember_y = u->y;
+        u->mode_x = u->x;
+        u->mode_y = u->y;
     }
     trample_grass_under_unit(u, u->x, u->y, u->dir);
     Place_unit(u, true);
@@ -252,8 +252,8 @@ void stand_up_work(pjednotka u) {
             u->y = y;
         }
         if (u->plan_flag) {
-            u->remember_x = u->x;
-            u->remember_y = u->y;
+            u->mode_x = u->x;
+            u->mode_y = u->y;
         }
         update_unit_stats(u);
         Place_unit(u, true);
@@ -283,13 +283,13 @@ void repair_building_work(pjednotka u) {
 
 // ---- 23: production ----
 
+// The factory an extension is linked to: the link is kept both ways (the extension's first slot
+// names its factory), so no search of the unit table is needed.
 pjednotka factory_of_extension(pjednotka ext) {
-    for (int32_t id = 1; id <= jednotky_max_id; ++id) {
-        pjednotka f = Jednotky[static_cast<size_t>(id)];
-        if (!f || !is_factory(f)) continue;
-        for (size_t i = 1; i <= 5; ++i)
-            if (f->extensions[i] == ext) return f;
-    }
+    pjednotka f = ext->extensions[1];
+    if (!f || !is_factory(f)) return nullptr;
+    for (size_t i = 1; i <= 5; ++i)
+        if (f->extensions[i] == ext) return f;
     return nullptr;
 }
 
@@ -554,8 +554,8 @@ void teleport_work(pjednotka u) {
         u->x = u->action_par[0];
         u->y = u->action_par[1];
         u->dir = static_cast<uint8_t>(((u->action_par[2] % 6) + 6) % 6);
-        u->remember_x = u->x;
-        u->remember_y = u->y;
+        u->mode_x = u->x;
+        u->mode_y = u->y;
         u->moving = 0;
         u->action_started = 1;
         if (is_vehicle(u)) u->weapon_dest_dir = static_cast<int16_t>(u->dir * 6);

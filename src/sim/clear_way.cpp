@@ -105,17 +105,22 @@ void clear_path_ahead(pjednotka unit) {
             list.emplace_back(x, y);
         }
     } else if (unit->footprint_kind >= 3 && unit->footprint_kind <= 5) {
-        // The big footprints plan heading changes: 1..3 forward left, straight, right; 4..6 the
-        // backward ones, after which the heading turns round again.
+        // The big footprints plan heading changes: 1..3 forward left, straight, right, facing the
+        // way they move; 4..6 the backward ones, after which the unit faces away from its move;
+        // 7 and 8 turn in place (left, right) without a hex.
         int32_t heading = unit->dir % 6;
         for (; plan != 0; plan >>= 4) {
             const int32_t code = static_cast<int32_t>(plan & 15);
+            if (code == 7 || code == 8) {
+                heading = wrap6(heading + (code == 7 ? 5 : 1));
+                continue;
+            }
             if (code < 1 || code > 6) continue;
-            heading = wrap6(heading + code - 2);
-            x += hex_dx[static_cast<size_t>(heading)];
-            y += hex_dy[static_cast<size_t>(heading)];
+            const int32_t move = wrap6(heading + code - 2);
+            x += hex_dx[static_cast<size_t>(move)];
+            y += hex_dy[static_cast<size_t>(move)];
             list.emplace_back(x, y);
-            if (code >= 5) heading = wrap6(heading + 3);
+            heading = code >= 4 ? wrap6(move + 3) : move;
         }
     }
     ask_all(unit, list, false);

@@ -20,6 +20,7 @@
 #include "sim/sync_check.hpp"
 #include "sim/tick_steps.hpp"
 #include "sim/unit_info_texts.hpp"
+#include "sim/unit_removal.hpp"
 #include "sim/view_scroll.hpp"
 #include "world/def_sides.hpp"
 #include "world/unit_record.hpp"
@@ -188,8 +189,11 @@ void GameTick() {
     int64_t start = session_clock_ms();
     if (tick_meter) tick_meter->NextColumn();
     if (game_tick == 1) first_tick_setup();
+    carry_out_deferred_destroys();
     tick_steps.script_tick();
+    carry_out_deferred_destroys();
     if (!stop_action) tick_steps.mc_step_all();
+    carry_out_deferred_destroys();
     int64_t now = session_clock_ms();
     if (tick_meter) tick_meter->AddValue(clamp_meter(now - start), 0);
     start = now;
@@ -205,22 +209,31 @@ void GameTick() {
         return;
     }
     tick_steps.execute_queued_game_strings();
+    // Units a script destroyed inside an event's handler go once the phase that raised it ends.
+    carry_out_deferred_destroys();
 
     if (!stop_action) {
         ++game_tick;
         if (game_tick % 5 == 0) tick_steps.regrow_grass();
         call(presentation_hooks.map_effects_wind_step);
         input_step(session_clock_ms());
+        carry_out_deferred_destroys();
         tick_steps.step_all_units();
+        carry_out_deferred_destroys();
         tick_steps.update_charges();
+        carry_out_deferred_destroys();
         tick_steps.process_pending_hits();
+        carry_out_deferred_destroys();
         tick_steps.update_health();
+        carry_out_deferred_destroys();
         tick_steps.age_corpses();
         call(presentation_hooks.view_tick_step);
+        carry_out_deferred_destroys();
         tick_steps.decay_side_contacts();
         tick_steps.expire_sight_sources();
         call(presentation_hooks.environment_sound_step);
         tick_steps.process_dead_units();
+        carry_out_deferred_destroys();
     }
     update_display_strings();
 

@@ -306,10 +306,11 @@ void attach_to_base(pjednotka u, ttasknode* t) {
 }
 
 // A building that cannot be rebuilt while people are inside sends the first one out and keeps
-// the task.
+// the task. The 'u' is pushed once: while the exit stays blocked the building asks every tick.
 bool send_first_occupant_out(pjednotka u) {
     if (!is_building(u) || u->occupant_count == 0 || !u->occupants[1]) return false;
-    push_task(u->occupants[1], 0)->letter = 'u';
+    pjednotka first = u->occupants[1];
+    if (!first->tasks || first->tasks->letter != 'u') push_task(first, 0)->letter = 'u';
     return true;
 }
 

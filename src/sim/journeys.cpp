@@ -139,8 +139,24 @@ bool next_to(pjednotka u, pjednotka target) {
     return is_vehicle(u) && (u->footprint_kind == 1 || u->footprint_kind == 2) && unit_on_hex_beside(u, target);
 }
 
-// In reach of a building: on its entrance or beside it.
-bool in_reach(pjednotka u, pjednotka b) { return b && (je_ve_vchodu(u, b) || unit_beside_unit(u, b)); }
+// Whether the hex is one of the building's entrance hexes (its footprint when it has none).
+bool hex_is_entrance(pjednotka b, int32_t x, int32_t y) {
+    const int64_t dx = int64_t(x) - b->x, dy = int64_t(y) - b->y;
+    const tshape* list = b->entrances && b->entrances->count() > 0 ? b->entrances.get() : b->shape.get();
+    if (!list) return false;
+    for (const tshapeitem& item : list->items)
+        if (item.x == dx && item.y == dy) return true;
+    return false;
+}
+
+// In reach of a building: on its entrance or beside it. A vehicle of one or two hexes is sent to
+// the entrance like a person, so its own hex and the six around it count, as in next_to.
+bool in_reach(pjednotka u, pjednotka b) {
+    if (!b) return false;
+    if (is_vehicle(u) && (u->footprint_kind == 1 || u->footprint_kind == 2))
+        return hex_is_entrance(b, u->x, u->y) || unit_on_hex_beside(u, b);
+    return je_ve_vchodu(u, b) || unit_beside_unit(u, b);
+}
 
 bool manual_without_driver(pjednotka v) { return is_vehicle(v) && v->control == control_manual && !v->driver; }
 

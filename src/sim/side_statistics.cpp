@@ -76,9 +76,10 @@ void sample_side_statistics(bool first) {
         tstatsample* s = sample_of(side);
         if (!s) continue;
         const tsidestrength st = side_strength(side);
-        s->strength_people = st.people;
-        s->strength_vehicles = st.vehicles;
-        s->strength_buildings = st.buildings;
+        // Kept as unsigned 16-bit figures (-1 as 65535).
+        s->strength_people = static_cast<int16_t>(static_cast<uint16_t>(st.people));
+        s->strength_vehicles = static_cast<int16_t>(static_cast<uint16_t>(st.vehicles));
+        s->strength_buildings = static_cast<int16_t>(static_cast<uint16_t>(st.buildings));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "sim/sight.hpp"
 
 #include <algorithm>
+#include <deque>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -23,7 +24,7 @@
 namespace vnta {
 
 tsighthooks sight_hooks;
-std::vector<tsightsource> sight_sources;
+std::deque<tsightsource> sight_sources;
 
 namespace {
 
@@ -276,8 +277,8 @@ void add_hex_sight(int32_t x, int32_t y, int32_t side, int32_t amount) {
     const pjednotka u = h->occupant;
     const int32_t before = h->sight_count[s];
     const bool seen_before = u && u->stealth < before;
-    const int32_t after = static_cast<int16_t>(before + amount);
-    h->sight_count[s] = static_cast<int16_t>(after);
+    const int32_t after = before + amount;
+    h->sight_count[s] = after;
     if (after >= 0) h->explored |= explored_mask(side);
     bool had_fog_images = false;
     if (local_fog(side)) {
@@ -371,7 +372,7 @@ void reset_sight() {
 void recompute_sight() {
     for_each_map_hex([](thex& h) {
         for (size_t s = 0; s < h.sight_count.size(); ++s) {
-            h.sight_count[s] = static_cast<int16_t>(script_sight_bias(h.script_sight[s]));
+            h.sight_count[s] = script_sight_bias(h.script_sight[s]);
         }
     });
     rebuild_unit_sight();
@@ -396,30 +397,37 @@ void add_sight_source(int32_t side, int32_t x, int32_t y, bool fixed, int32_t du
     s.radius = radius;
     s.duration = duration;
     s.fixed = fixed ? 1 : 0;
-    sight_sources.insert(sight_sources.begin(), s);
+    sight_sources.push_front(s);
     apply_source(s, true);
 }
 
-void remove_sight_sources_at(int32_t side, int32_t x, int32_t y) {
-    for (auto it = sight_sources.begin(); it != sight_sources.end();) {
-        if (it->x == x && it->y == y && (side < 0 || it->side == side)) {
-            apply_source(*it, false);
-            it = sight_sources.erase(it);
-        } else {
-            ++it;
-        }
+// Sources leave in one pass, front to back, the kept ones closing up in their order: a tick with
+// many expiring sources costs one walk of the list, not one shift per source.
+template <class Gone>
+void remove_sight_sources_if(Gone gone) {
+    auto kept = sight_sources.begin();
+    for (auto it = sight_sources.begin(); it != sight_sources.end(); ++it) {
+        if (gone(*it)) continue;
+        if (kept != it) *kept = *it;
+        ++kept;
     }
+    sight_sources.erase(kept, sight_sources.end());
+}
+
+void remove_sight_sources_at(int32_t side, int32_t x, int32_t y) {
+    remove_sight_sources_if([&](const tsightsource& s) {
+        if (s.x != x || s.y != y || (side >= 0 && s.side != side)) return false;
+        apply_source(s, false);
+        return true;
+    });
 }
 
 void expire_sight_sources() {
-    for (auto it = sight_sources.begin(); it != sight_sources.end();) {
-        if (it->duration > 0 && --it->duration == 0) {
-            apply_source(*it, false, true);
-            it = sight_sources.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    remove_sight_sources_if([](tsightsource& s) {
+        if (s.duration <= 0 || --s.duration != 0) return false;
+        apply_source(s, false, true);
+        return true;
+    });
 }
 
 void refresh_sight_source_radii() {
@@ -446,8 +454,11 @@ void clear_sight_sources() { sight_sources.clear(); }
 bool in_fire_range(pjednotka shooter, int32_t x, int32_t y, int32_t range, int32_t min_range) {
     if (!shooter) return false;
     const int64_t dx = int64_t(x) - shooter->x, dy = int64_t(y) - shooter->y;
-    const int32_t d = sight_distance(static_cast<int32_t>(std::clamp<int64_t>(dx, -1000, 1000)),
-                                     static_cast<int32_t>(std::clamp<int64_t>(dy, -1000, 1000)));
+    const int32_t cdx = static_cast<int32_t>(std::clamp<int64_t>(dx, -1000, 1000));
+    const int32_t cdy = static_cast<int32_t>(std::clamp<int64_t>(dy, -1000, 1000));
+    // The table covers 100 hexes each way; farther offsets are measured.
+    const bool in_table = cdx >= -sight_max_ring && cdx <= sight_max_ring && cdy >= -sight_max_ring && cdy <= sight_max_ring;
+    const int32_t d = in_table ? sight_distance(cdx, cdy) : hex_euclid_distance(cdx, cdy);
     if (d < int64_t(min_range) * sight_step) return false;
     const thex* own = cell(shooter->x, shooter->y);
     const thex* target = cell(x, y);

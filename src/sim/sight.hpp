@@ -14,6 +14,7 @@
 // and written announcements go through `sight_hooks` and never feed back. Main thread only.
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "world/environment_objects.hpp"
@@ -117,8 +118,9 @@ struct tsightsource {
     uint8_t fixed = 0;
 };
 
-// The sources, newest first (saved by the world state).
-extern std::vector<tsightsource> sight_sources;
+// The sources, newest first (saved by the world state). A new one goes in front and the ones
+// that go leave in a single pass, so many fresh attacks a tick stay cheap.
+extern std::deque<tsightsource> sight_sources;
 
 // A new source at the head of the list, applied at once. A side below 0 means every side.
 void add_sight_source(int32_t side, int32_t x, int32_t y, bool fixed, int32_t duration, int32_t radius);

@@ -215,7 +215,7 @@ void setup_step(pjednotka unit) {
     const thex* target = hex_cell(unit->move_x, unit->move_y);
     if (target && target->occupant && target->occupant != unit) return;  // boarding: not entered
     if (unit->kind == kind_person && unit->class_ == class_baggie && unit->amount > 0) {
-        unit->action_duration = unit->action_duration * 3 / 4;
+        unit->action_duration = imax(1, unit->action_duration * 3 / 4);  // a step lasts a tick at least
     }
     enter_target_hex(unit);
 }

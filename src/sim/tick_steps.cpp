@@ -87,7 +87,7 @@ void census() {
         tsidestate& st = state_of(u);
         switch (u->kind) {
             case kind_person:
-                if (is_specialist_class(u->class_) || (u->action == 22 && is_specialist_class(u->action_par[0]))) ++st.specialists;
+                if (is_specialist_class(u->class_) || (u->action == 22 && is_specialist_class(u->other_value))) ++st.specialists;
                 if (u->nation <= 3) st.nations_present[u->nation] = 1;
                 if (u->selected == 1 && !u->inside) note_selection(u);
                 break;

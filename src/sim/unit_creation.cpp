@@ -169,6 +169,12 @@ bool can_create_human(thumancreate& request) {
     if (request.class_ < 1 || request.class_ > def_classes_max || request.class_ > def_classes_last) {
         return refuse("Class definition error: class=" + std::to_string(request.class_));
     }
+    // A person of a nation that draws a name needs a sex the names know (the others are made male).
+    const auto type = def_human.classes[static_cast<size_t>(request.class_)].class_type;
+    if (request.name.empty() && request.head.nation >= 1 && request.head.nation <= 3 && type >= classtype_soldier &&
+        type <= classtype_scientist && request.sex != 1 && request.sex != 2) {
+        return refuse("Sex definition error: sex=" + std::to_string(request.sex));
+    }
     if (!request.head.place) {
         if (!world_loading) request.crawl = 0;
         return true;
@@ -181,7 +187,9 @@ bool can_create_human(thumancreate& request) {
         if (u->control == control_rider && request.class_ != class_desert_warior) {
             return refuse("Only desert warrior can ride mastodont!");
         }
-        if (!u->driver) request.vehicle = u;
+        // A vehicle that has its driver has no room: the person would share its hex.
+        if (u->driver) return refuse("Cannot create on another object!");
+        request.vehicle = u;
     }
     last_placement_error.clear();
     return true;
@@ -557,7 +565,8 @@ namespace {
 
 // Steps 2 to 6 of the building check, run with a rotated footprint in the request; false after
 // a refusal (the caller frees the footprint) and, through `occupied`, a site held by units.
-bool building_site_ok(tbuildingcreate& request, const tdefbuilding& def, bool keep_shape, bool strict, bool& occupied) {
+bool building_site_ok(tbuildingcreate& request, const tdefbuilding& def, bool keep_shape, bool strict, bool& occupied,
+                      pjednotka preview_builder) {
     const int32_t x = request.head.x, y = request.head.y;
     int32_t largest_slope = 0;
     for (const tshapeitem& item : request.shape->items) {
@@ -565,7 +574,7 @@ bool building_site_ok(tbuildingcreate& request, const tdefbuilding& def, bool ke
         if (hex_blocked(hx, hy)) return refuse("Cannot build on map border");
         const thex& h = hex_rows[hy][hx];
         const pjednotka u = h.occupant;
-        if (u && (keep_shape || u != info_unit) && !(u->kind == kind_crate && u->crate_type != crate_artefact)) {
+        if (u && (keep_shape || u != preview_builder) && !(u->kind == kind_crate && u->crate_type != crate_artefact)) {
             const bool hard = u->kind == kind_crate || u->kind == kind_building || u->state == 4 ||
                               (u->side == 0 && u->nation == 0) ||
                               (keep_shape && (!unit_can_act(u) || side_attitudes[request.head.side % 9][u->side % 9] != 1));
@@ -657,7 +666,7 @@ const tdefbuilding* building_layout_def(tbuildingcreate& request, int32_t& code)
 
 }  // namespace
 
-bool can_create_building(tbuildingcreate& request, bool keep_shape, int32_t& code, bool strict) {
+bool can_create_building(tbuildingcreate& request, bool keep_shape, int32_t& code, bool strict, pjednotka preview_builder) {
     code = 0;
     request.tread = 0;
     request.shape.reset();
@@ -671,7 +680,7 @@ bool can_create_building(tbuildingcreate& request, bool keep_shape, int32_t& cod
     request.shape = rotate_shape(def->shape, request.head.dir);
     request.tread = 1;
     bool occupied = false;
-    if (!building_site_ok(request, *def, keep_shape, strict, occupied)) {
+    if (!building_site_ok(request, *def, keep_shape, strict, occupied, preview_builder)) {
         request.shape.reset();
         request.tread = 0;
         return false;
@@ -724,10 +733,14 @@ pjednotka create_building(tbuildingcreate& request) {
     // 7. Values; whatever stands on the footprint goes; onto the map.
     update_unit_stats(b);
     prepare_pictures(b);
-    for (const tshapeitem& item : b->shape->items) {
-        const int32_t hx = b->x + item.x, hy = b->y + item.y;
-        if (hex_outside_map(hx, hy)) continue;
-        if (const pjednotka u = hex_rows[hy][hx].occupant; u && u != b) destroy_unit(u, true);
+    // Only a building that goes onto the map crushes anything; an unplaced one leaves the units
+    // where its footprint would be alone.
+    if (b->placed) {
+        for (const tshapeitem& item : b->shape->items) {
+            const int32_t hx = b->x + item.x, hy = b->y + item.y;
+            if (hex_outside_map(hx, hy)) continue;
+            if (const pjednotka u = hex_rows[hy][hx].occupant; u && u != b) destroy_unit(u, true);
+        }
     }
     // 3. The base: none while unplaced; a negative one makes a new base.
     b->base = b->placed ? request.base : 0;

@@ -98,8 +98,12 @@ pjednotka create_riderless_animal(int32_t x, int32_t y, int32_t dir, int32_t sid
 // `code` is 444 when an extension's factory already has one of its kind, else 0. With
 // `keep_shape` the rotated footprint stays in request.shape; `strict` refuses unexplored hexes
 // (fog on, the local player's fog side). A site held only by units that may move away returns
-// false with no text, request.tread set and the footprint kept in the request.
-bool can_create_building(tbuildingcreate& request, bool keep_shape, int32_t& code, bool strict);
+// false with no text, request.tread set and the footprint kept in the request. Only the
+// placement preview passes `preview_builder` (the unit whose order it shows; without
+// `keep_shape` it does not hold the site): the same check in the tick must not depend on what
+// the local player has selected.
+bool can_create_building(tbuildingcreate& request, bool keep_shape, int32_t& code, bool strict,
+                         pjednotka preview_builder = nullptr);
 // The footprint can_create_building lays out for the request, as absolute hexes, whether the
 // placement then passes or not: turned to the request's direction at its hex, or where the check
 // moves an extension or a mine. Nil when the check refuses before laying it out. The request

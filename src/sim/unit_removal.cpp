@@ -336,9 +336,35 @@ bool link_vehicle_to_human(pjednotka vehicle, pjednotka person) {
     return linked;
 }
 
+namespace {
+// Destructions asked for during event handlers: the id and the record it named then.
+std::vector<std::pair<int32_t, pjednotka>> deferred_destroys;
+}  // namespace
+
+void defer_destroy_unit(pjednotka unit) {
+    // A second request for the same unit is skipped when it comes to it (the record is gone).
+    if (unit && deferred_destroys.size() < static_cast<size_t>(max_units) * 4) deferred_destroys.emplace_back(unit->id, unit);
+}
+
+void carry_out_deferred_destroys() {
+    // A destruction may raise events whose handlers ask for more: taken round by round until none
+    // is left, with a bound for handlers that keep asking.
+    for (int32_t round = 0; round < max_units && !deferred_destroys.empty(); ++round) {
+        const auto list = std::move(deferred_destroys);
+        deferred_destroys.clear();
+        for (const auto& [id, unit] : list) {
+            if (id > 0 && id <= jednotky_max_id && id <= max_units && Jednotky[static_cast<size_t>(id)] == unit) {
+                destroy_unit(unit, false, false);
+            }
+        }
+    }
+    deferred_destroys.clear();
+}
+
 void free_world() {
     stepping_unit_id = 0;
     deferred_destroy_id = 0;
+    deferred_destroys.clear();
     if (unit_hooks.free_ground_spots) unit_hooks.free_ground_spots();
     destroy_all_corpses();
     for (int32_t id = 1; id <= jednotky_max_id && id <= max_units; ++id) {

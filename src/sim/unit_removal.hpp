@@ -10,6 +10,14 @@ namespace vnta {
 // Removes a unit from the game with everything that hangs on it (see the steps in the code).
 // `force` is accepted and not consulted.
 void destroy_unit(pjednotka obj, bool create_dead_unit_record = true, bool force = false);
+// A destruction a script asks for while an event's handler runs (zuve_event_depth above 0): the
+// code that raised the event may still use the unit when the handler returns, so the unit is
+// only noted here and destroyed (destroy_unit without a dead-unit record) at the next safe
+// point: the end of the stepping unit's step or of the tick's phase, where
+// carry_out_deferred_destroys runs. A unit that is gone by then (destroyed by the rules
+// meanwhile) is skipped.
+void defer_destroy_unit(pjednotka unit);
+void carry_out_deferred_destroys();
 // Per-kind release steps of destroy_unit.
 void release_common(pjednotka obj);
 void release_person(pjednotka obj);

@@ -176,6 +176,7 @@ void end_step(pjednotka u) {
     stepping_unit_id = 0;
     if (deferred_destroy_id != 0 && deferred_destroy_id == u->id) destroy_unit(u, true, false);
     deferred_destroy_id = 0;
+    carry_out_deferred_destroys();
 }
 
 }  // namespace

@@ -182,10 +182,10 @@ std::array<int16_t, 4> strength_lower_threshold{0, 240, 240, 240};
 
 namespace {
 
-int16_t figure(int64_t sum, int64_t divisor) {
+// The figures are kept as unsigned 16-bit samples: -1 only from 65,536 on.
+int32_t figure(int64_t sum, int64_t divisor) {
     const int64_t v = sum / divisor;
-    return v < std::numeric_limits<int16_t>::min() || v > std::numeric_limits<int16_t>::max() ? int16_t{-1}
-                                                                                             : static_cast<int16_t>(v);
+    return v < 0 || v > std::numeric_limits<uint16_t>::max() ? -1 : static_cast<int32_t>(v);
 }
 
 // The level class_strength scales a person by: the skill of his class type, combat for classes

@@ -46,11 +46,11 @@ extern std::array<int16_t, 4> strength_upper_threshold;
 extern std::array<int16_t, 4> strength_lower_threshold;
 
 struct tsidestrength {
-    int16_t people = 0;
-    int16_t vehicles = 0;
-    int16_t buildings = 0;
+    int32_t people = 0;
+    int32_t vehicles = 0;
+    int32_t buildings = 0;
 };
-// The three strength figures of the side over its placed units; a figure outside int16 is -1.
+// The three strength figures of the side over its placed units, 0..65535; a larger one is -1.
 tsidestrength side_strength(int32_t side);
 
 // ---- Orders ----

@@ -360,7 +360,8 @@ void vehicle_shot(pjednotka v, const tvolley& volley, bool first, const taimpoin
             if (first && weapon_sound_hooks.play_vehicle_engine_sound) weapon_sound_hooks.play_vehicle_engine_sound(v);
             count_anim(v);
             const int32_t hx = v->attack_x, hy = v->attack_y;
-            const tenvironment_object* o = object_at(hx, hy);
+            // (0, 0) is "no attack hex" (the dozer attacks a unit), not a map hex to crush.
+            const tenvironment_object* o = hx == 0 && hy == 0 ? nullptr : object_at(hx, hy);
             if (v->attack_anim % 4 == 1 && (v->attack_target || o)) shoot(v, x, y, v->attack_anim == 1);
             if (v->volley_left == volley.length / 4) {
                 if (o) crush_environment_at(hx, hy);

@@ -224,9 +224,9 @@ void own_choice(pjednotka u, int32_t mode) {
     if (mode == 1) {
         u->attack_target = nearest_target(u);
     } else if (kept) {
-        // A better target is looked for every tenth tick; the kept one stays when none is found.
-        pjednotka found = (u->id + game_tick) % 10 == 0 ? nearest_target(u) : nullptr;
-        u->attack_target = found ? found : kept;
+        // Every tenth tick the search decides afresh: a kept target that is no longer the
+        // search's choice (one that is not an enemy once its order ended) is let go.
+        u->attack_target = (u->id + game_tick) % 10 == 0 ? nearest_target(u) : kept;
     } else if ((u->id + game_tick) % 8 == 0) {
         u->attack_target = nearest_target(u);
     }

@@ -45,7 +45,8 @@ struct thex {
     tenvironment_object* env_object = nullptr;
     uint8_t object_ground = 0;            // ground spot byte: marks under and around objects
     uint8_t anchor_flags = 0;             // bit 3: the hex that anchors its environment object
-    std::array<int16_t, map_side_count> sight_count{};  // sight sources of each side seeing the hex
+    // Sight of each side on the hex (sim/sight.hpp): 256 per near viewer, so wider than 16 bits.
+    std::array<int32_t, map_side_count> sight_count{};
     // Steps a script hid (-1 each) or showed (+1 each) the hex for each sight group (sim/sight.hpp);
     // the sight counts are rebuilt on top of them.
     std::array<int8_t, map_side_count> script_sight{};

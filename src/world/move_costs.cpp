@@ -206,7 +206,8 @@ int32_t wide_unit_area_cost(pjednotka unit, int32_t col, int32_t row, int32_t di
     return any_occupied ? -1 : largest;
 }
 
-bool crushes_objects(const tclovek& unit) { return unit.kind == kind_vehicle && unit.weapon == 12; }
+// A bulldozer: a vehicle of fire kind 12 (weapon number 12 is a cargo bay).
+bool crushes_objects(const tclovek& unit) { return unit.kind == kind_vehicle && unit.fire_kind == 12; }
 
 int32_t unit_terrain_cost(pjednotka unit, int32_t col, int32_t row, int32_t dir) {
     if (!unit) return 0;

@@ -17,6 +17,7 @@ tzuvethread* exclusive_thread = nullptr;
 tzuvethread* stopped_thread = nullptr;
 int32_t tick_offset = 0;
 bool script_loaded = false;
+int32_t zuve_event_depth = 0;
 bool script_started = false;
 int16_t post_speech_delay = 0;
 int64_t zuve_thread_step_budget = 200'000'000;
@@ -137,6 +138,10 @@ void raise_event(int32_t event, std::initializer_list<int32_t> values) {
     // so that the handler's further locals still take their own slots.
     const int32_t declared = zuve_event_param_counts[static_cast<size_t>(event - 1)];
     while (t->parameter_depth < declared) clear_var(t->parameter_stack[static_cast<size_t>(t->parameter_depth++)]);
+    struct DepthGuard {
+        DepthGuard() { ++zuve_event_depth; }
+        ~DepthGuard() { --zuve_event_depth; }
+    } in_handler;
     run_script_threads(t);
 }
 

@@ -62,6 +62,10 @@ void run_script_threads(tzuvethread* first);
 // enabled handler, starts a thread at the handler with the values as its first locals and runs
 // it at once.
 void raise_event(int32_t event, std::initializer_list<int32_t> values);
+// How many raised events have their handlers running now (nested raises count each). The code
+// that raised an event may go on using the units it names once the handler returns, so the
+// built-ins that free a unit wait while this is above 0 (sim/unit_removal.hpp).
+extern int32_t zuve_event_depth;
 inline void raise_event_0(int32_t e) { raise_event(e, {}); }
 inline void raise_event_1(int32_t e, int32_t a) { raise_event(e, {a}); }
 inline void raise_event_2(int32_t e, int32_t a, int32_t b) { raise_event(e, {a, b}); }

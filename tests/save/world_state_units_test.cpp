@@ -638,7 +638,9 @@ TEST_F(WorldStateUnitsTest, DamagedSectionsFailCleanly) {
         {"NEW_UNITS UNIT 1 HUMAN DEFINITION SIDE 9", "out of range"},
         {"NEW_UNITS UNIT 1 HUMAN DEFINITION NOT_A_WORD", "Unknown keyword found"},
         {"NEW_UNITS UNIT 1 HUMAN DEFINITION HEXES", "Unexpected keyword"},
-        {"NEW_UNITS UNIT 1 HUMAN DEFINITION POS 2 2 0 NATION 1 HUMAN CLASS 1 END_OF_DEFINITION", "Invalid sex 0"},
+        // A person without a sex is refused by the check (not thrown out of the creator); the
+        // cut section then ends where the unit's state should follow.
+        {"NEW_UNITS UNIT 1 HUMAN DEFINITION POS 2 2 0 NATION 1 HUMAN CLASS 1 END_OF_DEFINITION", "Keyword 'GAME_STATE' expected"},
         {person + "HIT 4 1 1 1", "Load hits error."},
         {person + "CRATERS 3 1 1", "Load crate(rs) error."},
         {person + "OTHER 5 1 T 1 1 1", "Load \"other\" error."},

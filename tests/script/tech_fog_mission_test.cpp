@@ -135,18 +135,18 @@ void each_hex(Op op) {
 
 // Area 1 (columns 4..6, rows 4..5) and a person of side 2 seeing it; side 2's counters of every
 // hex, row by row.
-std::vector<int16_t> seen_area_of_side_2(TestWorld& world) {
+std::vector<int32_t> seen_area_of_side_2(TestWorld& world) {
     test::make_box_area(4, 4, 3, 2);
     fog_mode = 0;
     world.person(5, 5, 2);
     recompute_sight();
-    std::vector<int16_t> counts;
+    std::vector<int32_t> counts;
     each_hex([&](int32_t x, int32_t y) { counts.push_back(hex_rows[y][x].sight_count[2]); });
     return counts;
 }
 
 TEST_F(TechFogMission, HideThenShowRestoresTheCounts) {
-    const std::vector<int16_t> before = seen_area_of_side_2(world);
+    const std::vector<int32_t> before = seen_area_of_side_2(world);
     ASSERT_GT(hex_rows[5][5].sight_count[2], 0);
     ScriptRunner runner;
     EXPECT_TRUE(run_script("dummy", "HideArea(2, 1); HideArea(2, 7); ShowArea(2, 0);", runner).empty());
@@ -164,7 +164,7 @@ TEST_F(TechFogMission, HideThenShowRestoresTheCounts) {
 // Each call's bias stays on the area's counters through every later rebuild of the sight, in
 // whichever order the calls come; the hexes outside the area keep their counts.
 TEST_F(TechFogMission, AreaBiasOutlastsRecompute) {
-    const std::vector<int16_t> before = seen_area_of_side_2(world);
+    const std::vector<int32_t> before = seen_area_of_side_2(world);
     struct tcase {
         const char* call;
         int32_t bias;  // on the area's counters afterwards

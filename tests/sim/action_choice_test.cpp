@@ -586,6 +586,18 @@ TEST(ChooseAction, OccupiedBreastworkSendsItsFirstOccupantOutAndKeepsTheTask) {
     EXPECT_EQ(task_letters(b), "2");
     EXPECT_EQ(task_letters(first), "u");
     EXPECT_EQ(task_letters(second), "");
+    // While the exit stays blocked the building asks again each time, but the occupant's list
+    // does not grow.
+    for (int32_t i = 0; i < 50; ++i) choose_unit_action(b);
+    EXPECT_EQ(task_letters(b), "2");
+    EXPECT_EQ(task_letters(first), "u");
+    // An occupant busy with something else gets the 'u' in front of it, once.
+    add_task(second, 'M');
+    b->occupants[1] = second;
+    b->occupants[2] = first;
+    choose_unit_action(b);
+    choose_unit_action(b);
+    EXPECT_EQ(task_letters(second), "uM");
 }
 
 

@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "zuve/mission_variables.hpp"
+#include "sim/building_occupants.hpp"
 #include "sim/step_setup.hpp"
 #include "world/task_list.hpp"
 #include "sim/tick_steps.hpp"
+#include "support/task_helpers.hpp"
 #include "support/test_world.hpp"
 #include "world/def_techs.hpp"
 #include "world/hex_geometry.hpp"
@@ -140,9 +142,14 @@ TEST_F(AllUnitsStep, StopActionSetDuringThePass) {
 TEST_F(AllUnitsStep, CensusOfSides) {
     TestWorld world;
     world.person(5, 5, 1, class_sniper);
-    pjednotka changing = world.person(7, 5, 1, class_soldier, 2);
-    changing->action = 22;
-    changing->action_par[0] = class_bazooker;
+    // A class change under way counts with the class it goes to.
+    TestWorld::research(1, tech_LasSight);
+    pjednotka changing = world.occupant_for(world.building(30, 30, 0, 1, b_barracks));
+    changing->nation = 2;
+    changing->placed = 1;
+    test::add_task(changing, '!')->param1 = class_sniper;
+    choose_action_in_building(changing);
+    ASSERT_EQ(changing->action, 22);
     world.person(9, 5, 1, class_mortar, 3, false);  // off the map: not counted
     pjednotka sel = world.person(11, 5, 2);
     sel->selected = 1;

@@ -428,11 +428,83 @@ TEST_F(Journeys, LoadingAtADepotFollowsItsRoute) {
     EXPECT_EQ(carrier->tasks->target, other);
 }
 
+// Where a vehicle of one or two hexes stands in reach of a depot: on its entrance or on a hex
+// beside it, the way the search sends it there; two hexes out it is not.
+TEST(JourneysReach, SmallVehiclesLoadAndRefuelOnTheEntranceOrBesideADepot) {
+    enum Where { entrance, beside, two_out };
+    struct Case {
+        uint8_t size;
+        Where where;
+        uint8_t letter;
+        bool reached;
+    };
+    const std::vector<Case> cases = {
+        {1, entrance, '<', true}, {2, entrance, '<', true}, {1, beside, '<', true},  {2, beside, '<', true},
+        {1, two_out, '<', false}, {1, entrance, 'X', true}, {2, beside, 'X', true}, {2, two_out, 'X', false},
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::string(1, static_cast<char>(c.letter)) + " size " + std::to_string(c.size) +
+                                 " where " + std::to_string(c.where);
+        TestWorld w;
+        prepare_map_terrain();
+        game_tick = 1;
+        pjednotka depot = w.building(20, 20, 0, 1, b_depot);
+        const int32_t base = w.base(1, 100, 100, depot);
+        base_pool(base)->cans = 50;
+        base_pool(base)->oil = 5;
+        depot->cargo_kind = mat_cans;
+        const tshapeitem e = depot->entrances->items[0];
+        const auto depot_hex = [&](int32_t x, int32_t y) {
+            if (unit_on_hex(x, y) == depot) return true;
+            for (const tshapeitem& i : depot->entrances->items)
+                if (depot->x + i.x == x && depot->y + i.y == y) return true;
+            return false;
+        };
+        // The vehicle's hex, and a facing that keeps a second hex off the depot.
+        int32_t vx = 0, vy = 0, dir = -1;
+        for (size_t d = 0; d < 6 && dir < 0; ++d) {
+            int32_t x = depot->x + e.x, y = depot->y + e.y;
+            if (c.where == beside) {
+                x = depot->x + hex_dx[d];
+                y = depot->y + hex_dy[d];
+                if (depot_hex(x, y)) continue;
+            } else if (c.where == two_out) {
+                x = depot->x + 2 * hex_dx[d];
+                y = depot->y + 2 * hex_dy[d];
+                bool near = depot_hex(x, y);
+                for (size_t k = 0; k < 6; ++k) near = near || depot_hex(x + hex_dx[k], y + hex_dy[k]);
+                if (near) continue;
+            }
+            for (int32_t f = 0; f < 6 && dir < 0; ++f) {
+                const int32_t b = (f + 3) % 6;
+                if (c.size == 2 && depot_hex(x + hex_dx[static_cast<size_t>(b)], y + hex_dy[static_cast<size_t>(b)])) continue;
+                vx = x;
+                vy = y;
+                dir = f;
+            }
+        }
+        ASSERT_GE(dir, 0) << what;
+        pjednotka v = w.vehicle(vx, vy, static_cast<uint8_t>(dir), 1, {.weapon = us_cargo_bay, .size = c.size});
+        ASSERT_EQ(unit_on_hex(vx, vy), v) << what;
+        w.driver_for(v);
+        v->fuel = 0;
+        ttasknode* t = add_task(v, c.letter, depot);
+        t->x = depot->x;
+        t->y = depot->y;
+        search_credits = 2000;
+        journey_step(v);
+        if (c.letter == '<') EXPECT_EQ(v->cargo[mat_cans] > 0, c.reached) << what;
+        else EXPECT_EQ(v->fuel > 0, c.reached) << what;
+        game_tick = 0;
+    }
+}
+
 TEST_F(Journeys, RefuellingFromADepotAndFromAVehicle) {
     pjednotka depot = w.building(20, 20, 0, 1, b_depot);
     const int32_t base = w.base(1, 100, 100, depot);
     base_pool(base)->oil = 5;
-    pjednotka car = w.vehicle(20, 18, 0, 1);  // two hexes from the depot: in its ring
+    const tshapeitem e = depot->entrances->items[0];
+    pjednotka car = w.vehicle(depot->x + e.x, depot->y + e.y, 0, 1);  // on the entrance
     w.driver_for(car);
     car->fuel = 0;
     car->out_of_fuel = 1;

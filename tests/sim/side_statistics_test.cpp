@@ -119,7 +119,7 @@ TEST(SideStatistics, RegularSamplingFillsThePreviousSample) {
     EXPECT_EQ(s.oil, 10);
     EXPECT_EQ(s.xenorium, -2);
     const tsidestrength st = side_strength(1);
-    EXPECT_EQ(s.strength_people, st.people);
+    EXPECT_EQ(static_cast<uint16_t>(s.strength_people), static_cast<uint16_t>(st.people));
     EXPECT_EQ(s.events.size(), 1u);
     const tstatsample& current = side_statistics[1][1];
     EXPECT_EQ(current.persons, 0);

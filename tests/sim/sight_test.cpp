@@ -157,6 +157,25 @@ TEST(Sight, CamouflageTenIsMissedByFarViewersAndCaughtByNearOnes) {
     EXPECT_EQ(target->seen_by[2], 1);  // its own sight group
 }
 
+TEST(Sight, ManyNearViewersKeepCountingPastSixteenBits) {
+    SightWorld w;
+    pjednotka target = w.person(20, 20, 2, class_soldier, 1, false);
+    target->sight_range = -1;
+    TestWorld::put_on_map(target);
+    // 140 soldiers within 7 hexes, each seeing the hex near with range 15 (near radius 10).
+    const tsighttables& t = sight_tables();
+    std::vector<pjednotka> viewers;
+    for (int32_t i = 0; i < 140; ++i) {
+        const tringcell& c = t.ring_cells[static_cast<size_t>(ring_start(1) + i)];
+        viewers.push_back(w.viewer(20 + c.dx, 20 + c.dy, 1, 15));
+    }
+    EXPECT_EQ(w.count(20, 20, 1), 140 * 256);
+    EXPECT_EQ(target->seen_by[1], 1);
+    for (pjednotka v : viewers) SightWorld::leave(v);
+    EXPECT_EQ(w.count(20, 20, 1), 0);
+    EXPECT_EQ(target->seen_by[1], 0);
+}
+
 TEST(Sight, TwoNearViewersGive512AndOneLeavingKeepsTheHexOpen) {
     SightWorld w;
     your_side = 1;
@@ -249,6 +268,13 @@ TEST(LineOfFire, RangeAndNeighbours) {
     hex_rows[20][20].height = 3;
     EXPECT_TRUE(in_fire_range(shooter, 26, 20, 5, 0));
     EXPECT_FALSE(in_fire_range(shooter, 2000000000, 20, 5, 0));
+    // Beyond the 100 hexes of the table the distance is measured, not read from its corner.
+    EXPECT_FALSE(in_fire_range(shooter, 170, 20, 120, 0));
+    EXPECT_TRUE(in_fire_range(shooter, 170, 20, 150, 0));
+    EXPECT_FALSE(in_fire_range(shooter, 122, 20, 100, 0));  // 102 hexes: 8772 > 8600 + 72 + 30
+    EXPECT_TRUE(in_fire_range(shooter, 122, 20, 101, 0));
+    EXPECT_FALSE(in_fire_range(shooter, 220, 20, 300, 201)) << "the minimum range too";
+    EXPECT_TRUE(in_fire_range(shooter, 220, 20, 300, 199));
 }
 
 // A script's hides (-1) and shows (+1) on a hex that a unit sees near: each step changes the
@@ -341,6 +367,36 @@ TEST(SightSources, DiscsExpireAndPermanentSourcesSeeWithLineOfSight) {
     EXPECT_EQ(w.count(21, 20, 5), 0);
 }
 
+// Sources going from the middle leave the others in their order, newest first (the order the
+// saved game and the checksum keep).
+TEST(SightSources, ExpiryAndRemovalKeepTheOrderOfTheRest) {
+    SightWorld w;
+    const auto columns = [] {
+        std::vector<int32_t> out;
+        for (const tsightsource& s : sight_sources) out.push_back(s.x);
+        return out;
+    };
+    add_sight_source(1, 10, 10, false, 3, 1);
+    add_sight_source(1, 12, 10, false, 1, 1);
+    add_sight_source(1, 14, 10, false, 2, 1);
+    add_sight_source(1, 16, 10, true, -1, 1);
+    add_sight_source(1, 18, 10, false, 1, 1);
+    add_sight_source(2, 14, 10, false, 5, 1);
+    EXPECT_EQ(columns(), (std::vector<int32_t>{14, 18, 16, 14, 12, 10}));
+    expire_sight_sources();
+    EXPECT_EQ(columns(), (std::vector<int32_t>{14, 16, 14, 10}));
+    remove_sight_sources_at(1, 14, 10);
+    EXPECT_EQ(columns(), (std::vector<int32_t>{14, 16, 10}));
+    EXPECT_EQ(sight_sources[0].side, 2);
+    expire_sight_sources();
+    expire_sight_sources();
+    EXPECT_EQ(columns(), (std::vector<int32_t>{14, 16}));
+    EXPECT_EQ(w.count(10, 10, 1), 0);
+    EXPECT_EQ(w.count(12, 10, 1), 0);
+    EXPECT_EQ(w.count(16, 10, 1), 256);
+    EXPECT_EQ(w.count(14, 10, 2), 256);
+}
+
 TEST(SightSources, UnfixedPermanentSourcesFollowUpgrade35) {
     SightWorld w;
     const tdefupgrade saved = def_upgrades[35];
@@ -355,7 +411,7 @@ TEST(SightSources, UnfixedPermanentSourcesFollowUpgrade35) {
     EXPECT_EQ(sight_sources[0].radius, 2);
     EXPECT_EQ(w.count(23, 20, 1), 256);
     // The counts equal a fresh computation.
-    std::vector<int16_t> before;
+    std::vector<int32_t> before;
     for (int32_t y = 0; y < 40; ++y) {
         for (int32_t x = (y + 1) / 2; x < 40 + (y + 1) / 2; ++x) before.push_back(hex_rows[y][x].sight_count[1]);
     }
@@ -474,7 +530,7 @@ TEST(GrassDisplay, ChangedNodesAreRedrawnWhereThePlayerSees) {
 
 struct SightSnapshot {
     std::vector<std::pair<int32_t, int32_t>> hexes;
-    std::vector<std::array<int16_t, 9>> counts;
+    std::vector<std::array<int32_t, 9>> counts;
     std::vector<uint8_t> explored;
     std::vector<std::pair<pjednotka, std::array<uint8_t, 9>>> seen;
 

@@ -199,14 +199,21 @@ TEST_F(StepSetup, SpeedZeroWaits) {
 }
 
 TEST_F(StepSetup, PanickingBaggieRunsFaster) {
-    TestWorld world;
-    pjednotka b = world.person(10, 10, 0, class_baggie, 0);
-    b->speed = 10;
-    b->amount = 1;
-    task(b, 'M');
-    b->action = 2;
-    start_step(b);
-    EXPECT_EQ(b->action_duration, step_duration(10, 25) * 3 / 4);
+    struct Case {
+        int32_t speed;
+        int32_t duration;
+    };
+    // A step of one tick stays one tick long: a step of none would never end.
+    for (const Case& c : {Case{10, step_duration(10, 25) * 3 / 4}, Case{200, 1}}) {
+        TestWorld world;
+        pjednotka b = world.person(10, 10, 0, class_baggie, 0);
+        b->speed = c.speed;
+        b->amount = 1;
+        task(b, 'M');
+        b->action = 2;
+        start_step(b);
+        EXPECT_EQ(b->action_duration, c.duration) << c.speed;
+    }
 }
 
 TEST_F(StepSetup, BulldozerTurnsAnObstacleIntoAnAttack) {

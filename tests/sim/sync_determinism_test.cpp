@@ -7,7 +7,11 @@
 #include <string>
 
 #include "ui/headless_run.hpp"
+#include "world/multi_def.hpp"
 #include "world/unit_record.hpp"
+#include "world/unit_constants.hpp"
+#include "world/selection_state.hpp"
+#include "world/game_globals.hpp"
 
 namespace vnta {
 namespace {
@@ -29,6 +33,48 @@ TEST(Determinism, EveryScenarioRunsTheSameTwice) {
         const std::string report = compare_headless_runs(first, second);
         EXPECT_TRUE(report.empty()) << scenario.name << ": " << report;
     }
+}
+
+// What one peer alone sees and does without a game string (its side, what it has selected, the
+// unit its panel shows) must not reach the tick: every scenario, played as a multiplayer game,
+// gives the same checksums whatever the local side and selection, changed every few ticks.
+TEST(Determinism, TheLocalSideAndSelectionDoNotReachTheTick) {
+    constexpr int32_t ticks = 300;
+    for (const theadlessscenario& scenario : headless_scenarios()) {
+        theadlessoptions options;
+        options.seed = 777;
+        options.ticks = ticks;
+        options.state_lines = true;
+        options.before_tick = [](int32_t tick) {
+            if (tick == 0) multiplayer = true;
+        };
+        const std::vector<theadlesstick> plain = record_headless(scenario, options);
+        options.before_tick = [](int32_t tick) {
+            if (tick == 0) multiplayer = true;
+            your_side = static_cast<uint8_t>(tick / 7 % 9);
+            // A different choice of units every few ticks: selected ones, the panel's unit.
+            info_unit = nullptr;
+            main_selected_unit = nullptr;
+            for (int32_t id = 1; id <= jednotky_max_id; ++id) {
+                pjednotka u = Jednotky[static_cast<size_t>(id)];
+                if (!u || u->kind < kind_person || u->kind > kind_building) continue;
+                const bool chosen = (id + tick / 5) % 3 == 0;
+                u->selected = chosen ? 1 : 0;
+                if (chosen && u->placed && !info_unit) {
+                    info_unit = u;
+                    main_selected_unit = u;
+                }
+            }
+        };
+        const std::vector<theadlesstick> local = record_headless(scenario, options);
+        ASSERT_EQ(plain.size(), static_cast<size_t>(ticks)) << scenario.name;
+        const std::string report = compare_headless_runs(plain, local);
+        EXPECT_TRUE(report.empty()) << scenario.name << ": " << report;
+    }
+    multiplayer = false;
+    your_side = 0;
+    info_unit = nullptr;
+    main_selected_unit = nullptr;
 }
 
 TEST(Determinism, TheSeedAndTheOrdersReachTheChecksum) {

@@ -218,10 +218,18 @@ TEST_F(TerrainMap, ObjectsBlockVehiclesBesideThemAndCrushingCosts) {
     EXPECT_EQ(hex_terrain_cost(ox, oy, 1), 0);
     EXPECT_EQ(vehicle_terrain_cost(ex - 0, ey + 0, 6, move_tracked), 0);
     EXPECT_EQ(vehicle_terrain_cost(ex + 1, ey, 4, move_tracked), 0);
+    // The crusher is a bulldozer (fire kind 12); a cargo bay (weapon 12) crushes nothing.
     tclovek tank;
     tank.kind = kind_vehicle;
-    tank.weapon = 12;
+    tank.weapon = 60;
+    tank.fire_kind = 12;
     tank.footprint_kind = 3;
+    EXPECT_TRUE(crushes_objects(tank));
+    tclovek cargo;
+    cargo.kind = kind_vehicle;
+    cargo.weapon = us_cargo_bay;
+    cargo.footprint_kind = 3;
+    EXPECT_FALSE(crushes_objects(cargo));
     // Onto the tree: 25. Beside it: 35 ahead, 50 turning, the walker 75.
     EXPECT_EQ(crushing_terrain_cost(&tank, ox - 1, oy, move_tracked, 1, 1), 25);
     EXPECT_EQ(crushing_terrain_cost(&tank, ex + 1, ey, move_tracked, 4, 4), 35);

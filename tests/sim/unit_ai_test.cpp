@@ -225,18 +225,36 @@ TEST(ClearWay, StepAsideTaskOfAGoneAskerIsDropped) {
     EXPECT_EQ(letters(friend_), "");
 }
 
+// A size-3 vehicle at (20, 20) facing 0 follows its plan's codes; a friend on the last hex gets
+// the hexes asked for. Directions: 0 (0, -1), 1 (1, 0), 2 (1, 1), 3 (0, 1), 4 (-1, 0), 5 (-1, -1).
 TEST(ClearWay, BigFootprintPlanReadsHeadingChanges) {
-    TestWorld w;
-    test::VehicleMake make;
-    make.size = 3;
-    pjednotka v = w.vehicle(20, 20, 0, 1, make);
-    v->plan = 2 | (3 << 4) | (5 << 8);  // straight on, turn right, then one step back
-    // Heading 0: (20, 19); heading 1: (21, 19); heading 1 + 3 = 4: (20, 19), then turned round.
-    pjednotka a = w.person(21, 19, 1);
-    a->state = 3;
-    clear_path_ahead(v);
-    ASSERT_NE(a->serve_for, nullptr);
-    EXPECT_EQ(a->serve_for->values, (std::vector<std::pair<int32_t, int32_t>>{{20, 20}, {20, 19}, {21, 19}, {20, 19}}));
+    using hexes = std::vector<std::pair<int32_t, int32_t>>;
+    struct Case {
+        const char* what;
+        std::vector<int32_t> codes;
+        hexes asked;
+    };
+    const std::vector<Case> cases = {
+        // Heading 0: (20, 19); heading 1: (21, 19); back along 1 + 3 = 4: (20, 19), facing 1.
+        {"straight on, turn right, one step back", {2, 3, 5}, {{20, 20}, {20, 19}, {21, 19}, {20, 19}}},
+        // Back-right along 2 to (21, 21) leaves it facing 5; forward right is then 0.
+        {"back right, then forward right and straight", {4, 3, 2}, {{20, 20}, {21, 21}, {21, 20}, {21, 19}}},
+        {"a turn right in place, then straight", {8, 2, 2}, {{20, 20}, {21, 20}, {22, 20}}},
+        {"a turn left in place, then straight", {7, 2, 2}, {{20, 20}, {19, 19}, {18, 18}}},
+    };
+    for (const Case& c : cases) {
+        TestWorld w;
+        test::VehicleMake make;
+        make.size = 3;
+        pjednotka v = w.vehicle(20, 20, 0, 1, make);
+        v->plan = 0;
+        for (size_t i = 0; i < c.codes.size(); ++i) v->plan |= c.codes[i] << (4 * i);
+        pjednotka a = w.person(c.asked.back().first, c.asked.back().second, 1);
+        a->state = 3;
+        clear_path_ahead(v);
+        ASSERT_NE(a->serve_for, nullptr) << c.what;
+        EXPECT_EQ(a->serve_for->values, c.asked) << c.what;
+    }
 }
 
 TEST(ClearWay, ExitLaneAsksEveryoneInItOnce) {

@@ -189,6 +189,27 @@ TEST_F(Creation, EveryRefusalNamesItsReason) {
              thumancreate r = human(20, 20, class_soldier);
              return can_create_human(r);
          }},
+        {"Cannot create on another object!",
+         [](TestWorld& w) {
+             w.driver_for(w.vehicle(20, 20, 0, 1));
+             thumancreate r = human(20, 20, class_mechanic);
+             return can_create_human(r);
+         }},
+        {"Sex definition error: sex=0",
+         [](TestWorld&) {
+             thumancreate r = human(20, 20);
+             r.name.clear();
+             r.sex = 0;
+             return can_create_human(r);
+         }},
+        {"Sex definition error: sex=3",
+         [](TestWorld&) {
+             thumancreate r = human(20, 20);
+             r.name.clear();
+             r.sex = 3;
+             r.head.place = 0;
+             return can_create_human(r);
+         }},
         // Crates.
         {"Coordinates out of map!", [](TestWorld&) { return can_create_crates(crate(5, 20)); }},
         {"Cannot create here!",
@@ -430,6 +451,17 @@ TEST_F(Creation, UnitsThatMayMoveAwayOnlyMarkTheSiteOccupied) {
     EXPECT_EQ(r.shape->count(), 3);
     EXPECT_EQ(code, 0);
 
+    // What the local player has selected does not change the check; only the placement preview
+    // leaves its own unit out.
+    info_unit = p;
+    p->selected = 1;
+    EXPECT_FALSE(can_create_building(r, false, code, false));
+    EXPECT_EQ(r.tread, 1);
+    EXPECT_TRUE(can_create_building(r, false, code, false, p));
+    EXPECT_FALSE(can_create_building(r, true, code, false, p)) << "keep_shape counts every unit";
+    info_unit = nullptr;
+    p->selected = 0;
+
     // With keep_shape an enemy refuses where a friend only occupies.
     side_attitudes[1][1] = 1;
     EXPECT_FALSE(can_create_building(r, true, code, false));
@@ -487,18 +519,15 @@ TEST_F(Creation, PersonOntoAVehicle) {
     EXPECT_EQ(driver->mode_y, empty->id);
     EXPECT_EQ(unit_on_hex(20, 20), empty);
 
-    // A driven one is passed by: the person is made on the map, not inside.
+    // A driven one has no room: the person would share its hex.
     pjednotka driven = world().vehicle(30, 20, 0, 2);
     pjednotka first = world().driver_for(driven);
     r = human(30, 20, class_mechanic, 1);
-    ASSERT_TRUE(can_create_human(r));
+    EXPECT_FALSE(can_create_human(r));
+    EXPECT_EQ(last_placement_error, "Cannot create on another object!");
     EXPECT_EQ(r.vehicle, nullptr);
-    pjednotka second = create_human(r);
-    ASSERT_TRUE(second);
     EXPECT_EQ(driven->driver, first);
-    EXPECT_EQ(second->inside, nullptr);
-    EXPECT_EQ(second->placed, 1);
-    EXPECT_EQ(second->mode_x, 30);
+    EXPECT_EQ(unit_on_hex(30, 20), driven);
 }
 
 TEST_F(Creation, PersonDrawsAggressivityFaceAndVoiceFromTheirStreams) {
@@ -751,6 +780,20 @@ TEST_F(Creation, BuildingOverACrateDestroysIt) {
     EXPECT_EQ(unit_on_hex(21, 20), b);
     EXPECT_EQ(unit_on_hex(20, 21), b);
     EXPECT_FALSE(creating_unit);
+
+    // A building made off the map crushes nothing where its footprint would be.
+    pjednotka crate = world().crate(31, 20, 1, 7);
+    pjednotka soldier = world().person(30, 21, 1);
+    const int32_t soldier_id = soldier->id;
+    r = building(30, 20, b_armoury);
+    r.head.place = 0;
+    pjednotka unplaced = create_building(r);
+    ASSERT_TRUE(unplaced);
+    EXPECT_EQ(unplaced->placed, 0);
+    EXPECT_EQ(unlisted_units && unlisted_units->unit == crate, true);
+    EXPECT_EQ(Jednotky[static_cast<size_t>(soldier_id)], soldier);
+    EXPECT_EQ(unit_on_hex(31, 20), crate);
+    EXPECT_EQ(unit_on_hex(30, 21), soldier);
 }
 
 TEST_F(Creation, BuildingValues) {

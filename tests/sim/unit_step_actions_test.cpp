@@ -13,6 +13,7 @@
 #include "sim/action_completion.hpp"
 #include "sim/action_ticks.hpp"
 #include "sim/base_rules.hpp"
+#include "sim/building_occupants.hpp"
 #include "sim/step_setup.hpp"
 #include "world/task_list.hpp"
 #include "sim/tick_steps.hpp"
@@ -151,6 +152,34 @@ TEST_F(ActionScenario, ApemanControlWaitsForAnApemanAndConsumesItAtAQuarter) {
     ASSERT_GT(ticks_until([&] { return unit_by_id(ape_id) == nullptr; }, 60), 0) << "the apeman became the vehicle's control";
     EXPECT_GE(f->action_progress, 3) << "taken once the work reached a quarter";
     EXPECT_EQ(f->occupant_count, 1);
+}
+
+// A working extension follows the factory it is linked to (the link both ways): it works while
+// that factory produces and stops with it, or when the link is gone.
+TEST_F(ActionScenario, AWorkingExtensionFollowsItsLinkedFactory) {
+    struct Case {
+        const char* what;
+        bool linked_back;   // the factory's slot names the extension
+        bool producing;
+        bool keeps_working;
+    };
+    const Case cases[] = {
+        {"the factory produces", true, true, true},
+        {"the factory stands idle", true, false, false},
+        {"the factory's slot holds something else", false, true, false},
+    };
+    for (const Case& c : cases) {
+        TestWorld& w = fresh_world();
+        pjednotka f = w.building(10, 20, 0, 1, b_factory);
+        pjednotka ext = w.building(20, 20, 0, 1, b_ext_track);
+        ext->extensions[1] = f;
+        if (c.linked_back) f->extensions[2] = ext;
+        if (c.producing) produce(f, control_manual, 1000000);
+        ext->action = 23;
+        ext->action_duration = 1000000;
+        ticks(3);
+        EXPECT_EQ(ext->action == 23, c.keeps_working) << c.what;
+    }
 }
 
 TEST_F(ActionScenario, CancelledProductionRefundsByProgress) {
@@ -428,11 +457,19 @@ TEST_F(ActionScenario, TeleportMovesAtHalfTime) {
     p->action = 46;
     p->action_duration = 10;
     p->action_par = {20, 22, 3};
+    p->mode_x = 10;
+    p->mode_y = 10;
+    p->remember_x = 5;
+    p->remember_y = 6;
     ticks(3);
     EXPECT_EQ(p->x, 10);
     ticks(2);
     EXPECT_EQ(p->x, 20);
     EXPECT_EQ(p->y, 22);
+    EXPECT_EQ(p->mode_x, 20) << "the guard position moves along";
+    EXPECT_EQ(p->mode_y, 22);
+    EXPECT_EQ(p->remember_x, 5) << "the remembered hex stays";
+    EXPECT_EQ(p->remember_y, 6);
     EXPECT_EQ(p->dir, 3);
     EXPECT_EQ(unit_on_hex(20, 22), p);
     EXPECT_EQ(unit_on_hex(10, 10), nullptr);
@@ -481,9 +518,33 @@ TEST_F(ActionScenario, ClassChangesOfTwoPeopleCompleteInTheSameTick) {
     EXPECT_EQ(p1->action, 0);
 }
 
+TEST_F(ActionScenario, ClassChangesUnderWayCountAgainstTheSpecialistLimitOnLaterTicks) {
+    special_soldier_limit_hook = [](int32_t) { return 2; };
+    TestWorld::research(1, tech_LasSight);
+    pjednotka b = world.building(10, 10, 0, 1, b_barracks);
+    std::vector<pjednotka> people;
+    for (int32_t i = 0; i < 4; ++i) people.push_back(worker(b, class_soldier));
+    int32_t started = 0;
+    for (pjednotka p : people) {  // one order a tick, each seen by the census of the next tick
+        add_task(p, '!')->param1 = class_sniper;
+        ticks(1);
+        if (p->action == 22) ++started;
+    }
+    EXPECT_EQ(started, 2);
+    ticks(110);
+    int32_t snipers = 0;
+    for (pjednotka p : people) snipers += p->class_ == class_sniper;
+    EXPECT_EQ(snipers, 2);
+    special_soldier_limit_hook = nullptr;
+}
 
 TEST_F(ActionScenario, AStepMovesTheUnitPastHalfItsDuration) {
     pjednotka p = world.person(10, 10, 1);
+    p->plan_flag = 1;
+    p->mode_x = 10;
+    p->mode_y = 10;
+    p->remember_x = 5;
+    p->remember_y = 6;
     p->speed = 10;
     p->dir = 3;
     p->action = 3 + 1;  // absolute direction 3 (+ 1)
@@ -499,6 +560,10 @@ TEST_F(ActionScenario, AStepMovesTheUnitPastHalfItsDuration) {
     EXPECT_EQ(unit_on_hex(tx, ty), p);
     EXPECT_EQ(unit_on_hex(10, 10), nullptr);
     EXPECT_EQ(p->moving, 0);
+    EXPECT_EQ(p->mode_x, tx) << "a planned step takes the guard position along";
+    EXPECT_EQ(p->mode_y, ty);
+    EXPECT_EQ(p->remember_x, 5) << "the remembered hex stays";
+    EXPECT_EQ(p->remember_y, 6);
     ASSERT_GT(ticks_until([&] { return p->action == 0; }, duration + 2), 0);
 }
 

@@ -152,6 +152,11 @@ const StrengthCase strength_cases[] = {
     // 100 x 20 x (1000 - 240) div 256 = 5937; div 200
     {"a soldier", [](TestWorld& w) { strong_person(w, 1, class_soldier, 1, 1000, 20); }, {29, 0, 0}},
     {"too strong for 16 bits", [](TestWorld& w) { strong_person(w, 1, class_soldier, 1, 1000, 100000); }, {-1, 0, 0}},
+    // 100 x 26948 x 760 div 256 = 8000142; div 200: above 32767, still an unsigned 16-bit figure
+    {"strong, within 16 unsigned bits", [](TestWorld& w) { strong_person(w, 1, class_soldier, 1, 1000, 26948); }, {40000, 0, 0}},
+    // 100 x 44150 x 760 div 256 = 13107031; div 200 = 65535, the largest figure
+    {"the largest figure", [](TestWorld& w) { strong_person(w, 1, class_soldier, 1, 1000, 44150); }, {65535, 0, 0}},
+    {"one more is too much", [](TestWorld& w) { strong_person(w, 1, class_soldier, 1, 1000, 44151); }, {-1, 0, 0}},
     {"a dying soldier", [](TestWorld& w) { strong_person(w, 1, class_soldier, 2, 100, 20); }, {0, 0, 0}},
     {"a dying nation-2 soldier on drugs",
      [](TestWorld& w) {

@@ -215,6 +215,31 @@ TEST(ChooseAttack, SearchesOnlyOnStaggeredTicks) {
     EXPECT_EQ(p->attack_target_id, 0);
 }
 
+TEST(ChooseAttack, TheTenthTickSearchDecidesOverAKeptTarget) {
+    TestWorld world{30, 30};
+    pjednotka p = shooter(world);
+    pjednotka friend_ = world.person(12, 10, 1);
+    ttasknode* t = append_task(p, 1);
+    t->letter = 'A';
+    t->target = friend_;
+    game_tick = 1;
+    choose_attack(p, 0);
+    ASSERT_EQ(p->attack_target, friend_) << "ordered to";
+    // The order ends; the friend stays the target only until the next tenth-tick search, which
+    // finds no enemy.
+    drop_current_task(p, false);
+    int32_t tick = 2;
+    for (; (p->id + tick) % 10 != 0; ++tick) {
+        game_tick = tick;
+        choose_attack(p, 0);
+        EXPECT_EQ(p->attack_target, friend_) << tick;
+    }
+    game_tick = tick;
+    choose_attack(p, 0);
+    EXPECT_EQ(p->attack_target, nullptr);
+    EXPECT_EQ(p->attack_target_id, 0);
+}
+
 TEST(ChooseAttack, HeadTaskOrders) {
     TestWorld world{30, 30};
     pjednotka p = shooter(world);

@@ -374,7 +374,7 @@ TEST(DoubleLaser, StatsUpdatesRenewLinksAndTheRebuildAppliesSight) {
         if (hex_rows[11][x].sight_count[1] > 0) seen_hex = &hex_rows[11][x];
     }
     ASSERT_NE(seen_hex, nullptr);
-    const int16_t seen = seen_hex->sight_count[1];
+    const int32_t seen = seen_hex->sight_count[1];
     seen_hex->sight_count[1] = 0;
     rebuild_bases();
     EXPECT_EQ(seen_hex->sight_count[1], seen);

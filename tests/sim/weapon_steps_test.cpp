@@ -2,11 +2,14 @@
 // fixed guns, turrets without power and the scanning of idle turrets.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "zuve/mission_variables.hpp"
 #include "sim/base_rules.hpp"
+#include "sim/unit_creation.hpp"
+#include "world/def_environment.hpp"
 #include "sim/weapon_use.hpp"
 #include "support/test_world.hpp"
 #include "ui/headless_run.hpp"
@@ -162,6 +165,47 @@ TEST_F(WeaponSteps, FuelPerVolley) {
             EXPECT_EQ(v->fire_kind, 0) << "the vehicle's values were recomputed";
         }
     }
+}
+
+// A bulldozer attacking a unit has no attack hex (the hex (0, 0) stands for "no attack hex"): the
+// map's own hex (0, 0) keeps its element, as does the hex under the target.
+TEST_F(WeaponSteps, ABulldozerCrushesOnlyOnItsAttackHex) {
+    const auto saved_env = std::make_unique<tdefenviroments>(def_enviroments);
+    const int32_t saved_env_max = def_enviroments_max;
+    def_enviroments.elements[4] = tdefenviroment{};
+    def_enviroments.elements[4].count = 1;
+    def_enviroments.elements[4].type = env_type_single_tree;
+    def_enviroments.elements[4].destroy = true;
+    def_enviroments_max = 4;
+    struct Case {
+        const char* what;
+        int32_t attack_x, attack_y;
+        bool crushed_under_target, crushed_at_zero;
+    };
+    const Case cases[] = {
+        {"a unit and no attack hex", 0, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestWorld world{30, 30};
+        ASSERT_FALSE(hex_outside_map(0, 0));
+        weapon_def(60, 8, 5, 12);
+        pjednotka v = gun(world, 60, 12, 0);
+        pjednotka target = world.person(11, 10, 2);  // right ahead
+        ASSERT_TRUE(create_environment({.x = 11, .y = 10, .set = 4, .type = 1}));
+        ASSERT_TRUE(create_environment({.x = 0, .y = 0, .set = 4, .type = 1}));
+        for (game_tick = 1; game_tick <= 30; ++game_tick) {
+            target->hp = 1000;
+            v->attack_target = target;
+            v->attack_x = c.attack_x;
+            v->attack_y = c.attack_y;
+            vehicle_weapon_step(v);
+        }
+        EXPECT_EQ(hex_rows[10][11].env_object == nullptr, c.crushed_under_target);
+        EXPECT_EQ(hex_rows[0][0].env_object == nullptr, c.crushed_at_zero);
+    }
+    def_enviroments = *saved_env;
+    def_enviroments_max = saved_env_max;
 }
 
 TEST_F(WeaponSteps, FixedGunNeverFiresAtWhatItDoesNotFace) {
