@@ -291,10 +291,10 @@ TEST_F(PathSearch, GroupMoveVehicleHysteresis) {
         search_path(u, task_end_limit);
         EXPECT_EQ(u->tree, c.precise_after);
     }
-    // A vehicle with weapon 12 always plans fully oriented, whatever the distance.
+    // A crusher (fire kind 12, a bulldozer) always plans fully oriented, whatever the distance.
     search_hooks.group_command_kind = nullptr;
     pjednotka crusher = searcher(Family::vehicle, 20, 34);
-    crusher->weapon = 12;
+    crusher->fire_kind = 12;
     order(crusher, 'M', 20, 4);
     EXPECT_GT(search_path(crusher, task_end_limit), 0);
     EXPECT_EQ(crusher->tree, 1);
