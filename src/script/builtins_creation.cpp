@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "zuve/script_threads.hpp"
 #include "base/random_streams.hpp"
 #include "script/builtin_families.hpp"
 #include "zuve/mission_variables.hpp"
@@ -448,10 +447,7 @@ void builtin_remove_unit(tzuvevalue& result, const ZuveArguments& args) {
 
 void builtin_destroy_unit(tzuvevalue& result, const ZuveArguments& args) {
     const pjednotka u = unit_by_id(args.i(1));
-    // Inside an event's handler the code that raised it may still hold the unit: it goes at the
-    // next safe point instead.
-    if (u && zuve_event_depth > 0) defer_destroy_unit(u);
-    else if (u) destroy_unit(u, false, false);
+    destroy_unit_for_script(u, false);
     set_var_bool(result, u != nullptr);
 }
 

@@ -87,7 +87,7 @@ void builtin_change_resource_amount_xy(tzuvevalue&, const ZuveArguments& args) {
     const pjednotka c = crate_at(args.i(1), args.i(2));
     if (!c) return;
     if (args.i(3) == 0)
-        destroy_unit(c);
+        destroy_unit_for_script(c, true);
     else
         c->amount = args.i(3);
 }
@@ -97,7 +97,7 @@ void builtin_erase_resource_area(tzuvevalue& result, const ZuveArguments& args) 
     for_each_area_hex(args.i(1), [&](int32_t x, int32_t y) {
         const pjednotka c = crate_at(x, y);
         if (c && c->crate_type == args.i(2)) {
-            destroy_unit(c);
+            destroy_unit_for_script(c, true);
             ++removed;
         }
     });

@@ -16,6 +16,7 @@
 #include "world/task_list.hpp"
 #include "sim/unit_placement.hpp"
 #include "world/unit_predicates.hpp"
+#include "zuve/script_threads.hpp"
 #include "sim/weapon_links.hpp"
 #include "world/bases.hpp"
 #include "world/battle_flags.hpp"
@@ -338,12 +339,28 @@ bool link_vehicle_to_human(pjednotka vehicle, pjednotka person) {
 
 namespace {
 // Destructions asked for during event handlers: the id and the record it named then.
-std::vector<std::pair<int32_t, pjednotka>> deferred_destroys;
+struct tdeferreddestroy {
+    int32_t id;
+    pjednotka unit;
+    bool dead_unit_record;
+};
+std::vector<tdeferreddestroy> deferred_destroys;
 }  // namespace
 
-void defer_destroy_unit(pjednotka unit) {
+void defer_destroy_unit(pjednotka unit, bool create_dead_unit_record) {
     // A second request for the same unit is skipped when it comes to it (the record is gone).
-    if (unit && deferred_destroys.size() < static_cast<size_t>(max_units) * 4) deferred_destroys.emplace_back(unit->id, unit);
+    if (unit && deferred_destroys.size() < static_cast<size_t>(max_units) * 4) {
+        deferred_destroys.push_back({unit->id, unit, create_dead_unit_record});
+    }
+}
+
+void destroy_unit_for_script(pjednotka unit, bool create_dead_unit_record) {
+    if (!unit) return;
+    if (zuve_event_depth > 0) {
+        defer_destroy_unit(unit, create_dead_unit_record);
+    } else {
+        destroy_unit(unit, create_dead_unit_record, false);
+    }
 }
 
 void carry_out_deferred_destroys() {
@@ -352,9 +369,9 @@ void carry_out_deferred_destroys() {
     for (int32_t round = 0; round < max_units && !deferred_destroys.empty(); ++round) {
         const auto list = std::move(deferred_destroys);
         deferred_destroys.clear();
-        for (const auto& [id, unit] : list) {
-            if (id > 0 && id <= jednotky_max_id && id <= max_units && Jednotky[static_cast<size_t>(id)] == unit) {
-                destroy_unit(unit, false, false);
+        for (const tdeferreddestroy& d : list) {
+            if (d.id > 0 && d.id <= jednotky_max_id && d.id <= max_units && Jednotky[static_cast<size_t>(d.id)] == d.unit) {
+                destroy_unit(d.unit, d.dead_unit_record, false);
             }
         }
     }

@@ -12,11 +12,12 @@ namespace vnta {
 void destroy_unit(pjednotka obj, bool create_dead_unit_record = true, bool force = false);
 // A destruction a script asks for while an event's handler runs (zuve_event_depth above 0): the
 // code that raised the event may still use the unit when the handler returns, so the unit is
-// only noted here and destroyed (destroy_unit without a dead-unit record) at the next safe
-// point: the end of the stepping unit's step or of the tick's phase, where
-// carry_out_deferred_destroys runs. A unit that is gone by then (destroyed by the rules
-// meanwhile) is skipped.
-void defer_destroy_unit(pjednotka unit);
+// only noted here and destroyed at the next safe point: the end of the stepping unit's step or
+// of the tick's phase, where carry_out_deferred_destroys runs. A unit that is gone by then
+// (destroyed by the rules meanwhile) is skipped.
+void defer_destroy_unit(pjednotka unit, bool create_dead_unit_record = false);
+// How every built-in destroys a unit: at once outside a handler, deferred inside one.
+void destroy_unit_for_script(pjednotka unit, bool create_dead_unit_record);
 void carry_out_deferred_destroys();
 // Per-kind release steps of destroy_unit.
 void release_common(pjednotka obj);

@@ -9,13 +9,20 @@
 #include <vector>
 
 #include "script/script_runner.hpp"
+#include "sim/animal_behaviour.hpp"
 #include "sim/health.hpp"
 #include "sim/hits.hpp"
+#include "sim/journeys.hpp"
 #include "sim/sight.hpp"
 #include "sim/unit_removal.hpp"
 #include "sim/work_effects.hpp"
+#include "support/box_area.hpp"
+#include "support/task_helpers.hpp"
 #include "support/test_world.hpp"
 #include "world/def_tuning.hpp"
+#include "world/hex_geometry.hpp"
+#include "path/search_state.hpp"
+#include "world/task_list.hpp"
 #include "world/unit_constants.hpp"
 #include "world/unit_record.hpp"
 #include "zuve/script_threads.hpp"
@@ -33,6 +40,18 @@ struct Row {
     std::function<std::vector<pjednotka>(TestWorld&)> make;
     std::function<void(const std::vector<pjednotka>&)> raise;
 };
+
+// The next tick on which the animal weighs the units around it.
+void survey_tick_of(pjednotka animal) { game_tick = (10 - animal->id % 10) % 10; }
+
+// The person is taming the animal: its taming action aims at it.
+void tamer_at_work(pjednotka person, pjednotka animal) {
+    ttasknode* t = append_task(person, 1);
+    t->letter = 'T';
+    t->target = animal;
+    person->action = 35;
+    person->action_ref = animal;
+}
 
 void run_hits(int32_t ticks) {
     for (int32_t i = 0; i < ticks; ++i) {
@@ -88,6 +107,53 @@ const std::vector<Row>& rows() {
              return std::vector<pjednotka>{v, m};
          },
          [](const std::vector<pjednotka>& u) { repair_vehicle(u[1], u[0]); }},
+        // Taming: the animal joins (or follows) its tamer inside the animal's survey, and the
+        // code goes on with both after the event.
+        {"ApemanTamed", 2, 1,
+         [](TestWorld& w) {
+             pjednotka a = w.person(20, 20, 0, class_apeman, 0);
+             a->speed = 10;
+             pjednotka s = w.person(22, 20, 1, class_scientistic);
+             s->skills[4] = 5;
+             tamer_at_work(s, a);
+             tame_progress(a) = tame_complete - 9;
+             return std::vector<pjednotka>{a, s};
+         },
+         [](const std::vector<pjednotka>& u) {
+             survey_tick_of(u[0]);
+             apeman_step(u[0]);
+         }},
+        {"MastodonTamed", 2, 1,
+         [](TestWorld& w) {
+             test::VehicleMake make;
+             make.chassis = chassis_mastodont;
+             make.vehicle_type = vehicle_type_mastodont;
+             make.control = control_rider;
+             pjednotka m = w.vehicle(20, 20, 0, 0, make);
+             m->nation = 0;
+             pjednotka d = w.person(22, 20, 1, class_desert_warior);
+             tamer_at_work(d, m);
+             tame_progress(m) = tame_complete - 9;
+             return std::vector<pjednotka>{m, d};
+         },
+         [](const std::vector<pjednotka>& u) {
+             survey_tick_of(u[0]);
+             mastodont_step(u[0]);
+         }},
+        {"TigerTamed", 2, 1,
+         [](TestWorld& w) {
+             pjednotka t = w.person(20, 20, 0, class_tiger, 0);
+             t->speed = 10;
+             t->aggressivity = 50;
+             pjednotka d = w.person(22, 20, 1, class_desert_warior);
+             tamer_at_work(d, t);
+             tame_progress(t) = tame_complete - 9;
+             return std::vector<pjednotka>{t, d};
+         },
+         [](const std::vector<pjednotka>& u) {
+             survey_tick_of(u[0]);
+             tiger_step(u[0]);
+         }},
     };
     return table;
 }
@@ -145,6 +211,38 @@ TEST(EventHandlers, DeferredDestructionsOnlyInsideHandlers) {
     carry_out_deferred_destroys();  // nothing left to do, nothing touched
     pjednotka kept = w.person(24, 20, 1);
     EXPECT_EQ(unit_by_id(kept->id), kept);
+}
+
+// A handler that empties the crate being loaded (an amount of 0 destroys it) leaves it to the
+// next safe point: the loading goes on with the crate's record.
+TEST(EventHandlers, EmptyingTheCrateBeingLoadedIsSafe) {
+    for (const char* call : {"ChangeResourceAmountXY(x, y, 0)", "EraseResourceArea(1, 4)"}) {
+        SCOPED_TRACE(call);
+        TestWorld w;
+        pjednotka eng = w.person(10, 10, 1, class_engineer);
+        eng->dir = 1;
+        pjednotka crate = w.crate(10 + hex_dx[1], 10 + hex_dy[1], mat_artefact, 2);
+        const int32_t crate_id = crate->id;
+        test::make_box_area(crate->x, crate->y, 1, 1);
+        ttasknode* t = test::add_task(eng, 'C');
+        t->x = crate->x;
+        t->y = crate->y;
+        t->param1 = mat_artefact;
+        ScriptRunner runner;
+        runner.load("var x, y, loaded;\non ArtifactLoaded(u, n) do begin loaded := loaded + 1; " + std::string(call) +
+                    "; end;\n");
+        runner.set_integer("x", crate->x);
+        runner.set_integer("y", crate->y);
+        runner.set_integer("loaded", 0);
+        search_credits = 2000;
+        journey_step(eng);
+        EXPECT_EQ(runner.integer("loaded"), 1);
+        EXPECT_EQ(eng->cargo_kind, mat_artefact);
+        carry_out_deferred_destroys();
+        EXPECT_EQ(unit_by_id(crate_id), nullptr) << "emptied by the handler";
+        EXPECT_TRUE(runner.errors().empty()) << (runner.errors().empty() ? "" : runner.errors()[0]);
+        delete_all_areas();
+    }
 }
 
 }  // namespace

@@ -18,6 +18,9 @@
 #include "world/mission_state.hpp"
 #include "support/demo_data.hpp"
 #include "ui/headless_run.hpp"
+#include "save/game_start.hpp"
+#include "base/random_streams.hpp"
+#include "base/data_files.hpp"
 #include "world/unit_record.hpp"
 
 namespace vnta {
@@ -140,6 +143,54 @@ TEST_F(DemoMission, BattleIsFoughtToItsEnd) {
         }
     });
     EXPECT_EQ(wild, (std::map<int32_t, int32_t>{{12, 3}, {13, 3}, {14, 1}, {20, 2}, {131, 1}}));
+}
+
+// A game started after another game in the same process plays as the same game started alone:
+// the mission start (and the restart) leaves nothing of the last game behind. The earlier game
+// runs for a while first, Battle with its fighting and hits under way, or Demo1 itself.
+constexpr int32_t before_ticks = 400;
+constexpr int32_t after_ticks = 600;
+const theadlessscenario* earlier_game = nullptr;
+
+void play_earlier_game() {
+    earlier_game->setup();
+    for (int32_t i = 0; i < before_ticks; ++i) {
+        earlier_game->orders(game_tick);
+        GameTick();
+    }
+    init_random_streams(0);  // the seed the game alone starts from
+}
+
+TEST_F(DemoMission, AGameAfterAnotherPlaysAsTheGameAlone) {
+    // The paks stay open across the runs, so that no run's end frees what the next one reads.
+    open_data_paks();
+    const theadlessscenario& alone = demo();
+    theadlessoptions options;
+    options.ticks = after_ticks;
+    options.state_lines = true;
+    const auto reference = record_headless(alone, options);
+
+    const struct {
+        const char* earlier;
+        void (*then)();
+    } cases[] = {
+        {"battle", [] {
+             play_earlier_game();
+             find_headless_scenario("demo1")->setup();
+         }},
+        {"demo1", [] {
+             play_earlier_game();
+             restart_mission();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.earlier) + " first");
+        earlier_game = find_headless_scenario(c.earlier);
+        ASSERT_TRUE(earlier_game);
+        const theadlessscenario after{"after", c.then, alone.orders, alone.teardown};
+        EXPECT_EQ(compare_headless_runs(reference, record_headless(after, options)), "");
+    }
+    free_data_files();
 }
 
 }  // namespace
