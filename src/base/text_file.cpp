@@ -20,6 +20,12 @@ constexpr char kQuote = '"';
 constexpr char kAmpersand = '&';
 constexpr char kEof = 26;  // a byte of this value ends a text file
 
+// A line ends at LF, and at a CR not followed by LF, so CR LF, LF and a lone CR each count once.
+inline bool ends_line(const std::string& data, size_t at) {
+    const char c = data[at];
+    return c == '\n' || (c == '\r' && data[at + 1] != '\n');  // data[size()] is the NUL
+}
+
 // Takes the next byte into f.ch (NUL at the end) and counts line breaks.
 void read_raw(tsoubor& f) {
     if (f.pos >= f.data.size() || f.data[f.pos] == kEof) {
@@ -27,8 +33,8 @@ void read_raw(tsoubor& f) {
         f.ch = '\0';
         return;
     }
+    if (ends_line(f.data, f.pos)) ++f.line;
     f.ch = f.data[f.pos++];
-    if (f.ch == '\r') ++f.line;
 }
 
 // The tokenizer's character reader: comments are dropped when recognised, and line breaks and
@@ -123,9 +129,9 @@ void soubor_read_word(tsoubor& f, std::string& word) {
         size_t p = f.pos;
         for (;; ++p) {  // the NUL after the data ends every run
             const char c = data[p];
-            if (c == '\r')
-                ++f.line;
-            else if (word_bytes[static_cast<unsigned char>(c)] != byte_blank)
+            if (c == '\r' || c == '\n') {
+                if (ends_line(f.data, p)) ++f.line;
+            } else if (word_bytes[static_cast<unsigned char>(c)] != byte_blank)
                 break;
         }
         if (word_bytes[static_cast<unsigned char>(data[p])] == byte_plain) {
@@ -156,6 +162,7 @@ void soubor_read_word(tsoubor& f, std::string& word) {
             f.pos = end;
             if (word_bytes[static_cast<unsigned char>(data[end])] == byte_blank) {
                 f.ch = kBlank;  // a blank, line feed or tab ends the word
+                if (data[end] == '\n') ++f.line;
                 ++f.pos;
                 return;
             }
