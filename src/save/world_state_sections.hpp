@@ -8,6 +8,9 @@
 
 namespace vnta::world_state_detail {
 
+// The bound of a unit's counters and running values in a world-state file (see load_unit_value).
+inline constexpr int32_t unit_value_bound = 1 << 28;
+
 // Map sections (world_state_map.cpp).
 void write_main_definitions();
 void read_main_definitions();
