@@ -94,8 +94,8 @@ std::filesystem::path local_data_path(std::string_view name);
 void init_data_files();
 // The pak part of the start-up: "Data3", "Data1" with "data5" and an official "patch", the mod
 // (its ini, pak or folder, CRC, official flag and name lists) and the "_CB" name lists. Raises
-// EPakError for a missing or damaged mandatory pak, EPathError for a bad mod name and EInOutError
-// for a mod without its folder.
+// EPakError for a missing or damaged mandatory pak and EPathError for a bad mod name or a mod
+// without its folder.
 void open_data_paks();
 // Frees the paks of the layer (at program end).
 void free_data_files();

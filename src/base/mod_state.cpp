@@ -110,7 +110,7 @@ void detect_mod_switch(const std::vector<std::string>& words) {
         // the base game played under an unknown mod's name.
         const std::filesystem::path folder = mod_folder_path(words[i + 1]);
         if (!platform::folder_exists(folder))
-            throw EInOutError("mod " + words[i + 1] + ": no mod folder " + folder.string());
+            throw EPathError("mod " + words[i + 1] + ": no mod folder " + folder.string());
         mod_folder_name = words[i + 1];
         read_mod_ini(mod_ini_path(mod_folder_name));
         mod_active = true;

@@ -20,10 +20,11 @@ constexpr char kQuote = '"';
 constexpr char kAmpersand = '&';
 constexpr char kEof = 26;  // a byte of this value ends a text file
 
-// A line ends at LF, and at a CR not followed by LF, so CR LF, LF and a lone CR each count once.
+// A line ends at CR (CR LF counted at its CR), at LF after no CR and at a lone CR, so each of
+// CR LF, LF and CR counts once, at the first byte of the line end.
 inline bool ends_line(const std::string& data, size_t at) {
     const char c = data[at];
-    return c == '\n' || (c == '\r' && data[at + 1] != '\n');  // data[size()] is the NUL
+    return c == '\r' || (c == '\n' && (at == 0 || data[at - 1] != '\r'));
 }
 
 // Takes the next byte into f.ch (NUL at the end) and counts line breaks.

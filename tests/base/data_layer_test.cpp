@@ -481,7 +481,7 @@ TEST_F(DataLayer, AMissingModFolderIsRefused) {
     try {
         open_data_paks();
         ADD_FAILURE() << "no error";
-    } catch (const EInOutError& e) {
+    } catch (const EPathError& e) {
         EXPECT_EQ(std::string(e.what()),
                   "mod nosuchmod: no mod folder " + (dir_.path() / "mods" / "nosuchmod").string());
     }
@@ -505,7 +505,7 @@ TEST_F(DataLayer, ModNamesMustBePlainFolderNames) {
         EXPECT_EQ(mod_name, "");
     }
     EXPECT_TRUE(is_mod_folder_name("My Mod 2"));
-    EXPECT_THROW(detect_mod_switch({"mod", "My Mod 2"}), EInOutError);  // no such folder
+    EXPECT_THROW(detect_mod_switch({"mod", "My Mod 2"}), EPathError);  // no such folder
     dir_.write("mods/My Mod 2/x.txt", "x");
     EXPECT_NO_THROW(detect_mod_switch({"mod", "My Mod 2"}));
 }

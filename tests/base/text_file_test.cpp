@@ -81,7 +81,7 @@ struct CharacterModel {
             ch = '\0';
             return;
         }
-        if (data[pos] == '\n' || (data[pos] == '\r' && data[pos + 1] != '\n')) ++line;
+        if (data[pos] == '\r' || (data[pos] == '\n' && (pos == 0 || data[pos - 1] != '\r'))) ++line;
         ch = data[pos++];
     }
     void next(bool comments) {
