@@ -61,9 +61,10 @@ uint8_t load_u8(const char* what) { return static_cast<uint8_t>(load_int_in(0, 2
 int8_t load_i8(const char* what) { return static_cast<int8_t>(load_int_in(-128, 127, what)); }
 int16_t load_i16(const char* what) { return static_cast<int16_t>(load_int_in(INT16_MIN, INT16_MAX, what)); }
 uint8_t load_flag() { return load_bool() ? 1 : 0; }
-// A counter, tick or other running value of a unit. The game moves its counters by one a tick, so
-// a game of 88 days (at 35 ticks a second) stays within the bound, and a value read within it
-// leaves every counter, sum and difference of the tick within the 32 bits.
+// A counter, tick or other running value of a unit. The game moves its counters by one a tick
+// (or by small steps), so a game of five months (at 35 ticks a second) stays within the bound,
+// and a value read within it leaves every counter, sum and difference of the tick within the 32
+// bits for more than a year of play.
 int32_t load_unit_value(const char* what) { return load_int_in(-unit_value_bound, unit_value_bound, what); }
 // A coordinate: far enough for any map, small enough that no sum overflows.
 int32_t load_coordinate(const char* what) { return load_int_in(-100000, 100000, what); }
