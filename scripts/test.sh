@@ -27,8 +27,9 @@ trap 'rm -rf "$work"' EXIT
 # Determinism across compilers: every built-in scenario runs in the gcc sanitizer build and in the
 # clang fuzz build; the per-tick checksums must be byte-identical. A difference names the first
 # differing tick and shows both builds' state lines of that tick.
-# The demo missions run 3000 ticks, Demo1 past its end; the Skirmish mission 20000, the time its
-# computer player needs to build up its base and its vehicles.
+# The demo missions run up to 3000 ticks (vtsim stops at a mission's end, Demo1's and Battle's
+# among them); the Skirmish mission 20000, the time its computer player needs to build up its
+# base and its vehicles.
 for scenario in $(build-asan/bin/vtsim --list); do
   ticks=${SIM_TICKS:-2000}
   case "$scenario" in
@@ -48,6 +49,26 @@ for scenario in $(build-asan/bin/vtsim --list); do
     exit 1
   fi
   echo "scenario $scenario: $(wc -l <"$work/build-asan.out") ticks identical in both builds"
+done
+
+# Saved games: a demo mission saved at a tick and loaded again continues as the game that saved
+# (the same checksum every later tick), from the command line as a user would run it.
+saves="build-asan/gamedata/UserProfiles/normal/vtsim/GameSaves"
+for mission in Demo1 Battle; do
+  for at in 300 1000; do
+    after=400
+    name="ci_${mission}_$at"
+    build-asan/bin/vtsim --program-dir build-asan/gamedata --mission "$mission" --ticks $((at + after)) \
+      --save-at "$at" "$name" >"$work/saving.out"
+    build-asan/bin/vtsim --program-dir build-asan/gamedata --load "$name" --ticks "$after" >"$work/loaded.out"
+    rm -f "$saves/$name.vtp"
+    if ! cmp -s <(tail -n +$((at + 1)) "$work/saving.out") "$work/loaded.out"; then
+      echo "mission $mission saved at tick $at and loaded differs from the game that saved:" >&2
+      diff <(tail -n +$((at + 1)) "$work/saving.out") "$work/loaded.out" | head -n 5 >&2
+      exit 1
+    fi
+    echo "mission $mission saved at tick $at: $(wc -l <"$work/loaded.out") ticks after the load identical"
+  done
 done
 for target in build-fuzz/fuzz/fuzz_*; do
   name=${target##*/fuzz_}

@@ -232,10 +232,6 @@ void open_data_paks() {
     mod_pak_crc2 = 0;
     if (mod_active) {
         const fs::path folder = mod_folder_path(mod_folder_name);
-        // A mod named on the command line without its folder plays the base data under the mod's
-        // name: say so where the user looks for why.
-        if (!platform::folder_exists(folder))
-            log_write(log_channel_used_files, "*********** WARNING *********: Mod folder not found: " + folder.string());
         const fs::path pak_file = platform::resolve_path(folder, "mod.vtp");
         if (!editor && platform::file_exists(pak_file)) {
             if (!file_crc32(pak_file, mod_pak_crc)) mod_pak_crc = 0;

@@ -89,12 +89,13 @@ std::filesystem::path local_data_path(std::string_view name);
 // The data start-up, once at program start: the main ini, the paks, the mod, the name lists, the
 // language, the language texts, the current profile and the editor's settings, the folders. A
 // missing or damaged "Data1" or "Data3" (or mod pak) ends the program through the fatal exit with
-// "File not found: " + path or the damage; a mod name that is no plain folder name ends it with
-// the refusal.
+// "File not found: " + path or the damage; a mod name that is no plain folder name, or names no
+// folder, ends it with the refusal.
 void init_data_files();
 // The pak part of the start-up: "Data3", "Data1" with "data5" and an official "patch", the mod
 // (its ini, pak or folder, CRC, official flag and name lists) and the "_CB" name lists. Raises
-// EPakError for a missing or damaged mandatory pak and EPathError for a bad mod name.
+// EPakError for a missing or damaged mandatory pak and EPathError for a bad mod name or a mod
+// without its folder.
 void open_data_paks();
 // Frees the paks of the layer (at program end).
 void free_data_files();

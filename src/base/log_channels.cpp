@@ -123,11 +123,6 @@ void init_locked(LogState& s) {
     close_all_locked(s);
     s.computer = read_computer_name();
     s.folder = platform::program_path("debug");
-    try {
-        platform::create_folders(s.folder);
-    } catch (...) {
-        // A folder that cannot be made leaves the channels to fail on their first line.
-    }
     for (uint8_t c = 1; c <= log_channel_count; ++c) {
         Written w = channel_table[c].written;
         if (w == Written::never || w == Written::reserved) s.channels[c].state = FileState::failed;
@@ -142,6 +137,15 @@ void init_locked(LogState& s) {
 void open_locked(LogState& s, uint8_t channel) {
     Channel& ch = s.channels[channel];
     std::filesystem::path path = channel_path(s, channel);
+    // The folder is made with the first file written into it: a run that logs nothing leaves
+    // no empty "debug" behind.
+    if (!path.empty()) {
+        try {
+            platform::create_folders(s.folder);
+        } catch (...) {
+            // A folder that cannot be made leaves the channel to fail below.
+        }
+    }
     int fd = path.empty() ? -1
                           : ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {

@@ -49,8 +49,8 @@ extern std::atomic<bool> log_flush_every_line;
 // of channels 7 and 11, which are fixed when their file is created.
 extern std::atomic<int32_t> local_player_number;
 
-// Reads the computer name, makes the folder "debug" in the program folder and fixes the channel
-// file names. Runs by itself before the first line is written; calling it again (after the program
+// Reads the computer name, chooses the folder "debug" in the program folder (made when the first
+// channel file is opened) and fixes the channel file names. Runs by itself before the first line is written; calling it again (after the program
 // folder changed) writes out the pending lines, closes every channel file and starts afresh.
 void log_init();
 

@@ -106,6 +106,11 @@ void detect_mod_switch(const std::vector<std::string>& words) {
         if (platform::ascii_lower(words[i]) != "mod") continue;
         if (i + 1 == words.size()) return;
         require_mod_folder_name(words[i + 1]);
+        // "mod NAME" is the user's own typing: a name without its folder is a typing error, not
+        // the base game played under an unknown mod's name.
+        const std::filesystem::path folder = mod_folder_path(words[i + 1]);
+        if (!platform::folder_exists(folder))
+            throw EPathError("mod " + words[i + 1] + ": no mod folder " + folder.string());
         mod_folder_name = words[i + 1];
         read_mod_ini(mod_ini_path(mod_folder_name));
         mod_active = true;

@@ -59,7 +59,8 @@ void read_mod_ini(const std::filesystem::path& ini_path);
 
 // Clears mod_active; the first command-line word that is "mod" in lower case, when a word follows
 // it, names the mod: mod_folder_name is set, its ini file read and mod_active set. The name must
-// be a mod folder name (EPathError, nothing changed but mod_active cleared).
+// be a mod folder name (EPathError) whose folder exists below "mods\" (EPathError "mod NAME: no
+// mod folder PATH"); on either error nothing is changed but mod_active cleared.
 void detect_mod_switch();
 // The same over the given words.
 void detect_mod_switch(const std::vector<std::string>& words);

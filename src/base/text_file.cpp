@@ -20,6 +20,13 @@ constexpr char kQuote = '"';
 constexpr char kAmpersand = '&';
 constexpr char kEof = 26;  // a byte of this value ends a text file
 
+// A line ends at CR (CR LF counted at its CR), at LF after no CR and at a lone CR, so each of
+// CR LF, LF and CR counts once, at the first byte of the line end.
+inline bool ends_line(const std::string& data, size_t at) {
+    const char c = data[at];
+    return c == '\r' || (c == '\n' && (at == 0 || data[at - 1] != '\r'));
+}
+
 // Takes the next byte into f.ch (NUL at the end) and counts line breaks.
 void read_raw(tsoubor& f) {
     if (f.pos >= f.data.size() || f.data[f.pos] == kEof) {
@@ -27,8 +34,8 @@ void read_raw(tsoubor& f) {
         f.ch = '\0';
         return;
     }
+    if (ends_line(f.data, f.pos)) ++f.line;
     f.ch = f.data[f.pos++];
-    if (f.ch == '\r') ++f.line;
 }
 
 // The tokenizer's character reader: comments are dropped when recognised, and line breaks and
@@ -123,9 +130,9 @@ void soubor_read_word(tsoubor& f, std::string& word) {
         size_t p = f.pos;
         for (;; ++p) {  // the NUL after the data ends every run
             const char c = data[p];
-            if (c == '\r')
-                ++f.line;
-            else if (word_bytes[static_cast<unsigned char>(c)] != byte_blank)
+            if (c == '\r' || c == '\n') {
+                if (ends_line(f.data, p)) ++f.line;
+            } else if (word_bytes[static_cast<unsigned char>(c)] != byte_blank)
                 break;
         }
         if (word_bytes[static_cast<unsigned char>(data[p])] == byte_plain) {
@@ -156,6 +163,7 @@ void soubor_read_word(tsoubor& f, std::string& word) {
             f.pos = end;
             if (word_bytes[static_cast<unsigned char>(data[end])] == byte_blank) {
                 f.ch = kBlank;  // a blank, line feed or tab ends the word
+                if (data[end] == '\n') ++f.line;
                 ++f.pos;
                 return;
             }

@@ -13,8 +13,12 @@ const std::filesystem::path& program_dir();
 void set_program_dir(const std::filesystem::path& dir);
 
 // Takes "--program-dir DIR" (or "--program-dir=DIR") out of the argument list and applies it.
-// Returns false, with a message in `error`, when the switch lacks its folder.
+// Returns false, with a message in `error`, when the switch lacks its folder or is given twice.
 bool take_program_dir_switch(std::vector<std::string>& args, std::string& error);
+
+// What is wrong with the program folder ("the program folder D does not exist", "... is not a
+// folder"), or an empty text when it is a folder.
+std::string program_dir_problem();
 
 // A path below the program folder for a data name (see resolve_path).
 std::filesystem::path program_path(std::string_view name);

@@ -189,7 +189,7 @@ void LoadMission(std::string_view mission, bool load_map) {
         } else if (word == "COMPILED") {
             soubor_read_word(f);
         } else if (word == "SOURCE_CODES") {
-            read_source_code_entries(f, true, zuve_module_lists.modules);
+            read_source_code_entries(f, folder + "description.txt", true, zuve_module_lists.modules);
         } else if (word == "CAMPAIGN") {
             const int32_t campaign = soubor_read_int(f);
             const int32_t number = soubor_read_int(f);
@@ -210,8 +210,8 @@ void LoadMission(std::string_view mission, bool load_map) {
             mission_io_enabled = word == "ENABLED_INPUT_OUTPUT";
         } else {
             if (is_end_word(word)) word.clear();
-            raise_compile_error("DESCRIPTION: END_OF_MISSION expected but '" + word + "' found at " +
-                                std::to_string(f.line));
+            throw EMissionLoadError(folder + "description.txt:" + std::to_string(f.word_line) +
+                                    ": END_OF_MISSION expected but '" + word + "' found");
         }
     }
     soubor_close(f);

@@ -67,8 +67,8 @@ void require_mission_name(std::string_view mission);
 // Reads the mission's description and, with load_map, its world state (the previous world is
 // freed first); fills the loaded-mission state. Outside a multiplayer session the mission's pak is
 // linked when one exists. Raises EMissionLoadError ("Missions\<name>\description.txt is empty or
-// doesn`t exist"), the compile error "DESCRIPTION: END_OF_MISSION expected but '<word>' found at
-// <line>" for an unknown keyword, EPathError for a refused name, and what the world-state reader
+// doesn`t exist"), "Missions\<name>\description.txt:<line>: END_OF_MISSION expected but '<word>'
+// found" for an unknown keyword, what the list readers (save/mission_sources.hpp) raise, EPathError for a refused name, and what the world-state reader
 // raises.
 void LoadMission(std::string_view mission, bool load_map);
 

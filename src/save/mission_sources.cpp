@@ -1,11 +1,12 @@
 #include "save/mission_sources.hpp"
 
 #include "platform/paths.hpp"
+#include "save/mission_loader.hpp"
 #include "zuve/lexer.hpp"
 
 namespace vnta {
 
-void read_source_code_entries(tsoubor& f, bool marked, std::vector<std::string>& list) {
+void read_source_code_entries(tsoubor& f, std::string_view file_name, bool marked, std::vector<std::string>& list) {
     for (;;) {
         std::string word = soubor_read_word(f);
         if (word == "ENABLED" || word == "DISABLED") {
@@ -18,8 +19,8 @@ void read_source_code_entries(tsoubor& f, bool marked, std::vector<std::string>&
             return;
         } else {
             if (is_end_word(word)) word.clear();
-            raise_compile_error("DESCRIPTION: END_OF_SOURCE_CODES expected but '" + word + "' found at " +
-                                std::to_string(f.line));
+            throw EMissionLoadError(std::string(file_name) + ":" + std::to_string(f.word_line) +
+                                    ": END_OF_SOURCE_CODES expected but '" + word + "' found");
         }
     }
 }
@@ -30,7 +31,15 @@ void read_list(std::string_view file_name, bool marked, std::vector<std::string>
     list.clear();
     tsoubor f;
     soubor_open(f, file_name);
-    if (soubor_read_word(f) == "SOURCE_CODES") read_source_code_entries(f, marked, list);
+    // A list that cannot be read would leave the mission without its script.
+    if (f.not_found) throw EMissionLoadError(std::string(file_name) + " not found");
+    std::string word = soubor_read_word(f);
+    if (word == "SOURCE_CODES") {
+        read_source_code_entries(f, file_name, marked, list);
+    } else if (!is_end_word(word)) {  // an empty file is an empty list
+        throw EMissionLoadError(std::string(file_name) + ":" + std::to_string(f.word_line) +
+                                ": SOURCE_CODES expected but '" + word.substr(0, 40) + "' found");
+    }
     soubor_close(f);
 }
 

@@ -17,17 +17,19 @@
 
 namespace vnta {
 
-// Empties the module list and fills it from the file (a data name). An empty or missing file, or
-// one that begins with another word than "SOURCE_CODES", gives an empty list. A word other than
-// "ENABLED", "DISABLED" or "END_OF_SOURCE_CODES" inside the list (the end of the file too) raises
-// the compile error "DESCRIPTION: END_OF_SOURCE_CODES expected but '<word>' found at <line>"; a
-// name that is no plain relative name raises EPathError.
+// Empties the module list and fills it from the file (a data name). An empty file gives an empty
+// list; a missing file ("<file> not found") or one that begins with another word than
+// "SOURCE_CODES" raises EMissionLoadError. A word other than "ENABLED", "DISABLED" or
+// "END_OF_SOURCE_CODES" inside the list (the end of the file too) raises EMissionLoadError
+// "<file>:<line>: END_OF_SOURCE_CODES expected but '<word>' found"; a name that is no plain
+// relative name raises EPathError.
 void read_module_list(std::string_view file_name);
 // The same for the library list.
 void read_library_list(std::string_view file_name);
 
 // Reads the entries after "SOURCE_CODES" up to "END_OF_SOURCE_CODES" from an open file and appends
-// them to `list`, each with its "+" or "-" mark when `marked`, else the name alone.
-void read_source_code_entries(tsoubor& f, bool marked, std::vector<std::string>& list);
+// them to `list`, each with its "+" or "-" mark when `marked`, else the name alone. `file_name`
+// names the file in the errors.
+void read_source_code_entries(tsoubor& f, std::string_view file_name, bool marked, std::vector<std::string>& list);
 
 }  // namespace vnta

@@ -343,13 +343,20 @@ void read_open_stream(std::string_view folder) {
 }  // namespace
 
 void read_world_state(std::string_view folder, std::string_view file_name) {
+    const std::string name = in_folder(folder, file_name);
+    // A missing file is no empty world: the mission would start without map and units.
+    if (!data_file_exists(name)) throw ESaveStreamError("map file " + name + " not found");
     try {
-        load_open(in_folder(folder, file_name));
+        load_open(name);
+        read_open_stream(folder);
+    } catch (const ESaveStreamError& e) {
+        load_close();
+        // The error names the file it was found in (its line or byte is in the text already).
+        throw ESaveStreamError(name + ": " + e.what());
     } catch (...) {
         load_close();
         throw;
     }
-    read_open_stream(folder);
 }
 
 void read_world_state_data(std::string_view folder, std::string data) {

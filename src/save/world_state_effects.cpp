@@ -393,7 +393,7 @@ std::unique_ptr<tclovek> read_fog_building() {
             }
             case kw("SIDE"): r.head.side = static_cast<uint8_t>(load_in(0, 8, "Side")); break;
             case kw("NATION"): r.head.nation = load_u8("NATION"); break;
-            case kw("HP"): r.head.hp = load_int(); break;
+            case kw("HP"): r.head.hp = load_in(-hranice_zdravi, hranice_zdravi, "HP"); break;
             case kw("TYPE"): {
                 int32_t t = load_u8("TYPE");
                 if (building_kind(t) == 22) t = t == 13 ? 11 : t == 46 ? 44 : t;

@@ -1,5 +1,6 @@
 #pragma once
 // The section readers and writers of the world-state file, shared between its source files.
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -7,6 +8,10 @@
 #include "world/unit_record.hpp"
 
 namespace vnta::world_state_detail {
+
+// The bound of a unit's counters and running values in a world-state file (see load_unit_value):
+// the bound of the file's game tick, so that a tick the unit waits for is within it.
+inline constexpr int32_t unit_value_bound = INT32_MAX / 4;
 
 // Map sections (world_state_map.cpp).
 void write_main_definitions();

@@ -545,7 +545,11 @@ void read_bases() {
             case kw("CANS"):
             case kw("OIL"):
             case kw("XENORIUM"): {
+                // Within the bound of a unit's values: the planner of a computer player takes
+                // many costs from the amount in one tick.
                 const int32_t amount = load_int();
+                if (amount < -unit_value_bound || amount > unit_value_bound)
+                    raise_load_error("Resource amount " + std::to_string(amount) + " out of range");
                 if (!pool) raise_load_error("Resource amount before POOL");
                 (k == kw("CANS") ? pool->cans : k == kw("OIL") ? pool->oil : pool->xenorium) = amount;
                 break;

@@ -61,6 +61,11 @@ uint8_t load_u8(const char* what) { return static_cast<uint8_t>(load_int_in(0, 2
 int8_t load_i8(const char* what) { return static_cast<int8_t>(load_int_in(-128, 127, what)); }
 int16_t load_i16(const char* what) { return static_cast<int16_t>(load_int_in(INT16_MIN, INT16_MAX, what)); }
 uint8_t load_flag() { return load_bool() ? 1 : 0; }
+// A counter, tick or other running value of a unit. The game moves its counters by one a tick
+// (or by small steps), so a game of five months (at 35 ticks a second) stays within the bound,
+// and a value read within it leaves every counter, sum and difference of the tick within the 32
+// bits for more than a year of play.
+int32_t load_unit_value(const char* what) { return load_int_in(-unit_value_bound, unit_value_bound, what); }
 // A coordinate: far enough for any map, small enough that no sum overflows.
 int32_t load_coordinate(const char* what) { return load_int_in(-100000, 100000, what); }
 
@@ -120,10 +125,10 @@ void write_state_entry(uint8_t k, const tclovek& u) {
 bool read_state_entry(uint8_t k, tclovek& u) {
     switch (k) {
         case kw("ACTION"):
-            u.action = load_int();
+            u.action = load_u8("ACTION");
             u.action_started = load_flag();
-            u.action_duration = load_int();
-            u.action_progress = load_int();
+            u.action_duration = load_int_in(0, unit_value_bound, "ACTION duration");
+            u.action_progress = load_unit_value("ACTION progress");
             return true;
         case kw("MOVE"): {
             u.move_x = load_coordinate("MOVE");
@@ -136,7 +141,7 @@ bool read_state_entry(uint8_t k, tclovek& u) {
         }
         case kw("STATE"):
             u.state = load_u8("STATE");
-            u.state_tick = load_int();
+            u.state_tick = load_unit_value("STATE");
             return true;
         case kw("WEAPON_LOADING"):
             u.volley_left = load_u8("WEAPON_LOADING");
@@ -146,19 +151,19 @@ bool read_state_entry(uint8_t k, tclovek& u) {
             u.attack_anim = load_i8("ATTACK");
             u.aim_dir = load_i8("ATTACK");
             u.aiming = load_flag();
-            u.attack_cooldown = load_int();
+            u.attack_cooldown = load_unit_value("ATTACK");
             return true;
         case kw("PLAN"):
-            u.plan = load_int();
+            u.plan = load_unit_value("PLAN");
             u.plan_flag = load_flag();
             return true;
         case kw("ANIM_STATES"):
-            u.anim_state = load_int();
-            u.amount = load_int();
-            u.arrival_tick = load_int();
-            u.anim_state2 = load_int();
+            u.anim_state = load_unit_value("ANIM_STATES");
+            u.amount = load_unit_value("ANIM_STATES");
+            u.arrival_tick = load_unit_value("ANIM_STATES");
+            u.anim_state2 = load_unit_value("ANIM_STATES");
             return true;
-        case kw("DYING"): u.dying = load_int(); return true;
+        case kw("DYING"): u.dying = load_unit_value("DYING"); return true;
         default: return false;
     }
 }
@@ -787,7 +792,7 @@ void read_definition(UnitRequest& r, uint8_t kind) {
             }
             case kw("SIDE"): r.head.side = static_cast<uint8_t>(load_int_in(0, 8, "Side")); break;
             case kw("NATION"): r.head.nation = load_u8("Nation"); break;
-            case kw("HP"): r.head.hp = load_int(); break;
+            case kw("HP"): r.head.hp = load_int_in(-hranice_zdravi, hranice_zdravi, "HP"); break;
             case kw("HUMAN"):
             case kw("VEHICLE"):
             case kw("BUILDING"):
@@ -852,7 +857,7 @@ void read_definition(UnitRequest& r, uint8_t kind) {
                 r.building.kind2 = load_u8("PARAMS");
                 break;
             case kw("SIZE"):
-                r.crate.amount = load_int();
+                r.crate.amount = load_unit_value("SIZE");
                 r.lifetime = load_int_in(-1, INT32_MAX / 2, "Crate lifetime");
                 break;
             case kw("CRATE_TYPE"): r.crate.crate_type = load_u8("CRATE_TYPE"); break;
@@ -943,8 +948,8 @@ void load_tasks(pjednotka u) {
             case kw("END_OF_TASKS"): return;
             case kw("TASK"): {
                 const char letter = load_char();
-                const int32_t x = load_int();
-                const int32_t y = load_int();
+                const int32_t x = load_unit_value("TASK");
+                const int32_t y = load_unit_value("TASK");
                 const uint8_t plan_flag = u->plan_flag;
                 const int32_t nostop = u->nostop;
                 const uint8_t state = u->state;
@@ -958,8 +963,8 @@ void load_tasks(pjednotka u) {
                 break;
             }
             case kw("PARAMS"): {
-                const int32_t a = load_int();
-                const int32_t b = load_int();
+                const int32_t a = load_unit_value("PARAMS");
+                const int32_t b = load_unit_value("PARAMS");
                 if (!last) raise_load_error("PARAMS before TASK");
                 last->param1 = a;
                 last->param2 = b;
@@ -1009,7 +1014,7 @@ void read_game_state(pjednotka u, bool scratch) {
                 if (u->action == action_off_map) u->placed = 1;
                 break;
             case kw("ACTION_PARAMS"):
-                for (int32_t& v : u->action_par) v = load_int();
+                for (int32_t& v : u->action_par) v = load_unit_value("ACTION_PARAMS");
                 break;
             case kw("ACTION_PARAMS2"): load_unit_reference(u->action_ref); break;
             case kw("MOVE"): {
@@ -1041,23 +1046,23 @@ void read_game_state(pjednotka u, bool scratch) {
             }
             case kw("UNITMODE"):
                 u->unitmode = load_flag();
-                u->mode_x = load_int();
-                u->mode_y = load_int();
+                u->mode_x = load_coordinate("UNITMODE");
+                u->mode_y = load_coordinate("UNITMODE");
                 u->state = u->unitmode && unit_can_act(u) ? 3 : 4;
                 break;
-            case kw("NOSTOP"): u->nostop = load_int(); break;
+            case kw("NOSTOP"): u->nostop = load_unit_value("NOSTOP"); break;
             case kw("TASKS"): load_tasks(u); break;
             case kw("REMEMBER"):
-                u->remember_x = load_int();
-                u->remember_y = load_int();
+                u->remember_x = load_coordinate("REMEMBER");
+                u->remember_y = load_coordinate("REMEMBER");
                 break;
             case kw("REQUEST"): {
                 const int32_t n = load_u8("REQUEST");
                 tclearwayrequest* r = new_request(u);
                 r->values.resize(static_cast<size_t>(n) + 1);
                 for (auto& [a, b] : r->values) {
-                    a = load_int();
-                    b = load_int();
+                    a = load_unit_value("REQUEST");
+                    b = load_unit_value("REQUEST");
                 }
                 break;
             }
@@ -1084,7 +1089,7 @@ void read_game_state(pjednotka u, bool scratch) {
                 break;
             case kw("SELECTION"):
                 u->selected = load_u8("SELECTION");
-                u->selection_value = load_int();
+                u->selection_value = load_unit_value("SELECTION");
                 u->selection_a = load_i16("SELECTION");
                 u->selection_b = load_i16("SELECTION");
                 break;
@@ -1111,18 +1116,18 @@ void read_game_state(pjednotka u, bool scratch) {
                 drawing = true;
                 break;
             case kw("LAST_ACTION"): u->last_action = load_u8("LAST_ACTION"); break;
-            case kw("MC_COMMANDS"): u->mc_id = load_int(); break;
-            case kw("POOL"): u->pool = load_int(); break;
-            case kw("EXPIRE_STOPS_TO_ATTACK"): u->expire_stops_to_attack = load_int(); break;
+            case kw("MC_COMMANDS"): u->mc_id = load_unit_value("MC_COMMANDS"); break;
+            case kw("POOL"): u->pool = load_unit_value("POOL"); break;
+            case kw("EXPIRE_STOPS_TO_ATTACK"): u->expire_stops_to_attack = load_unit_value("EXPIRE_STOPS_TO_ATTACK"); break;
             case kw("HIT"): {
                 const int32_t n = load_int();
                 if (n != 2 && n != 3) raise_load_error("Load hits error.");
-                u->hit_info[0] = load_int();
+                u->hit_info[0] = load_unit_value("HIT");
                 u->hit_side = load_i8("HIT");
-                if (n == 3) u->hit_info[1] = load_int();
+                if (n == 3) u->hit_info[1] = load_unit_value("HIT");
                 break;
             }
-            case kw("SORTNUM"): u->sort_num = load_int(); break;
+            case kw("SORTNUM"): u->sort_num = load_unit_value("SORTNUM"); break;
             case kw("DEADUNIT"): u->dead_unit = 1; break;
             case kw("UNSUITABLE"):
                 for (int16_t& v : u->unsuitable) v = load_i16("UNSUITABLE");
@@ -1138,19 +1143,19 @@ void read_game_state(pjednotka u, bool scratch) {
             case kw("BUILDRETRIES"): load_int(); break;
             // Person.
             case kw("LIMITS"):
-                for (size_t s = 1; s <= 4; ++s) u->limits[s] = load_int();
+                for (size_t s = 1; s <= 4; ++s) u->limits[s] = load_unit_value("LIMITS");
                 break;
             case kw("INSIDE"): load_unit_reference(u->inside); break;
             case kw("ANIM_LEGS"): u->anim_legs = load_flag(); break;
-            case kw("TASKDELAY"): u->task_delay = load_int(); break;
+            case kw("TASKDELAY"): u->task_delay = load_unit_value("TASKDELAY"); break;
             case kw("REMOTECOUNT"): u->remote_count = load_u8("REMOTECOUNT"); break;
             case kw("TAMER"): load_unit_reference(u->tamer); break;
-            case kw("ACTIVE_ATTACK"): u->active_attack = load_int(); break;
+            case kw("ACTIVE_ATTACK"): u->active_attack = load_unit_value("ACTIVE_ATTACK"); break;
             case kw("APEMAN_PARAMS"):
-                for (int32_t& v : u->apeman_values) v = load_int();
+                for (int32_t& v : u->apeman_values) v = load_unit_value("APEMAN_PARAMS");
                 u->apeman_state = load_u8("APEMAN_PARAMS");
                 break;
-            case kw("CHARGE"): u->charge = load_int(); break;
+            case kw("CHARGE"): u->charge = load_unit_value("CHARGE"); break;
             case kw("CARGO"):
                 if (u->kind == kind_vehicle) {
                     const int32_t slot = load_int_in(1, 4, "CARGO slot");
@@ -1159,17 +1164,17 @@ void read_game_state(pjednotka u, bool scratch) {
                     u->cargo[0] += amount;
                 } else {
                     u->cargo_kind = load_int_in(0, 4, "CARGO kind");
-                    u->cargo_amount = load_int();
+                    u->cargo_amount = load_unit_value("CARGO");
                 }
                 break;
             case kw("OTHER"): {
                 if (u->kind != kind_person) raise_load_error("Load \"other\" type error.");
                 const int32_t n = load_int();
                 if (n > 4) raise_load_error("Load \"other\" error.");
-                if (n >= 1) u->other_value = load_int();
+                if (n >= 1) u->other_value = load_unit_value("OTHER");
                 if (n >= 2) u->other_flag = load_flag();
-                if (n >= 3) u->other_third = load_int();
-                if (n >= 4) u->other_fourth = load_int();
+                if (n >= 3) u->other_third = load_unit_value("OTHER");
+                if (n >= 4) u->other_fourth = load_unit_value("OTHER");
                 break;
             }
             // Vehicle.
@@ -1203,8 +1208,8 @@ void read_game_state(pjednotka u, bool scratch) {
                     s.size = load_i8("SMOKE_ELEMENTS");
                     if (s.size <= 0) continue;
                     s.byte = load_u8("SMOKE_ELEMENTS");
-                    s.value1 = load_int();
-                    s.value2 = load_int();
+                    s.value1 = load_unit_value("SMOKE_ELEMENTS");
+                    s.value2 = load_unit_value("SMOKE_ELEMENTS");
                     s.value3 = load_i16("SMOKE_ELEMENTS");
                     s.value4 = load_i16("SMOKE_ELEMENTS");
                 }
@@ -1247,12 +1252,12 @@ void read_game_state(pjednotka u, bool scratch) {
                 break;
             case kw("ADVANTAGE"): u->advantage = load_string().substr(0, 9); break;
             case kw("CONSTRUCT"):
-                for (size_t i = 1; i <= 4; ++i) u->construct[i] = load_int();
+                for (size_t i = 1; i <= 4; ++i) u->construct[i] = load_unit_value("CONSTRUCT");
                 break;
             case kw("RESEARCH"): u->research = load_u8("RESEARCH"); break;
             case kw("TELEPORT_EXIT"):
-                u->teleport_exit_x = load_int();
-                u->teleport_exit_y = load_int();
+                u->teleport_exit_x = load_coordinate("TELEPORT_EXIT");
+                u->teleport_exit_y = load_coordinate("TELEPORT_EXIT");
                 break;
             case kw("SUSPEND"): u->suspend = load_u8("SUSPEND"); break;
             case kw("CANS"):
@@ -1267,12 +1272,12 @@ void read_game_state(pjednotka u, bool scratch) {
                 break;
             case kw("XENORIUM"): u->depot_materials = {0, 0, 0, 1}; break;
             case kw("USER_INTERFACE"):
-                for (size_t i = 1; i <= 4; ++i) u->user_interface[i] = load_int();
+                for (size_t i = 1; i <= 4; ++i) u->user_interface[i] = load_unit_value("USER_INTERFACE");
                 break;
             case kw("DISMANTLE"):
                 if (!load_bool()) raise_load_error("Load dismantle error.");
                 u->dismantle = load_u8("DISMANTLE");
-                u->dismantle_threshold = load_int();
+                u->dismantle_threshold = load_unit_value("DISMANTLE");
                 break;
             case keyword_unknown: raise_unknown_keyword();
             default:

@@ -81,7 +81,8 @@ void collect_state_lines(std::vector<std::string>& lines) {
 
 }  // namespace
 
-void run_headless(const theadlessscenario& scenario, const theadlessoptions& options, const headless_observer& observer) {
+theadlessresult run_headless(const theadlessscenario& scenario, const theadlessoptions& options,
+                             const headless_observer& observer) {
     theadlessenvironment environment(scenario.teardown);
     free_world();
     init_game_state();
@@ -102,16 +103,25 @@ void run_headless(const theadlessscenario& scenario, const theadlessoptions& opt
     sample_side_statistics(true);
     game_running = true;
     std::vector<std::string> lines;
+    theadlessresult result;
     for (int32_t i = 0; i < options.ticks; ++i) {
         if (!options.restore_world && scenario.orders) scenario.orders(game_tick);
         if (options.before_tick) options.before_tick(game_tick);
         GameTick();
+        // The tick that takes the end moves nothing: the world stays as the last tick left it.
+        if (options.stop_at_mission_end && end_of_mission != 0) {
+            result.end_state = end_of_mission;
+            result.end_tick = game_tick;
+            break;
+        }
+        ++result.ticks_run;
         const int32_t checksum = sync_checksum();
         if (options.state_lines) collect_state_lines(lines);
         if (observer) observer(game_tick, checksum, lines);
         if (game_tick == options.save_at && options.save_world) options.save_world(game_tick);
     }
     game_running = false;
+    return result;
 }
 
 std::vector<theadlesstick> record_headless(const theadlessscenario& scenario, const theadlessoptions& options) {

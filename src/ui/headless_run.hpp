@@ -33,6 +33,14 @@ struct theadlessscenario {
 std::span<const theadlessscenario> headless_scenarios();
 // Nil for an unknown name.
 const theadlessscenario* find_headless_scenario(std::string_view name);
+// Any mission folder of the data ("Missions\" + name), started as "demo1" starts Demo1, with the
+// orders of its "orders.txt" when it has one. The name must be a mission name
+// (require_mission_name). The scenario holds the last name given: one at a time.
+const theadlessscenario& mission_scenario(std::string_view mission);
+// The saved game `save` (a plain name) of the profile `profile` (selected in the run's own
+// settings home), loaded as the game loads it and continued with the orders of its mission's
+// "orders.txt" that are due from its tick on.
+const theadlessscenario& saved_game_scenario(std::string_view save, std::u16string_view profile);
 // What the computer player of the running world (its first Skirmish command) has come to: its
 // side's finished buildings by kind, the technologies the side has researched, the vehicles each
 // used vehicle template holds and how many of them stand in their parking area.
@@ -62,6 +70,17 @@ struct theadlessoptions {
     int32_t save_at = -1;
     std::function<void(int32_t tick)> save_world;
     std::function<void()> restore_world;
+    // The run ends at the tick the mission ends on (won or lost); the tick that only took the
+    // end is not reported, so the reported ticks are those the world moved on.
+    bool stop_at_mission_end = false;
+};
+
+// How a run ended: the ticks reported and, when the mission ended, the end state (positive:
+// won, negative: lost; see sim/mission_end.hpp) and the game tick it ended on.
+struct theadlessresult {
+    int32_t ticks_run = 0;
+    int32_t end_state = 0;
+    int32_t end_tick = 0;
 };
 
 // After each tick: the tick (game_tick), sync_checksum, and the state lines when asked for (else
@@ -72,7 +91,8 @@ using headless_observer = std::function<void(int32_t tick, int32_t checksum, con
 // run), a private empty settings home (so the player's game options are their defaults), the
 // game state's start values, init_random_streams(seed), the scenario's set-up and then `ticks`
 // game ticks. The world is freed and the hooks restored afterwards, also when a step throws.
-void run_headless(const theadlessscenario& scenario, const theadlessoptions& options, const headless_observer& observer);
+theadlessresult run_headless(const theadlessscenario& scenario, const theadlessoptions& options,
+                             const headless_observer& observer);
 
 // One recorded run: per tick the checksum and (when asked for) the state lines.
 struct theadlesstick {

@@ -11,6 +11,11 @@
 #include "groups/group_skirmish.hpp"
 #include "world/side_tables.hpp"
 #include "save/game_start.hpp"
+#include "save/mission_loader.hpp"
+#include "base/settings_tree.hpp"
+#include "platform/paths.hpp"
+#include "sim/game_session.hpp"
+#include "world/mission_state.hpp"
 #include "zuve/code_cache.hpp"
 #include "world/definition_loader.hpp"
 #include "world/game_globals.hpp"
@@ -361,11 +366,16 @@ std::multimap<int32_t, std::string> mission_order_list;
 
 bool mission_opened_paks = false;
 
-void demo_mission_setup(const std::string& name) {
+// The definitions are loaded anew for every run, the paks opened when nothing opened them.
+void open_mission_data() {
     mission_opened_paks = !game_pak;
     if (mission_opened_paks) open_data_paks();
     clear_game_definitions();
     load_game_definitions();
+}
+
+// The mission's "orders.txt", when it has one: lines "tick game-string"; other lines are skipped.
+void read_mission_orders(const std::string& name) {
     mission_order_list.clear();
     if (const auto text = load_data_file("Missions\\" + name + "\\orders.txt")) {
         size_t at = 0;
@@ -383,6 +393,11 @@ void demo_mission_setup(const std::string& name) {
             mission_order_list.emplace(tick, line.substr(blank + 1));
         }
     }
+}
+
+void demo_mission_setup(const std::string& name) {
+    open_mission_data();
+    read_mission_orders(name);
     start_mission(name);
 }
 
@@ -402,6 +417,31 @@ void demo_mission_teardown() {
 void demo_mission_orders(int32_t tick) {
     const auto [first, last] = mission_order_list.equal_range(tick);
     for (auto it = first; it != last; ++it) queue_game_string(it->second);
+}
+
+// Any mission folder of the data, by name (mission_scenario), and a saved game (saved_game_scenario).
+std::string chosen_mission;
+std::string chosen_save;
+std::u16string chosen_profile;
+bool loaded_game_started = false;
+
+void chosen_mission_setup() { demo_mission_setup(chosen_mission); }
+
+// A loaded game goes on with the orders of its mission's file that are due from its tick on.
+void saved_game_setup() {
+    open_mission_data();
+    select_profile(chosen_profile);
+    install_game_start_hooks();
+    start_saved_game(chosen_save);
+    read_mission_orders(mission_path);
+    loaded_game_started = false;
+}
+
+void saved_game_orders(int32_t tick) {
+    // The start of a loaded game: the player's options, which a new game takes at its first tick.
+    if (!loaded_game_started) first_tick_setup();
+    loaded_game_started = true;
+    demo_mission_orders(tick);
 }
 
 // "combat": two sides fight on a 40 x 40 map. Each has 16 soldiers with rifles and four
@@ -598,6 +638,23 @@ tskirmishsummary skirmish_summary() {
         if (area && unit_in_place(v, *area)) ++out.parked;
     }
     return out;
+}
+
+const theadlessscenario& mission_scenario(std::string_view mission) {
+    require_mission_name(mission);
+    chosen_mission = std::string(mission);
+    static const theadlessscenario scenario{"mission", &chosen_mission_setup, &demo_mission_orders,
+                                            &demo_mission_teardown};
+    return scenario;
+}
+
+const theadlessscenario& saved_game_scenario(std::string_view save, std::u16string_view profile) {
+    platform::require_plain_relative_name(save, "save name");
+    chosen_save = std::string(save);
+    chosen_profile = std::u16string(profile);
+    static const theadlessscenario scenario{"saved game", &saved_game_setup, &saved_game_orders,
+                                            &demo_mission_teardown};
+    return scenario;
 }
 
 const theadlessscenario* find_headless_scenario(std::string_view name) {

@@ -113,8 +113,8 @@ int handle_common_switches(ProgramProfile profile, std::vector<std::string>& arg
         }
     }
     // Nothing is made in a folder that is not there (the logs would create "debug" in it).
-    if (!platform::folder_exists(platform::program_dir())) {
-        std::fprintf(stderr, "%s: the program folder %s does not exist\n", name, platform::program_dir().c_str());
+    if (const std::string problem = platform::program_dir_problem(); !problem.empty()) {
+        std::fprintf(stderr, "%s: %s\n", name, problem.c_str());
         return 2;
     }
     // Mod, LOG and language detection and the error report see the words without our switches.

@@ -99,8 +99,10 @@ int32_t source_int(tsoubor& f, std::string_view what, int32_t low, int32_t high)
 }  // namespace
 
 std::vector<tbuildinganimation> read_building_anim_file(std::string_view bytes, int32_t max_buildings) {
-    if (bytes.size() < 4 || load_i32le(bytes.data()) != building_anim_version)
-        throw Exception(std::string(missing_building_anim_text));
+    // The file is there: a short one or one of another version is damaged, not missing.
+    if (bytes.size() < 4) damaged("truncated at the version");
+    if (const int32_t version = load_i32le(bytes.data()); version != building_anim_version)
+        damaged("version " + std::to_string(version) + ", " + std::to_string(building_anim_version) + " expected");
     AnimReader in(bytes.substr(4));
     const int16_t count = in.i16("the building count");
     if (count > max_buildings)

@@ -112,8 +112,9 @@ struct tbuildinganimation {
 
 // Decodes a file image: element i is building i + 1. `max_buildings` is the highest building
 // number the file may give (the building table's highest index). Raises Exception
-// missing_building_anim_text when the image is too short for a version or the version is not 4,
-// and Exception "error: damaged buildings_anim.bin: " + what for any other fault. Bytes after the
+// "error: damaged buildings_anim.bin: " + what for any fault (an image too short for its version
+// or of another version than 4 among them); missing_building_anim_text is the caller's, for a
+// file that is not there. Bytes after the
 // last building are ignored.
 std::vector<tbuildinganimation> read_building_anim_file(std::string_view bytes, int32_t max_buildings);
 

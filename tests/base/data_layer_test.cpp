@@ -442,6 +442,7 @@ TEST_F(DataLayer, ModIniKeysDefaultsAndABadVersion) {
         SCOPED_TRACE(c.ini ? c.ini : "no ini");
         fs::remove(dir_.path() / "mods" / "vm.ini");
         if (c.ini) dir_.write("mods/vm.ini", c.ini);
+        dir_.write("mods/vm/x.txt", "x");
         detect_mod_switch({"mod", "vm"});
         EXPECT_TRUE(mod_active);
         EXPECT_EQ(mod_folder_name, "vm");
@@ -471,23 +472,27 @@ TEST_F(DataLayer, ModIniKeysDefaultsAndABadVersion) {
     EXPECT_FALSE(mod_active);
 }
 
-TEST_F(DataLayer, AMissingModFolderIsLogged) {
+// "mod NAME" without the folder mods/NAME is refused, not played as the base game under an unknown
+// mod's name.
+TEST_F(DataLayer, AMissingModFolderIsRefused) {
     write_base({{"a.txt", "base a"}});
-    log_switch = true;
-    log_init();
+    dir_.write("mods/nosuchmod.ini", "[Main]\nMod=Only an ini\n");
     set_program_arguments({"mod", "nosuchmod"});
-    open_data_paks();
-    EXPECT_TRUE(mod_active);
-    EXPECT_EQ(load_data_file("a.txt").value_or(""), "base a");
+    try {
+        open_data_paks();
+        ADD_FAILURE() << "no error";
+    } catch (const EPathError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "mod nosuchmod: no mod folder " + (dir_.path() / "mods" / "nosuchmod").string());
+    }
+    EXPECT_FALSE(mod_active);
+    EXPECT_NE(mod_name, "Only an ini");
     dir_.write("mods/there/x.txt", "x");
     set_program_arguments({"mod", "there"});
     open_data_paks();
-    log_flush_all();
-    const std::string log = platform::read_file(log_file_path(log_channel_used_files)).value_or("");
-    log_switch = false;
-    EXPECT_NE(log.find("WARNING *********: Mod folder not found: " + (dir_.path() / "mods" / "nosuchmod").string()),
-              std::string::npos) << log;
-    EXPECT_EQ(log.find("Mod folder not found: " + (dir_.path() / "mods" / "there").string()), std::string::npos);
+    EXPECT_TRUE(mod_active);
+    EXPECT_EQ(load_data_file("a.txt").value_or(""), "base a");
+    set_program_arguments({});
 }
 
 TEST_F(DataLayer, ModNamesMustBePlainFolderNames) {
@@ -500,6 +505,8 @@ TEST_F(DataLayer, ModNamesMustBePlainFolderNames) {
         EXPECT_EQ(mod_name, "");
     }
     EXPECT_TRUE(is_mod_folder_name("My Mod 2"));
+    EXPECT_THROW(detect_mod_switch({"mod", "My Mod 2"}), EPathError);  // no such folder
+    dir_.write("mods/My Mod 2/x.txt", "x");
     EXPECT_NO_THROW(detect_mod_switch({"mod", "My Mod 2"}));
 }
 

@@ -51,7 +51,7 @@ protected:
 };
 
 TEST_F(LogChannels, WithoutLogOnlyTheScriptAndCrashLogsAreWritten) {
-    EXPECT_TRUE(platform::folder_exists(debug()));  // made when the module starts
+    EXPECT_FALSE(platform::folder_exists(debug()));  // made with the first file written into it
     write_every_channel();
     EXPECT_EQ(files(), (std::set<std::string>{prefix_ + "Crash.txt", prefix_ + "zuve.txt_0_.txt"}));
     EXPECT_EQ(file_text("Crash.txt"), "line 16\r\n");

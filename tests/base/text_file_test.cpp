@@ -46,10 +46,26 @@ TEST(TextFile, TokenizerCases) {
     for (const auto& c : cases) EXPECT_EQ(words_of(c.text), c.words) << "input: " << c.text;
 }
 
+// A line ends at CR LF, at LF and at a lone CR, each counted once, inside comments and quotes too.
 TEST(TextFile, CountsLinesIncludingCommentsAndQuotes) {
-    int32_t line = 0;
-    EXPECT_EQ(words_of("a{1\r\n2\r\n}b\r\nc \"d\r\ne\"", &line), (std::vector<std::string>{"ab", "c", "d  e"}));
-    EXPECT_EQ(line, 5);
+    struct Case {
+        const char* text;
+        std::vector<std::string> words;
+        int32_t line;
+    };
+    const Case cases[] = {
+        {"a{1\r\n2\r\n}b\r\nc \"d\r\ne\"", {"ab", "c", "d  e"}, 5},
+        {"a{1\n2\n}b\nc \"d\ne\"", {"ab", "c", "d e"}, 5},     // LF only
+        {"a{1\r2\r}b\rc \"d\re\"", {"ab", "c", "d e"}, 5},     // CR only
+        {"a\n\nb\n", {"a", "b"}, 4},                          // blank lines between words
+        {"a\n\r\n\rb", {"a", "b"}, 4},                         // LF, CR LF and a lone CR mixed
+        {"a\nb\r\n", {"a", "b"}, 3},                           // the word just before a line end
+    };
+    for (const auto& c : cases) {
+        int32_t line = 0;
+        EXPECT_EQ(words_of(c.text, &line), c.words) << "input: " << c.text;
+        EXPECT_EQ(line, c.line) << "input: " << c.text;
+    }
 }
 
 // The reader's rules one character at a time, as a model for the reader that passes runs.
@@ -65,8 +81,8 @@ struct CharacterModel {
             ch = '\0';
             return;
         }
+        if (data[pos] == '\r' || (data[pos] == '\n' && (pos == 0 || data[pos - 1] != '\r'))) ++line;
         ch = data[pos++];
-        if (ch == '\r') ++line;
     }
     void next(bool comments) {
         raw();

@@ -151,6 +151,10 @@ TEST(ProgramDir, SwitchIsTakenOut) {
     args = {"--program-dir"};
     EXPECT_FALSE(take_program_dir_switch(args, error));
     EXPECT_FALSE(error.empty());
+    args = {"--program-dir", "/tmp/y", "LOG", "--program-dir=/tmp/z"};
+    EXPECT_FALSE(take_program_dir_switch(args, error));
+    EXPECT_EQ(error, "--program-dir is given twice");
+    EXPECT_EQ(program_dir(), "/tmp/x");  // neither of the two is taken
     set_program_dir(saved);
 }
 

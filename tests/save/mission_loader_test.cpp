@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/language_state.hpp"
+#include "platform/files.hpp"
 #include "platform/text_encoding.hpp"
 #include "save/mission_sources.hpp"
 #include "base/save_stream.hpp"
@@ -72,28 +73,35 @@ protected:
         }
         return "no error";
     }
+    std::string load_error_with_map(const std::string& name) {
+        try {
+            LoadMission(name, true);
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+        return "no error";
+    }
     TempDir dir_{true};
 };
 
 TEST_F(MissionFolder, SourceListsReadTheirEntriesOrEmpty) {
     struct Case {
-        const char* content;  // nullptr: no file
+        const char* content;
         Names modules;
         Names libraries;
     };
     const std::vector<Case> cases = {
-        {nullptr, {}, {}},
-        {"", {}, {}},
-        {"{ no list } SOURCE_LIST ENABLED a END_OF_SOURCE_CODES", {}, {}},
+        {"", {}, {}},  // an empty list
+        {"{ nothing but a comment }", {}, {}},
         {"SOURCE_CODES\n  ENABLED main\n  DISABLED old\n  ENABLED \"two words\"\nEND_OF_SOURCE_CODES\n",
          {"+main", "-old", "+two words"},
          {"main", "old", "two words"}},
         {"SOURCE_CODES END_OF_SOURCE_CODES trailing words", {}, {}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.content ? c.content : "(missing)");
+        SCOPED_TRACE(c.content);
         std::filesystem::remove_all(dir_.path() / "Missions");
-        if (c.content) dir_.write("Missions/M/list.txt", c.content);
+        dir_.write("Missions/M/list.txt", c.content);
         zuve_module_lists = {{"+stale"}, {"stale"}};
         read_module_list("Missions\\M\\list.txt");
         EXPECT_EQ(zuve_module_lists.modules, c.modules);
@@ -103,65 +111,42 @@ TEST_F(MissionFolder, SourceListsReadTheirEntriesOrEmpty) {
     }
 }
 
-TEST_F(MissionFolder, SourceListErrorsNameTheWordAndLine) {
+// A list that cannot be read is an error naming the file and the line, never a mission without
+// its script.
+TEST_F(MissionFolder, SourceListErrorsNameTheFileWordAndLine) {
     struct Case {
-        const char* content;
+        const char* content;  // nullptr: no file
         const char* message;
     };
     const std::vector<Case> cases = {
-        // Lines end with CR LF as the editor writes them.
-        {"SOURCE_CODES\r\n  ENABLED a\r\n  ENABLE b\r\nEND_OF_SOURCE_CODES", "'ENABLE' found at 3!"},
-        {"SOURCE_CODES\r\n  ENABLED a\r\n", "'' found at 3!"},  // the file ends first
+        {nullptr, "Missions\\M\\list.txt not found"},
+        // Lines end with CR LF as the editor writes them, and with LF as our data sources do.
+        {"SOURCE_CODES\r\n  ENABLED a\r\n  ENABLE b\r\nEND_OF_SOURCE_CODES",
+         "Missions\\M\\list.txt:3: END_OF_SOURCE_CODES expected but 'ENABLE' found"},
+        {"SOURCE_CODES\n  ENABLED a\n  ENABLE b\nEND_OF_SOURCE_CODES",
+         "Missions\\M\\list.txt:3: END_OF_SOURCE_CODES expected but 'ENABLE' found"},
+        {"SOURCE_CODES\r\n  ENABLED a\r\n", "Missions\\M\\list.txt:3: END_OF_SOURCE_CODES expected but '' found"},
+        {"\n{ no list } SOURCE_LIST ENABLED a END_OF_SOURCE_CODES",
+         "Missions\\M\\list.txt:2: SOURCE_CODES expected but 'SOURCE_LIST' found"},
+        {"\x89\x01\xfe\x03garbage", "Missions\\M\\list.txt:1: SOURCE_CODES expected but"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.content);
-        dir_.write("Missions/M/list.txt", c.content);
-        try {
-            read_module_list("Missions\\M\\list.txt");
-            ADD_FAILURE() << "no error";
-        } catch (const EZuveCompileError& e) {
-            const std::string text = e.what();
-            EXPECT_EQ(text.rfind("Compiling error at ", 0), 0u) << text;
-            EXPECT_NE(text.find(std::string("DESCRIPTION: END_OF_SOURCE_CODES expected but ") + c.message),
-                      std::string::npos)
-                << text;
+        SCOPED_TRACE(c.content ? c.content : "(missing)");
+        std::filesystem::remove_all(dir_.path() / "Missions");
+        if (c.content) dir_.write("Missions/M/list.txt", c.content);
+        for (bool modules : {true, false}) {
+            try {
+                if (modules)
+                    read_module_list("Missions\\M\\list.txt");
+                else
+                    read_library_list("Missions\\M\\list.txt");
+                ADD_FAILURE() << "no error";
+            } catch (const EMissionLoadError& e) {
+                const std::string text = e.what();
+                EXPECT_EQ(text.rfind(c.message, 0), 0u) << text;
+            }
         }
     }
-}
-
-TEST_F(MissionFolder, DescriptionKeywordsFillTheMissionState) {
-    dir_.write("Missions/Camp/sources.txt", "SOURCE_CODES ENABLED main DISABLED spare END_OF_SOURCE_CODES");
-    dir_.write("Missions/Camp/libs.txt", "SOURCE_CODES DISABLED tools ENABLED maths END_OF_SOURCE_CODES");
-    mission("Camp\\One",
-            "MISSION\n  MAP map.txt\n  TEXTS texts.txt\n  SOURCES ..\\..\\Camp\\sources.txt\n  UNCOMPILED\n");
-    // A list file outside the mission folder is refused (and so is anything with "..").
-    EXPECT_NE(load_error("Camp\\One").find("sources"), std::string::npos);
-
-    dir_.write("Missions/Camp/One/sources.txt", "SOURCE_CODES ENABLED main DISABLED spare END_OF_SOURCE_CODES");
-    dir_.write("Missions/Camp/One/libs.txt", "SOURCE_CODES DISABLED tools ENABLED maths END_OF_SOURCE_CODES");
-    mission("Camp\\One",
-            "MISSION\n  MAP map.txt\n  TEXTS texts.txt\n  SOURCES sources.txt\n  LIBARYSOURCES libs.txt\n"
-            "  COMPILED yes UNCOMPILED\n  SOURCE_CODES ENABLED inline DISABLED off END_OF_SOURCE_CODES\n"
-            "  CAMPAIGN 0 0\n  AUTOR \"A. Uthor\"\n  ENABLED_INPUT_OUTPUT state_in state_out\nEND_OF_MISSION\n");
-    LoadMission("Camp\\One", false);
-    EXPECT_EQ(mission_path, "Camp\\One");
-    EXPECT_EQ(zuve_module_lists.modules, (Names{"+main", "-spare", "+inline", "-off"}));
-    EXPECT_EQ(zuve_module_lists.libraries, (Names{"tools", "maths"}));
-    EXPECT_TRUE(mission_standalone);
-    EXPECT_EQ(mission_campaign, 0);
-    EXPECT_EQ(mission_author, "A. Uthor");
-    EXPECT_TRUE(mission_io_enabled);
-    EXPECT_EQ(mission_input_name, "state_in");
-    EXPECT_EQ(mission_output_name, "state_out");
-    EXPECT_EQ(mission_texts_word, "texts.txt");
-
-    // DISABLED_INPUT_OUTPUT keeps the names and clears the flag; a new load resets the rest.
-    mission("Camp\\One", "MISSION DISABLED_INPUT_OUTPUT a b END_OF_MISSION");
-    LoadMission("Camp\\One", false);
-    EXPECT_FALSE(mission_io_enabled);
-    EXPECT_EQ(mission_input_name, "a");
-    EXPECT_TRUE(zuve_module_lists.modules.empty());
-    EXPECT_TRUE(mission_author.empty());
 }
 
 TEST_F(MissionFolder, ErrorsAndTheResetBeforeThem) {
@@ -181,10 +166,14 @@ TEST_F(MissionFolder, ErrorsAndTheResetBeforeThem) {
         const char* message;
     };
     const std::vector<Case> cases = {
-        {"MISSION\r\n  AUTOR me\r\n  BOGUS 1\r\nEND_OF_MISSION", "DESCRIPTION: END_OF_MISSION expected but 'BOGUS' found at 3!"},
-        {"MISSION\r\n  AUTOR me\r\n", "DESCRIPTION: END_OF_MISSION expected but '' found at 3!"},
+        {"MISSION\r\n  AUTOR me\r\n  BOGUS 1\r\nEND_OF_MISSION",
+         "Missions\\Bad\\description.txt:3: END_OF_MISSION expected but 'BOGUS' found"},
+        {"MISSION\n  AUTOR me\n  BOGUS 1\nEND_OF_MISSION",
+         "Missions\\Bad\\description.txt:3: END_OF_MISSION expected but 'BOGUS' found"},
+        {"MISSION\r\n  AUTOR me\r\n", "Missions\\Bad\\description.txt:3: END_OF_MISSION expected but '' found"},
         {"MISSION SOURCE_CODES ENABLED a MAP x END_OF_SOURCE_CODES END_OF_MISSION",
-         "DESCRIPTION: END_OF_SOURCE_CODES expected but 'MAP' found at 1!"},
+         "Missions\\Bad\\description.txt:1: END_OF_SOURCE_CODES expected but 'MAP' found"},
+        {"MISSION SOURCES nolist.txt END_OF_MISSION", "Missions\\Bad\\nolist.txt not found"},
         {"MISSION CAMPAIGN 5 1 END_OF_MISSION", "CAMPAIGN 5 1 is no campaign mission"},
         {"MISSION CAMPAIGN -1 1 END_OF_MISSION", "CAMPAIGN -1 1 is no campaign mission"},
     };
@@ -284,6 +273,13 @@ TEST_F(MissionFolder, TheMapPrefersItsBinaryTwin) {
     EXPECT_EQ(map_geometry->last_hex_row, 4);
     EXPECT_FALSE(save_binary_mode);
 
+    // A damaged map names its file, and its line or byte.
+    const std::string whole = platform::read_file(dir_.path() / "Missions" / "Map" / "map.bin").value_or("");
+    ASSERT_GT(whole.size(), 100u);
+    dir_.write("Missions/Map/map.bin", whole.substr(0, whole.size() / 2));
+    std::string error = load_error_with_map("Map");
+    EXPECT_EQ(error.rfind("Missions\\Map\\map.bin: ", 0), 0u) << error;
+    EXPECT_NE(error.find(" at byte "), std::string::npos) << error;
     std::filesystem::remove(dir_.path() / "Missions" / "Map" / "map.bin");
     LoadMission("Map", true);
     ASSERT_TRUE(map_geometry);
@@ -292,6 +288,18 @@ TEST_F(MissionFolder, TheMapPrefersItsBinaryTwin) {
     // Without load_map the name is only checked.
     free_world();
     LoadMission("Map", false);
+    EXPECT_FALSE(map_geometry);
+
+    dir_.write("Missions/Map/map.txt", "\n\nNO_SUCH_SECTION\n");
+    const std::string error_txt = load_error_with_map("Map");
+    EXPECT_EQ(error_txt.rfind("Missions\\Map\\map.txt: ", 0), 0u) << error_txt;
+    EXPECT_NE(error_txt.find(" at line 3"), std::string::npos) << error_txt;
+
+    // Neither twin there (or a MAP naming a file that is not there): no empty world that plays on.
+    std::filesystem::remove(dir_.path() / "Missions" / "Map" / "map.txt");
+    EXPECT_EQ(load_error_with_map("Map"), "map file Missions\\Map\\map.txt not found");
+    mission("Map", "MISSION MAP other.txt END_OF_MISSION");
+    EXPECT_EQ(load_error_with_map("Map"), "map file Missions\\Map\\other.txt not found");
     EXPECT_FALSE(map_geometry);
 }
 

@@ -25,6 +25,49 @@ test::ProgramRun run_tool(const test::TempDir& dir, const char* tool, const std:
 
 size_t line_count(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }
 
+// One rule for every tool: --help prints the usage on stdout and exits 0, --version the name and
+// version, and a usage error one line on stderr naming what was wrong, exit 2.
+TEST(Tools, HelpVersionAndUsageErrorsFollowOneRule) {
+    test::TempDir dir;
+    struct Case {
+        const char* tool;
+        std::vector<std::string> bad;  // a usage error
+        const char* what;              // named in its line
+    };
+    const Case cases[] = {
+        {"vtpak", {"pack", "a"}, "unknown command pack"},
+        {"vtpak", {"list"}, "wrong number of arguments for list"},
+        {"vtpak", {"build", "--frob", "a", "b"}, "--frob"},
+        {"vtexts", {"bin", "a"}, "bin needs a source and an output file"},
+        {"vtexts", {}, "a command is required"},
+        {"vtwri", {"a"}, "a source and an output file are required"},
+        {"vtanim", {"a", "b", "c"}, "a source and an output file are required"},
+        {"vtpic", {"paint", "a", "b"}, "unknown command paint"},
+        {"vtfont", {}, "a sheet and an output folder are required"},
+        {"vtsound", {"a"}, "a list and an output folder are required"},
+        {"vtmission", {"map"}, "a command and a mission name are required"},
+        {"vtsim", {"--ticks", "5"}, "one of --scenario, --mission and --load is required"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tool);
+        test::ProgramRun run = run_tool(dir, c.tool, {"--help"});
+        EXPECT_EQ(run.exit_code, 0);
+        EXPECT_EQ(run.out.rfind(std::string("usage: ") + c.tool + " ", 0), 0u) << run.out;
+        EXPECT_EQ(run.err, "");
+        run = run_tool(dir, c.tool, {"--version"});
+        EXPECT_EQ(run.exit_code, 0);
+        EXPECT_EQ(run.out.rfind(std::string(c.tool) + " ", 0), 0u) << run.out;
+        EXPECT_EQ(line_count(run.out), 1u) << run.out;
+        EXPECT_EQ(run.err, "");
+        run = run_tool(dir, c.tool, c.bad);
+        EXPECT_EQ(run.exit_code, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(line_count(run.err), 1u) << run.err;
+        EXPECT_EQ(run.err.rfind(std::string(c.tool) + ": ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find(c.what), std::string::npos) << run.err;
+    }
+}
+
 TEST(Vtpak, BuildNamesEverythingItSkippedAndFails) {
     test::TempDir dir;
     const fs::path src = dir.path() / "src";

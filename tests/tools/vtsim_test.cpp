@@ -1,8 +1,10 @@
 // vtsim as the determinism check uses it: one "tick checksum" line per tick on stdout and nothing
-// else, the same output for the same arguments, orders taken from a file at their tick, and exit
-// codes 1 for usage errors and 2 for files it cannot read or write.
+// else, the same output for the same arguments, orders taken from a file at their tick, the run's
+// end at the mission's end, missions and saved games from the command line, and exit code 2 for
+// usage errors and for files it cannot read or write.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -79,25 +81,80 @@ TEST(Vtsim, UsageAndLoadErrors) {
         const char* message;
     };
     const Case cases[] = {
-        {{"--ticks", "5"}, 1, "--scenario is required"},
-        {{"--scenario", "nowhere"}, 1, "unknown scenario nowhere"},
-        {{"--scenario", "walk", "--ticks", "-1"}, 1, "--ticks"},
-        {{"--scenario", "walk", "--seed", "x"}, 1, "--seed"},
-        {{"--scenario", "walk", "--frobnicate", "1"}, 1, "unknown switch"},
-        {{"--scenario", "walk", "--ticks"}, 1, "incomplete"},
+        {{"--ticks", "5"}, 2, "one of --scenario, --mission and --load is required"},
+        {{"--scenario", "walk", "--mission", "Demo1"}, 2, "one of --scenario, --mission and --load is required"},
+        {{"--scenario", "nowhere"}, 2, "unknown scenario nowhere"},
+        {{"--scenario", "walk", "--ticks", "-1"}, 2, "--ticks"},
+        {{"--scenario", "walk", "--seed", "x"}, 2, "--seed"},
+        {{"--scenario", "walk", "--frobnicate", "1"}, 2, "unknown switch --frobnicate"},
+        {{"--scenario", "walk", "--ticks"}, 2, "--ticks needs a value"},
+        {{"--scenario", "walk", "--ticks", "4", "--ticks", "5"}, 2, "--ticks is given twice"},
+        {{"--scenario", "walk", "--save-at", "10"}, 2, "--save-at needs 2 values"},
+        {{"--scenario", "walk", "--save-at", "0", "s"}, 2, "--save-at needs a tick"},
+        {{"--scenario", "walk", "--save-at", "10", "../up"}, 2, "no plain file name"},
+        {{"--mission", "..\\up"}, 2, "mission"},
+        {{"--mission", "NoSuchMission"}, 2, "Missions\\NoSuchMission\\description.txt"},
+        {{"--load", "NoSuchSave"}, 2, "NoSuchSave"},
+        {{"--scenario", "walk", "--ticks", "5", "--save-at", "10", "s"}, 2, "the run ended before tick 10"},
         {{"--scenario", "walk", "--orders", (dir.path() / "missing.txt").string()}, 2, "cannot read"},
         {{"--scenario", "walk", "--orders", (dir.path() / "bad_orders.txt").string()}, 2, "bad_orders.txt:2:"},
         {{"--scenario", "walk", "--state-log", (dir.path() / "no" / "such" / "s.txt").string()}, 2, "cannot write"},
     };
+    test::copy_demo_data(dir.path());
     for (const Case& c : cases) {
         const test::ProgramRun run = vtsim(dir, c.args);
         EXPECT_EQ(run.exit_code, c.exit_code) << c.message << "\n" << run.err;
-        EXPECT_EQ(run.out, "") << c.message;
+        if (c.args.size() < 6) {
+            EXPECT_EQ(run.out, "") << c.message;  // the last row ran its five ticks
+        }
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     }
     const test::ProgramRun missing = test::run_built_program(
         "vtsim", {"--program-dir", (dir.path() / "gone").string(), "--scenario", "walk"}, dir.path() / "config", dir.path());
     EXPECT_EQ(missing.exit_code, 2) << missing.err;
+    EXPECT_NE(missing.err.find("does not exist"), std::string::npos) << missing.err;
+    const test::ProgramRun file = test::run_built_program(
+        "vtsim", {"--program-dir", (dir.path() / "bad_orders.txt").string(), "--scenario", "walk"}, dir.path() / "config",
+        dir.path());
+    EXPECT_EQ(file.exit_code, 2) << file.err;
+    EXPECT_NE(file.err.find("is not a folder"), std::string::npos) << file.err;
+}
+
+// A mission by its folder runs as its built-in scenario does and stops at its end with one line
+// saying how it ended: no repeated lines after it.
+TEST(Vtsim, AMissionRunsByNameAndStopsAtItsEnd) {
+    test::TempDir dir;
+    test::copy_demo_data(dir.path());
+    const test::ProgramRun scenario = vtsim(dir, {"--scenario", "demo1", "--ticks", "3000"});
+    const test::ProgramRun mission = vtsim(dir, {"--mission", "Demo1", "--ticks", "3000"});
+    ASSERT_EQ(mission.exit_code, 0) << mission.err;
+    EXPECT_EQ(mission.out, scenario.out);
+    EXPECT_EQ(mission.err, scenario.err);
+    const std::vector<std::string> lines = lines_of(mission.out);
+    ASSERT_GT(lines.size(), 100u);
+    ASSERT_LT(lines.size(), 3000u);  // Demo1 is won before
+    EXPECT_EQ(mission.err, "vtsim: the mission ended at tick " + std::to_string(lines.size()) + ": won\n");
+    for (size_t i = 0; i < lines.size(); ++i) {
+        char expected_tick[24];
+        std::snprintf(expected_tick, sizeof expected_tick, "%06zu ", i + 1);
+        ASSERT_EQ(lines[i].substr(0, 7), expected_tick);
+    }
+}
+
+// A game saved at a tick and loaded again goes on as the game that saved, from the command line.
+TEST(Vtsim, ASavedGameLoadsAndContinuesAsTheGameThatSaved) {
+    test::TempDir dir;
+    test::copy_demo_data(dir.path());
+    constexpr int at = 300, after = 150;
+    const test::ProgramRun saving =
+        vtsim(dir, {"--mission", "Battle", "--ticks", std::to_string(at + after), "--save-at", std::to_string(at), "mid"});
+    ASSERT_EQ(saving.exit_code, 0) << saving.err;
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "UserProfiles" / "normal" / "vtsim" / "GameSaves" / "mid.vtp"));
+    const test::ProgramRun loaded = vtsim(dir, {"--load", "mid", "--ticks", std::to_string(after)});
+    ASSERT_EQ(loaded.exit_code, 0) << loaded.err;
+    const std::vector<std::string> full = lines_of(saving.out), rest = lines_of(loaded.out);
+    ASSERT_EQ(full.size(), static_cast<size_t>(at + after));
+    EXPECT_EQ(rest, std::vector<std::string>(full.begin() + at, full.end()));
 }
 
 }  // namespace

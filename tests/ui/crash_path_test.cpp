@@ -76,8 +76,7 @@ TEST(CrashPath, AGoodStartWritesNoReport) {
     RunResult r = run_program("VntaFull", dir.path(), dir.path() / "config", {});
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_FALSE(fs::exists(dir.path() / "Error_Logs"));
-    EXPECT_TRUE(fs::is_directory(dir.path() / "debug"));  // made at start, empty until a line comes
-    EXPECT_TRUE(fs::is_empty(dir.path() / "debug"));
+    EXPECT_FALSE(fs::exists(dir.path() / "debug"));  // made only when a line comes
     // With "LOG" the data start-up's lines come.
     r = run_program("VntaFull", dir.path(), dir.path() / "config", {"LOG"});
     EXPECT_EQ(r.exit_code, 0) << r.err;

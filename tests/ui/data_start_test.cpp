@@ -45,6 +45,7 @@ TEST(DataStart, ProgramsStartOnTheDemoDataAndNeedTheirPaks) {
         {"VntaDedicated", {}, "Data3.vtp", fatal_exit_code, {}, "File not found: {dir}/Data3.vtp"},
         {"VntaFull", {"mod", "../testmod"}, nullptr, fatal_exit_code, {},
          "Invalid mod name \"../testmod\": the name of a folder in \"mods\" is required"},
+        {"VntaFull", {"mod", "nosuchmod"}, nullptr, fatal_exit_code, {}, "mod nosuchmod: no mod folder {dir}/mods/nosuchmod"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.program) + (c.removed ? std::string(" without ") + c.removed : ""));

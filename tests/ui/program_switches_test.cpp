@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ TEST(ProgramSwitches, OwnSwitchesAreTakenOutAndOthersRefused) {
     test::TempDir dir(true);  // restores the program folder afterwards
     const std::string folder = dir.path().string();
     const std::string missing = (dir.path() / "no" / "such").string();
+    const std::string afile = (dir.path() / "plain.txt").string();
+    { std::ofstream(afile) << "x"; }
     struct Case {
         std::vector<std::string> args;
         int code;
@@ -36,6 +39,8 @@ TEST(ProgramSwitches, OwnSwitchesAreTakenOutAndOthersRefused) {
         {{"--program-dir", folder, "--"}, 2, {}, "", "unknown switch --"},
         {{"--program-dir", missing}, 2, {}, "", "VntaFull: the program folder " + missing + " does not exist"},
         {{"--program-dir"}, 2, {}, "", "--program-dir needs a folder"},
+        {{"--program-dir", afile}, 2, {}, "", "VntaFull: the program folder " + afile + " is not a folder"},
+        {{"--program-dir", folder, "--program-dir=" + folder}, 2, {}, "", "VntaFull: --program-dir is given twice"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));

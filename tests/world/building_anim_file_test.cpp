@@ -106,8 +106,7 @@ TEST(BuildingAnimFile, TruncatedFilesAreRefused) {
     const std::string bytes = write(read_building_anim_source(source_text));
     for (size_t size = 0; size < bytes.size(); ++size) {
         const std::string message = refusal(std::string_view(bytes).substr(0, size));
-        if (size < 4) EXPECT_EQ(message, "error: missing buildings_anim.bin") << size;
-        else EXPECT_TRUE(message.starts_with("error: damaged buildings_anim.bin: truncated")) << size << message;
+        EXPECT_TRUE(message.starts_with("error: damaged buildings_anim.bin: truncated")) << size << message;
     }
     // Padding after the last building is no damage: the file reads as without it.
     const auto padded = read_building_anim_file(bytes + std::string(16, '\0'), 100);
@@ -147,7 +146,7 @@ TEST(BuildingAnimFile, InconsistentFilesAreRefused) {
     }
     std::string version3 = good;
     store_u32le(version3.data(), 3);
-    EXPECT_EQ(refusal(version3, 2), "error: missing buildings_anim.bin");
+    EXPECT_EQ(refusal(version3, 2), "error: damaged buildings_anim.bin: version 3, 4 expected");
     // A count of 0 or less gives no buildings; a negative item count no items.
     std::string none = good.substr(0, 4);
     append_u16le(none, static_cast<uint16_t>(-1));

@@ -216,7 +216,9 @@ TEST_F(BuildingAnimSection, MissingWrongVersionAndOversizedFilesFail) {
     std::string version3 = write_building_anim_file({});
     version3[0] = 3;
     dir_.write("data/gameinit/buildings_anim.bin", version3);
-    EXPECT_EQ(read_result(section).message, "error: missing buildings_anim.bin");
+    EXPECT_EQ(read_result(section).message, "error: damaged buildings_anim.bin: version 3, 4 expected");
+    dir_.write("data/gameinit/buildings_anim.bin", "\x04");
+    EXPECT_EQ(read_result(section).message, "error: damaged buildings_anim.bin: truncated at the version");
 
     write_anim(std::vector<tbuildinganimation>(101));
     EXPECT_EQ(read_result(section).message,

@@ -67,9 +67,12 @@ TEST_F(DefinitionGrammar, MalformedInputs) {
     };
     const Case cases[] = {
         // The grammar. An unknown section's line is the one just after its word was read: a word
-        // that ends its line reports the next line.
+        // that ends its line reports the next line, whatever the line ends (CR LF, LF, CR).
         {"GAMEINIT\r\nFOO\r\nbar", ReadResult::read, "Unknown identifier FOO (at line 3)"},
+        {"GAMEINIT\nFOO\nbar", ReadResult::read, "Unknown identifier FOO (at line 3)"},
+        {"GAMEINIT\n\n\rFOO\rbar", ReadResult::read, "Unknown identifier FOO (at line 5)"},
         {"GAMEINIT FOO\r\n\r\nbar", ReadResult::read, "Unknown identifier FOO (at line 2)"},
+        {"GAMEINIT FOO\n\nbar", ReadResult::read, "Unknown identifier FOO (at line 2)"},
         {"GAMEINIT\r\nSIDES END_OF_SIDES\r\n", ReadResult::read, "Unknown identifier <end of file> (at line 3)"},
         {"GAMEINIT\r\nSIDES\r\n SIDE 1\r\n WHAT\r\nEND_OF_SIDES", ReadResult::read,
          "Unexpected identifier WHAT in SIDES (at line 5)"},
@@ -103,6 +106,7 @@ TEST_F(DefinitionGrammar, MalformedInputs) {
         {gameinit("SIDES SIDE 1 DEFAULT_NATION 4"), ReadResult::read,
          "DEFAULT_NATION 4 out of range in SIDES (at line 1)"},
         {"GAMEINIT\r\nGROUNDS\r\nGROUND 0\r\n", ReadResult::read, "GROUND 0 out of range in GROUNDS (at line 4)"},
+        {"GAMEINIT\nGROUNDS\nGROUND 0\n", ReadResult::read, "GROUND 0 out of range in GROUNDS (at line 4)"},
         {gameinit("GROUNDS GROUND 21"), ReadResult::read, "GROUND 21 out of range in GROUNDS (at line 1)"},
         {gameinit("GRASS GRASS_TYPE 11"), ReadResult::read, "GRASS_TYPE 11 out of range in GRASS (at line 1)"},
         {gameinit("GRASS GRASS_TYPE 1 UNTRAMPLED 17"), ReadResult::read,

@@ -8,6 +8,7 @@
 // exit code 2.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/error.hpp"
 #include "platform/files.hpp"
@@ -17,10 +18,11 @@
 using namespace vnta;
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: vtanim <buildings_anim.txt> <buildings_anim.bin>\n");
-        return 2;
-    }
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (auto code = tools::help_or_version("vtanim", args, "usage: vtanim <buildings_anim.txt> <buildings_anim.bin>\n"
+                                                           "       vtanim --help | --version\n"))
+        return *code;
+    if (args.size() != 2) return tools::usage_error("vtanim", "a source and an output file are required");
     const std::string source = argv[1];
     return tools::run_tool("vtanim", [&] {
         try {

@@ -32,12 +32,10 @@ public:
     using Exception::Exception;
 };
 
-int usage() {
-    std::fprintf(stderr,
-                 "usage: vtexts bin <source.txt> <texts.bin>\n"
-                 "       vtexts wri <source.txt> <file.wri>\n");
-    return 2;
-}
+constexpr const char* usage_text =
+    "usage: vtexts bin <source.txt> <texts.bin>\n"
+    "       vtexts wri <source.txt> <file.wri>\n"
+    "       vtexts --help | --version\n";
 
 std::string_view trim(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -123,7 +121,10 @@ std::string wri_image(const std::map<int32_t, std::u16string>& texts, const std:
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() != 3 || (args[0] != "bin" && args[0] != "wri")) return usage();
+    if (auto code = tools::help_or_version("vtexts", args, usage_text)) return *code;
+    if (args.empty() || (args[0] != "bin" && args[0] != "wri"))
+        return tools::usage_error("vtexts", args.empty() ? "a command is required" : "unknown command " + args[0]);
+    if (args.size() != 3) return tools::usage_error("vtexts", args[0] + " needs a source and an output file");
     return tools::run_tool("vtexts", [&] {
         const bool bin = args[0] == "bin";
         const auto texts = read_source(args[1], bin ? 1 : 0);

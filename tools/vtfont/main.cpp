@@ -171,11 +171,12 @@ std::string font_bytes(const Sheet& sheet) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (auto code = vnta::tools::help_or_version("vtfont", args, "usage: vtfont SHEET OUTPUT_FOLDER\n"
+                                                                 "       vtfont --help | --version\n"))
+        return *code;
+    if (args.size() != 2) return vnta::tools::usage_error("vtfont", "a sheet and an output folder are required");
     return vnta::tools::run_tool("vtfont", [&] {
-        if (argc != 3) {
-            std::fprintf(stderr, "usage: vtfont SHEET OUTPUT_FOLDER\n");
-            return 1;
-        }
         const auto text = vnta::platform::read_file(argv[1]);
         if (!text) throw Exception(std::string("cannot read ") + argv[1]);
         const Sheet sheet = read_sheet(*text);

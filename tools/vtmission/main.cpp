@@ -8,7 +8,7 @@
 //                                              writes code.bin and crc.bin
 //
 // The map is made from a fixed seed, so the files are the same on every build. Errors go to
-// stderr: exit 1 for a usage error, 2 for a failure.
+// stderr as one line: exit 2 for a usage error and for a failure.
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -46,12 +46,10 @@ namespace {
 using namespace vnta;
 
 constexpr const char* usage_text =
-    "usage: vtmission [--program-dir D] map|bin|compile NAME\n";
+    "usage: vtmission [--program-dir D] map|bin|compile NAME\n"
+    "       vtmission --help | --version\n";
 
-int usage(const std::string& message) {
-    std::fprintf(stderr, "vtmission: %s\n%s", message.c_str(), usage_text);
-    return 1;
-}
+int usage(const std::string& message) { return tools::usage_error("vtmission", message); }
 
 void fail(const std::string& message) { throw Exception(message); }
 
@@ -360,9 +358,11 @@ void start() {
 
 int run(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (auto code = tools::help_or_version("vtmission", args, usage_text)) return *code;
     std::string error;
     if (!platform::take_program_dir_switch(args, error)) return usage(error);
     if (args.size() != 2) return usage("a command and a mission name are required");
+    if (const std::string problem = platform::program_dir_problem(); !problem.empty()) fail(problem);
     const std::string& command = args[0];
     const std::string& name = args[1];
     require_mission_name(name);

@@ -12,7 +12,7 @@
 // regular file, a name over 127 bytes, "^" in the path) and every folder it passed over, and then
 // exits with code 1, as when the pak cannot be written. extract-all writes every entry it can,
 // names each one that failed and then exits with code 1. Usage errors and any other error end
-// with exit code 2.
+// with exit code 2. --help prints the usage, --version the version.
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -33,15 +33,14 @@ using namespace vnta;
 
 namespace {
 
-int usage() {
-    std::fprintf(stderr,
-                 "usage: vtpak build [--no-compression] [--no-scramble] [--official] [--key TEXT] "
-                 "<folder> <pak>\n"
-                 "       vtpak list <pak>\n"
-                 "       vtpak extract <pak> <name> <file>\n"
-                 "       vtpak extract-all <pak> <folder>\n");
-    return 2;
-}
+constexpr const char* usage_text =
+    "usage: vtpak build [--no-compression] [--no-scramble] [--official] [--key TEXT] <folder> <pak>\n"
+    "       vtpak list <pak>\n"
+    "       vtpak extract <pak> <name> <file>\n"
+    "       vtpak extract-all <pak> <folder>\n"
+    "       vtpak --help | --version\n";
+
+int usage(const std::string& what) { return tools::usage_error("vtpak", what); }
 
 // The pak argument as TPak takes it: "|" + the absolute path without the ".vtp" extension.
 std::string pak_argument(const std::string& path) {
@@ -82,9 +81,10 @@ int build(std::vector<std::string> args) {
         else if (args[i] == "--no-scramble") no_scramble = true;
         else if (args[i] == "--official") official = true;
         else if (args[i] == "--key" && i + 1 < args.size()) key = args[++i];
+        else if (args[i].starts_with("--")) return usage("unknown or incomplete switch " + args[i]);
         else paths.push_back(args[i]);
     }
-    if (paths.size() != 2) return usage();
+    if (paths.size() != 2) return usage("build needs a folder and a pak");
     if (!platform::folder_exists(paths[0])) {
         std::fprintf(stderr, "vtpak: no folder %s\n", paths[0].c_str());
         return 1;
@@ -171,7 +171,8 @@ int extract_all(const std::string& path, const std::string& folder) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty()) return usage();
+    if (auto code = tools::help_or_version("vtpak", args, usage_text)) return *code;
+    if (args.empty()) return usage("a command is required");
     // No one to ask: a build that cannot create its file is abandoned (Ignore) and fails.
     platform::set_query_hook([](std::u16string_view text, std::u16string_view,
                                 const std::vector<std::u16string>&, int) {
@@ -186,6 +187,8 @@ int main(int argc, char** argv) {
         if (command == "list" && args.size() == 1) return list(args[0]);
         if (command == "extract" && args.size() == 3) return extract(args[0], args[1], args[2]);
         if (command == "extract-all" && args.size() == 2) return extract_all(args[0], args[1]);
-        return usage();
+        if (command == "list" || command == "extract" || command == "extract-all")
+            return usage("wrong number of arguments for " + command);
+        return usage("unknown command " + command);
     });
 }

@@ -459,13 +459,20 @@ int tga(const fs::path& png, const fs::path& out, int depth) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (auto code = vnta::tools::help_or_version("vtpic", args,
+                                                 "usage: vtpic build MANIFEST OUTDIR\n"
+                                                 "       vtpic scene SCENE OUTDIR\n"
+                                                 "       vtpic tga PNG OUT DEPTH\n"
+                                                 "       vtpic --help | --version\n"))
+        return *code;
+    const std::string command = args.empty() ? std::string() : args[0];
+    if (command != "build" && command != "scene" && command != "tga")
+        return vnta::tools::usage_error("vtpic", command.empty() ? "a command is required" : "unknown command " + command);
+    if (args.size() != (command == "tga" ? 4u : 3u))
+        return vnta::tools::usage_error("vtpic", "wrong number of arguments for " + command);
     return vnta::tools::run_tool("vtpic", [&] {
-        if (argc == 5 && std::string(argv[1]) == "tga") return tga(argv[2], argv[3], std::atoi(argv[4]));
-        if (argc != 4 || (std::string(argv[1]) != "build" && std::string(argv[1]) != "scene")) {
-            std::fprintf(stderr,
-                         "usage: vtpic build MANIFEST OUTDIR | vtpic scene SCENE OUTDIR | vtpic tga PNG OUT DEPTH\n");
-            return 2;
-        }
-        return std::string(argv[1]) == "build" ? build(argv[2], argv[3]) : scene(argv[2], argv[3]);
+        if (command == "tga") return tga(argv[2], argv[3], std::atoi(argv[4]));
+        return command == "build" ? build(argv[2], argv[3]) : scene(argv[2], argv[3]);
     });
 }

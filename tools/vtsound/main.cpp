@@ -157,10 +157,11 @@ std::string wav_file(const SoundLine& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: vtsound <list.txt> <output folder>\n");
-        return 2;
-    }
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (auto code = tools::help_or_version("vtsound", args, "usage: vtsound <list.txt> <output folder>\n"
+                                                            "       vtsound --help | --version\n"))
+        return *code;
+    if (args.size() != 2) return tools::usage_error("vtsound", "a list and an output folder are required");
     const std::string source = argv[1];
     const std::filesystem::path folder = argv[2];
     return tools::run_tool("vtsound", [&] {

@@ -49,10 +49,11 @@ std::string wri_image(std::string_view source) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: vtwri <source.txt> <file.wri>\n");
-        return 2;
-    }
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (auto code = tools::help_or_version("vtwri", args, "usage: vtwri <source.txt> <file.wri>\n"
+                                                          "       vtwri --help | --version\n"))
+        return *code;
+    if (args.size() != 2) return tools::usage_error("vtwri", "a source and an output file are required");
     return tools::run_tool("vtwri", [&] {
         std::optional<std::string> source = platform::read_file(argv[1]);
         if (!source) throw Exception(std::string(argv[1]) + ": no such file");
