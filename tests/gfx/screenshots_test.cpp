@@ -12,9 +12,12 @@
 #include <vector>
 
 #include "base/byte_order.hpp"
+#include "base/data_files.hpp"
 #include "gfx/colour_packing.hpp"
 #include "gfx/surface.hpp"
 #include "platform/files.hpp"
+#include "platform/program_dir.hpp"
+#include "support/demo_data.hpp"
 #include "platform/program_profile.hpp"
 #include "support/temp_dir.hpp"
 #include "support/tga_fixtures.hpp"
@@ -244,6 +247,29 @@ TEST_F(Screenshots, FailuresGiveNoNameAndLeaveNoFile) {
     back_->surface->lost = true;
     EXPECT_FALSE(save_screenshot_tga(false));
     EXPECT_EQ(tga_files(), 0);
+}
+
+// The demo data's four templates pass the check at their sizes.
+TEST(ScreenshotTemplates, DemoData) {
+    const fs::path data = test::demo_data_folder();
+    ASSERT_TRUE(fs::exists(data / "Data1.vtp")) << "no demo data at " << data;
+    const fs::path previous = platform::program_dir();
+    platform::set_program_dir(data);
+    open_data_paks();
+    const struct {
+        bool preview;
+        int32_t screen_width, width, height;
+    } cases[] = {{true, 1024, 160, 120}, {false, 640, 640, 480}, {false, 800, 800, 600}, {false, 1024, 1024, 768}};
+    for (const auto& c : cases) {
+        const auto file = load_data_file(screenshot_template_name(c.preview, c.screen_width));
+        ASSERT_TRUE(file) << c.width;
+        ttga_info info;
+        ASSERT_TRUE(check_screenshot_template(*file, info)) << c.width;
+        EXPECT_EQ(info.width, c.width);
+        EXPECT_EQ(info.height, c.height);
+    }
+    free_data_files();
+    platform::set_program_dir(previous);
 }
 
 }  // namespace
