@@ -1,4 +1,4 @@
-// Fuzzes the BMP reader of the data files. Byte 0 holds flags (bit 0: 5-5-5 display; bit 1: the
+// Fuzzes the BMP reader of the data files (8, 24 and 32 bits, and 16 bits with bit fields). Byte 0 holds flags (bit 0: 5-5-5 display; bit 1: the
 // file is also read through the data layer); the rest is the file. What loads is packed into a
 // surface of the bitmap's size, every scan line read through the palette or the colour bytes.
 #include <cstddef>
@@ -27,6 +27,12 @@ void draw_into_surface(Bitmap& bitmap) {
         const uint8_t* row = bitmap.scan_line(y);
         for (int32_t x = 0; x < bitmap.width(); ++x) {
             const uint8_t* p = row + size_t(x) * size_t(bytes);
+            if (bytes == 2) {  // 16-bit bit fields: the pixel as the file's format holds it
+                const uint16_t v = uint16_t(p[0] | p[1] << 8);
+                const bool file_565 = bitmap.masks[1] == 0x07E0;
+                s.PutPixel(x, y, file_565 == display_565 ? v : file_565 ? pixel_565_to_555(v) : pixel_555_to_565(v));
+                continue;
+            }
             const uint32_t c = bytes == 1 ? bitmap.palette[*p] : uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
             s.PutPixel(x, y, rgb_to_color16(uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)));
         }

@@ -2,6 +2,7 @@
 // An in-memory bitmap as the image loaders and the window records see it: width, height, bits
 // per pixel and scan lines. Rows are stored 4-byte aligned, bottom-up (the last row first, as in
 // BMP files) unless made top-down.
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -27,6 +28,8 @@ public:
     // The colour table of an 8-bit bitmap, as a BMP file stores it: blue in bits 0-7, green in
     // bits 8-15, red in bits 16-23. Empty for other depths.
     std::vector<uint32_t> palette;
+    // The red, green and blue masks of a 16-bit bitmap (5-6-5 or 5-5-5), as its file gives them.
+    std::array<uint32_t, 3> masks{};
 
     int32_t width() const { return width_; }
     int32_t height() const { return height_; }

@@ -9,6 +9,9 @@
 namespace vnta {
 
 int32_t letter_spacing = 1;
+std::array<std::unique_ptr<TDXFont>, 6> ui_fonts;
+
+TDXFont* default_ui_font() { return ui_fonts[1].get(); }
 
 namespace {
 

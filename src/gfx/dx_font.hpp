@@ -22,6 +22,13 @@ namespace vnta {
 // The display sets it.
 extern int32_t letter_spacing;
 
+class TDXFont;
+// The five user-interface fonts, [1] the smallest to [5] the largest ([0] unused); loaded at
+// start-up by the interface fonts (load_ui_fonts), empty before.
+extern std::array<std::unique_ptr<TDXFont>, 6> ui_fonts;
+// Font 1, the font every new surface gets; nil while the fonts are not loaded.
+TDXFont* default_ui_font();
+
 struct tdxglyph {
     int16_t Width = 0;
     int16_t Height = 0;

@@ -145,8 +145,10 @@ std::unique_ptr<Bitmap> decode_bitmap_file(std::string_view file) {
     const int32_t depth = static_cast<int32_t>(u16_at(file, 28));
     const uint32_t compression = u32_at(file, 30);
     uint32_t colours_used = u32_at(file, 46);
-    if (planes != 1 || compression != 0) return nullptr;
-    if (depth != 8 && depth != 24 && depth != 32) return nullptr;
+    if (planes != 1) return nullptr;
+    // 16 bits only with bit fields (the screenshots), every other depth only uncompressed.
+    if (depth == 16 ? compression != 3 : compression != 0) return nullptr;
+    if (depth != 8 && depth != 16 && depth != 24 && depth != 32) return nullptr;
     if (stored_height == INT32_MIN) return nullptr;
     const bool top_down = stored_height < 0;
     const int32_t height = top_down ? -stored_height : stored_height;
@@ -160,6 +162,16 @@ std::unique_ptr<Bitmap> decode_bitmap_file(std::string_view file) {
         if (table + 4ull * colours_used > file.size() || table + 4ull * colours_used > bits_offset) return nullptr;
         bitmap->palette.assign(256, 0);
         for (uint32_t i = 0; i < colours_used; ++i) bitmap->palette[i] = u32_at(file, size_t(table + 4 * i)) & 0xFFFFFFu;
+    }
+    if (depth == 16) {
+        // The three masks follow the 40 bytes of the plain information header (longer headers
+        // hold them in the same place).
+        const uint64_t masks = 14ull + 40;
+        if (masks + 12 > file.size() || masks + 12 > bits_offset) return nullptr;
+        for (size_t i = 0; i < 3; ++i) bitmap->masks[i] = u32_at(file, size_t(masks + 4 * i));
+        const bool is_565 = bitmap->masks == std::array<uint32_t, 3>{0xF800, 0x07E0, 0x001F};
+        const bool is_555 = bitmap->masks == std::array<uint32_t, 3>{0x7C00, 0x03E0, 0x001F};
+        if (!is_565 && !is_555) return nullptr;
     }
     const size_t stride = bitmap->stride();
     if (bits_offset < 14ull + info_size || uint64_t(bits_offset) + uint64_t(stride) * uint64_t(height) > file.size())

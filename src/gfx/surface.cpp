@@ -8,6 +8,7 @@
 #include "base/data_files.hpp"
 #include "base/log_channels.hpp"
 #include "gfx/colour_packing.hpp"
+#include "gfx/dx_font.hpp"
 #include "gfx/image_files.hpp"
 #include "gfx/view_colour_tables.hpp"
 #include "platform/error.hpp"
@@ -21,7 +22,7 @@ std::recursive_mutex surface_mutex;
 TSurf* blank_surface = nullptr;
 std::vector<TSurf*> global_surface_list;
 std::function<void(TSurf& surface, void* owner, bool add)> surface_registration_hook;
-std::function<TDXFont*()> first_ui_font_hook;
+TSurf* back_surface = nullptr;
 
 namespace {
 
@@ -235,7 +236,7 @@ void blt_surface_rect(tmem_surface* destination, int32_t x, int32_t y, tmem_surf
 }
 
 TSurf::TSurf(std::string name_, void* owner_) : owner(owner_), name(std::move(name_)) {
-    if (first_ui_font_hook) font = first_ui_font_hook();
+    font = default_ui_font();
     if (owner) {
         if (surface_registration_hook) surface_registration_hook(*this, owner, true);
     } else {
@@ -263,6 +264,7 @@ TSurf::~TSurf() {
                                   global_surface_list.end());
     }
     if (blank_surface == this) blank_surface = nullptr;
+    if (back_surface == this) back_surface = nullptr;
 }
 
 void TSurf::SetImage(std::string_view file) {

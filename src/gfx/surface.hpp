@@ -81,8 +81,9 @@ extern TSurf* blank_surface;
 extern std::vector<TSurf*> global_surface_list;
 // Registers (add true) or unregisters a surface with its owner control; installed by the toolkit.
 extern std::function<void(TSurf& surface, void* owner, bool add)> surface_registration_hook;
-// The first of the user-interface fonts, nil while they are not loaded; installed by the fonts.
-extern std::function<TDXFont*()> first_ui_font_hook;
+// The display's back surface, the one the screen is composed in (screenshots are taken from it);
+// registered by the display, nil without one.
+extern TSurf* back_surface;
 
 // Unit start: the calling thread becomes the main thread of the surfaces, the interface style 1,
 // and the blank surface is made. close_surfaces frees the blank surface.
@@ -116,7 +117,7 @@ enum : uint32_t {
 
 class TSurf {
 public:
-    // Create: colour key -1, the first interface font; registered with the owner through
+    // Create: colour key -1, the first interface font (default_ui_font); registered with the owner through
     // surface_registration_hook, or in global_surface_list without one.
     explicit TSurf(std::string name, void* owner = nullptr);
     ~TSurf();
@@ -162,6 +163,14 @@ public:
     // are left out.
     int32_t StretchDraw(int32_t x, int32_t y, int32_t w, int32_t h, TSurf* source, int32_t sx, int32_t sy, int32_t sw,
                         int32_t sh);
+
+    // Text, gauges and lines (surface_text.hpp describes them; defined in surface_text.cpp).
+    void TextOut(int32_t x, int32_t y, int32_t right, int32_t bottom, uint32_t flags, std::u16string_view text,
+                 int32_t text_colour, int32_t shortcut_colour, int32_t back_colour);
+    void DrawTextLine(int32_t x, int32_t y, int32_t right, int32_t bottom, uint32_t flags, std::u16string_view text,
+                      int32_t text_colour, int32_t shortcut_colour, int32_t back_colour);
+    void DrawGauge(int32_t x, int32_t y, int32_t w, int32_t h, double value);
+    void Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint16_t pixel);
 
     void CreateSurface();
     // Fills from the image (the file given, else read again), else from the backup, else black.

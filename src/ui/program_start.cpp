@@ -25,6 +25,7 @@
 #include "ui/crash_path.hpp"
 #include "ui/game_state_start.hpp"
 #include "ui/installed_language_file.hpp"
+#include "ui/ui_fonts.hpp"
 #include "world/definition_loader.hpp"
 
 namespace vnta {
@@ -144,6 +145,12 @@ int run_program(ProgramProfile profile, int argc, char** argv) {
         read_language_dat();
         init_data_files();
         report_loaded_data();
+        // The interface fonts, which every surface and caption draws with: the game and the editor.
+        if (profile != ProgramProfile::server) {
+            load_ui_fonts();
+            std::printf("Fonts: %zu files, font 1 \"%s\" of line height %d\n", font_files.size(),
+                        default_ui_font()->Name.c_str(), default_ui_font()->Height);
+        }
         // Sound output, until the main window starts it: the game only.
         if (profile == ProgramProfile::game) {
             install_sound_hooks();
@@ -158,6 +165,7 @@ int run_program(ProgramProfile profile, int argc, char** argv) {
         std::printf("Definitions: %s\n", definition_summary().c_str());
         free_sound_system();
         clear_sound_hooks();
+        free_ui_fonts();
         free_data_files();
         log_pak_shutdown();
         close_layer_logs();  // the layers still alive at the end
