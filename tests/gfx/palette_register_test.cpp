@@ -183,7 +183,7 @@ TEST_F(PaletteRegister, HugeFactorsStayFinite) {
 
 TEST_F(PaletteRegister, BadNumbersAreReportedWithTheirLine) {
     try {
-        parse_color_profile_text("begin\n? index\nseven", "Missions\\X\\colors.txt");
+        parse_color_profile_text("begin\r\n? index\r\nseven", "Missions\\X\\colors.txt");
         FAIL() << "no error";
     } catch (const EConvertError& e) {
         EXPECT_NE(std::string(e.what()).find("Missions\\X\\colors.txt line 3"), std::string::npos) << e.what();
