@@ -606,6 +606,14 @@ void init_corpse_pictures(tcorpse* c) {
 
 void init_flag_pictures(int32_t n) { prepare_battle_flag_palette(n); }
 
+// Flag n goes: its palette is freed and the palettes of the later flags move down with them.
+void remove_flag_pictures(int32_t n) {
+    if (n < 1 || n > battle_flag_palette_slots) return;
+    free_battle_flag_palette(n);
+    for (int32_t i = n; i < std::min(battle_flag_count, battle_flag_palette_slots); ++i)
+        battle_flag_palettes[size_t(i)] = std::move(battle_flag_palettes[size_t(i + 1)]);
+}
+
 void free_environment_pictures(tenvironment_object*) {
     // The element sets are shared by all elements of a kind and live as long as the tables.
 }
@@ -625,7 +633,7 @@ void install_palette_hooks() {
     corpse_hooks.init_pictures = init_corpse_pictures;
     corpse_hooks.free_pictures = free_corpse_palette;
     battle_flag_hooks.init_pictures = init_flag_pictures;
-    battle_flag_hooks.free_pictures = free_battle_flag_palette;
+    battle_flag_hooks.free_pictures = remove_flag_pictures;
     battle_flag_hooks.prepare_palette = prepare_battle_flag_palette;
     mission_loader_hooks.load_color_profiles = [](std::string_view profile) { load_color_profiles(profile); };
     mission_loader_hooks.rebuild_object_palettes = prepare_all_object_palettes;

@@ -230,5 +230,43 @@ TEST_F(GraphicsSets, AMissionLoadRebuildsProfilesObjectPalettesAndGrassInOrder) 
     unregister_palette(registered);
 }
 
+// The built demo data holds the shared sets the demo draws: cursors, crates, artefacts, flags,
+// craters, selection frames, text boxes and a grass kind with two variants.
+TEST_F(GraphicsSets, TheDemoDataHoldsTheSharedSetsItDraws) {
+    const auto previous = platform::program_dir();
+    platform::set_program_dir(test::demo_data_folder());
+    init_data_files();
+    def_grass.types[1].name = "E(Reeds)";
+    def_grass.types[1].untrampled_count = 2;
+    def_grass.types[1].trampled_count = 0;
+    def_grass.types[1].untrampled[0] = "reeds1";
+    def_grass.types[1].untrampled[1] = "reeds2";
+    load_game_graphics();
+    for (int32_t n : {1, 2, 3, 7, 50}) {
+        SCOPED_TRACE(cursor_names[size_t(n)]);
+        ASSERT_NE(cursor_table[size_t(n)].set, nullptr);
+        EXPECT_GT(cursor_table[size_t(n)].set->Count(), 0);
+        EXPECT_NE(cursor_table[size_t(n)].variants[4], nullptr);
+    }
+    for (const char* name : {"misc\\box1", "misc\\box3", "misc\\art1", "misc\\art5", "misc\\vlajka-vlajka",
+                             "misc\\vlajka-zerd", "misc\\vlajka-vuzud", "misc\\vlajka",
+                             "efects\\craters\\craters_rocket", "efects\\craters\\craters_building_big",
+                             "misc\\selekce\\ramecky", "misc\\textiky"}) {
+        SCOPED_TRACE(name);
+        const tgraphicset& s = shared_sets.at(name);
+        ASSERT_NE(s.set, nullptr);
+        EXPECT_GT(s.set->Count(), 0);
+        EXPECT_NE(s.palette, nullptr);
+    }
+    for (size_t k = 0; k < 2; ++k) {
+        EXPECT_GT(grass_sets[1][1][k]->Count(), 0);
+        EXPECT_NE(grass_palettes[1][1][k][4][4], nullptr);
+    }
+    ASSERT_NE(battle_flag_palette, nullptr);
+    free_game_graphics();
+    free_data_files();
+    platform::set_program_dir(previous);
+}
+
 }  // namespace
 }  // namespace vnta

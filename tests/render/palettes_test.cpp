@@ -342,5 +342,21 @@ TEST_F(SidePalettes, CursorProjectileAndFlagPalettes) {
     battle_flags[2].side = 0;
 }
 
+TEST_F(SidePalettes, RemovedFlagsTakeTheirPalettesAlong) {
+    battle_flag_palette = neutral();
+    install_palette_hooks();
+    init_battle_flags();
+    create_battle_flag(5, 1, 1);
+    create_battle_flag(7, 2, 2);
+    init_battle_flag(1);
+    init_battle_flag(2);
+    EXPECT_TRUE(has_ramp(battle_flag_palettes[1].get(), 1, side5));
+    remove_battle_flag(1);
+    EXPECT_TRUE(has_ramp(battle_flag_palettes[1].get(), 1, side7));
+    EXPECT_EQ(battle_flag_palettes[2], nullptr);
+    clear_palette_hooks();
+    init_battle_flags();
+}
+
 }  // namespace
 }  // namespace vnta
