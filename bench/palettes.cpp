@@ -4,6 +4,8 @@
 // ten grass kinds with four variants in each state.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include "gfx/colour_packing.hpp"
 #include "gfx/palette_register.hpp"
 #include "render/graphics_sets.hpp"
@@ -55,11 +57,21 @@ void fill_units() {
     }
 }
 
+// The share of one 16.7 ms frame that one call takes, in per cent.
+void report_budget(benchmark::State& state, double seconds) {
+    if (state.iterations() > 0)
+        state.counters["frame budget %"] = seconds / double(state.iterations()) / 16.7e-3 * 100.0;
+}
+
 void BM_prepare_all_object_palettes(benchmark::State& state) {
     fill_units();
-    for (auto _ : state) prepare_all_object_palettes();
-    state.counters["frame budget %"] = benchmark::Counter(
-        16.7e-3 / 100.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        prepare_all_object_palettes();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    report_budget(state, seconds);
     free_game_graphics();
 }
 BENCHMARK(BM_prepare_all_object_palettes)->Unit(benchmark::kMillisecond);
@@ -81,9 +93,13 @@ void BM_prepare_grass_palettes(benchmark::State& state) {
             }
         }
     }
-    for (auto _ : state) prepare_grass_palettes();
-    state.counters["frame budget %"] = benchmark::Counter(
-        16.7e-3 / 100.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        prepare_grass_palettes();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    report_budget(state, seconds);
     free_game_graphics();
 }
 BENCHMARK(BM_prepare_grass_palettes)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <unordered_map>
 
 #include "gfx/colour_packing.hpp"
 #include "gfx/layer.hpp"
@@ -188,7 +189,27 @@ void color_ramp(uint16_t* palette, int32_t first, int32_t count, uint32_t colour
     }
 }
 
-void ramp(uint16_t* palette, int32_t r, uint32_t colour) { color_ramp(palette, 24 * (r - 1) + 1, 24, colour, 1.0); }
+void ramp(uint16_t* palette, int32_t r, uint32_t colour) {
+    if (!palette || r < 1 || r > 7) return;
+    // Every caller asks for 24 shades at factor 1, mostly of a few side and personal colours: the
+    // packed shades are kept per colour and display format (a bounded cache, emptied when full).
+    struct cached {
+        bool format_565;
+        std::array<uint16_t, 24> shades;
+    };
+    static std::unordered_map<uint32_t, cached> cache;
+    auto it = cache.find(colour);
+    if (it == cache.end() || it->second.format_565 != display_565) {
+        if (cache.size() >= 4096) cache.clear();
+        cached c{display_565, {}};
+        for (int32_t k = 0; k < 24; ++k) {
+            const auto shade = ramp_shade(colour, k, 24, 1.0);
+            c.shades[size_t(k)] = rgb_to_color16(shade[0], shade[1], shade[2]);
+        }
+        it = cache.insert_or_assign(colour, c).first;
+    }
+    std::copy(it->second.shades.begin(), it->second.shades.end(), palette + 24 * (r - 1) + 1);
+}
 
 int32_t clamp_to_byte(double x) {
     const double v = std::nearbyint(x);

@@ -127,6 +127,12 @@ TEST(ColourRamp, WritesOnlyItsSlotsAndIgnoresMissingPalettes) {
     EXPECT_EQ(p[25], rgb_to_color16(11, 0, 0));
     EXPECT_EQ(p[48], rgb_to_color16(253, 0, 0));
     EXPECT_EQ(p[49], 0);
+    // The same colour again after the display turned 5-5-5: packed in the new format.
+    display_565 = false;
+    ramp(p.get(), 2, 0x0000FF);
+    EXPECT_EQ(p[48], rgb_to_color16(253, 0, 0));
+    EXPECT_NE(p[48], uint16_t(0xF800 | 0));
+    display_565 = true;
     ramp(nullptr, 1, 0xFFFFFF);
     color_ramp(p.get(), 500, 24, 0xFF, 1.0);  // would run past the block: nothing
     EXPECT_EQ(p[511], 0);
