@@ -1418,7 +1418,7 @@ void rebuild_loaded_units() {
                 break;
             case kind_vehicle:
                 update_unit_stats(u);
-                if (unit_hooks.recolor_palettes) unit_hooks.recolor_palettes(u);
+                recolor_unit_palettes(u);
                 break;
             case kind_building: update_unit_stats(u); break;
             default: break;

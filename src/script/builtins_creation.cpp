@@ -289,7 +289,7 @@ bool seat_person(pjednotka person, pjednotka container) {
         if (on_map) vacate_unit_hexes(container, true);
         take_seat();
         container->driver = person;
-        if (unit_hooks.recolor_palettes) unit_hooks.recolor_palettes(container);
+        recolor_unit_palettes(container);
         update_unit_stats(person);
         free_unit_tasks(person);
         update_unit_and_container_stats(container);

@@ -106,7 +106,7 @@ void give_side(pjednotka u, int32_t side) {
     u->side = static_cast<uint8_t>(side);
     u->unsuitable.fill(-1);
     update_unit_stats(u);
-    if (unit_hooks.recolor_palettes) unit_hooks.recolor_palettes(u);
+    recolor_unit_palettes(u);
     if (u->kind == kind_person && unit_hooks.free_unit_image) unit_hooks.free_unit_image(u->id);
     unit_panel_refresh_requested = true;
 }
@@ -179,7 +179,7 @@ void builtin_set_side_base(tzuvevalue& result, const ZuveArguments& args) {
             vacate_unit_hexes(b, true);
             b->side = static_cast<uint8_t>(side);
             update_unit_stats(b);
-            if (unit_hooks.recolor_palettes) unit_hooks.recolor_palettes(b);
+            recolor_unit_palettes(b);
             occupy_unit_hexes(b, true);
         }
         relink_bases();

@@ -309,11 +309,11 @@ void building_changes_side(pjednotka b, int32_t side) {
             pjednotka e = b->extensions[i];
             if (!e) continue;
             replace_building(e, [&] { e->side = static_cast<uint8_t>(side); });
-            if (unit_hooks.recolor_palettes) unit_hooks.recolor_palettes(e);
+            recolor_unit_palettes(e);
         }
     }
     link_buildings_to_bases();
-    if (unit_hooks.recolor_palettes) unit_hooks.recolor_palettes(b);
+    recolor_unit_palettes(b);
     link_factory_extensions(0);
     update_bases(0);
 }
@@ -404,7 +404,7 @@ void take_over_vehicle(pjednotka hacker, pjednotka v) {
     v->state = 3;
     replace_unit_references(v, nullptr);
     renumber_vehicle(v);
-    if (unit_hooks.recolor_palettes) unit_hooks.recolor_palettes(v);
+    recolor_unit_palettes(v);
     update_unit_stats(v);
     Place_unit(v, true);
     free_unit_tasks(v);

@@ -140,7 +140,7 @@ void ahead_hex(pjednotka u, int32_t steps, int32_t& col, int32_t& row) {
 
 // The common end of a taming: values recomputed and back on the map, tasks gone.
 void rejoin_map(pjednotka animal) {
-    if (unit_hooks.recolor_palettes) unit_hooks.recolor_palettes(animal);
+    recolor_unit_palettes(animal);
     update_unit_stats(animal);
     occupy_unit_hexes(animal, true);
     free_unit_tasks(animal);
@@ -571,7 +571,7 @@ void tiger_step(pjednotka t) {
     t->state = 3;
     update_unit_stats(t);
     occupy_unit_hexes(t, true);
-    if (unit_hooks.recolor_palettes) unit_hooks.recolor_palettes(t);
+    recolor_unit_palettes(t);
     show_side_text_message(tamer->side, text_tamed, 3000, 0);
     raise_event_2(zuve_event::TigerTamed, t->id, tamer->id);
     say(2, tamer, 5, 0, 0);

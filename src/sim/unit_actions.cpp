@@ -46,7 +46,7 @@ constexpr int32_t action_anim = 11;
 int32_t wrap6(int32_t d) { return ((d % 6) + 6) % 6; }
 
 void recolor(pjednotka unit) {
-    if (unit_hooks.recolor_palettes) unit_hooks.recolor_palettes(unit);
+    recolor_unit_palettes(unit);
 }
 
 // An action started as the action starters do: begin_action, and the unit busy (state 4).

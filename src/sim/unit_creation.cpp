@@ -71,7 +71,7 @@ tenvironment_object* env_on_hex(int32_t x, int32_t y) {
 
 void prepare_pictures(pjednotka unit) {
     if (creation_hooks.prepare_unit_pictures) creation_hooks.prepare_unit_pictures(unit);
-    if (unit_hooks.recolor_palettes) unit_hooks.recolor_palettes(unit);
+    recolor_unit_palettes(unit);
 }
 
 const tdefbuilding* valid_building_def(int32_t btype) {
@@ -321,7 +321,7 @@ pjednotka create_human(thumancreate& request, bool dead) {
             vehicle->driver = p;
             vehicle->side = p->side;
             update_unit_stats(vehicle);
-            if (unit_hooks.recolor_palettes) unit_hooks.recolor_palettes(vehicle);
+            recolor_unit_palettes(vehicle);
             if (on_map) occupy_unit_hexes(vehicle, true);
             redraw_fog_all();
         }

@@ -74,7 +74,7 @@ void take_off_map(pjednotka obj) {
                 person_in_vehicle = true;
                 c->driver = nullptr;
                 replace_unit_references(c, nullptr);
-                if (unit_hooks.recolor_palettes) unit_hooks.recolor_palettes(c);
+                recolor_unit_palettes(c);
                 update_unit_stats(c);
                 if (c->hp > hranice_umirani) c->dying = 0;
             } else if (c->kind == kind_building) {

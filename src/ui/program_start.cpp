@@ -22,6 +22,8 @@
 #include "platform/files.hpp"
 #include "platform/program_dir.hpp"
 #include "platform/text_encoding.hpp"
+#include "render/graphics_sets.hpp"
+#include "render/palettes.hpp"
 #include "ui/crash_path.hpp"
 #include "ui/game_state_start.hpp"
 #include "ui/installed_language_file.hpp"
@@ -159,6 +161,8 @@ int run_program(ProgramProfile profile, int argc, char** argv) {
             init_sound_output(0);
             start_sound_output();
         }
+        // Pictures and palettes: the game and the editor draw, the server does not.
+        if (profile != ProgramProfile::server) install_palette_hooks();
         // The game definitions, as the game set-up loads them (loading phase 429 first).
         loading_phase_hook(429, u"");
         load_game_definitions();
@@ -166,6 +170,8 @@ int run_program(ProgramProfile profile, int argc, char** argv) {
         free_sound_system();
         clear_sound_hooks();
         free_ui_fonts();
+        free_game_graphics();
+        clear_palette_hooks();
         free_data_files();
         log_pak_shutdown();
         close_layer_logs();  // the layers still alive at the end

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "gfx/picset.hpp"
 #include "world/unit_record.hpp"
 
 namespace vnta {
@@ -29,6 +30,7 @@ struct tcorpse {
     int32_t kind_value = 0;
     int32_t variant = 1;        // picture variant 1..4
     int32_t age = 0;
+    tpalette16 palette;         // its own copy, made and freed by the drawing (corpse_hooks)
     tcorpse* next = nullptr;
 };
 

@@ -234,7 +234,7 @@ void replace_unit_references(pjednotka old_unit, pjednotka new_unit, std::string
                 u->tamer = old_unit->driver;
             } else if (!alive(old_unit)) {
                 u->tamer = nullptr;
-                if (unit_hooks.recolor_palettes) unit_hooks.recolor_palettes(u);
+                recolor_unit_palettes(u);
             }
         }
         if (u->kind == kind_person && u->mode_x == -1 && u->mode_y == old_unit->id) {

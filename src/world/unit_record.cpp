@@ -47,6 +47,12 @@ tclovek scratch_person = fresh_record(kind_person);
 tclovek scratch_vehicle = fresh_record(kind_vehicle);
 tclovek scratch_building = fresh_record(kind_building);
 tunithooks unit_hooks;
+
+void recolor_unit_palettes(pjednotka unit) {
+    if (!unit) return;
+    unit->palettes_changed = 1;
+    if (unit_hooks.recolor_palettes) unit_hooks.recolor_palettes(unit);
+}
 void (*unit_removed_hook)(pjednotka unit) = nullptr;
 
 namespace {

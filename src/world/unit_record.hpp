@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "gfx/picset.hpp"
 #include "world/shape.hpp"
 
 namespace vnta {
@@ -333,6 +334,25 @@ struct tclovek {
     std::string advantage;                // up to 9 characters
     uint8_t low_power_flag = 0;
     int32_t shown_hp = 0;
+
+    // ---- Palettes (drawing) ----
+    // Set by every recolouring of the unit's palettes, in every program (recolor_unit_palettes);
+    // object drawing redraws the unit's picture while it is set and clears it after each pass.
+    uint8_t palettes_changed = 0;
+    // The unit's own side-coloured copies of its picture sets' palettes, made and freed by the
+    // drawing through creation_hooks.prepare_unit_pictures and unit_hooks.free_unit_pictures;
+    // nil in the dedicated server and wherever no picture is loaded.
+    tpalette16 body_palette;     // person
+    tpalette16 head_palette;
+    tpalette16 fall_palette;
+    tpalette16 dummy_palette;
+    tpalette16 chassis_palette;  // vehicle
+    tpalette16 engine_palette;
+    tpalette16 control_palette;
+    tpalette16 weapon_palette;   // a vehicle's or a building's weapon
+    tpalette16 building_palette;
+    std::array<tpalette16, 4> anim_palettes;  // 1..3
+    std::array<tpalette16, 3> part_palettes;  // 1..2
 };
 
 using pjednotka = tclovek*;
@@ -405,6 +425,11 @@ struct tunithooks {
     void (*free_ground_spots)() = nullptr;
 };
 extern tunithooks unit_hooks;
+
+// Every recolouring of a unit's palettes goes through here: the unit's palettes_changed is set
+// (also where no drawing is installed, so every program keeps the flag alike), then
+// unit_hooks.recolor_palettes runs. Nothing for nil.
+void recolor_unit_palettes(pjednotka unit);
 
 // Called for a unit that is being removed (the game-screen input deselects it).
 extern void (*unit_removed_hook)(pjednotka unit);
