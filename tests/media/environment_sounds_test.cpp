@@ -123,7 +123,9 @@ TEST_F(EnvironmentSounds, TheStepPlaysItsSoundsAtHexesAndDrawsOnlyFromStream18) 
     }
     EXPECT_EQ(heard, 20);  // every candidate hex lies on the water
     for (int s = 1; s <= random_stream_count; ++s)
-        if (s != 18) EXPECT_EQ(random_seeds[static_cast<size_t>(s)], streams[static_cast<size_t>(s)]) << s;
+        if (s != 18) {
+            EXPECT_EQ(random_seeds[static_cast<size_t>(s)], streams[static_cast<size_t>(s)]) << s;
+        }
     EXPECT_NE(random_seeds[18], streams[18]);
     // Rate 0: nothing.
     load_environment_sounds_text("MAP Am05cont WATER 0 1 Wave -1", "Am05cont");

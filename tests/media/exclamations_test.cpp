@@ -245,7 +245,9 @@ TEST_F(Exclamations, VariantsFollowTheirCountsOnStream7) {
     EXPECT_EQ(pick_exclamation_variant(1), 1);
     EXPECT_EQ(pick_exclamation_variant(four_variants), 0);
     for (int s = 1; s <= random_stream_count; ++s)
-        if (s != 7) EXPECT_EQ(random_seeds[static_cast<size_t>(s)], streams[static_cast<size_t>(s)]) << s;
+        if (s != 7) {
+            EXPECT_EQ(random_seeds[static_cast<size_t>(s)], streams[static_cast<size_t>(s)]) << s;
+        }
     // Four variant blocks never speak.
     pjednotka p = speaker();
     for (int i = 0; i < 20; ++i) speak_exclamation(four_variants, p, true);

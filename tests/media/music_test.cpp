@@ -161,7 +161,8 @@ TEST_F(Music, ClassFiveLoopsAndANamedTrackFadesAfter101StepsOfAnotherClass) {
     music_wanted_class = music_recon;  // what the automatic class asked for last
     const int32_t named = music_sound;
     EXPECT_EQ(music_playing_class, music_menu);
-    EXPECT_TRUE(fading(theme) || !sound_system->IsPlaying(theme));
+    pass();
+    EXPECT_TRUE(fading(theme));
     for (int i = 0; i < 100; ++i) step();
     EXPECT_EQ(music_sound, named);
     EXPECT_TRUE(music_requested_name.empty());
@@ -266,7 +267,9 @@ TEST_F(Music, EachTrackChoiceDrawsOnceFromStream18) {
     EXPECT_EQ(choose_music_track(music_combat, 3), "");
     EXPECT_EQ(random_seeds[18], before);
     for (int s = 1; s <= random_stream_count; ++s) {
-        if (s != 18) EXPECT_EQ(random_seeds[static_cast<size_t>(s)], others[static_cast<size_t>(s)]) << s;
+        if (s != 18) {
+            EXPECT_EQ(random_seeds[static_cast<size_t>(s)], others[static_cast<size_t>(s)]) << s;
+        }
     }
 }
 

@@ -264,21 +264,24 @@ TEST_F(UnitSounds, TheListenerFollowsTheViewAndFallsSilentWhilePaused) {
 // An area sound is 1 dB louder for each hex its area comes closer to the view centre.
 TEST_F(UnitSounds, AreaSoundsLoopAndGetLouderAsTheViewComesCloser) {
     with_files({"Effects\\Nature\\water.wav"});
-    test::make_box_area(20, 20, 3, 3);
+    const int32_t first = map_geometry->hex_first_col[21];
+    test::make_box_area(first + 20, 20, 3, 3);
     start_area_sound(1, "Effects\\Nature\\water.wav");
     ASSERT_EQ(area_sounds.size(), 1u);
     const int32_t id = area_sounds[0].first;
     pass();
     EXPECT_EQ(channel(id)->volume_offset, -10000);
     int32_t last = -20000;
-    for (int32_t col : {5, 8, 11}) {
+    for (int32_t col : {first + 5, first + 8, first + 11}) {
         int32_t x = 0, y = 0;
         hex_screen_xy(col, 21, x, y);
         view = {x - 320, y - 240, 640, 480, 640, 480};
         update_sound_listener(false);
         pass();
         const int32_t volume = channel(id)->volume_offset;
-        if (last != -20000) EXPECT_EQ(volume - last, 300);  // three hexes closer: 3 dB
+        if (last != -20000) {
+            EXPECT_EQ(volume - last, 300);  // three hexes closer: 3 dB
+        }
         last = volume;
     }
     run(44100);
