@@ -498,7 +498,10 @@ void apply_damage(pjednotka u, int32_t a, int32_t b, bool stun) {
     }
     if (u->kind != kind_person) return;
     if (old >= hranice_umirani && u->hp < hranice_umirani) {
+        // The dying line is said even while bulk operations mute the others.
+        forced_wound_flag = 1;
         speak(u, 7, 18, true);
+        forced_wound_flag = 0;
     } else if (!reactions_suppressed && (old > hranice_umirani || stim_keeps_up(u)) && a >= 10 && random_stream_7(250) < a) {
         if (random_stream_7(100) < 30) {
             speak(u, 7, 3, false);

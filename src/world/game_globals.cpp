@@ -17,6 +17,8 @@ uint8_t your_side = 0;
 std::array<int32_t, 9> side_fog{0, 1, 2, 3, 4, 5, 6, 7, 8};
 std::array<uint8_t, 9> side_shown{};
 bool editor_edit_mode = false;
+uint8_t bulk_mute_flag = 0;
+uint8_t forced_wound_flag = 0;
 int32_t paused_game_speed = 4;
 
 namespace {

@@ -34,6 +34,10 @@ extern std::array<uint8_t, 9> side_shown;
 // Set by the editor while it is in its edit mode (not while a mission is test-played); the view
 // then uses the first width/height pair and the map's full pixel rectangle.
 extern bool editor_edit_mode;
+// The two mute gates of spoken exclamations: set while many units are made, loaded, hurt or
+// selected at once (nobody speaks), and around a forced wound line (said even then).
+extern uint8_t bulk_mute_flag;
+extern uint8_t forced_wound_flag;
 
 // side_fog's start values: each side uses its own sight (init_game_state).
 void init_side_fog();

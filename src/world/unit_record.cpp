@@ -211,7 +211,7 @@ std::unique_ptr<tclovek> new_unit_record(const tunitcreate& request, uint8_t kin
     u->spare_byte_32 = 32;
     u->spare_byte_255 = 255;
     u->spare_long_minus_1000 = -1000;
-    u->spare_minus_1.fill(-1);
+    u->sound_slots.fill(-1);
     return owned;
 }
 

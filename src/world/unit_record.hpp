@@ -209,7 +209,11 @@ struct tclovek {
     uint8_t spare_byte_32 = 0;               // 32
     uint8_t spare_byte_255 = 0;              // 255
     int32_t spare_long_minus_1000 = 0;       // -1000
-    std::array<int32_t, 4> spare_minus_1{};  // -1 each
+    // The unit's four sound slots (sound ids of the sound system, -1 empty): 0 a person's speech,
+    // a vehicle's engine loop or a building's work sound; 1 weapon sounds; 2 special sounds and a
+    // selected vehicle's control reply; 3 the looping weapon-select sounds. Presentation only:
+    // neither saved nor part of the sync checksum.
+    std::array<int32_t, 4> sound_slots{};  // -1 each
     std::array<uint8_t, 32> spare_block{};
     // Simulation state kept by the unit step and the actions.
     tclovek* attack_target = nullptr;

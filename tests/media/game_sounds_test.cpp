@@ -10,6 +10,13 @@
 #include "script/script_presentation.hpp"
 #include "zuve/script_threads.hpp"
 #include "sim/unit_info_texts.hpp"
+#include "save/game_start.hpp"
+#include "sim/experience.hpp"
+#include "sim/hits.hpp"
+#include "sim/presentation_hooks.hpp"
+#include "sim/sight.hpp"
+#include "sim/step_setup.hpp"
+#include "sim/weapon_use.hpp"
 
 namespace vnta {
 namespace {
@@ -85,6 +92,30 @@ TEST_F(GameSounds, StartUpReadsTheSettingsAndDisabledSoundsOpenNoDevice) {
     EXPECT_EQ(VolumeEffects, -500);
     EXPECT_EQ(VolumeSpeech, -100);
     ::unsetenv("VNTA_CONFIG_HOME");
+}
+
+// Every entry through which the core asks for a sound is filled by install_sound_hooks and
+// emptied again by clear_sound_hooks, so the server and vtsim, which never install them, stay
+// soundless.
+TEST_F(GameSounds, InstallFillsEveryCoreSoundHookAndClearEmptiesThem) {
+    const auto filled = [] {
+        return std::vector<bool>{
+            bool(presentation_hooks.play_unit_exclamation), bool(presentation_hooks.update_music),
+            bool(presentation_hooks.environment_sound_step), bool(presentation_hooks.stop_current_speech),
+            bool(presentation_hooks.update_speech_title), bool(weapon_sound_hooks.play_person_weapon_sound),
+            bool(weapon_sound_hooks.play_vehicle_sound), bool(weapon_sound_hooks.play_vehicle_engine_sound),
+            bool(weapon_sound_hooks.stop_vehicle_weapon_sound), bool(weapon_sound_hooks.play_turret_weapon_sound),
+            bool(hit_hooks.reaction), bool(hit_hooks.special_sound), bool(hit_hooks.voice_playing),
+            bool(hit_hooks.building_sounds), bool(sight_hooks.exclamation), bool(unit_step_hooks.exclamation),
+            bool(unit_step_hooks.detection_sound), bool(person_reaction_hook), bool(unit_hooks.cancel_unit_sounds),
+            bool(game_start_hooks.area_sound), bool(game_start_hooks.close_presentation),
+            bool(mission_loader_hooks.load_env_sounds_for_map), bool(zuve_presentation_hooks.speak_line),
+            bool(zuve_presentation_hooks.play_radio_click), bool(zuve_presentation_hooks.music_is_playing)};
+    };
+    install_sound_hooks();
+    for (bool b : filled()) EXPECT_TRUE(b);
+    clear_sound_hooks();
+    for (bool b : filled()) EXPECT_FALSE(b);
 }
 
 }  // namespace

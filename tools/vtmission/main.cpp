@@ -343,6 +343,9 @@ constexpr tmissionmap mission_maps[] = {
     {"Demo1", [] {
          make_ground();
          make_units();
+         // The pond's looping water sound: an area whose name carries the area-sound marker.
+         areas[1] = box_area("#SND#water.wav", 27, 33, 17, 23);
+         area_count = 1;
      }},
     {"Battle", &make_battle},
     {"Skirmish", &make_skirmish},
