@@ -20,7 +20,9 @@
 #include "world/hex_geometry.hpp"
 #include "world/map_geometry.hpp"
 #include "world/unit_constants.hpp"
+#include "world/unit_grid.hpp"
 #include "world/unit_predicates.hpp"
+#include "world/sight_tables.hpp"
 #include "sim/unit_stats.hpp"
 
 namespace vnta {
@@ -48,6 +50,19 @@ int32_t byte_of(int32_t v) { return std::clamp(v, 0, 255); }
 // Kinds whose reach is tested against the unit standing on the hex, with the line of fire.
 bool fires_along_line(int32_t kind) { return kind == 1 || kind == 2 || kind == 3 || kind == 5 || kind == 8; }
 bool contact_weapon(int32_t kind) { return kind == 11 || kind == 12 || kind == 19 || kind == 26; }
+
+// The fine distance (sight_step units) of an offset of n hexes is never below n * 74.47 (a hex's
+// inner radius, 86 * sqrt(3) / 2) less the rounding: n * 74 never exceeds it by more than 1.
+constexpr int32_t fine_per_hex_at_least = 74;
+
+// The farthest fine distance at which the line-of-fire rules let a weapon of this range hit, the
+// shooter standing `climb` above the target's hex.
+int32_t fire_reach_fine(int32_t max_range, int32_t climb) {
+    const int64_t r = int64_t(max_range) * sight_step + int64_t(climb) * 24 + 30;
+    return static_cast<int32_t>(std::clamp<int64_t>(r, INT32_MIN / 2, INT32_MAX / 2));
+}
+
+bool beyond_fire_reach(int32_t hexes, int32_t reach_fine) { return int64_t(hexes) * fine_per_hex_at_least > int64_t(reach_fine) + 1; }
 
 // Steps 1 to 4 of the reach test; `target` when a unit is aimed at (else the one on the hex).
 bool reaches(pjednotka u, int32_t col, int32_t row, pjednotka target, int32_t min_range, int32_t max_range) {
@@ -282,7 +297,7 @@ bool can_fire_at(pjednotka u, pjednotka target, int32_t min_range, int32_t max_r
     return test_target(u, target, min_range, max_range);
 }
 
-pjednotka nearest_target(pjednotka u) {
+pjednotka nearest_target_in_table(pjednotka u) {
     if (!u) return nullptr;
     const int32_t own = u->side <= 8 ? u->side : 0;
     const int32_t fog_side = side_fog[static_cast<size_t>(own)];
@@ -304,6 +319,48 @@ pjednotka nearest_target(pjednotka u) {
         best = t;
         best_priority = p;
     }
+    return best;
+}
+
+pjednotka nearest_target(pjednotka u) {
+    if (!u) return nullptr;
+    // A weapon of no kind reaches nothing; a contact weapon's reach test may turn a tiger, so
+    // its candidates come in the table's order, every one.
+    if (u->fire_kind == 0) return nullptr;
+    if (contact_weapon(u->fire_kind)) return nearest_target_in_table(u);
+    const int32_t own = u->side <= 8 ? u->side : 0;
+    const int32_t fog_side = side_fog[static_cast<size_t>(own)];
+    const bool fog_side_ok = fog_side >= 0 && fog_side <= 8;
+    const int32_t own_height = hex_outside_map(u->x, u->y) ? 0 : hex_rows[u->y][u->x].height;
+    // Every hex is at least 0 high, so the climb is at most the unit's own height: the square
+    // of cells to walk.
+    const int32_t reach = std::clamp(
+            static_cast<int32_t>((int64_t(fire_reach_fine(u->fire_max_range, own_height)) + 1) / fine_per_hex_at_least), 0,
+            target_search_reach);
+    // The arg-min over (priority, unit number) of the candidates that pass every test: the
+    // tests skipped for a candidate that cannot win, or cannot be reached, change nothing, so
+    // the choice is the table loop's whatever the order of the walk.
+    pjednotka best = nullptr;
+    int32_t best_priority = 100000;
+    int32_t best_id = -1;
+    for_unit_numbers_near(u->x, u->y, reach, [&](int32_t id) {
+        if (id > jednotky_max_id) return;
+        const pjednotka t = Jednotky[static_cast<size_t>(id)];
+        if (!t || !t->placed || t->x < 0) return;
+        const int32_t distance = hex_distance(u->x, u->y, t->x, t->y);
+        if (distance > reach) return;
+        const int32_t target_height = hex_outside_map(t->x, t->y) ? 0 : hex_rows[t->y][t->x].height;
+        if (beyond_fire_reach(distance, fire_reach_fine(u->fire_max_range, std::max(0, own_height - target_height)))) return;
+        if (is_person(t) && t->inside) return;
+        if (fog_mode == 0 && (!fog_side_ok || t->seen_by[static_cast<size_t>(fog_side)] == 0)) return;
+        if (!is_enemy_of(u, t) && t->unsuitable[static_cast<size_t>(own)] < 0) return;
+        const int32_t p = target_priority(u, t);
+        if (p < 0 || p > best_priority || (p == best_priority && id > best_id)) return;
+        if (is_hiding(t) || !can_attack_target(u, t)) return;
+        best = t;
+        best_priority = p;
+        best_id = id;
+    });
     return best;
 }
 
