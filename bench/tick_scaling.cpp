@@ -39,6 +39,15 @@ double fitted_exponent(double tsize_figures::*field) {
     return n >= 2 && d != 0 ? (n * sxy - sx * sy) / d : 0;
 }
 
+// Printed once, after the last run (the benchmark calls each size several times).
+struct tfinal_print {
+    ~tfinal_print() {
+        if (figures.size() < 2) return;
+        std::printf("fitted exponent over %d..%d units: tick %.2f, target search %.2f\n", figures.begin()->first,
+                    figures.rbegin()->first, fitted_exponent(&tsize_figures::tick), fitted_exponent(&tsize_figures::search));
+    }
+} final_print;
+
 void BM_TickScaling(benchmark::State& state) {
     const auto units = static_cast<int32_t>(state.range(0));
     TestWorld w(vnta::bench::combat_map_width, vnta::bench::combat_map_rows);
@@ -71,7 +80,6 @@ void BM_TickScaling(benchmark::State& state) {
             state.counters["last_doubling_tick"] = f.tick / half->second.tick;
             state.counters["last_doubling_search"] = f.search / half->second.search;
         }
-        std::printf("fitted exponent over 250..2000 units: tick %.2f, target search %.2f\n", tick_exponent, search_exponent);
     }
     vnta::def_upgrades = saved_upgrades;
 }

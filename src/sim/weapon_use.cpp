@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "sim/job_search.hpp"
 #include "sim/action_choice.hpp"
@@ -54,6 +55,13 @@ bool contact_weapon(int32_t kind) { return kind == 11 || kind == 12 || kind == 1
 // The fine distance (sight_step units) of an offset of n hexes is never below n * 74.47 (a hex's
 // inner radius, 86 * sqrt(3) / 2) less the rounding: n * 74 never exceeds it by more than 1.
 constexpr int32_t fine_per_hex_at_least = 74;
+
+// A unit the search may choose, with its priority.
+struct tcandidate {
+    int32_t priority;
+    int32_t id;
+    pjednotka target;
+};
 
 // The farthest fine distance at which the line-of-fire rules let a weapon of this range hit, the
 // shooter standing `climb` above the target's hex.
@@ -337,31 +345,31 @@ pjednotka nearest_target(pjednotka u) {
     const int32_t reach = std::clamp(
             static_cast<int32_t>((int64_t(fire_reach_fine(u->fire_max_range, own_height)) + 1) / fine_per_hex_at_least), 0,
             target_search_reach);
-    // The arg-min over (priority, unit number) of the candidates that pass every test: the
-    // tests skipped for a candidate that cannot win, or cannot be reached, change nothing, so
-    // the choice is the table loop's whatever the order of the walk.
-    pjednotka best = nullptr;
-    int32_t best_priority = 100000;
-    int32_t best_id = -1;
-    for_unit_numbers_near(u->x, u->y, reach, [&](int32_t id) {
-        if (id > jednotky_max_id) return;
-        const pjednotka t = Jednotky[static_cast<size_t>(id)];
+    // The table loop chooses the smallest (priority, unit number) among the candidates that pass
+    // every test. Here the cheap tests sort the candidates out first, and the costly reach test
+    // runs in that order until one passes: the tests are pure, so the choice is the same.
+    static std::vector<tcandidate> candidates;  // main thread only; kept to spare allocations
+    candidates.clear();
+    for_unit_numbers_near(u->x, u->y, reach, [&](const tunitgridentry& e) {
+        const int32_t distance = hex_distance(u->x, u->y, e.x, e.y);
+        if (distance > reach || e.id > jednotky_max_id) return;
+        const pjednotka t = Jednotky[static_cast<size_t>(e.id)];
         if (!t || !t->placed || t->x < 0) return;
-        const int32_t distance = hex_distance(u->x, u->y, t->x, t->y);
-        if (distance > reach) return;
         const int32_t target_height = hex_outside_map(t->x, t->y) ? 0 : hex_rows[t->y][t->x].height;
         if (beyond_fire_reach(distance, fire_reach_fine(u->fire_max_range, std::max(0, own_height - target_height)))) return;
         if (is_person(t) && t->inside) return;
         if (fog_mode == 0 && (!fog_side_ok || t->seen_by[static_cast<size_t>(fog_side)] == 0)) return;
         if (!is_enemy_of(u, t) && t->unsuitable[static_cast<size_t>(own)] < 0) return;
         const int32_t p = target_priority(u, t);
-        if (p < 0 || p > best_priority || (p == best_priority && id > best_id)) return;
-        if (is_hiding(t) || !can_attack_target(u, t)) return;
-        best = t;
-        best_priority = p;
-        best_id = id;
+        if (p < 0 || p >= 100000) return;
+        candidates.push_back({p, e.id, t});
     });
-    return best;
+    std::sort(candidates.begin(), candidates.end(),
+              [](const tcandidate& a, const tcandidate& b) { return a.priority != b.priority ? a.priority < b.priority : a.id < b.id; });
+    for (const tcandidate& c : candidates) {
+        if (!is_hiding(c.target) && can_attack_target(u, c.target)) return c.target;
+    }
+    return nullptr;
 }
 
 void choose_attack(pjednotka u, int32_t mode) {

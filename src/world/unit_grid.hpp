@@ -34,8 +34,15 @@ inline int32_t unit_grid_cell_of(int32_t x, int32_t y) {
     return (y / unit_grid_cell) * unit_grid_columns + x / unit_grid_cell;
 }
 
-// The numbers filed in each cell, ascending; the outside cell last.
-extern std::array<std::vector<int16_t>, unit_grid_outside + 1> unit_grid_cells;
+// One filed unit: its number and where it stands, so that a walk measures distances without
+// reading the records.
+struct tunitgridentry {
+    int16_t id = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+};
+// The units filed in each cell, by ascending number; the outside cell last.
+extern std::array<std::vector<tunitgridentry>, unit_grid_outside + 1> unit_grid_cells;
 
 // Moves the unit to (x, y): the one writer of a unit's position. A listed unit is filed anew.
 void set_unit_position(pjednotka unit, int32_t x, int32_t y);
@@ -47,7 +54,7 @@ void forget_unit_number(int32_t id);
 // Empties the grid (with the unit table).
 void clear_unit_grid();
 
-// Calls visit(id) for every number filed in a cell that meets the square of hexes within
+// Calls visit(entry) for every unit filed in a cell that meets the square of hexes within
 // `reach` columns and rows of (x, y), and in the outside cell; cell by cell, ascending within a
 // cell. Every hex within hex distance `reach` lies in that square.
 template <class Visit>
@@ -63,15 +70,15 @@ void for_unit_numbers_near(int32_t x, int32_t y, int32_t reach, Visit visit) {
         const int32_t cy1 = static_cast<int32_t>(y1 > last_y ? last_y : y1) / unit_grid_cell;
         for (int32_t cy = cy0; cy <= cy1; ++cy) {
             for (int32_t cx = cx0; cx <= cx1; ++cx) {
-                for (const int16_t id : unit_grid_cells[static_cast<size_t>(cy * unit_grid_columns + cx)]) visit(id);
+                for (const tunitgridentry& e : unit_grid_cells[static_cast<size_t>(cy * unit_grid_columns + cx)]) visit(e);
             }
         }
     }
-    for (const int16_t id : unit_grid_cells[unit_grid_outside]) visit(id);
+    for (const tunitgridentry& e : unit_grid_cells[unit_grid_outside]) visit(e);
 }
 
 // Compares the grid with one filed afresh from the unit table: "" when they hold the same
-// numbers of listed units in the same cells, else the first difference. Numbers filed for empty
+// listed units at the same positions in the same cells, else the first difference. Numbers filed for empty
 // entries are left out of the comparison.
 std::string unit_grid_mismatch();
 

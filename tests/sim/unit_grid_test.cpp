@@ -25,7 +25,7 @@ using test::TestWorld;
 
 std::vector<int32_t> numbers_near(int32_t x, int32_t y, int32_t reach) {
     std::vector<int32_t> ids;
-    for_unit_numbers_near(x, y, reach, [&](int32_t id) { ids.push_back(id); });
+    for_unit_numbers_near(x, y, reach, [&](const tunitgridentry& e) { ids.push_back(e.id); });
     std::sort(ids.begin(), ids.end());
     return ids;
 }
