@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sim/unit_actions.hpp"
+#include "sim/unit_removal.hpp"
 #include "sim/weapon_use.hpp"
 #include "support/test_world.hpp"
 #include "ui/headless_run.hpp"
@@ -72,8 +73,7 @@ TEST(UnitGrid, FollowsMovesRenumbersAndReleases) {
 
     // A released record leaves the grid.
     const int32_t gone = unplaced->id;
-    destroy_unit_structure(unplaced);
-    delete unplaced;
+    destroy_unit(unplaced, false);
     EXPECT_FALSE(holds(numbers_near(12, 10, 2), gone));
     EXPECT_EQ(unit_grid_mismatch(), "");
 }
@@ -88,8 +88,9 @@ TEST(UnitGrid, WalkCoversTheSquareAtCellEdges) {
     }
     const std::vector<int32_t> ids = numbers_near(15, 15, 8);
     for (pjednotka u : units) {
-        const bool inside = std::abs(u->x - 15) <= 8 && std::abs(u->y - 15) <= 8;
-        if (inside) EXPECT_TRUE(holds(ids, u->id)) << u->x << "," << u->y;
+        if (std::abs(u->x - 15) <= 8 && std::abs(u->y - 15) <= 8) {
+            EXPECT_TRUE(holds(ids, u->id)) << u->x << "," << u->y;
+        }
     }
     EXPECT_FALSE(holds(numbers_near(15, 15, 0), units[0]->id));
 }
@@ -140,6 +141,7 @@ TEST(UnitGrid, SearchEqualsTheTableWalkOnHills) {
 // guards of "jobs", kept busy away from their posts, once gained a return task every few ticks).
 TEST(UnitGrid, EqualsARefilingAndTheTableWalkInEveryScenario) {
     ASSERT_FALSE(headless_scenarios().empty());
+    int32_t all_found = 0;
     for (const theadlessscenario& scenario : headless_scenarios()) {
         SCOPED_TRACE(scenario.name);
         theadlessoptions options;
@@ -181,7 +183,9 @@ TEST(UnitGrid, EqualsARefilingAndTheTableWalkInEveryScenario) {
         EXPECT_LE(longest_tasks, 40u);
         RecordProperty(std::string(scenario.name) + "_searches", searches);
         RecordProperty(std::string(scenario.name) + "_found", found);
+        all_found += found;
     }
+    EXPECT_GT(all_found, 1000) << "the scenarios' battles give the searches targets to choose";
 }
 
 }  // namespace
