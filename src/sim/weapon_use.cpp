@@ -70,6 +70,14 @@ int32_t fire_reach_fine(int32_t max_range, int32_t climb) {
     return static_cast<int32_t>(std::clamp<int64_t>(r, INT32_MIN / 2, INT32_MAX / 2));
 }
 
+// The ground height of a hex, 0 off the map (as the line-of-fire rules take it).
+inline int32_t ground_height(const tmapgeometry* m, int32_t x, int32_t y) {
+    if (!m || y < m->first_hex_row || y > m->last_hex_row) return 0;
+    const auto row = static_cast<size_t>(y);
+    if (x < m->hex_first_col[row] || x > m->hex_last_col[row]) return 0;
+    return hex_rows[y][x].height;
+}
+
 bool beyond_fire_reach(int32_t hexes, int32_t reach_fine) { return int64_t(hexes) * fine_per_hex_at_least > int64_t(reach_fine) + 1; }
 
 // Steps 1 to 4 of the reach test; `target` when a unit is aimed at (else the one on the hex).
@@ -339,7 +347,8 @@ pjednotka nearest_target(pjednotka u) {
     const int32_t own = u->side <= 8 ? u->side : 0;
     const int32_t fog_side = side_fog[static_cast<size_t>(own)];
     const bool fog_side_ok = fog_side >= 0 && fog_side <= 8;
-    const int32_t own_height = hex_outside_map(u->x, u->y) ? 0 : hex_rows[u->y][u->x].height;
+    const tmapgeometry* map = map_geometry;
+    const int32_t own_height = ground_height(map, u->x, u->y);
     // Every hex is at least 0 high, so the climb is at most the unit's own height: the square
     // of cells to walk.
     const int32_t reach = std::clamp(
@@ -355,7 +364,7 @@ pjednotka nearest_target(pjednotka u) {
         if (distance > reach || e.id > jednotky_max_id) return;
         const pjednotka t = Jednotky[static_cast<size_t>(e.id)];
         if (!t || !t->placed || t->x < 0) return;
-        const int32_t target_height = hex_outside_map(t->x, t->y) ? 0 : hex_rows[t->y][t->x].height;
+        const int32_t target_height = ground_height(map, t->x, t->y);
         if (beyond_fire_reach(distance, fire_reach_fine(u->fire_max_range, std::max(0, own_height - target_height)))) return;
         if (is_person(t) && t->inside) return;
         if (fog_mode == 0 && (!fog_side_ok || t->seen_by[static_cast<size_t>(fog_side)] == 0)) return;
