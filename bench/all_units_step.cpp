@@ -1,21 +1,21 @@
-// The step of all units with 2000 placed units (persons, moving vehicles, double lasers and
-// buildings of eight sides), reported in microseconds a call and as its share of the 10 ms a
-// game tick may take. The unit steps and weapon rules that later work fills in are empty here,
-// so this measures the census, the arrivals, the rotating pass and the fuel use.
+// The step of all units with 2000 placed units standing idle (persons of nine classes, moving
+// vehicles, double lasers and buildings of eight sides, every side the enemy of the others),
+// reported in the thread's CPU time, in microseconds a call and as its share of the 10 ms a game
+// tick may take. Besides the census, the arrivals, the rotating pass and the fuel use, every
+// unit's own step runs: the armed ones look for targets among the other sides on their staggered
+// ticks and shoot at those in reach, the idle persons wander now and then.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdint>
 
 #include "../tests/support/test_world.hpp"
 #include "sim/step_setup.hpp"
 #include "sim/tick_steps.hpp"
+#include "tick_share.hpp"
 
 namespace {
 
 using vnta::test::TestWorld;
-
-constexpr double tick_seconds = 0.010;
 
 void BM_StepAllUnits(benchmark::State& state) {
     TestWorld w(150, 150);
@@ -41,14 +41,13 @@ void BM_StepAllUnits(benchmark::State& state) {
     vnta::game_tick = 1;
     double total = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = vnta::bench::thread_seconds();
         vnta::StepAllUnits();
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        total += vnta::bench::thread_seconds() - start;
         ++vnta::game_tick;
     }
     const double per_call = total / static_cast<double>(state.iterations());
-    state.counters["us_per_call"] = per_call * 1e6;
-    state.counters["share_of_tick"] = per_call / tick_seconds;
+    vnta::bench::report_share_of_tick(state, per_call);
     state.counters["placed_units"] = placed;
 }
 BENCHMARK(BM_StepAllUnits)->Unit(benchmark::kMicrosecond);

@@ -1,9 +1,11 @@
 // The game-string interpreter in strings per second, on player orders of 40 units each (moves,
-// attacks, waits, stops) over a world of 2000 persons; and the fixed cost of one GameTick with
-// an empty queue. Each reports its ratio against its limit: a multiplayer tick hands over at
-// most 200 strings and must fit 10 ms with everything else, so the interpreter must manage
-// 200 strings within 1 ms (200,000 strings a second); the tick's own work must stay far below
-// its 10 ms.
+// attacks, waits, stops) over a world of 2000 soldiers of two sides standing side by side; and
+// one GameTick with an empty queue over that world after the orders, in the thread's CPU time:
+// the soldiers walk, fight and look for targets among the enemies next to them, so it is the
+// tick of a crowded battle, not the tick's fixed cost. Each reports its ratio against its limit:
+// a multiplayer tick hands over at most 200 strings and must fit 10 ms with everything else, so
+// the interpreter must manage 200 strings within 1 ms (200,000 strings a second); the tick must
+// fit its 10 ms (share_of_tick below 1).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -15,11 +17,11 @@
 #include "sim/game_session.hpp"
 #include "sim/game_string_interpreter.hpp"
 #include "sim/game_strings.hpp"
+#include "tick_share.hpp"
 
 namespace {
 
 constexpr double strings_per_second_limit = 200000.0;
-constexpr double tick_limit_ns = 10e6;
 
 struct BenchWorld {
     std::unique_ptr<vnta::test::TestWorld> world = std::make_unique<vnta::test::TestWorld>(100, 100);
@@ -69,18 +71,10 @@ void BM_InterpretGameStrings(benchmark::State& state) {
 }
 BENCHMARK(BM_InterpretGameStrings);
 
-void BM_GameTickFixedCost(benchmark::State& state) {
+void BM_GameTickAfterOrders(benchmark::State& state) {
     bench_world();
-    int64_t ticks = 0;
-    for (auto _ : state) {
-        vnta::GameTick();
-        ++ticks;
-    }
-    state.counters["ticks/s"] = benchmark::Counter(static_cast<double>(ticks), benchmark::Counter::kIsRate);
-    // Share of the 10 ms budget one tick takes (lower is better).
-    state.counters["share_of_10ms"] =
-        benchmark::Counter(static_cast<double>(ticks) * tick_limit_ns / 1e9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    vnta::bench::run_against_tick(state, [] { vnta::GameTick(); });
 }
-BENCHMARK(BM_GameTickFixedCost);
+BENCHMARK(BM_GameTickAfterOrders)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 
 #include "../tests/support/test_world.hpp"
@@ -68,9 +67,9 @@ void BM_XenoriteExplosionTick(benchmark::State& state) {
             vnta::queue_hit(vnta::def_game.xenoriteexplosion_duration, 24, nullptr, {0, 20, 20, 20}, 60, 50, 6);
         }
         ++vnta::game_tick;
-        const auto start = std::chrono::steady_clock::now();
+        const double start = vnta::bench::thread_seconds();
         vnta::process_pending_hits();
-        slowest = std::max(slowest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        slowest = std::max(slowest, vnta::bench::thread_seconds() - start);
     });
     state.counters["slowest_share_of_tick"] = slowest / vnta::bench::tick_seconds;
     vnta::free_pending_hits();

@@ -1,11 +1,11 @@
-// 2000 persons walking with journey tasks on a 160 x 200 map: the step of all units a tick, as its
-// share of the 10 ms a tick may take, with the path searches started a tick and the search
-// credits used a tick. The searches are bounded by the credits, so the share shows what the
-// credits let through.
+// 2000 persons of one side walking with journey tasks on a 160 x 200 map (no enemy anywhere, so
+// no one stops to fight): the step of all units a tick in the thread's CPU time, as its share of
+// the 10 ms a tick may take, with the path searches started a tick and the search credits used a
+// tick. The searches are bounded by the credits, so the share shows what the credits let
+// through.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 
 #include "../tests/support/test_world.hpp"
@@ -16,12 +16,12 @@
 #include "sim/terrain_data.hpp"
 #include "sim/tick_steps.hpp"
 #include "world/def_tuning.hpp"
+#include "tick_share.hpp"
 
 namespace {
 
 using vnta::test::TestWorld;
 
-constexpr double tick_seconds = 0.010;
 int64_t searches = 0;
 
 // Counts the journey steps that plan (no plan left and credits to spend) before running them.
@@ -38,7 +38,7 @@ void BM_JourneysWalking(benchmark::State& state) {
     for (int32_t i = 0; i < 2000; ++i) {
         const int32_t y = 4 + (i / 50) * 4;
         const int32_t x = (y + 1) / 2 + 4 + (i % 50) * 3;
-        vnta::pjednotka p = w.person(x, y, static_cast<uint8_t>(1 + i % 2), vnta::class_soldier);
+        vnta::pjednotka p = w.person(x, y, 1, vnta::class_soldier);
         vnta::ttasknode* t = vnta::append_task(p, 1);
         t->letter = 'M';
         t->y = 200 - y;
@@ -52,14 +52,14 @@ void BM_JourneysWalking(benchmark::State& state) {
     searches = 0;
     for (auto _ : state) {
         const int32_t available = std::min(vnta::search_credits, 2000) + 2000;
-        const auto start = std::chrono::steady_clock::now();
+        const double start = vnta::bench::thread_seconds();
         vnta::StepAllUnits();
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        total += vnta::bench::thread_seconds() - start;
         credits_used += available - vnta::search_credits;
         ++vnta::game_tick;
     }
     const auto ticks = static_cast<double>(state.iterations());
-    state.counters["share_of_tick"] = total / ticks / tick_seconds;
+    vnta::bench::report_share_of_tick(state, total / ticks);
     state.counters["ticks_per_second"] = ticks / total;
     state.counters["searches_per_tick"] = static_cast<double>(searches) / ticks;
     state.counters["credits_per_tick"] = static_cast<double>(credits_used) / ticks;

@@ -1,10 +1,11 @@
 // The step of all units with 2000 units at work: factories whose mechanics build vehicles,
 // laboratories whose scientists research, mines and power plants feeding their pools, barracks
-// whose soldiers train, and persons and vehicles repeating waits and animations. Reported as the
-// share of the 10 ms a game tick may take, microseconds a tick and ticks a second.
+// whose soldiers train, and persons and vehicles repeating waits and animations. The units belong
+// to eight sides, each the enemy of the others, so the armed persons and vehicles among them also
+// look for targets on their staggered ticks and shoot at those in reach. Reported in the thread's
+// CPU time as the share of the 10 ms a game tick may take, microseconds a tick and ticks a second.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdint>
 
 #include "../tests/support/test_world.hpp"
@@ -13,13 +14,13 @@
 #include "world/task_list.hpp"
 #include "sim/tick_steps.hpp"
 #include "world/def_techs.hpp"
+#include "tick_share.hpp"
 
 namespace {
 
 using namespace vnta;
 using test::TestWorld;
 
-constexpr double tick_seconds = 0.010;
 constexpr int32_t unit_target = 2000;
 constexpr int32_t sites = 30;  // of each building kind below
 constexpr int32_t crew = 5;
@@ -106,14 +107,13 @@ void BM_UnitActions(benchmark::State& state) {
     for (int32_t i = 0; i < 50; ++i, ++game_tick) StepAllUnits();  // past the first choices
     double total = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = bench::thread_seconds();
         StepAllUnits();
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        total += bench::thread_seconds() - start;
         ++game_tick;
     }
     const double per_call = total / static_cast<double>(state.iterations());
-    state.counters["share_of_tick"] = per_call / tick_seconds;
-    state.counters["us_per_tick"] = per_call * 1e6;
+    bench::report_share_of_tick(state, per_call);
     state.counters["ticks_per_second"] = per_call > 0 ? 1.0 / per_call : 0.0;
     state.counters["units"] = n;
     def_upgrades = saved_upgrades;

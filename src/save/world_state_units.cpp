@@ -34,6 +34,7 @@
 #include "world/shape.hpp"
 #include "world/unit_constants.hpp"
 #include "world/unit_predicates.hpp"
+#include "world/unit_grid.hpp"
 #include "sim/unit_stats.hpp"
 
 namespace vnta {
@@ -1033,12 +1034,10 @@ void read_game_state(pjednotka u, bool scratch) {
                     // Entered at the move target for that step only; the own hex follows.
                     const int32_t ox = u->x, oy = u->y;
                     const uint8_t odir = u->dir;
-                    u->x = x;
-                    u->y = y;
+                    set_unit_position(u, x, y);
                     u->dir = u->move_dir;
                     Place_unit(u, true);
-                    u->x = ox;
-                    u->y = oy;
+                    set_unit_position(u, ox, oy);
                     u->dir = odir;
                     hex_rows[y][x].anchor_flags = static_cast<uint8_t>(hex_rows[y][x].anchor_flags & ~1);
                 }

@@ -29,6 +29,7 @@
 #include "world/map_geometry.hpp"
 #include "world/unit_constants.hpp"
 #include "world/unit_predicates.hpp"
+#include "world/unit_grid.hpp"
 #include "sim/unit_stats.hpp"
 
 namespace vnta {
@@ -223,8 +224,7 @@ pjednotka unplaced_unit(int32_t n) {
 }
 
 void move_to(pjednotka u, int32_t x, int32_t y) {
-    u->x = x;
-    u->y = y;
+    set_unit_position(u, x, y);
     if (u->kind == kind_building) set_building_part_hexes(u);
 }
 
@@ -280,8 +280,7 @@ bool seat_person(pjednotka person, pjednotka container) {
     auto take_seat = [&] {
         person->inside = container;
         person->placed = container->placed;
-        person->x = container->x;
-        person->y = container->y;
+        set_unit_position(person, container->x, container->y);
         person->mode_x = -1;
         person->mode_y = container->id;
     };

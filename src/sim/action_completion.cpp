@@ -40,6 +40,7 @@
 #include "world/screen_geometry.hpp"
 #include "world/unit_constants.hpp"
 #include "world/unit_predicates.hpp"
+#include "world/unit_grid.hpp"
 #include "sim/unit_stats.hpp"
 
 namespace vnta {
@@ -135,8 +136,7 @@ void building_done(pjednotka b) {
         }
         if (add_occupant(b, builder)) {
             builder->inside = b;
-            builder->x = b->x;
-            builder->y = b->y;
+            set_unit_position(builder, b->x, b->y);
             push_task(builder, 0)->letter = 'u';
         }
         request_panel_refresh(b, false);
@@ -677,8 +677,7 @@ void move_behemoth_parts(pjednotka v) {
         pjednotka p = v->parts[i];
         if (!p) continue;
         const int32_t a = p->specs[0] / 16, b = p->specs[1] / 2;
-        p->x = v->x + a * hex_dx[back] + b * hex_dx[side];
-        p->y = v->y + a * hex_dy[back] + b * hex_dy[side];
+        set_unit_position(p, v->x + a * hex_dx[back] + b * hex_dx[side], v->y + a * hex_dy[back] + b * hex_dy[side]);
         p->dir = v->dir;
         p->weapon_dest_dir = v->weapon_dest_dir;
     }

@@ -33,6 +33,7 @@
 #include "world/hex_geometry.hpp"
 #include "world/unit_constants.hpp"
 #include "world/unit_predicates.hpp"
+#include "world/unit_grid.hpp"
 #include "sim/unit_stats.hpp"
 
 namespace vnta {
@@ -158,8 +159,7 @@ bool crossed_sixth(pjednotka u) {
 void enter_new_hex(pjednotka u) {
     vacate_unit_hexes(u, true);
     u->moving = 0;
-    u->x = u->move_x;
-    u->y = u->move_y;
+    set_unit_position(u, u->move_x, u->move_y);
     u->dir = u->move_dir;
     if (u->plan_flag) {
         u->mode_x = u->x;
@@ -248,8 +248,7 @@ void stand_up_work(pjednotka u) {
         const size_t d = u->move_step % 6;
         const int32_t x = u->x + hex_dx[d], y = u->y + hex_dy[d];
         if (hex_in_map(x, y) && !hex_blocked(x, y) && !unit_on_hex(x, y)) {
-            u->x = x;
-            u->y = y;
+            set_unit_position(u, x, y);
         }
         if (u->plan_flag) {
             u->mode_x = u->x;
@@ -551,8 +550,7 @@ void teleport_work(pjednotka u) {
     if (u->action_progress + 1 == u->action_duration / 2) {
         vacate_unit_hexes(u, true);
         if (unit_hooks.free_unit_pictures) unit_hooks.free_unit_pictures(u);
-        u->x = u->action_par[0];
-        u->y = u->action_par[1];
+        set_unit_position(u, u->action_par[0], u->action_par[1]);
         u->dir = static_cast<uint8_t>(((u->action_par[2] % 6) + 6) % 6);
         u->mode_x = u->x;
         u->mode_y = u->y;
@@ -579,8 +577,7 @@ bool recycling_vehicle_work(pjednotka v) {
             v->driver = nullptr;
             d->placed = 1;
             add_occupant(b, d);
-            d->x = b->x;
-            d->y = b->y;
+            set_unit_position(d, b->x, b->y);
             d->inside = b;
             update_unit_stats(d);
             vacate_unit_hexes(b, false);

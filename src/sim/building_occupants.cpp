@@ -22,6 +22,7 @@
 #include "world/hex_geometry.hpp"
 #include "world/unit_constants.hpp"
 #include "world/unit_predicates.hpp"
+#include "world/unit_grid.hpp"
 #include "sim/unit_stats.hpp"
 
 namespace vnta {
@@ -138,8 +139,7 @@ void get_out(pjednotka p, pjednotka b) {
         if (!busy_unit && unit_step_hooks.exclamation) unit_step_hooks.exclamation(9, p, exclamation_no_exit, 0, 0);
         return;
     }
-    p->x = col;
-    p->y = row;
+    set_unit_position(p, col, row);
     if (p->plan_flag) {
         p->mode_x = col;
         p->mode_y = row;

@@ -27,6 +27,7 @@
 #include "world/hex_geometry.hpp"
 #include "world/unit_constants.hpp"
 #include "world/unit_predicates.hpp"
+#include "world/unit_grid.hpp"
 #include "sim/unit_stats.hpp"
 
 namespace vnta {
@@ -322,8 +323,7 @@ void step_back(pjednotka u) {
     vacate_hexes_at_position(u, true);
     const int32_t nx = u->x + hex_dx[static_cast<size_t>(d)], ny = u->y + hex_dy[static_cast<size_t>(d)];
     if (unit_hex_move_cost(u, u->x, u->y, d, nx, ny) > 0) {
-        u->x = nx;
-        u->y = ny;
+        set_unit_position(u, nx, ny);
         u->move_step = static_cast<uint8_t>(d);
     } else {
         u->move_step = 6;

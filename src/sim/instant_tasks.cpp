@@ -29,6 +29,7 @@
 #include "world/hex_geometry.hpp"
 #include "world/unit_constants.hpp"
 #include "world/unit_predicates.hpp"
+#include "world/unit_grid.hpp"
 #include "sim/unit_stats.hpp"
 
 namespace vnta {
@@ -147,8 +148,7 @@ void lie_down(pjednotka u) {
     const int32_t off = (d - u->dir + 6) % 6;
     if (off <= 1 || off == 5) {
         u->dir = static_cast<uint8_t>(d);
-        u->x += hex_dx[static_cast<size_t>(d)];
-        u->y += hex_dy[static_cast<size_t>(d)];
+        set_unit_position(u, u->x + hex_dx[static_cast<size_t>(d)], u->y + hex_dy[static_cast<size_t>(d)]);
         if (u->plan_flag) {
             u->mode_x = u->x;
             u->mode_y = u->y;

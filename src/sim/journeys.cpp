@@ -42,6 +42,7 @@
 #include "world/screen_geometry.hpp"
 #include "world/unit_constants.hpp"
 #include "world/unit_predicates.hpp"
+#include "world/unit_grid.hpp"
 #include "sim/unit_stats.hpp"
 
 namespace vnta {
@@ -508,8 +509,7 @@ void enter_building(pjednotka u, ttasknode* t) {
                 add_occupant(b, u);
                 request_panel_refresh(b, false);
             }
-            u->x = b->x;
-            u->y = b->y;
+            set_unit_position(u, b->x, b->y);
             u->action_started = 1;
             link_double_lasers(b);
             if (b->plan_flag) {
@@ -647,8 +647,7 @@ void step_off_site(pjednotka u) {
         for_hex_ring(u->x, u->y, r, [&](int32_t x, int32_t y, int32_t) {
             if (moved || !hex_free_for_placement(x, y)) return;
             unit_sight(u, false);
-            u->x = x;
-            u->y = y;
+            set_unit_position(u, x, y);
             unit_sight(u, true);
             moved = true;
         });

@@ -16,6 +16,7 @@
 #include "world/unit_predicates.hpp"
 #include "sim/unit_stats.hpp"
 #include "world/game_globals.hpp"
+#include "world/unit_grid.hpp"
 
 namespace vnta {
 
@@ -141,12 +142,10 @@ void start_wait(pjednotka unit, int32_t duration) {
 void enter_target_hex(pjednotka unit) {
     const int32_t x = unit->x, y = unit->y;
     const uint8_t dir = unit->dir;
-    unit->x = unit->move_x;
-    unit->y = unit->move_y;
+    set_unit_position(unit, unit->move_x, unit->move_y);
     unit->dir = unit->move_dir;
     Place_unit(unit, true);
-    unit->x = x;
-    unit->y = y;
+    set_unit_position(unit, x, y);
     unit->dir = dir;
     unit->moving = 1;
     if (!hex_outside_map(unit->move_x, unit->move_y)) hex_rows[unit->move_y][unit->move_x].anchor_flags &= static_cast<uint8_t>(~3u);

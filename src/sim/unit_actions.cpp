@@ -11,6 +11,7 @@
 #include "sim/experience.hpp"
 #include "sim/group_command_hooks.hpp"
 #include "world/game_globals.hpp"
+#include "world/unit_grid.hpp"
 #include "world/move_costs.hpp"
 #include "world/selection_state.hpp"
 #include "sim/side_statistics.hpp"
@@ -153,6 +154,8 @@ void renumber_vehicle(pjednotka vehicle) {
     }
     Jednotky[static_cast<size_t>(new_id)] = vehicle;
     vehicle->id = static_cast<int16_t>(new_id);
+    file_unit_number(old_id);
+    file_unit_number(new_id);
     if (unit_action_hooks.move_unit_image) unit_action_hooks.move_unit_image(old_id, new_id);
 }
 
@@ -228,8 +231,7 @@ void get_out_of_vehicle(pjednotka person, int32_t col, int32_t row) {
     const pjednotka vehicle = person->inside;
     unit_sight_both_hexes(vehicle, false);
     person->dir = static_cast<uint8_t>(hex_direction_to(vehicle->x, vehicle->y, col, row));
-    person->x = col;
-    person->y = row;
+    set_unit_position(person, col, row);
     person->action = 0;
     person->action_started = 1;
     person->inside = nullptr;
@@ -514,8 +516,7 @@ void fall_turn(pjednotka person) {
         person->move_step = static_cast<uint8_t>(found);
     }
     person->dir = static_cast<uint8_t>(wrap6(person->dir - f));
-    person->x += hex_dx[person->move_step];
-    person->y += hex_dy[person->move_step];
+    set_unit_position(person, person->x + hex_dx[person->move_step], person->y + hex_dy[person->move_step]);
     Place_unit(person, true);
 }
 

@@ -108,12 +108,35 @@ bool react_with(pjednotka p, char letter) {
 // The followed unit of a unit in follow mode; an id outside the unit table names nobody.
 pjednotka followed_unit(pjednotka u) { return u->mode_y >= 1 && u->mode_y <= max_units ? unit_by_id(u->mode_y) : nullptr; }
 
+// A task of the list that already takes the unit where the homesickness would send it: to the
+// leader (that letter, that target) or to the post (a move there, whether still 'a' or turned
+// into a seek '^' or a return '{' by the journey). While one is pending no second one is pushed:
+// a guard kept busy by the jobs it finds on the way would otherwise gain a task every DELAY
+// checks and never serve them.
+bool has_pending_task(pjednotka u, uint8_t letter, pjednotka target) {
+    for (const ttasknode* t = u->tasks; t; t = t->next) {
+        if (t->letter == letter && t->target == target) return true;
+    }
+    return false;
+}
+
+bool has_pending_return(pjednotka u) {
+    for (const ttasknode* t = u->tasks; t; t = t->next) {
+        if ((t->letter == 'a' || t->letter == '^' || t->letter == '{') && !t->target && t->x == u->mode_x &&
+            t->y == u->mode_y)
+            return true;
+    }
+    return false;
+}
+
 void follow_leader(pjednotka u) {
     const pjednotka leader = followed_unit(u);
     if (!leader || !leader->placed || !is_person(u) || u->inside) return;
     if (++u->guard_count <= def_micrologic.homesickness.delay) return;
     u->guard_count = 0;
-    ttasknode* t = push_ai_task(u, is_vehicle(leader) ? 'E' : is_building(leader) ? 'e' : 'M');
+    const uint8_t letter = is_vehicle(leader) ? 'E' : is_building(leader) ? 'e' : 'M';
+    if (has_pending_task(u, letter, leader)) return;
+    ttasknode* t = push_ai_task(u, letter);
     t->target = leader;
     t->x = leader->x;
     t->y = leader->y;
@@ -134,6 +157,7 @@ void return_to_post(pjednotka u) {
         return;
     }
     u->guard_count = 0;
+    if (has_pending_return(u)) return;
     ttasknode* t = push_ai_task(u, 'a');
     t->x = u->mode_x;
     t->y = u->mode_y;

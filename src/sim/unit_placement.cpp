@@ -15,6 +15,7 @@
 #include "sim/weapon_links.hpp"
 #include "world/def_environment.hpp"
 #include "world/def_techs.hpp"
+#include "world/unit_grid.hpp"
 #include "sim/unit_stats.hpp"
 
 namespace vnta {
@@ -155,6 +156,8 @@ std::vector<thexpos> footprint_hexes(const tclovek& unit, int32_t x, int32_t y, 
 
 void Place_unit(pjednotka unit, bool with_sight) {
     if (!unit || unit->action == action_off_map) return;
+    // The unit grid follows the unit to where it is put, however its position was written.
+    set_unit_position(unit, unit->x, unit->y);
     ++unit->placement_count;
     if (with_sight) unit_sight(unit, true);
     if (has_time_lapser(unit) && unit->lapser_field_x == 0) apply_time_lapser_field(unit);
@@ -226,6 +229,8 @@ namespace {
 
 void occupy_unit_hexes(pjednotka unit, bool with_sight) {
     at_both_positions(unit, [&] { Place_unit(unit, with_sight); });
+    // Placed at its move hex too: filed again where it stands.
+    set_unit_position(unit, unit->x, unit->y);
 }
 
 void vacate_unit_hexes(pjednotka unit, bool with_sight) {
@@ -263,8 +268,10 @@ bool place_unit_near(pjednotka unit, int32_t r) {
     const int32_t x0 = unit->x, y0 = unit->y;
     const int32_t attempts = 4 * r * r;
     for (int32_t i = 0; i < attempts; ++i) {
-        unit->x = x0 - r + random_stream_15(2 * r + 1);
-        unit->y = y0 - r + random_stream_15(2 * r + 1);
+        // Column first, then row: the draws keep their order.
+        const int32_t x = x0 - r + random_stream_15(2 * r + 1);
+        const int32_t y = y0 - r + random_stream_15(2 * r + 1);
+        set_unit_position(unit, x, y);
         if (!hex_outside_map(unit->x, unit->y) && can_place_unit(unit)) return place();
     }
     return false;

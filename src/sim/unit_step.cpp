@@ -18,6 +18,7 @@
 #include "sim/weapon_links.hpp"
 #include "world/unit_constants.hpp"
 #include "world/unit_predicates.hpp"
+#include "world/unit_grid.hpp"
 #include "sim/unit_stats.hpp"
 
 namespace vnta {
@@ -166,8 +167,7 @@ void follow_moves(pjednotka u, int32_t x, int32_t y, uint8_t dir) {
     if (moved && has_double_laser(u)) link_double_lasers(u);
     if (moved && has_time_lapser(u)) Process_TimeLapser(u);
     if (is_vehicle(u) && (u->control == control_manual || u->control == control_rider) && u->driver) {
-        u->driver->x = u->x;
-        u->driver->y = u->y;
+        set_unit_position(u->driver, u->x, u->y);
     }
     if (is_behemoth(u) && (moved || u->dir != dir)) move_behemoth_parts(u);
 }

@@ -13,6 +13,7 @@
 #include "sim/unit_placement.hpp"
 #include "world/unit_predicates.hpp"
 #include "world/def_tuning.hpp"
+#include "world/unit_grid.hpp"
 #include "sim/unit_stats.hpp"
 
 namespace vnta {
@@ -90,23 +91,20 @@ bool start_teleport(pjednotka unit, int32_t col, int32_t row, int32_t spread) {
     const int32_t old_x = unit->x, old_y = unit->y;
     const uint8_t old_dir = unit->dir;
     const auto restore = [&] {
-        unit->x = old_x;
-        unit->y = old_y;
+        set_unit_position(unit, old_x, old_y);
         unit->dir = old_dir;
         occupy_unit_hexes(unit, false);
     };
     for (int32_t i = 0;; ++i) {
         if (i == 0) {
-            unit->x = col;
-            unit->y = row;
+            set_unit_position(unit, col, row);
             unit->dir = old_dir;
         } else {
             const int32_t g = spread * i / 100;
             const int32_t dx = random_stream_6(2 * g + 1);
             const int32_t dy = random_stream_6(2 * g + 1);
             const int32_t dir = random_stream_6(6);
-            unit->x = col + dx - g;
-            unit->y = row + dy - g;
+            set_unit_position(unit, col + dx - g, row + dy - g);
             unit->dir = static_cast<uint8_t>(dir);
         }
         if (is_mobile(unit) && can_place_unit(unit)) break;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "sim/job_search.hpp"
 #include "sim/action_choice.hpp"
@@ -20,7 +21,9 @@
 #include "world/hex_geometry.hpp"
 #include "world/map_geometry.hpp"
 #include "world/unit_constants.hpp"
+#include "world/unit_grid.hpp"
 #include "world/unit_predicates.hpp"
+#include "world/sight_tables.hpp"
 #include "sim/unit_stats.hpp"
 
 namespace vnta {
@@ -48,6 +51,34 @@ int32_t byte_of(int32_t v) { return std::clamp(v, 0, 255); }
 // Kinds whose reach is tested against the unit standing on the hex, with the line of fire.
 bool fires_along_line(int32_t kind) { return kind == 1 || kind == 2 || kind == 3 || kind == 5 || kind == 8; }
 bool contact_weapon(int32_t kind) { return kind == 11 || kind == 12 || kind == 19 || kind == 26; }
+
+// The fine distance (sight_step units) of an offset of n hexes is never below n * 74.47 (a hex's
+// inner radius, 86 * sqrt(3) / 2) less the rounding: n * 74 never exceeds it by more than 1.
+constexpr int32_t fine_per_hex_at_least = 74;
+
+// A unit the search may choose, with its priority.
+struct tcandidate {
+    int32_t priority;
+    int32_t id;
+    pjednotka target;
+};
+
+// The farthest fine distance at which the line-of-fire rules let a weapon of this range hit, the
+// shooter standing `climb` above the target's hex.
+int32_t fire_reach_fine(int32_t max_range, int32_t climb) {
+    const int64_t r = int64_t(max_range) * sight_step + int64_t(climb) * 24 + 30;
+    return static_cast<int32_t>(std::clamp<int64_t>(r, INT32_MIN / 2, INT32_MAX / 2));
+}
+
+// The ground height of a hex, 0 off the map (as the line-of-fire rules take it).
+inline int32_t ground_height(const tmapgeometry* m, int32_t x, int32_t y) {
+    if (!m || y < m->first_hex_row || y > m->last_hex_row) return 0;
+    const auto row = static_cast<size_t>(y);
+    if (x < m->hex_first_col[row] || x > m->hex_last_col[row]) return 0;
+    return hex_rows[y][x].height;
+}
+
+bool beyond_fire_reach(int32_t hexes, int32_t reach_fine) { return int64_t(hexes) * fine_per_hex_at_least > int64_t(reach_fine) + 1; }
 
 // Steps 1 to 4 of the reach test; `target` when a unit is aimed at (else the one on the hex).
 bool reaches(pjednotka u, int32_t col, int32_t row, pjednotka target, int32_t min_range, int32_t max_range) {
@@ -282,7 +313,7 @@ bool can_fire_at(pjednotka u, pjednotka target, int32_t min_range, int32_t max_r
     return test_target(u, target, min_range, max_range);
 }
 
-pjednotka nearest_target(pjednotka u) {
+pjednotka nearest_target_in_table(pjednotka u) {
     if (!u) return nullptr;
     const int32_t own = u->side <= 8 ? u->side : 0;
     const int32_t fog_side = side_fog[static_cast<size_t>(own)];
@@ -305,6 +336,49 @@ pjednotka nearest_target(pjednotka u) {
         best_priority = p;
     }
     return best;
+}
+
+pjednotka nearest_target(pjednotka u) {
+    if (!u) return nullptr;
+    // A weapon of no kind reaches nothing; a contact weapon's reach test may turn a tiger, so
+    // its candidates come in the table's order, every one.
+    if (u->fire_kind == 0) return nullptr;
+    if (contact_weapon(u->fire_kind)) return nearest_target_in_table(u);
+    const int32_t own = u->side <= 8 ? u->side : 0;
+    const int32_t fog_side = side_fog[static_cast<size_t>(own)];
+    const bool fog_side_ok = fog_side >= 0 && fog_side <= 8;
+    const tmapgeometry* map = map_geometry;
+    const int32_t own_height = ground_height(map, u->x, u->y);
+    // Every hex is at least 0 high, so the climb is at most the unit's own height: the square
+    // of cells to walk.
+    const int32_t reach = std::clamp(
+            static_cast<int32_t>((int64_t(fire_reach_fine(u->fire_max_range, own_height)) + 1) / fine_per_hex_at_least), 0,
+            target_search_reach);
+    // The table loop chooses the smallest (priority, unit number) among the candidates that pass
+    // every test. Here the cheap tests sort the candidates out first, and the costly reach test
+    // runs in that order until one passes: the tests are pure, so the choice is the same.
+    static std::vector<tcandidate> candidates;  // main thread only; kept to spare allocations
+    candidates.clear();
+    for_unit_numbers_near(u->x, u->y, reach, [&](const tunitgridentry& e) {
+        const int32_t distance = hex_distance(u->x, u->y, e.x, e.y);
+        if (distance > reach || e.id > jednotky_max_id) return;
+        const pjednotka t = Jednotky[static_cast<size_t>(e.id)];
+        if (!t || !t->placed || t->x < 0) return;
+        const int32_t target_height = ground_height(map, t->x, t->y);
+        if (beyond_fire_reach(distance, fire_reach_fine(u->fire_max_range, std::max(0, own_height - target_height)))) return;
+        if (is_person(t) && t->inside) return;
+        if (fog_mode == 0 && (!fog_side_ok || t->seen_by[static_cast<size_t>(fog_side)] == 0)) return;
+        if (!is_enemy_of(u, t) && t->unsuitable[static_cast<size_t>(own)] < 0) return;
+        const int32_t p = target_priority(u, t);
+        if (p < 0 || p >= 100000) return;
+        candidates.push_back({p, e.id, t});
+    });
+    std::sort(candidates.begin(), candidates.end(),
+              [](const tcandidate& a, const tcandidate& b) { return a.priority != b.priority ? a.priority < b.priority : a.id < b.id; });
+    for (const tcandidate& c : candidates) {
+        if (!is_hiding(c.target) && can_attack_target(u, c.target)) return c.target;
+    }
+    return nullptr;
 }
 
 void choose_attack(pjednotka u, int32_t mode) {

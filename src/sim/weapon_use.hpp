@@ -62,8 +62,13 @@ bool can_fire_at_hex(pjednotka unit, int32_t col, int32_t row);
 bool can_attack_target(pjednotka unit, pjednotka target);
 // can_attack_target with the given ranges in place of the unit's own.
 bool can_fire_at(pjednotka unit, pjednotka target, int32_t min_range, int32_t max_range);
-// The most worthwhile target the unit can shoot at (smallest target_priority), nil when none.
+// The most worthwhile target the unit can shoot at (smallest target_priority, then the lowest
+// unit number), nil when none. Walks the unit grid around the unit, no farther than its weapon
+// can reach from its height (line-of-fire rules: max range * 86 + climb * 24 + 30 fine units).
 pjednotka nearest_target(pjednotka unit);
+// The same choice by a walk over the whole unit table in number order (contact weapons use it;
+// the unit grid's guard compares the two).
+pjednotka nearest_target_in_table(pjednotka unit);
 
 // Sets attack_target or (attack_x, attack_y) and shot_mode for this tick; mode 1 is the
 // double-laser pass. attack_target_id keeps the choice for the next tick.

@@ -116,17 +116,6 @@ int32_t hex_direction36(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
                                  static_cast<long double>(15 * dy));
 }
 
-int32_t hex_distance(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-    // 64-bit differences: coordinates from scripts may be anything.
-    const int64_t dx = int64_t(x1) - x2;
-    const int64_t dy = int64_t(y1) - y2;
-    const int64_t ax = dx < 0 ? -dx : dx;
-    const int64_t ay = dy < 0 ? -dy : dy;
-    const int64_t d = (dx < 0) == (dy < 0) ? (ax > ay ? ax : ay) : ax + ay;
-    return d > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
-                                                   : static_cast<int32_t>(d);
-}
-
 int32_t unit_distance(const tclovek& a, const tclovek& b) { return hex_distance(a.x, a.y, b.x, b.y); }
 
 int32_t hex_euclid_distance(int32_t dx, int32_t dy) {

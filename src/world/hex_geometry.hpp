@@ -41,7 +41,16 @@ void node_to_hex_rounded(int32_t nx, int32_t ny, int32_t& x, int32_t& y);
 int32_t hex_direction_to(int32_t x1, int32_t y1, int32_t x2, int32_t y2);  // 0..5; 2 for equal hexes
 int32_t hex_direction36(int32_t x1, int32_t y1, int32_t x2, int32_t y2);   // 0..35, 10 degrees a step
 int32_t direction36_of_vector(long double h, long double v);
-int32_t hex_distance(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+// Inline: the searches over many units measure every candidate.
+inline int32_t hex_distance(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    // 64-bit differences: coordinates from scripts may be anything.
+    const int64_t dx = int64_t(x1) - x2;
+    const int64_t dy = int64_t(y1) - y2;
+    const int64_t ax = dx < 0 ? -dx : dx;
+    const int64_t ay = dy < 0 ? -dy : dy;
+    const int64_t d = (dx < 0) == (dy < 0) ? (ax > ay ? ax : ay) : ax + ay;
+    return d > int64_t{INT32_MAX} ? INT32_MAX : static_cast<int32_t>(d);
+}
 int32_t unit_distance(const tclovek& a, const tclovek& b);
 // Euclidean length of the hex vector (dx, dy) in fine units (86 per hex along a row).
 int32_t hex_euclid_distance(int32_t dx, int32_t dy);

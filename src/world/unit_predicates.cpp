@@ -20,9 +20,6 @@ namespace vnta {
 
 bool (*vehicle_limit_allows_hook)(int32_t side, int32_t control) = nullptr;
 
-bool is_person(const tclovek* u) { return u && u->kind == kind_person; }
-bool is_vehicle(const tclovek* u) { return u && u->kind == kind_vehicle; }
-bool is_building(const tclovek* u) { return u && u->kind == kind_building; }
 
 namespace {
 
@@ -426,7 +423,6 @@ bool is_invisible_person(pjednotka u) {
     return u->action == 43 && u->action_par[0] == 1;
 }
 
-bool is_hiding(pjednotka u) { return is_invisible_person(u) && u->action == 43; }
 
 bool visible_to_player(pjednotka u) {
     if (!u) return false;

@@ -18,9 +18,10 @@ namespace vnta {
 extern bool (*vehicle_limit_allows_hook)(int32_t side, int32_t control);
 
 // The unit's kind; false for nil.
-bool is_person(const tclovek* unit);
-bool is_vehicle(const tclovek* unit);
-bool is_building(const tclovek* unit);
+// Inline: the searches over the whole unit table ask these of every record.
+inline bool is_person(const tclovek* unit) { return unit && unit->kind == kind_person; }
+inline bool is_vehicle(const tclovek* unit) { return unit && unit->kind == kind_vehicle; }
+inline bool is_building(const tclovek* unit) { return unit && unit->kind == kind_building; }
 
 // ---- Ability ----
 bool stim_keeps_up(pjednotka unit);
@@ -95,7 +96,8 @@ bool is_russian_scientist(pjednotka unit);
 bool can_place_hidden_camera(pjednotka unit);
 bool can_tame(pjednotka tamer, pjednotka creature);
 bool is_invisible_person(pjednotka unit);
-bool is_hiding(pjednotka unit);
+// Hiding: an invisible person in its hiding action (43); the cheap action test first.
+inline bool is_hiding(pjednotka unit) { return unit && unit->action == 43 && is_invisible_person(unit); }
 bool visible_to_player(pjednotka unit);
 bool is_wild_creature(pjednotka unit);
 bool is_tiger(pjednotka unit);

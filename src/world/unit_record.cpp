@@ -12,6 +12,7 @@
 #include "world/move_costs.hpp"
 #include "world/selection_state.hpp"
 #include "world/task_list.hpp"
+#include "world/unit_grid.hpp"
 #include "world/unit_predicates.hpp"
 #include "world/bases.hpp"
 #include "world/battle_flags.hpp"
@@ -131,6 +132,7 @@ pjednotka new_zeroed_record() {
 void release_record(pjednotka obj) {
     if (in_table(obj)) {
         Jednotky[static_cast<size_t>(obj->id)] = nullptr;
+        forget_unit_number(obj->id);
         free_unit_image(obj->id);
     } else if (obj->id < 0) {
         unlink_unlisted(obj);
@@ -236,6 +238,7 @@ pjednotka create_unit_structure(const tunitcreate& request, int32_t kind, int32_
     u->id = static_cast<int16_t>(id);
     if (id > 0) {
         Jednotky[static_cast<size_t>(id)] = u;
+        file_unit_number(id);
     } else {
         unlisted_units = new tunlistednode{u, unlisted_units};
     }
@@ -290,11 +293,13 @@ pjednotka create_dead_unit(pjednotka person) {
     d->spare_byte_32 = person->spare_byte_32;
     if (person->portrait && unit_hooks.copy_dead_portrait) d->portrait = unit_hooks.copy_dead_portrait(person->portrait);
     Jednotky[static_cast<size_t>(id)] = d;
+    file_unit_number(id);
     return d;
 }
 
 void init_unit_table() {
     Jednotky.fill(nullptr);
+    clear_unit_grid();
     jednotky_max_id = 0;
     unlisted_units = nullptr;
     units_changed = false;

@@ -13,6 +13,8 @@
 #include "world/def_environment.hpp"
 #include "world/def_techs.hpp"
 #include "world/hex_geometry.hpp"
+#include "world/unit_grid.hpp"
+#include "sim/weapon_use.hpp"
 
 namespace vnta {
 namespace {
@@ -602,7 +604,9 @@ TEST_P(SightProperty, IncrementalSightEqualsRecompute) {
     };
     auto try_place = [&](pjednotka u) {
         for (int32_t attempt = 0; attempt < 20; ++attempt) {
-            random_hex(u->x, u->y);
+            int32_t x, y;
+            random_hex(x, y);
+            set_unit_position(u, x, y);
             if (fits(u) && clear_of_sources(u)) {
                 if (u->kind == kind_building) {
                     // The building's own sight comes with the refresh of the units around it;
@@ -638,6 +642,20 @@ TEST_P(SightProperty, IncrementalSightEqualsRecompute) {
                                                               << fresh.hexes[i].second;
         }
         ASSERT_EQ(incremental.explored, fresh.explored) << "step " << step;
+        // The unit grid follows every move, and the search that walks it chooses as the walk
+        // over the whole table does.
+        ASSERT_EQ(unit_grid_mismatch(), "") << "step " << step;
+        // Each unit armed for the comparison: along the line of fire or not, short and long.
+        for (pjednotka u : units) {
+            if (!u->placed) continue;
+            const int32_t kind = u->fire_kind, range = u->fire_max_range;
+            u->fire_kind = u->id % 2 ? 1 : 4;
+            u->fire_max_range = 2 + u->id % 9;
+            const pjednotka searched = nearest_target(u), walked = nearest_target_in_table(u);
+            u->fire_kind = kind;
+            u->fire_max_range = range;
+            ASSERT_EQ(searched, walked) << "step " << step << " unit " << u->id;
+        }
         for (size_t i = 0; i < fresh.seen.size(); ++i) {
             ASSERT_EQ(incremental.seen[i].second, fresh.seen[i].second)
                 << "step " << step << " unit " << fresh.seen[i].first->id << " kind " << int(fresh.seen[i].first->kind)

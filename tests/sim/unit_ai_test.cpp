@@ -179,6 +179,42 @@ TEST(UnitAi, GuardReturnsToItsPostUnlessAnotherGuardHoldsIt) {
     EXPECT_EQ(near->tasks, nullptr);
 }
 
+// A guard kept away from its post by the jobs it finds (a seek task it never finishes) is
+// checked again every DELAY + 1 steps: it keeps one return task, not one more each time.
+TEST(UnitAi, StrayedGuardOrFollowerKeepsOnePendingTask) {
+    Homesickness h(2, 1);
+    struct Case {
+        const char* name;
+        uint8_t pending;  // the letter the journey left on the return task
+        bool follower;
+    };
+    for (const Case& c : {Case{"return still 'a'", 'a', false}, Case{"return turned into a seek", '^', false},
+                          Case{"return turned into '{'", '{', false}, Case{"follower", 'M', true}}) {
+        SCOPED_TRACE(c.name);
+        TestWorld w;
+        pjednotka leader = w.person(30, 30, 1);
+        pjednotka g = w.person(20, 20, 1);
+        g->unitmode = 1;
+        g->mode_x = c.follower ? -1 : 10;
+        g->mode_y = c.follower ? leader->id : 11;
+        // A seek of the unit's own (no plan flag) that it works on and never ends.
+        ttasknode* seek = push_task(g, 0);
+        seek->letter = '^';
+        seek->x = 25;
+        seek->y = 25;
+        for (int i = 0; i < 2; ++i) guard_return(g);
+        ASSERT_EQ(letters(g), c.follower ? "M^" : "a^");
+        g->tasks->letter = c.pending;
+        for (int i = 0; i < 40; ++i) guard_return(g);
+        EXPECT_EQ(letters(g), std::string(1, static_cast<char>(c.pending)) + "^");
+        EXPECT_EQ(g->guard_count, 0);
+        // Once it is served, the next check sends the unit back again.
+        remove_task_node(g, g->tasks);
+        for (int i = 0; i < 2; ++i) guard_return(g);
+        EXPECT_EQ(letters(g), c.follower ? "M^" : "a^");
+    }
+}
+
 TEST(ClearWay, FriendOnThePathTakesTheRequestAndStepsAsideEnemyIsReported) {
     static std::vector<std::pair<pjednotka, pjednotka>> reports;
     reports.clear();

@@ -1,0 +1,85 @@
+#pragma once
+// The unit grid: the numbers of the listed units (Jednotky) by where they stand, in square cells
+// of `unit_grid_cell` hex columns by as many rows, so that a search around a hex visits the units
+// near it instead of the whole table. Every listed unit is filed under its (x, y), placed or not
+// (the searches test `placed` themselves); coordinates outside the grid (negative, or beyond the
+// largest map) go into the outside cell, which every walk visits.
+//
+// The grid is kept current as units move, never rebuilt once a tick (units move mid-tick): a
+// listed unit's position changes only through set_unit_position, and the table's creation,
+// renumbering and release file and forget the number (file_unit_number, forget_unit_number).
+// Putting a unit on the map (Place_unit) files it where it stands, however its position was
+// written; placement at the move hex of a moving unit (at_both_positions) files it again once
+// the position is put back. A filed number whose table entry is
+// empty is left over from a unit freed with the whole table; walks skip it and a new unit of that
+// number files it afresh. Main thread only.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "world/unit_record.hpp"
+
+namespace vnta {
+
+inline constexpr int32_t unit_grid_cell = 8;       // hexes a side
+inline constexpr int32_t unit_grid_columns = 64;   // x 0..511
+inline constexpr int32_t unit_grid_rows = 32;      // y 0..255
+inline constexpr int32_t unit_grid_outside = unit_grid_columns * unit_grid_rows;  // the outside cell
+
+// The cell of a position; unit_grid_outside for one beyond the grid.
+inline int32_t unit_grid_cell_of(int32_t x, int32_t y) {
+    if (x < 0 || y < 0 || x >= unit_grid_columns * unit_grid_cell || y >= unit_grid_rows * unit_grid_cell)
+        return unit_grid_outside;
+    return (y / unit_grid_cell) * unit_grid_columns + x / unit_grid_cell;
+}
+
+// One filed unit: its number and where it stands, so that a walk measures distances without
+// reading the records.
+struct tunitgridentry {
+    int16_t id = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+};
+// The units filed in each cell, by ascending number; the outside cell last.
+extern std::array<std::vector<tunitgridentry>, unit_grid_outside + 1> unit_grid_cells;
+
+// Moves the unit to (x, y): the one writer of a unit's position. A listed unit is filed anew.
+void set_unit_position(pjednotka unit, int32_t x, int32_t y);
+// Files the unit of table entry `id` under its position (an empty entry: the number is
+// forgotten). Called whenever an entry of Jednotky is set.
+void file_unit_number(int32_t id);
+// Takes the number out of the grid.
+void forget_unit_number(int32_t id);
+// Empties the grid (with the unit table).
+void clear_unit_grid();
+
+// Calls visit(entry) for every unit filed in a cell that meets the square of hexes within
+// `reach` columns and rows of (x, y), and in the outside cell; cell by cell, ascending within a
+// cell. Every hex within hex distance `reach` lies in that square.
+template <class Visit>
+void for_unit_numbers_near(int32_t x, int32_t y, int32_t reach, Visit visit) {
+    constexpr int32_t last_x = unit_grid_columns * unit_grid_cell - 1;
+    constexpr int32_t last_y = unit_grid_rows * unit_grid_cell - 1;
+    const int64_t x0 = int64_t(x) - reach, x1 = int64_t(x) + reach;
+    const int64_t y0 = int64_t(y) - reach, y1 = int64_t(y) + reach;
+    if (x1 >= 0 && y1 >= 0 && x0 <= last_x && y0 <= last_y) {
+        const int32_t cx0 = static_cast<int32_t>(x0 < 0 ? 0 : x0) / unit_grid_cell;
+        const int32_t cx1 = static_cast<int32_t>(x1 > last_x ? last_x : x1) / unit_grid_cell;
+        const int32_t cy0 = static_cast<int32_t>(y0 < 0 ? 0 : y0) / unit_grid_cell;
+        const int32_t cy1 = static_cast<int32_t>(y1 > last_y ? last_y : y1) / unit_grid_cell;
+        for (int32_t cy = cy0; cy <= cy1; ++cy) {
+            for (int32_t cx = cx0; cx <= cx1; ++cx) {
+                for (const tunitgridentry& e : unit_grid_cells[static_cast<size_t>(cy * unit_grid_columns + cx)]) visit(e);
+            }
+        }
+    }
+    for (const tunitgridentry& e : unit_grid_cells[unit_grid_outside]) visit(e);
+}
+
+// Compares the grid with one filed afresh from the unit table: "" when they hold the same
+// listed units at the same positions in the same cells, else the first difference. Numbers filed for empty
+// entries are left out of the comparison.
+std::string unit_grid_mismatch();
+
+}  // namespace vnta

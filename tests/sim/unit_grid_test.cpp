@@ -1,0 +1,192 @@
+// The unit grid and the search for targets that walks it: the grid follows every move, renumber
+// and release; the reach bound never cuts off a hex the line-of-fire rules could hit; and in
+// every built-in scenario, after every tick, the grid equals one filed afresh and every armed
+// unit's search chooses what the walk over the whole table chooses.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "sim/unit_actions.hpp"
+#include "sim/unit_removal.hpp"
+#include "sim/weapon_use.hpp"
+#include "support/test_world.hpp"
+#include "ui/headless_run.hpp"
+#include "world/hex_geometry.hpp"
+#include "world/task_list.hpp"
+#include "world/sight_tables.hpp"
+#include "world/unit_grid.hpp"
+#include "world/unit_predicates.hpp"
+
+namespace vnta {
+namespace {
+
+using test::TestWorld;
+
+std::vector<int32_t> numbers_near(int32_t x, int32_t y, int32_t reach) {
+    std::vector<int32_t> ids;
+    for_unit_numbers_near(x, y, reach, [&](const tunitgridentry& e) { ids.push_back(e.id); });
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+bool holds(const std::vector<int32_t>& ids, int32_t id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+
+TEST(UnitGrid, FollowsMovesRenumbersAndReleases) {
+    TestWorld w(60, 60);
+    pjednotka a = w.person(10, 10, 1);
+    pjednotka far = w.person(50, 50, 2);
+    pjednotka unplaced = w.person(12, 10, 2, class_soldier, 1, false);
+    EXPECT_EQ(unit_grid_mismatch(), "");
+    EXPECT_TRUE(holds(numbers_near(10, 10, 3), a->id));
+    EXPECT_TRUE(holds(numbers_near(10, 10, 3), unplaced->id)) << "filed whether placed or not";
+    EXPECT_FALSE(holds(numbers_near(10, 10, 3), far->id));
+
+    // A move into another cell, one beyond the grid (always visited) and back.
+    set_unit_position(a, 40, 40);
+    EXPECT_FALSE(holds(numbers_near(10, 10, 3), a->id));
+    EXPECT_TRUE(holds(numbers_near(40, 40, 0), a->id));
+    for (const auto& [x, y] : {std::pair{-5, 10}, std::pair{10, -1}, std::pair{4000, 10}, std::pair{10, 700}}) {
+        set_unit_position(a, x, y);
+        EXPECT_EQ(unit_grid_mismatch(), "");
+        EXPECT_TRUE(holds(numbers_near(50, 50, 1), a->id)) << x << "," << y;
+    }
+    // A position written past the setter is caught when the unit is put on the map.
+    vacate_unit_hexes(far, true);
+    far->x = 20;
+    far->y = 22;
+    EXPECT_NE(unit_grid_mismatch(), "");
+    TestWorld::put_on_map(far);
+    EXPECT_EQ(unit_grid_mismatch(), "");
+    EXPECT_TRUE(holds(numbers_near(20, 22, 0), far->id));
+
+    // A vehicle renumbered is filed under its new number only.
+    pjednotka v = w.vehicle(30, 30, 0, 1);
+    const int32_t old_id = v->id;
+    renumber_vehicle(v);
+    ASSERT_NE(v->id, old_id);
+    EXPECT_EQ(unit_grid_mismatch(), "");
+    const std::vector<int32_t> around = numbers_near(30, 30, 1);
+    EXPECT_TRUE(holds(around, v->id));
+    EXPECT_FALSE(holds(around, old_id));
+
+    // A released record leaves the grid.
+    const int32_t gone = unplaced->id;
+    destroy_unit(unplaced, false);
+    EXPECT_FALSE(holds(numbers_near(12, 10, 2), gone));
+    EXPECT_EQ(unit_grid_mismatch(), "");
+}
+
+TEST(UnitGrid, WalkCoversTheSquareAtCellEdges) {
+    TestWorld w(60, 60);
+    // Units on both sides of the cell borders at 8 and 16, around the searcher at (15, 15).
+    std::vector<pjednotka> units;
+    for (const auto& [x, y] : {std::pair{7, 15}, std::pair{8, 15}, std::pair{23, 15}, std::pair{24, 15},
+                               std::pair{15, 7}, std::pair{15, 8}, std::pair{15, 23}, std::pair{15, 24}}) {
+        units.push_back(w.person(x, y, 1));
+    }
+    const std::vector<int32_t> ids = numbers_near(15, 15, 8);
+    for (pjednotka u : units) {
+        if (std::abs(u->x - 15) <= 8 && std::abs(u->y - 15) <= 8) {
+            EXPECT_TRUE(holds(ids, u->id)) << u->x << "," << u->y;
+        }
+    }
+    EXPECT_FALSE(holds(numbers_near(15, 15, 0), units[0]->id));
+}
+
+// The bound the search uses: an offset of n hexes is never nearer than n * 74 - 1 fine units, so
+// a target beyond (reach + 1) / 74 hexes is beyond every line-of-fire test.
+TEST(UnitGrid, ReachBoundNeverCutsOffAHexTheFineDistanceAllows) {
+    for (int32_t dx = -sight_max_ring; dx <= sight_max_ring; ++dx) {
+        for (int32_t dy = -sight_max_ring; dy <= sight_max_ring; ++dy) {
+            const int32_t n = hex_distance(0, 0, dx, dy);
+            ASSERT_LE(74 * n, sight_distance(dx, dy) + 1) << dx << "," << dy;
+            ASSERT_EQ(sight_distance(dx, dy), hex_euclid_distance(dx, dy)) << dx << "," << dy;
+        }
+    }
+}
+
+// The search against the table walk where the bound matters: hills (the climb lets a weapon
+// reach farther down), targets just inside and outside the reach, ties of priority.
+TEST(UnitGrid, SearchEqualsTheTableWalkOnHills) {
+    TestWorld w(60, 60);
+    for (int32_t y = 0; y < 60; ++y) {
+        for (int32_t x = (y + 1) / 2; x < 60 + (y + 1) / 2; ++x) hex_rows[y][x].height = static_cast<uint8_t>((x * 7 + y * 13) % 40);
+    }
+    std::vector<pjednotka> shooters;
+    for (int32_t i = 0; i < 12; ++i) {
+        const int32_t y = 20 + (i % 4) * 3;
+        pjednotka p = w.person((y + 1) / 2 + 20 + (i / 4) * 5, y, 1);
+        p->fire_kind = i % 2 ? 4 : 1;  // a mortar-like weapon and one firing along the line
+        p->fire_max_range = 3 + i;
+        shooters.push_back(p);
+    }
+    for (int32_t i = 0; i < 120; ++i) {
+        const int32_t y = 2 + (i * 7) % 56;
+        const int32_t x = (y + 1) / 2 + 2 + (i * 11) % 56;
+        if (hex_rows[y][x].occupant) continue;
+        w.person(x, y, 2);
+    }
+    int32_t found = 0;
+    for (pjednotka p : shooters) {
+        const pjednotka t = nearest_target(p);
+        EXPECT_EQ(t, nearest_target_in_table(p)) << "shooter " << p->id;
+        found += t != nullptr;
+    }
+    EXPECT_GT(found, 6);
+}
+
+// After every tick of every built-in scenario; and no unit's task list grows without bound (the
+// guards of "jobs", kept busy away from their posts, once gained a return task every few ticks).
+TEST(UnitGrid, EqualsARefilingAndTheTableWalkInEveryScenario) {
+    ASSERT_FALSE(headless_scenarios().empty());
+    int32_t all_found = 0;
+    for (const theadlessscenario& scenario : headless_scenarios()) {
+        SCOPED_TRACE(scenario.name);
+        theadlessoptions options;
+        options.seed = 0;
+        options.ticks = 400;
+        int32_t searches = 0, found = 0;
+        size_t longest_tasks = 0;
+        std::string fault;
+        run_headless(scenario, options, [&](int32_t tick, int32_t, const std::vector<std::string>&) {
+            if (!fault.empty()) return;
+            for (int32_t id = 1; id <= jednotky_max_id; ++id) {
+                size_t n = 0;
+                if (const pjednotka u = Jednotky[static_cast<size_t>(id)])
+                    for (const ttasknode* t = u->tasks; t; t = t->next) ++n;
+                longest_tasks = std::max(longest_tasks, n);
+            }
+            if (const std::string m = unit_grid_mismatch(); !m.empty()) {
+                fault = "tick " + std::to_string(tick) + ": " + m;
+                return;
+            }
+            for (int32_t id = 1; id <= jednotky_max_id; ++id) {
+                const pjednotka u = Jednotky[static_cast<size_t>(id)];
+                // Contact weapons take the table walk itself (their reach test may turn a tiger).
+                if (!u || !u->placed || u->fire_kind == 0 || u->fire_kind == 11 || u->fire_kind == 12 ||
+                    u->fire_kind == 19 || u->fire_kind == 26)
+                    continue;
+                const pjednotka a = nearest_target(u);
+                const pjednotka b = nearest_target_in_table(u);
+                ++searches;
+                found += a != nullptr;
+                if (a != b) {
+                    fault = "tick " + std::to_string(tick) + ": unit " + std::to_string(id) + " chose " +
+                            std::to_string(a ? a->id : 0) + ", the table walk " + std::to_string(b ? b->id : 0);
+                    return;
+                }
+            }
+        });
+        EXPECT_EQ(fault, "");
+        EXPECT_LE(longest_tasks, 40u);
+        RecordProperty(std::string(scenario.name) + "_searches", searches);
+        RecordProperty(std::string(scenario.name) + "_found", found);
+        all_found += found;
+    }
+    EXPECT_GT(all_found, 1000) << "the scenarios' battles give the searches targets to choose";
+}
+
+}  // namespace
+}  // namespace vnta
