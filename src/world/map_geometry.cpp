@@ -55,6 +55,16 @@ struct tsparemap {
     int32_t height = 0;
 };
 tsparemap spare_map;
+
+// A row of default cells, copied into every row a map takes (fresh or reused): one block copy
+// instead of building each cell.
+template <class T, int32_t columns>
+T* default_row_into(std::unique_ptr<T[]>& block) {
+    static const std::unique_ptr<T[]> proto = std::make_unique<T[]>(columns);
+    if (!block) block = std::make_unique_for_overwrite<T[]>(columns);
+    std::copy_n(proto.get(), columns, block.get());
+    return block.get();
+}
 int32_t current_width = 0;
 int32_t current_height = 0;
 
@@ -87,12 +97,7 @@ tmapgeometry* create_map(int32_t width, int32_t height) {
     m.node_last_row.fill(0);
 
     for (int32_t y = m.first_hex_row; y <= m.last_hex_row; ++y) {
-        if (reuse) {
-            std::fill_n(m.hex_blocks[y].get(), map_hex_columns, thex{});
-        } else {
-            m.hex_blocks[y] = std::make_unique<thex[]>(map_hex_columns);
-        }
-        m.hex_rows[y] = m.hex_blocks[y].get();
+        m.hex_rows[y] = default_row_into<thex, map_hex_columns>(m.hex_blocks[y]);
         for (int32_t x = m.hex_first_col[y]; x <= m.hex_last_col[y]; ++x) {
             const int32_t c = 2 * x - y;
             const int32_t r = x + y;
@@ -112,12 +117,7 @@ tmapgeometry* create_map(int32_t width, int32_t height) {
     m.scroll_bounds.right -= 56;
 
     for (int32_t r = m.first_node_row; r <= m.last_node_row; ++r) {
-        if (reuse) {
-            std::fill_n(m.node_blocks[r].get(), map_node_columns, tnode{});
-        } else {
-            m.node_blocks[r] = std::make_unique<tnode[]>(map_node_columns);
-        }
-        m.node_rows[r] = m.node_blocks[r].get();
+        m.node_rows[r] = default_row_into<tnode, map_node_columns>(m.node_blocks[r]);
         for (int32_t c = m.node_first_col[r]; c <= m.node_last_col[r]; ++c) {
             const int32_t first = random_stream_3(2);
             const int32_t second = random_stream_3(2);
