@@ -62,6 +62,14 @@ const std::array<uint32_t, ring_cell_total>& ring_reciprocals() {
     return table;
 }
 
+constexpr int32_t prefetch_ahead = 8;
+
+// A hint only: reads nothing and changes nothing the spread computes.
+void prefetch_hex(int32_t x, int32_t y) {
+    if (y < 0 || y >= map_hex_rows || x < 0 || x >= map_hex_columns || !map_geometry) return;
+    if (const thex* row = hex_rows[y]) __builtin_prefetch(row + x);
+}
+
 int32_t slope_by_reciprocal(int32_t rise, uint32_t reciprocal) {
     const uint64_t n = static_cast<uint64_t>(rise < 0 ? -rise : rise) * 1000;
     const int32_t q = static_cast<int32_t>((n * reciprocal) >> reciprocal_shift);
@@ -268,6 +276,12 @@ void spread_sight(pjednotka viewer, int32_t x, int32_t y, int32_t level, int32_t
         bool productive = false;
         const int32_t end = ring_start(ring + 1);
         for (int32_t j = ring_start(ring); j < end; ++j) {
+            // The hex records lie far apart (a row each): the one a few cells ahead is fetched
+            // early, so the walk does not wait on memory cell by cell.
+            if (j + prefetch_ahead < ring_cell_total) {
+                const tringcell& a = t.ring_cells[static_cast<size_t>(j + prefetch_ahead)];
+                prefetch_hex(x + a.dx, y + a.dy);
+            }
             const tringcell& c = t.ring_cells[static_cast<size_t>(j)];
             const int32_t hx = x + c.dx, hy = y + c.dy;
             thex* h = cell(hx, hy);
