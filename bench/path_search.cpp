@@ -1,6 +1,7 @@
 // 1000 seeded searches of persons on a 200-row map with 30 % closed hexes: the median and the
 // 99th percentile time of one query and the work per query, with the median's ratio against
-// its goal of 200 microseconds.
+// its goal of 200 microseconds. BM_SearchReset: what a search pays before any work, the reset
+// of each family (plain, oriented, two-mode), in microseconds.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -112,5 +113,19 @@ void BM_SearchPathQueries(benchmark::State& state) {
     state.counters["p99_work"] = static_cast<double>(work[work.size() * 99 / 100]);
 }
 BENCHMARK(BM_SearchPathQueries)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SearchReset(benchmark::State& state) {
+    void (*const reset)() = state.range(0) == 0 ? reset_plain_search
+                            : state.range(0) == 1 ? reset_oriented_search
+                                                  : reset_two_mode_search;
+    state.SetLabel(state.range(0) == 0 ? "plain" : state.range(0) == 1 ? "oriented" : "two-mode");
+    for (auto _ : state) {
+        reset();
+        // A search touches a few cells after its reset, as every query does.
+        relax_cell(20, 20, 0, state.range(0) == 2 ? 1 : 0, 10, 1, 0, true);
+        benchmark::DoNotOptimize(search_state.best_score);
+    }
+}
+BENCHMARK(BM_SearchReset)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -2,6 +2,7 @@
 // standing, 300 vehicles), in the binary and the keyword text form. A saved game writes and a
 // loaded one reads the binary form; missions are read from either. The counter "of_10ms" is the
 // time against one tick's budget, so the figures read as "the game pauses for N ticks".
+// BM_FreeWorld: the teardown of that world alone.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -148,6 +149,22 @@ void read_form(benchmark::State& state, bool binary) {
     report(state, binary ? w.binary.size() : w.text.size());
 }
 
+// Tearing down the world of 2000 units (free_world), as every load and every new game does first.
+void BM_FreeWorld(benchmark::State& state) {
+    World& w = world();
+    for (auto _ : state) {
+        state.PauseTiming();
+        free_world();
+        save_binary_mode = true;
+        read_world_state_data("", w.binary);
+        save_binary_mode = false;
+        if (jednotky_max_id != people + vehicles) state.SkipWithError("the world lacks units");
+        state.ResumeTiming();
+        free_world();
+    }
+    report(state, 0);
+}
+
 void BM_WorldStateWriteBinary(benchmark::State& state) { write_form(state, true); }
 void BM_WorldStateWriteText(benchmark::State& state) { write_form(state, false); }
 void BM_WorldStateReadBinary(benchmark::State& state) { read_form(state, true); }
@@ -156,5 +173,6 @@ BENCHMARK(BM_WorldStateWriteBinary)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WorldStateWriteText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WorldStateReadBinary)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WorldStateReadText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreeWorld)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -470,7 +470,7 @@ void mark_unit_border_goal(pjednotka target, int32_t v) {
     const auto visit = [&](int32_t x, int32_t y) {
         if (count >= queue_size || visited_count >= queue_size) return;
         if (plain()) {
-            st().best[static_cast<size_t>(plain_index(x, y))] = 0;
+            st().best_ref(static_cast<size_t>(plain_index(x, y))) = 0;
         } else {
             set_search_goal(x, y, free_layer, 254);
         }
@@ -478,7 +478,7 @@ void mark_unit_border_goal(pjednotka target, int32_t v) {
         queue[static_cast<size_t>((head + count++) % queue_size)] = {static_cast<int16_t>(x), static_cast<int16_t>(y)};
     };
     const auto seen = [&](int32_t x, int32_t y) {
-        return plain() ? st().best[static_cast<size_t>(plain_index(x, y))] == 0 : search_goal(x, y, free_layer) >= 253 &&
+        return plain() ? st().best_at(static_cast<size_t>(plain_index(x, y))) == 0 : search_goal(x, y, free_layer) >= 253 &&
                                                                                       search_goal(x, y, free_layer) <= 254;
     };
     visit(target->x, target->y);
@@ -504,7 +504,7 @@ void mark_unit_border_goal(pjednotka target, int32_t v) {
     for (int32_t k = 0; k < visited_count; ++k) {
         const tshapeitem c = visited[static_cast<size_t>(k)];
         if (plain()) {
-            st().best[static_cast<size_t>(plain_index(c.x, c.y))] = unreached;
+            st().best_ref(static_cast<size_t>(plain_index(c.x, c.y))) = unreached;
         } else {
             set_search_goal(c.x, c.y, free_layer, no_goal);
         }

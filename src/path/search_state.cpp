@@ -42,7 +42,7 @@ int32_t best_index(int32_t x, int32_t y, int32_t layer, int32_t mode) {
     return 0;
 }
 
-void reset_common(tsearchfamily family, size_t goals, size_t bests) {
+void reset_common(tsearchfamily family) {
     tsearchstate& s = st();
     s.family = family;
     s.low_next = 1;
@@ -52,8 +52,7 @@ void reset_common(tsearchfamily family, size_t goals, size_t bests) {
     s.best_plan = 0;
     s.stop = 0;
     s.work = 0;
-    std::fill_n(s.goal.begin(), goals, static_cast<uint8_t>(no_goal));
-    std::fill_n(s.best.begin(), bests, static_cast<int16_t>(unreached));
+    s.new_generation();
 }
 
 // Pushes onto the low or high stack. When no free entry is left the stacks would meet: the push
@@ -101,7 +100,7 @@ bool take_entry(tfrontierentry& e) {
             e = last;
             return true;
         }
-        if (t.cost == st().best[static_cast<size_t>(best_index(t.x, t.y, t.layer, t.mode))]) {
+        if (t.cost == st().best_at(static_cast<size_t>(best_index(t.x, t.y, t.layer, t.mode)))) {
             e = t;
             return true;
         }
@@ -137,7 +136,7 @@ bool plain_step() {
         const int32_t nx = e.x + hex_dx[static_cast<size_t>(d)];
         const int32_t ny = e.y + hex_dy[static_cast<size_t>(d)];
         if (hex_outside_map(nx, ny)) continue;  // costs 0: impassable
-        if (st().best[static_cast<size_t>(plain_index(nx, ny))] <= e.cost + cheapest_step) continue;
+        if (st().best_at(static_cast<size_t>(plain_index(nx, ny))) <= e.cost + cheapest_step) continue;
         const int32_t c = plain_step_cost(pass.unit, nx, ny, d, notes);
         if (c == 0) continue;
         const int32_t cost = e.cost + c;
@@ -154,7 +153,7 @@ struct tskipcontext {
 bool skip_dear_move(const void* context, int32_t x, int32_t y, int32_t layer, int32_t mode) {
     if (!search_cell_in_arrays(x, y) || hex_outside_map(x, y)) return false;
     const int32_t threshold = static_cast<const tskipcontext*>(context)->threshold;
-    return st().best[static_cast<size_t>(best_index(x, y, layer, mode))] < threshold;
+    return st().best_at(static_cast<size_t>(best_index(x, y, layer, mode))) < threshold;
 }
 
 bool family_step() {
@@ -182,51 +181,57 @@ bool family_step() {
 }
 
 int32_t debug_plain_goal(int32_t x, int32_t y) {
-    return search_cell_in_arrays(x, y) ? st().goal[static_cast<size_t>(plain_index(x, y))] : no_goal;
+    return search_cell_in_arrays(x, y) ? st().goal_at(static_cast<size_t>(plain_index(x, y))) : no_goal;
 }
 int32_t debug_plain_best(int32_t x, int32_t y) {
-    return search_cell_in_arrays(x, y) ? st().best[static_cast<size_t>(plain_index(x, y))] : unreached;
+    return search_cell_in_arrays(x, y) ? st().best_at(static_cast<size_t>(plain_index(x, y))) : unreached;
 }
 int32_t debug_oriented_goal(int32_t x, int32_t y, int32_t layer) {
     if (!search_cell_in_arrays(x, y) || layer < 0 || layer > 6) return no_goal;
-    return st().goal[static_cast<size_t>(oriented_index(x, y, layer))];
+    return st().goal_at(static_cast<size_t>(oriented_index(x, y, layer)));
 }
 int32_t debug_oriented_best(int32_t x, int32_t y, int32_t layer, int32_t mode) {
     if (!search_cell_in_arrays(x, y) || layer < 0 || layer > 6 || mode < 1 || mode > 2) return unreached;
-    if (st().family == tsearchfamily::two_mode) return st().best[static_cast<size_t>(two_mode_index(x, y, layer, mode))];
-    return st().best[static_cast<size_t>(oriented_index(x, y, layer))];
+    if (st().family == tsearchfamily::two_mode) return st().best_at(static_cast<size_t>(two_mode_index(x, y, layer, mode)));
+    return st().best_at(static_cast<size_t>(oriented_index(x, y, layer)));
 }
 
 }  // namespace
 
 tsearchstate& search_state = make_search_state();
 
+void tsearchstate::new_generation() {
+    if (++generation != 0) return;
+    // The counter wrapped: stamps of 65535 generations ago would read as current.
+    for (tgoalcell& c : goal) c.stamp = 0;
+    for (tbestcell& c : best) c.stamp = 0;
+    generation = 1;
+}
+
 bool search_cell_in_arrays(int32_t x, int32_t y) { return x >= 0 && x < search_columns && y >= 0 && y < search_rows; }
 
 void reset_plain_search() {
-    reset_common(tsearchfamily::plain, search_hexes, search_hexes);
+    reset_common(tsearchfamily::plain);
     st().goals_marked = 1;
 }
 
-void reset_oriented_search() { reset_common(tsearchfamily::oriented, search_hexes * search_layers, search_hexes * search_layers); }
+void reset_oriented_search() { reset_common(tsearchfamily::oriented); }
 
-void reset_two_mode_search() {
-    reset_common(tsearchfamily::two_mode, search_hexes * search_layers, search_hexes * search_layers * 2);
-}
+void reset_two_mode_search() { reset_common(tsearchfamily::two_mode); }
 
 int32_t search_goal(int32_t x, int32_t y, int32_t layer) {
     if (!search_cell_in_arrays(x, y)) return no_goal;
-    return st().goal[static_cast<size_t>(goal_index(x, y, layer))];
+    return st().goal_at(static_cast<size_t>(goal_index(x, y, layer)));
 }
 
 int32_t search_best(int32_t x, int32_t y, int32_t layer, int32_t mode) {
     if (!search_cell_in_arrays(x, y)) return unreached;
-    return st().best[static_cast<size_t>(best_index(x, y, layer, mode))];
+    return st().best_at(static_cast<size_t>(best_index(x, y, layer, mode)));
 }
 
 bool lower_search_goal(int32_t x, int32_t y, int32_t layer, int32_t g) {
     if (!search_cell_in_arrays(x, y) || layer < 0 || layer > 6) return false;
-    uint8_t& cell = st().goal[static_cast<size_t>(goal_index(x, y, layer))];
+    uint8_t& cell = st().goal_ref(static_cast<size_t>(goal_index(x, y, layer)));
     if (g >= cell) return false;
     cell = static_cast<uint8_t>(std::clamp(g, 0, 255));
     return true;
@@ -234,7 +239,7 @@ bool lower_search_goal(int32_t x, int32_t y, int32_t layer, int32_t g) {
 
 void set_search_goal(int32_t x, int32_t y, int32_t layer, int32_t g) {
     if (!search_cell_in_arrays(x, y) || layer < 0 || layer > 6) return;
-    st().goal[static_cast<size_t>(goal_index(x, y, layer))] = static_cast<uint8_t>(std::clamp(g, 0, 255));
+    st().goal_ref(static_cast<size_t>(goal_index(x, y, layer))) = static_cast<uint8_t>(std::clamp(g, 0, 255));
 }
 
 int32_t extend_plan(int32_t plan, int32_t digit) {
@@ -256,9 +261,9 @@ int32_t extend_plan(int32_t plan, int32_t digit) {
 void relax_cell(int32_t x, int32_t y, int32_t layer, int32_t mode, int32_t cost, int32_t digit, int32_t plan, bool within) {
     tsearchstate& s = st();
     const int32_t extended = extend_plan(plan, digit);
-    int16_t& best = s.best[static_cast<size_t>(best_index(x, y, layer, mode))];
+    int16_t& best = s.best_ref(static_cast<size_t>(best_index(x, y, layer, mode)));
     if (cost >= best) return;
-    const int32_t g = s.goal[static_cast<size_t>(goal_index(x, y, layer))];
+    const int32_t g = s.goal_at(static_cast<size_t>(goal_index(x, y, layer)));
     if (g != no_goal) {
         const int32_t score = cost + 5 * g;
         if (score < s.best_score) {

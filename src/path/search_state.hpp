@@ -14,7 +14,7 @@
 // place; an entry whose cost is not the best cost of its cell is stale and dropped, but when
 // the stack runs empty while dropping, the last dropped entry is handed out all the same.
 //
-// Layouts of the per-cell arrays (a reset fills goals with 255 and best costs with 32767):
+// Layouts of the per-cell arrays (after a reset every goal reads 255 and every best cost 32767):
 //   plain     goal and best per hex, index col * 200 + row;
 //   oriented  goal and best per hex and facing layer 0..6 (6: no facing), index hex * 7 + layer;
 //   two-mode  goal per hex and layer as oriented, best per hex, layer and mode 1..2, index
@@ -52,6 +52,17 @@ struct tfrontierentry {
     int32_t cost = 0;
 };
 
+// A cell of the goal or best-cost array with the search generation that last wrote it. A reset
+// starts a new generation instead of filling the arrays: a cell stamped by an older one reads
+// as "no goal" / "unreached". Only when the generation counter wraps are the stamps cleared.
+template <typename T, int32_t fresh>
+struct tstampedcell {
+    T value = 0;
+    uint16_t stamp = 0;
+};
+using tgoalcell = tstampedcell<uint8_t, no_goal>;
+using tbestcell = tstampedcell<int16_t, unreached>;
+
 struct tsearchstate {
     std::array<tfrontierentry, frontier_size + 1> frontier{};  // 1..96000
     int32_t low_next = 1;
@@ -70,9 +81,31 @@ struct tsearchstate {
     int32_t work = 0;
     int32_t plan_limit = mixed_plan_limit;
     tsearchfamily family = tsearchfamily::plain;
-    // The shared block of the three layouts.
-    std::array<uint8_t, search_hexes * search_layers> goal{};
-    std::array<int16_t, search_hexes * search_layers * 2> best{};
+    // The shared block of the three layouts; read and written through the accessors below.
+    std::array<tgoalcell, search_hexes * search_layers> goal{};
+    std::array<tbestcell, search_hexes * search_layers * 2> best{};
+    // The generation of the running search (0 until the first reset: the zeroed arrays count).
+    uint16_t generation = 0;
+
+    int32_t goal_at(size_t i) const { return goal[i].stamp == generation ? goal[i].value : no_goal; }
+    int32_t best_at(size_t i) const { return best[i].stamp == generation ? best[i].value : unreached; }
+    // The cell for writing, brought into the running generation first.
+    uint8_t& goal_ref(size_t i) { return fresh_cell<uint8_t, no_goal>(goal[i]); }
+    int16_t& best_ref(size_t i) { return fresh_cell<int16_t, unreached>(best[i]); }
+    // Starts a new generation: every goal reads 255 and every best cost 32767 again.
+    void new_generation();
+
+private:
+    template <typename T, int32_t fresh>
+    T& fresh_cell(tstampedcell<T, fresh>& c) {
+        if (c.stamp != generation) {
+            c.stamp = generation;
+            c.value = static_cast<T>(fresh);
+        }
+        return c.value;
+    }
+
+public:
     // Millisecond clock at the start of the last entry point's passes (statistics only).
     int64_t started_ms = 0;
 };

@@ -20,6 +20,7 @@
 #include "world/map_geometry.hpp"
 #include "world/unit_constants.hpp"
 #include "world/unit_predicates.hpp"
+#include "world/world_teardown.hpp"
 
 namespace vnta {
 
@@ -36,6 +37,43 @@ const tsighttables& tables() { return sight_tables(); }
 
 int32_t table_distance(const tsighttables& t, int32_t dx, int32_t dy) {
     return t.hex_distances[static_cast<size_t>(dx + sight_max_ring)][static_cast<size_t>(dy + sight_max_ring)];
+}
+
+// The slopes of a spread divide a rise by the fine distance of every hex it reaches. Each ring
+// cell keeps the reciprocal 2^34 / d rounded up instead: for the rises of the map's heights
+// (|rise| * 1000 < 2^19) and the distances of the tables (d < 2^14) the product shifted back is the
+// quotient exactly (the rounding error stays below 1/d), truncated towards zero as the division.
+constexpr int32_t reciprocal_shift = 34;
+constexpr int32_t largest_rise = 263;  // the ground's 255 plus the eye's 8
+
+std::array<uint32_t, ring_cell_total> make_ring_reciprocals() {
+    std::array<uint32_t, ring_cell_total> out{};
+    const tsighttables& t = sight_tables();
+    for (int32_t j = ring_start(1); j < ring_cell_total; ++j) {
+        const tringcell& c = t.ring_cells[static_cast<size_t>(j)];
+        const uint64_t d = static_cast<uint64_t>(table_distance(t, c.dx, c.dy));
+        out[static_cast<size_t>(j)] = static_cast<uint32_t>(((uint64_t{1} << reciprocal_shift) + d - 1) / d);
+    }
+    return out;
+}
+
+const std::array<uint32_t, ring_cell_total>& ring_reciprocals() {
+    static const std::array<uint32_t, ring_cell_total> table = make_ring_reciprocals();
+    return table;
+}
+
+constexpr int32_t prefetch_ahead = 8;
+
+// A hint only: reads nothing and changes nothing the spread computes.
+void prefetch_hex(int32_t x, int32_t y) {
+    if (y < 0 || y >= map_hex_rows || x < 0 || x >= map_hex_columns || !map_geometry) return;
+    if (const thex* row = hex_rows[y]) __builtin_prefetch(row + x);
+}
+
+int32_t slope_by_reciprocal(int32_t rise, uint32_t reciprocal) {
+    const uint64_t n = static_cast<uint64_t>(rise < 0 ? -rise : rise) * 1000;
+    const int32_t q = static_cast<int32_t>((n * reciprocal) >> reciprocal_shift);
+    return rise < 0 ? -q : q;
 }
 
 // Slopes are kept as signed bytes; larger ones stay at the ends rather than wrap around (an
@@ -195,7 +233,8 @@ namespace {
 // unit_sight from (x, y). The record keeps its own position meanwhile: the seen counters of a
 // unit in transit are counted from its own position.
 void unit_sight_at(pjednotka unit, int32_t x, int32_t y, bool adding) {
-    if (!unit || unit->sight_range == -1) return;
+    // A world being torn down frees its map: nothing is left to take the sight back from.
+    if (!unit || unit->sight_range == -1 || tearing_down_world()) return;
     const int32_t side = fog_side_of(unit->side);
     if (!valid_side(side)) return;
     int32_t level = 0;
@@ -224,6 +263,7 @@ void spread_sight(pjednotka viewer, int32_t x, int32_t y, int32_t level, int32_t
     const thex* centre = cell(x, y);
     if (!centre || !valid_side(side)) return;
     const tsighttables& t = tables();
+    const std::array<uint32_t, ring_cell_total>& reciprocals = ring_reciprocals();
     const bool obstacles = r >= -1;
     const int32_t far_radius = std::abs(r);
     const int32_t near_rad = std::abs(e);
@@ -236,15 +276,22 @@ void spread_sight(pjednotka viewer, int32_t x, int32_t y, int32_t level, int32_t
         bool productive = false;
         const int32_t end = ring_start(ring + 1);
         for (int32_t j = ring_start(ring); j < end; ++j) {
+            // The hex records lie far apart (a row each): the one a few cells ahead is fetched
+            // early, so the walk does not wait on memory cell by cell.
+            if (j + prefetch_ahead < ring_cell_total) {
+                const tringcell& a = t.ring_cells[static_cast<size_t>(j + prefetch_ahead)];
+                prefetch_hex(x + a.dx, y + a.dy);
+            }
             const tringcell& c = t.ring_cells[static_cast<size_t>(j)];
             const int32_t hx = x + c.dx, hy = y + c.dy;
             thex* h = cell(hx, hy);
             if (!h) continue;
             const int32_t d = table_distance(t, c.dx, c.dy);
             if (obstacles) {
-                const int32_t top = (hex_top(*h) - eye + 8) * 1000 / d;
+                const uint32_t reciprocal = reciprocals[static_cast<size_t>(j)];
+                const int32_t top = slope_by_reciprocal(hex_top(*h) - eye + 8, reciprocal);
                 const bool blocked = (ring > 2 && env_blocks_sight(h->env_object)) || building_blocks(h->occupant);
-                const int8_t blocking = blocked ? int8_t{127} : saturated((h->height - eye) * 1000 / d);
+                const int8_t blocking = blocked ? int8_t{127} : saturated(slope_by_reciprocal(h->height - eye, reciprocal));
                 int32_t lowest = 127;
                 for (int32_t i = 0, lane = c.first; i < c.count; ++i, lane = lane + 1 == sight_lanes ? 0 : lane + 1) {
                     int8_t& hz = horizon[static_cast<size_t>(lane)];
@@ -268,6 +315,11 @@ void spread_sight(pjednotka viewer, int32_t x, int32_t y, int32_t level, int32_t
         }
         if (!productive) break;
     }
+}
+
+int32_t ring_cell_slope(int32_t rise, int32_t j) {
+    if (j < ring_start(1) || j >= ring_cell_total || rise < -largest_rise || rise > largest_rise) return 0;
+    return slope_by_reciprocal(rise, ring_reciprocals()[static_cast<size_t>(j)]);
 }
 
 void add_hex_sight(int32_t x, int32_t y, int32_t side, int32_t amount) {

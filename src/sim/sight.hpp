@@ -71,6 +71,10 @@ void unit_sight_both_hexes(pjednotka unit, bool adding);
 // level (viewer needed).
 void spread_sight(pjednotka viewer, int32_t x, int32_t y, int32_t level, int32_t near, int32_t far,
                   int32_t side, int32_t r, int32_t e);
+// rise * 1000 / the fine distance of ring cell j (an index into the ring cells of rings 1..100),
+// truncated towards zero, as a spread computes its slopes: by the cell's reciprocal, without
+// dividing. Equal to the division for every rise -263..263 (0 outside, or for another cell).
+int32_t ring_cell_slope(int32_t rise, int32_t j);
 // Changes one counter with all that follows: explored bit, the local fog byte, the seen counter
 // of the unit on the hex and the remembered kind.
 void add_hex_sight(int32_t x, int32_t y, int32_t side, int32_t amount);

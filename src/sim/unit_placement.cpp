@@ -12,6 +12,7 @@
 #include "sim/sight.hpp"
 #include "world/sim_globals.hpp"
 #include "world/unit_predicates.hpp"
+#include "world/world_teardown.hpp"
 #include "sim/weapon_links.hpp"
 #include "world/def_environment.hpp"
 #include "world/def_techs.hpp"
@@ -33,18 +34,15 @@ thexpos step(thexpos p, int32_t dir, int32_t count = 1) {
 
 uint8_t bit(int32_t dir) { return static_cast<uint8_t>(1u << (((dir % 6) + 6) % 6)); }
 
-// One ring hex of a footprint and the direction bit set in it.
-struct tringmark {
-    thexpos hex;
-    uint8_t mask;
-};
-
-// The ring hexes of kinds 1 to 5 (kind 0 is computed from the shape), each with the bit of the
-// direction from it back to a covered hex.
-std::vector<tringmark> ring_marks(int32_t kind, thexpos c, int32_t d) {
-    std::vector<tringmark> out;
+// The ring hexes of kinds 1 to 5 (kind 0 is computed from the shape), each handed to `mark` with
+// the bit of the direction from it back to a covered hex. No list is made: placement runs for
+// every step of every unit.
+template <class Mark>
+void for_each_kind_ring_mark(int32_t kind, thexpos c, int32_t d, Mark mark) {
     const thexpos b = step(c, d + 3);
-    auto add = [&](thexpos from, int32_t k) { out.push_back({step(from, k), bit(k + 3)}); };
+    auto add = [&](thexpos from, int32_t k) { mark(step(from, k), bit(k + 3)); };
+    // The hex beyond `from` in direction k + 1, with the bit of k + 3 (a corner of the ring).
+    auto corner = [&](thexpos from, int32_t k) { mark(step(from, k + 1), bit(k + 3)); };
     switch (kind) {
         case 1:
             for (int32_t k = 0; k < 6; ++k) add(c, k);
@@ -56,48 +54,111 @@ std::vector<tringmark> ring_marks(int32_t kind, thexpos c, int32_t d) {
         case 3:
             for (int32_t k = 0; k < 6; ++k) {
                 add(step(c, k), k);
-                add(step(c, k), k + 1);
-                out.back().mask = bit(k + 3);
+                corner(step(c, k), k);
             }
             break;
         case 4:
             for (int32_t f : {d, d + 1, d + 5}) {
                 add(step(c, f), f);
-                add(step(c, f), f + 1);
-                out.back().mask = bit(f + 3);
+                corner(step(c, f), f);
             }
             add(step(c, d + 2), d + 2);
             for (int32_t f : {d + 2, d + 3, d + 4}) {
                 add(step(b, f), f);
-                add(step(b, f), f + 1);
-                out.back().mask = bit(f + 3);
+                corner(step(b, f), f);
             }
             add(step(b, d + 5), d + 5);
             break;
         case 5:
             for (int32_t k = 0; k < 6; ++k) {
-                for (int32_t j = 0; j < 3; ++j) out.push_back({step(step(c, k, 3), k + 2, j), bit(k + 3)});
+                for (int32_t j = 0; j < 3; ++j) mark(step(step(c, k, 3), k + 2, j), bit(k + 3));
             }
             break;
         default:
             break;
     }
-    return out;
+}
+
+// The hexes a unit covers, without a list on the heap: kinds 1 to 5 in a fixed array (19 at
+// most), kind 0 read from its shape where it stands.
+class tcoveredhexes {
+public:
+    tcoveredhexes(const tclovek& unit, int32_t x, int32_t y, int32_t dir) : x_(x), y_(y) {
+        const thexpos c{x, y};
+        const thexpos b = step(c, dir + 3);
+        switch (unit.footprint_kind) {
+            case 0:
+                if (unit.shape && !unit.shape->items.empty()) {
+                    items_ = unit.shape->items.data();
+                    count_ = static_cast<int32_t>(unit.shape->items.size());
+                } else {
+                    push(c);
+                }
+                break;
+            case 2:
+                push(c);
+                push(b);
+                break;
+            case 3:
+                push(c);
+                for (int32_t k = 0; k < 6; ++k) push(step(c, k));
+                break;
+            case 4:
+                push(c);
+                for (int32_t k = 0; k < 6; ++k) push(step(c, k));
+                for (int32_t k : {dir + 2, dir + 3, dir + 4}) push(step(b, k));
+                break;
+            case 5:
+                push(c);
+                for (int32_t k = 0; k < 6; ++k) push(step(c, k));
+                for (int32_t k = 0; k < 6; ++k) {
+                    for (int32_t j = 0; j < 2; ++j) push(step(step(c, k, 2), k + 2, j));
+                }
+                break;
+            default:
+                push(c);
+                break;
+        }
+    }
+    int32_t size() const { return count_; }
+    thexpos operator[](int32_t i) const {
+        if (items_) return {x_ + items_[i].x, y_ + items_[i].y};
+        return fixed_[static_cast<size_t>(i)];
+    }
+    bool contains(thexpos p) const {
+        for (int32_t i = 0; i < count_; ++i) {
+            if ((*this)[i] == p) return true;
+        }
+        return false;
+    }
+
+private:
+    void push(thexpos p) { fixed_[static_cast<size_t>(count_++)] = p; }
+
+    std::array<thexpos, 19> fixed_{};
+    const tshapeitem* items_ = nullptr;
+    int32_t count_ = 0;
+    int32_t x_ = 0;
+    int32_t y_ = 0;
+};
+
+// The ring marks of the unit's footprint: kind 0, for every hex next to a shape hex and not
+// covered, the bits pointing to shape hexes; kinds 1 to 5 by their fixed rings.
+template <class Mark>
+void for_each_ring_mark(const tclovek& unit, const tcoveredhexes& covered, int32_t dir, Mark mark) {
+    if (unit.footprint_kind != 0) {
+        for_each_kind_ring_mark(unit.footprint_kind, covered[0], dir, mark);
+        return;
+    }
+    for (int32_t i = 0; i < covered.size(); ++i) {
+        for (int32_t k = 0; k < 6; ++k) {
+            const thexpos r = step(covered[i], k);
+            if (!covered.contains(r)) mark(r, bit(k + 3));
+        }
+    }
 }
 
 bool in_list(const std::vector<thexpos>& list, thexpos p) { return std::find(list.begin(), list.end(), p) != list.end(); }
-
-// Kind 0: for every hex next to a shape hex and not covered, the bits pointing to shape hexes.
-std::vector<tringmark> shape_ring_marks(const std::vector<thexpos>& covered) {
-    std::vector<tringmark> out;
-    for (const thexpos& s : covered) {
-        for (int32_t k = 0; k < 6; ++k) {
-            const thexpos r = step(s, k);
-            if (!in_list(covered, r)) out.push_back({r, bit(k + 3)});
-        }
-    }
-    return out;
-}
 
 void count_seen(pjednotka unit, const thex& h) {
     for (size_t s = 1; s <= 8; ++s) {
@@ -118,39 +179,10 @@ bool person_inside(const tclovek& u) { return u.kind == kind_person && u.inside;
 }  // namespace
 
 std::vector<thexpos> footprint_hexes(const tclovek& unit, int32_t x, int32_t y, int32_t dir) {
+    const tcoveredhexes covered(unit, x, y, dir);
     std::vector<thexpos> out;
-    const thexpos c{x, y};
-    const thexpos b = step(c, dir + 3);
-    switch (unit.footprint_kind) {
-        case 0:
-            if (unit.shape) {
-                for (const tshapeitem& item : unit.shape->items) out.push_back({x + item.x, y + item.y});
-            }
-            if (out.empty()) out.push_back(c);
-            break;
-        case 2:
-            out = {c, b};
-            break;
-        case 3:
-            out.push_back(c);
-            for (int32_t k = 0; k < 6; ++k) out.push_back(step(c, k));
-            break;
-        case 4:
-            out.push_back(c);
-            for (int32_t k = 0; k < 6; ++k) out.push_back(step(c, k));
-            for (int32_t k : {dir + 2, dir + 3, dir + 4}) out.push_back(step(b, k));
-            break;
-        case 5:
-            out.push_back(c);
-            for (int32_t k = 0; k < 6; ++k) out.push_back(step(c, k));
-            for (int32_t k = 0; k < 6; ++k) {
-                for (int32_t j = 0; j < 2; ++j) out.push_back(step(step(c, k, 2), k + 2, j));
-            }
-            break;
-        default:
-            out.push_back(c);
-            break;
-    }
+    out.reserve(static_cast<size_t>(covered.size()));
+    for (int32_t i = 0; i < covered.size(); ++i) out.push_back(covered[i]);
     return out;
 }
 
@@ -162,7 +194,7 @@ void Place_unit(pjednotka unit, bool with_sight) {
     if (with_sight) unit_sight(unit, true);
     if (has_time_lapser(unit) && unit->lapser_field_x == 0) apply_time_lapser_field(unit);
 
-    const std::vector<thexpos> covered = footprint_hexes(*unit, unit->x, unit->y, unit->dir);
+    const tcoveredhexes covered(*unit, unit->x, unit->y, unit->dir);
     for (size_t s = 1; s <= 8; ++s) unit->seen_by[s] = 0;
     if (thex* own = cell(unit->x, unit->y)) {
         own->occupant = unit;
@@ -173,25 +205,23 @@ void Place_unit(pjednotka unit, bool with_sight) {
     }
     std::array<bool, shape_rows> row_met{};
     row_met[0] = true;
-    for (size_t i = 1; i < covered.size(); ++i) {
-        thex* h = cell(covered[i].x, covered[i].y);
+    for (int32_t i = 1; i < covered.size(); ++i) {
+        const thexpos p = covered[i];
+        thex* h = cell(p.x, p.y);
         if (!h) continue;
         h->occupant = unit;
         count_seen(unit, *h);
         if (unit->footprint_kind == 0) {
-            const int32_t row = covered[i].y - unit->y;
+            const int32_t row = p.y - unit->y;
             if (row >= 0 && row < shape_rows && !row_met[static_cast<size_t>(row)]) {
                 row_met[static_cast<size_t>(row)] = true;
                 h->anchor_flags |= 1;
             }
         }
     }
-    const std::vector<tringmark> ring = unit->footprint_kind == 0
-                                            ? shape_ring_marks(covered)
-                                            : ring_marks(unit->footprint_kind, {unit->x, unit->y}, unit->dir);
-    for (const tringmark& r : ring) {
-        if (thex* h = cell(r.hex.x, r.hex.y)) h->occupied_dirs |= r.mask;
-    }
+    for_each_ring_mark(*unit, covered, unit->dir, [](thexpos r, uint8_t mask) {
+        if (thex* h = cell(r.x, r.y)) h->occupied_dirs |= mask;
+    });
     // Plus one in the slot of the own side's sight group. Slots 1..8 were counted afresh above;
     // slot 0 is not, so it starts again here (else it would count placements and wrap).
     const int32_t group = unit->side <= 8 ? side_fog[unit->side] : -1;
@@ -206,15 +236,13 @@ void vacate_hexes_at_position(pjednotka unit, bool with_sight) {
         own->occupant = nullptr;
         own->anchor_flags &= static_cast<uint8_t>(~3u);
     }
-    const std::vector<thexpos> covered = footprint_hexes(*unit, unit->x, unit->y, unit->dir);
-    const std::vector<tringmark> ring = unit->footprint_kind == 0
-                                            ? shape_ring_marks(covered)
-                                            : ring_marks(unit->footprint_kind, {unit->x, unit->y}, unit->dir);
-    for (const tringmark& r : ring) {
-        if (thex* h = cell(r.hex.x, r.hex.y)) h->occupied_dirs &= static_cast<uint8_t>(~r.mask);
-    }
-    for (size_t i = 1; i < covered.size(); ++i) {
-        thex* h = cell(covered[i].x, covered[i].y);
+    const tcoveredhexes covered(*unit, unit->x, unit->y, unit->dir);
+    for_each_ring_mark(*unit, covered, unit->dir, [](thexpos r, uint8_t mask) {
+        if (thex* h = cell(r.x, r.y)) h->occupied_dirs &= static_cast<uint8_t>(~mask);
+    });
+    for (int32_t i = 1; i < covered.size(); ++i) {
+        const thexpos p = covered[i];
+        thex* h = cell(p.x, p.y);
         if (!h || h->occupant != unit) continue;
         h->occupant = nullptr;
         if (unit->footprint_kind == 0) h->anchor_flags &= static_cast<uint8_t>(~1u);
@@ -289,8 +317,9 @@ bool can_place_unit(pjednotka unit) {
     const thexpos b = step(c, unit->dir + 3);
     switch (unit->footprint_kind) {
         case 0: {
-            for (const thexpos& p : footprint_hexes(*unit, c.x, c.y, unit->dir)) {
-                if (!hex_free_for_placement(p.x, p.y)) return false;
+            const tcoveredhexes covered(*unit, c.x, c.y, unit->dir);
+            for (int32_t i = 0; i < covered.size(); ++i) {
+                if (!hex_free_for_placement(covered[i].x, covered[i].y)) return false;
             }
             return true;
         }
@@ -421,6 +450,7 @@ bool sight_reaches_hex(pjednotka unit, int32_t col, int32_t row, int32_t extra) 
 }
 
 void refresh_sight_around(pjednotka excepted_unit, int32_t col, int32_t row, bool add, int32_t extra) {
+    if (tearing_down_world()) return;  // no sight is kept while the world goes
     for (int32_t id = 1; id <= jednotky_max_id; ++id) {
         const pjednotka u = Jednotky[static_cast<size_t>(id)];
         if (!u || !u->placed || u->sight_range <= 0 || u == excepted_unit || person_inside(*u)) continue;

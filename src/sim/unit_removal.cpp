@@ -23,6 +23,7 @@
 #include "world/corpses.hpp"
 #include "world/def_tuning.hpp"
 #include "world/environment_objects.hpp"
+#include "world/world_teardown.hpp"
 #include "sim/unit_stats.hpp"
 
 namespace vnta {
@@ -158,7 +159,7 @@ void take_off_map(pjednotka obj) {
 }
 
 void destroy_unit(pjednotka obj, bool create_dead_unit_record, bool /*force*/) {
-    if (!obj) return;
+    if (!obj || released_in_teardown(obj)) return;
     try {
         // 1. A dead-unit record is simply dropped.
         if (obj->dead_unit) {
@@ -379,6 +380,11 @@ void carry_out_deferred_destroys() {
 }
 
 void free_world() {
+    // Every record goes: references between them are left as they are (world/world_teardown.hpp).
+    struct tteardown {
+        tteardown() { begin_world_teardown(); }
+        ~tteardown() { end_world_teardown(); }
+    } teardown;
     stepping_unit_id = 0;
     deferred_destroy_id = 0;
     deferred_destroys.clear();

@@ -1,5 +1,7 @@
 #include "world/map_geometry.hpp"
 
+#include <algorithm>
+#include <memory>
 #include <string>
 
 #include "base/random_streams.hpp"
@@ -44,6 +46,28 @@ constexpr hex_node hex_nodes[7] = {
 constexpr int32_t even_up(int32_t v) { return (v & 1) ? v + 1 : v; }
 constexpr int32_t even_down(int32_t v) { return (v & 1) ? v - 1 : v; }
 
+// The last map freed, with its size: a game loaded or started on a map of the same size takes
+// its rows back instead of fresh pages (a 200-row map is several megabytes, and pages the
+// process has not touched yet cost more than the reading itself).
+struct tsparemap {
+    std::unique_ptr<tmapgeometry> map;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+tsparemap spare_map;
+
+// A row of default cells, copied into every row a map takes (fresh or reused): one block copy
+// instead of building each cell.
+template <class T, int32_t columns>
+T* default_row_into(std::unique_ptr<T[]>& block) {
+    static const std::unique_ptr<T[]> proto = std::make_unique<T[]>(columns);
+    if (!block) block = std::make_unique_for_overwrite<T[]>(columns);
+    std::copy_n(proto.get(), columns, block.get());
+    return block.get();
+}
+int32_t current_width = 0;
+int32_t current_height = 0;
+
 }  // namespace
 
 tmapgeometry* create_map(int32_t width, int32_t height) {
@@ -51,7 +75,9 @@ tmapgeometry* create_map(int32_t width, int32_t height) {
         throw EMapSizeError("create_map: map size " + std::to_string(width) + " x " +
                             std::to_string(height) + " does not fit");
     }
-    auto owned = std::make_unique<tmapgeometry>();
+    const bool reuse = spare_map.map && spare_map.width == width && spare_map.height == height;
+    std::unique_ptr<tmapgeometry> owned = reuse ? std::move(spare_map.map) : std::make_unique<tmapgeometry>();
+    spare_map = {};
     tmapgeometry& m = *owned;
 
     for (int32_t y = 0; y < height; ++y) {
@@ -71,8 +97,7 @@ tmapgeometry* create_map(int32_t width, int32_t height) {
     m.node_last_row.fill(0);
 
     for (int32_t y = m.first_hex_row; y <= m.last_hex_row; ++y) {
-        m.hex_blocks[y] = std::make_unique<thex[]>(map_hex_columns);
-        m.hex_rows[y] = m.hex_blocks[y].get();
+        m.hex_rows[y] = default_row_into<thex, map_hex_columns>(m.hex_blocks[y]);
         for (int32_t x = m.hex_first_col[y]; x <= m.hex_last_col[y]; ++x) {
             const int32_t c = 2 * x - y;
             const int32_t r = x + y;
@@ -92,8 +117,7 @@ tmapgeometry* create_map(int32_t width, int32_t height) {
     m.scroll_bounds.right -= 56;
 
     for (int32_t r = m.first_node_row; r <= m.last_node_row; ++r) {
-        m.node_blocks[r] = std::make_unique<tnode[]>(map_node_columns);
-        m.node_rows[r] = m.node_blocks[r].get();
+        m.node_rows[r] = default_row_into<tnode, map_node_columns>(m.node_blocks[r]);
         for (int32_t c = m.node_first_col[r]; c <= m.node_last_col[r]; ++c) {
             const int32_t first = random_stream_3(2);
             const int32_t second = random_stream_3(2);
@@ -102,6 +126,8 @@ tmapgeometry* create_map(int32_t width, int32_t height) {
     }
 
     map_geometry = owned.release();
+    current_width = width;
+    current_height = height;
     hex_rows = map_geometry->hex_rows.data();
     node_rows = map_geometry->node_rows.data();
 
@@ -130,6 +156,9 @@ void free_map(tmapgeometry* map) {
         map_geometry = nullptr;
         hex_rows = nullptr;
         node_rows = nullptr;
+        // Kept for the next map of the same size; the previous spare goes.
+        spare_map = {std::unique_ptr<tmapgeometry>(map), current_width, current_height};
+        return;
     }
     delete map;
 }

@@ -2,6 +2,7 @@
 
 #include "world/def_tuning.hpp"
 #include "world/unit_predicates.hpp"
+#include "world/world_teardown.hpp"
 
 namespace vnta {
 
@@ -220,7 +221,9 @@ bool close_waypoint_cycle(pjednotka unit, int32_t x, bool only_older, uint8_t le
 
 void replace_unit_references(pjednotka old_unit, pjednotka new_unit, std::string_view keep_letters) {
     if (!old_unit || old_unit == new_unit) return;
-    for (int32_t id = 1; id <= jednotky_max_id; ++id) {
+    // The whole world is going: no unit keeps anything to scrub.
+    const int32_t last = tearing_down_world() ? 0 : jednotky_max_id;
+    for (int32_t id = 1; id <= last; ++id) {
         const pjednotka u = Jednotky[static_cast<size_t>(id)];
         if (!u) continue;
         if (u->action_ref == old_unit) u->action_ref = new_unit;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_set>
+#include <vector>
 
 #include "world/game_globals.hpp"
 #include "world/multi_def.hpp"
@@ -19,6 +21,7 @@
 #include "world/corpses.hpp"
 #include "world/def_tuning.hpp"
 #include "world/environment_objects.hpp"
+#include "world/world_teardown.hpp"
 
 namespace vnta {
 
@@ -57,6 +60,11 @@ void recolor_unit_palettes(pjednotka unit) {
 void (*unit_removed_hook)(pjednotka unit) = nullptr;
 
 namespace {
+
+// The teardown's released records, freed when it ends.
+bool teardown_running = false;
+std::vector<pjednotka> teardown_released;
+std::unordered_set<const tclovek*> teardown_released_set;
 
 bool in_table(const tclovek* u) {
     return u && u->id >= 1 && u->id <= max_units && Jednotky[static_cast<size_t>(u->id)] == u;
@@ -106,8 +114,10 @@ void forget_in(pjednotka other, pjednotka unit) {
 }
 
 void forget_unit_everywhere(pjednotka unit) {
-    for (int32_t id = 1; id <= jednotky_max_id; ++id) forget_in(Jednotky[static_cast<size_t>(id)], unit);
-    for (tunlistednode* n = unlisted_units; n; n = n->next) forget_in(n->unit, unit);
+    if (!teardown_running) {
+        for (int32_t id = 1; id <= jednotky_max_id; ++id) forget_in(Jednotky[static_cast<size_t>(id)], unit);
+        for (tunlistednode* n = unlisted_units; n; n = n->next) forget_in(n->unit, unit);
+    }
     forget(info_unit, unit);
     forget(main_selected_unit, unit);
 }
@@ -145,8 +155,26 @@ void release_record(pjednotka obj) {
     clear_unit_task_owners(obj);
     forget_unit_everywhere(obj);
     obj->id = 0;
+    if (teardown_running) {
+        teardown_released.push_back(obj);
+        teardown_released_set.insert(obj);
+        return;
+    }
     delete obj;
 }
+
+bool tearing_down_world() { return teardown_running; }
+
+void begin_world_teardown() { teardown_running = true; }
+
+void end_world_teardown() {
+    teardown_running = false;
+    for (pjednotka u : teardown_released) delete u;
+    teardown_released.clear();
+    teardown_released_set.clear();
+}
+
+bool released_in_teardown(const tclovek* unit) { return teardown_running && teardown_released_set.count(unit) != 0; }
 
 pjednotka unit_by_id(int32_t id) {
     if (id < 1 || id > jednotky_max_id || id > max_units) return nullptr;

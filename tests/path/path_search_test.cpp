@@ -329,7 +329,7 @@ TEST_F(PathSearch, StaleEntryHandedOutWhenTheStackRunsEmpty) {
     reset_plain_search();
     set_search_goal(21, 20, 0, 0);
     relax_cell(20, 20, 0, 0, 100, 3, 0, true);
-    search_state.best[static_cast<size_t>(plain_index(20, 20))] = 90;
+    search_state.best_ref(static_cast<size_t>(plain_index(20, 20))) = 90;
     run_search_pass(u, 110, false);
     EXPECT_EQ(search_state.best_score, 125);
     EXPECT_EQ(digits(search_state.best_plan), "32");
@@ -340,7 +340,7 @@ TEST_F(PathSearch, StaleEntryHandedOutWhenTheStackRunsEmpty) {
     set_search_goal(20, 22, 0, 0);
     relax_cell(20, 20, 0, 0, 100, 3, 0, true);
     relax_cell(20, 21, 0, 0, 100, 4, 0, true);
-    search_state.best[static_cast<size_t>(plain_index(20, 20))] = 90;
+    search_state.best_ref(static_cast<size_t>(plain_index(20, 20))) = 90;
     run_search_pass(u, 110, false);
     EXPECT_EQ(search_state.best_score, 125);
     EXPECT_EQ(digits(search_state.best_plan), "44");
@@ -354,7 +354,36 @@ TEST_F(PathSearch, FullFrontierStopsLikeTheWorkLimit) {
     relax_cell(20, 20, 0, 0, 10, 1, 0, true);
     EXPECT_EQ(search_state.stop, 1);
     EXPECT_EQ(search_state.low_next, 50000);
-    EXPECT_EQ(search_state.best[static_cast<size_t>(plain_index(20, 20))], unreached);
+    EXPECT_EQ(search_state.best_at(static_cast<size_t>(plain_index(20, 20))), unreached);
+}
+
+// A reset starts a new search generation rather than filling the arrays: whatever an earlier
+// search of any family wrote reads as no goal / unreached, also after the generation counter has
+// gone all the way round.
+TEST_F(PathSearch, ResetForgetsEveryCellOfEarlierSearches) {
+    reset_two_mode_search();
+    set_search_goal(30, 30, 3, 7);
+    relax_cell(30, 30, 3, 2, 60, 1, 0, true);
+    EXPECT_EQ(search_goal(30, 30, 3), 7);
+    EXPECT_EQ(search_best(30, 30, 3, 2), 60);
+    reset_plain_search();
+    EXPECT_EQ(search_goal(30, 30, 0), no_goal);
+    EXPECT_EQ(search_best(30, 30, 0, 0), unreached);
+    for (int32_t x = 0; x < search_columns; x += 13) {
+        EXPECT_EQ(search_best(x, 199, 0, 0), unreached);
+    }
+    set_search_goal(5, 6, 0, 3);
+    relax_cell(5, 6, 0, 0, 40, 1, 0, true);
+    reset_oriented_search();
+    EXPECT_EQ(search_goal(5, 6, 0), no_goal);
+    EXPECT_EQ(search_best(5, 6, 0, 0), unreached);
+    // Round the counter: the cell's stamp comes up again as the running generation.
+    set_search_goal(5, 6, 0, 3);
+    relax_cell(5, 6, 0, 0, 40, 1, 0, true);
+    for (int32_t n = 0; n < 65536; ++n) reset_oriented_search();
+    EXPECT_EQ(search_goal(5, 6, 0), no_goal);
+    EXPECT_EQ(search_best(5, 6, 0, 0), unreached);
+    reset_plain_search();
 }
 
 TEST_F(PathSearch, RetreatWithoutThreatPointFails) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 #include "base/random_streams.hpp"
 #include "map_test_support.hpp"
@@ -132,6 +133,52 @@ TEST(MapGeometry, FreeClearsGlobalsOfTheCurrentMap) {
     EXPECT_EQ(hex_rows, nullptr);
     EXPECT_EQ(node_rows, nullptr);
     free_map(nullptr);
+}
+
+// What a map holds that create_map sets or a game changes, hex by hex and node by node.
+std::vector<int32_t> map_contents() {
+    std::vector<int32_t> out;
+    const tmapgeometry& m = *map_geometry;
+    for (int32_t y = m.first_hex_row; y <= m.last_hex_row; ++y) {
+        for (int32_t x = 0; x < map_hex_columns; ++x) {
+            const thex& h = hex_rows[y][x];
+            out.insert(out.end(), {h.hex_kind, h.height, h.water_level, h.occupant ? 1 : 0, h.occupied_dirs,
+                                   h.sight_count[1], h.seen_kind[1], h.explored, h.fog, h.closed});
+        }
+    }
+    for (int32_t r = m.first_node_row; r <= m.last_node_row; ++r) {
+        for (int32_t c = 0; c < map_node_columns; ++c) {
+            const tnode& n = node_rows[r][c];
+            out.insert(out.end(), {n.height, n.bump, n.kind, n.grass2, n.texture});
+        }
+    }
+    return out;
+}
+
+// A map of the size of the last one freed reuses its rows: it must come out as a fresh map of
+// that size would, with the same draws, whatever the last game left in it.
+TEST(MapGeometry, ReusedRowsGiveTheSameMapAsFreshOnes) {
+    free_map(create_map(7, 7));  // the spare is now of another size: the next map is fresh
+    init_random_streams(77);
+    create_map(30, 40);
+    const std::vector<int32_t> fresh = map_contents();
+    const auto fresh_seeds = random_seeds;
+    static tclovek someone;
+    for (int32_t y = 0; y < 40; ++y) {
+        thex& h = hex_rows[y][map_geometry->hex_first_col[static_cast<size_t>(y)]];
+        h.height = 90;
+        h.occupant = &someone;
+        h.sight_count[1] = 512;
+        h.fog = 0;
+    }
+    node_rows[map_geometry->first_node_row + 3][map_geometry->node_first_col[static_cast<size_t>(map_geometry->first_node_row + 3)]].texture = 9;
+    free_map(map_geometry);
+    init_random_streams(77);
+    const tmapgeometry* again = create_map(30, 40);
+    EXPECT_EQ(map_contents(), fresh);
+    EXPECT_EQ(random_seeds, fresh_seeds);
+    EXPECT_EQ(again->last_hex_row, 39);
+    free_map(map_geometry);
 }
 
 }  // namespace

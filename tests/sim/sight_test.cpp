@@ -93,6 +93,23 @@ TEST(SightTables, EveryRingCoversEachLaneOnceWithItsOwnHexes) {
     EXPECT_EQ(sight_distance(500, -3), sight_distance(100, 100));
 }
 
+// The spread's slopes come from a reciprocal per ring cell; every cell of every ring and every
+// rise the map's heights can give must match the division they replace, sign and truncation too.
+TEST(SightTables, SlopesByReciprocalEqualTheDivision) {
+    const tsighttables& t = sight_tables();
+    int32_t mismatches = 0;
+    for (int32_t j = ring_start(1); j < ring_cell_total; ++j) {
+        const tringcell& c = t.ring_cells[static_cast<size_t>(j)];
+        const int32_t d = sight_distance(c.dx, c.dy);
+        for (int32_t rise = -263; rise <= 263; ++rise) {
+            if (ring_cell_slope(rise, j) != rise * 1000 / d && ++mismatches < 5) {
+                ADD_FAILURE() << "cell " << j << " rise " << rise;
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
 TEST(Sight, NearAndFarRadiiFollowHeightAndSightRange) {
     {
         SightWorld w;

@@ -268,6 +268,37 @@ TEST(UnitTable, FreeWorldEmptiesEverything) {
     for (int32_t i = 1; i <= max_units; ++i) ASSERT_EQ(Jednotky[static_cast<size_t>(i)], nullptr);
 }
 
+// Taking the whole world down leaves references between units unscrubbed: units that point at
+// units taken down before them (by every kind of link a removal follows) must still go cleanly.
+TEST(UnitTable, FreeWorldWithUnitsPointingAtEachOther) {
+    auto world = std::make_unique<TestWorld>();
+    pjednotka target = world->person(10, 10, 2);
+    pjednotka car = world->vehicle(20, 20, 0, 1);
+    world->driver_for(car);
+    pjednotka depot = world->building(30, 30, 0, 1, b_depot);
+    world->occupant_for(depot);
+    pjednotka hunter = world->person(12, 10, 1);
+    hunter->attack_target = target;
+    hunter->action_ref = car;
+    hunter->tamer = target;
+    ttasknode* attack = append_task(hunter, 1);
+    attack->letter = 'A';
+    attack->target = target;
+    pjednotka late = world->person(14, 12, 1);
+    late->action = 52;  // a unit whose removal takes its partner with it
+    late->action_ref = target;
+    free_world();
+    EXPECT_EQ(jednotky_max_id, 0);
+    EXPECT_EQ(map_geometry, nullptr);
+    for (int32_t i = 1; i <= max_units; ++i) ASSERT_EQ(Jednotky[static_cast<size_t>(i)], nullptr);
+    // The next world starts as before.
+    world = std::make_unique<TestWorld>();
+    pjednotka p = world->person(5, 5, 1);
+    EXPECT_EQ(p->id, 1);
+    destroy_unit(p, false);
+    EXPECT_EQ(Jednotky[1], nullptr);
+}
+
 TEST(Shapes, Operations) {
     tshape up;
     up.items = {{0, -1}};
