@@ -131,7 +131,7 @@ const std::vector<Row>& rows() {
              make.control = control_rider;
              pjednotka m = w.vehicle(20, 20, 0, 0, make);
              m->nation = 0;
-             pjednotka d = w.person(22, 20, 1, class_desert_warior);
+             pjednotka d = w.person(22, 20, 1, class_engineer);  // frightens it less than a soldier
              tamer_at_work(d, m);
              tame_progress(m) = tame_complete - 9;
              return std::vector<pjednotka>{m, d};
@@ -221,7 +221,7 @@ TEST(EventHandlers, EmptyingTheCrateBeingLoadedIsSafe) {
         TestWorld w;
         pjednotka eng = w.person(10, 10, 1, class_engineer);
         eng->dir = 1;
-        pjednotka crate = w.crate(10 + hex_dx[1], 10 + hex_dy[1], mat_artefact, 2);
+        pjednotka crate = w.crate(10 + hex_dx[1], 10 + hex_dy[1], mat_artefact, 1);
         const int32_t crate_id = crate->id;
         test::make_box_area(crate->x, crate->y, 1, 1);
         ttasknode* t = test::add_task(eng, 'C');
