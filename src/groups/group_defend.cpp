@@ -649,7 +649,8 @@ void mc_defend_create(int32_t slot, const tzuvelistitem* units, int32_t registry
     for (; units; units = units->next) {
         const int32_t n = get_var_int(units->value);
         pjednotka u = n > 0 ? unit_by_id(n) : nullptr;
-        if (!u || !on_map(u) || u->side != d->side) continue;
+        // Each unit once: the list then holds at most every unit there is, as a saved game can.
+        if (!u || !on_map(u) || u->side != d->side || list_contains_int(n, d->units)) continue;
         list_push_int(n, *tail);
         tail = &(*tail)->next;
     }
