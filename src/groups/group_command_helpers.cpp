@@ -311,10 +311,12 @@ double weighted_column_sums(const tstrength& s, const std::array<double, 3>& w) 
 }  // namespace
 
 double strength_ratio(const tstrength& a, const tstrength& b) {
+    // Every comparison leaves its own weights, the ones without sums included, so that nothing
+    // of an earlier comparison (of another game, or before a load) is read afterwards.
+    reset_strength_weights();
     if (a.sum == 0 && b.sum == 0) return 1.0;
     if (a.sum == 0) return 0.0;
     if (b.sum == 0) return 99999.0;
-    strength_w1 = {1.0 / 3, 1.0 / 3, 1.0 / 3};
     for (int pass = 1; pass <= 6; ++pass) {
         if (pass % 2 == 1) weigh(b, strength_w1, strength_w2);
         else weigh(a, strength_w2, strength_w1);

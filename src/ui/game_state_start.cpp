@@ -1,6 +1,7 @@
 #include "ui/game_state_start.hpp"
 
 #include "gfx/effect_options.hpp"
+#include "groups/group_command_helpers.hpp"
 #include "groups/group_commands.hpp"
 #include "groups/group_move.hpp"
 #include "script/builtin_families.hpp"
@@ -67,6 +68,7 @@ void init_game_state() {
     init_effect_options();
     init_game_screen_state();
     init_mc_pool();
+    reset_strength_weights();
     install_game_start_hooks();
     // The grass shows its changes through the fog-aware node refresh of the sight code.
     grass_display_hooks = {&refresh_node_cell, &refresh_hex_nodes, &save_grass_state};

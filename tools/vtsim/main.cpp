@@ -4,12 +4,15 @@
 // outputs of two builds.
 //
 //   vtsim [--program-dir D] --scenario NAME [--ticks N] [--seed S] [--orders F] [--state-log L]
+//         [--after OTHER]
 //   vtsim --list          (the names of the scenarios, one a line)
 //
 // --orders F: lines "tick game-string" (a byte above 0x7F written as \xNN), each string queued
 // when game_tick reaches the tick; blank lines are skipped. --state-log L: every tick's state
 // lines (the sync log's lines) written to L. Errors go to stderr: exit 1 for a usage error, 2 for
-// a file that cannot be read or written.
+// a file that cannot be read or written. --after OTHER: scenario OTHER runs first in the same
+// process, as long and with the same seed, its output discarded; what follows must print what
+// NAME alone prints (nothing of one game carries into the next).
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -29,6 +32,7 @@ using namespace vnta;
 
 constexpr const char* usage_text =
     "usage: vtsim [--program-dir D] --scenario NAME [--ticks N] [--seed S] [--orders F] [--state-log L]\n"
+    "             [--after OTHER]\n"
     "       vtsim --list\n";
 
 int usage(const std::string& message) {
@@ -105,7 +109,7 @@ int run(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     if (!platform::take_program_dir_switch(args, error)) return usage(error);
-    std::string scenario_name, orders_file, state_log_file;
+    std::string scenario_name, orders_file, state_log_file, after_name;
     theadlessoptions options;
     options.ticks = 2000;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -130,17 +134,22 @@ int run(int argc, char** argv) {
             orders_file = value;
         } else if (a == "--state-log") {
             state_log_file = value;
+        } else if (a == "--after") {
+            after_name = value;
         } else {
             return usage("unknown switch " + a);
         }
     }
     if (scenario_name.empty()) return usage("--scenario is required");
-    const theadlessscenario* scenario = find_headless_scenario(scenario_name);
-    if (!scenario) {
+    const auto unknown = [](const std::string& name) {
         std::string names;
         for (const theadlessscenario& s : headless_scenarios()) names += " " + std::string(s.name);
-        return usage("unknown scenario " + scenario_name + " (known:" + names + ")");
-    }
+        return usage("unknown scenario " + name + " (known:" + names + ")");
+    };
+    const theadlessscenario* scenario = find_headless_scenario(scenario_name);
+    if (!scenario) return unknown(scenario_name);
+    const theadlessscenario* after = after_name.empty() ? nullptr : find_headless_scenario(after_name);
+    if (!after_name.empty() && !after) return unknown(after_name);
     if (!platform::folder_exists(platform::program_dir()))
         return load_error("the program folder " + platform::program_dir().string() + " does not exist");
     std::multimap<int32_t, std::string> orders;
@@ -158,6 +167,12 @@ int run(int argc, char** argv) {
         const auto [first, last] = orders.equal_range(tick);
         for (auto it = first; it != last; ++it) queue_game_string(it->second);
     };
+    if (after) {
+        theadlessoptions first;
+        first.seed = options.seed;
+        first.ticks = options.ticks;
+        run_headless(*after, first, [](int32_t, int32_t, const std::vector<std::string>&) {});
+    }
     static char out_buffer[1 << 16];
     std::setvbuf(stdout, out_buffer, _IOFBF, sizeof out_buffer);
     run_headless(*scenario, options, [&](int32_t tick, int32_t checksum, const std::vector<std::string>& lines) {
