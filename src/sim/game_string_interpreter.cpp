@@ -623,8 +623,7 @@ void formation_order(treader& in, torder& o) {
         if (in.malformed()) return;
         const pjednotka unit = unit_by_id(id);
         if (!unit || !sender_may_order_side(o.sender, unit->side)) continue;
-        clear_task_cycles(unit);
-        ttasknode* node = order_node(unit, o, false);
+        ttasknode* node = clearing_order_node(unit, o, false);
         if (!node) continue;
         node->letter = 'M';
         node->x = x;
