@@ -73,18 +73,6 @@ pjednotka place_person(int32_t x, int32_t y, uint8_t side, uint8_t cls) {
 // A hex of the map's row y, `k` columns from its first column.
 int32_t column_of(int32_t y, int32_t k) { return map_geometry->hex_first_col[static_cast<size_t>(y)] + k; }
 
-// The behaviour values of single units that the demo data ships (its MICROLOGIC section): the
-// worlds built here read no data, and without them (MIN_PLAN 0 above all) nobody plans a walk.
-void set_shipped_micrologic() {
-    tmicrologic& m = def_micrologic;
-    m = tmicrologic{};
-    m.nervousness = {100, 40, 2, 1, 3};
-    m.homesickness = {12, 350};
-    m.searching = {3, 6, 4, 60};
-    m.waiting = {20, 35, 15, 10};
-    m.jobs_registring = {10, 10, 2, 50, 5, 10, 20, 100, 5, 10, 20, 100, 5, 10, 20, 100};
-}
-
 // "walk": 200 persons of two sides on a 60 x 60 map, in groups of ten that are sent to new places
 // every 150 ticks (a move, then an appended waypoint), with the shipped behaviour values.
 constexpr int32_t walk_size = 60;
@@ -551,6 +539,17 @@ constexpr std::array<theadlessscenario, 8> scenarios = {{
 }};
 
 }  // namespace
+
+// Without these values (MIN_PLAN 0 above all) nobody plans a walk.
+void set_shipped_micrologic() {
+    tmicrologic& m = def_micrologic;
+    m = tmicrologic{};
+    m.nervousness = {100, 40, 2, 1, 3};
+    m.homesickness = {12, 350};
+    m.searching = {3, 6, 4, 60};
+    m.waiting = {20, 35, 15, 10};
+    m.jobs_registring = {10, 10, 2, 50, 5, 10, 20, 100, 5, 10, 20, 100, 5, 10, 20, 100};
+}
 
 void make_flat_map(int32_t width, int32_t height) {
     const tmapgeometry* m = create_map(width, height);

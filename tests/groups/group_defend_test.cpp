@@ -200,7 +200,7 @@ TEST_F(DefendTest, AWoundedMemberKeepsItsRetreatOrder) {
     tmc& reg = registry();
     enemy(20, 20);
     pjednotka wounded = world_.person(5, 5, 1);
-    wounded->hp = 200;
+    wounded->hp = 280;
     pjednotka fit = world_.person(6, 5, 1);
     tmc& mc = defend(reg, test::id_list({wounded, fit}), "[[5, 300], [7, [30, 30, 2]]]");
     mc_step_all();

@@ -444,6 +444,14 @@ TEST_F(WorldStateUnitsTest, FullTaskListsRoundTrip) {
         }
         ASSERT_EQ(task_count(a, INT32_MAX), unit_task_max);
         copy_tasks(a, b, true);
+        // What a read gives: the fixed wind, the units' derived values and their sight.
+        randoms_extra.wind_strength = loaded_wind_strength;
+        randoms_extra.wind_scatter = loaded_wind_scatter;
+        for (pjednotka u : {a, b}) {
+            u->face_seed = 1000 + u->id;
+            update_unit_stats(u);
+        }
+        recompute_sight();
         first_text = write_both(dir, "a", first_binary);
     }
     for (bool read_binary : {false, true}) {

@@ -106,7 +106,9 @@ TEST(BuildingAnimFile, TruncatedFilesAreRefused) {
     const std::string bytes = write(read_building_anim_source(source_text));
     for (size_t size = 0; size < bytes.size(); ++size) {
         const std::string message = refusal(std::string_view(bytes).substr(0, size));
-        if (size < 4) EXPECT_EQ(message, "error: missing buildings_anim.bin") << size;
+        if (size < 4) {
+            EXPECT_EQ(message, "error: missing buildings_anim.bin") << size;
+        }
         else EXPECT_TRUE(message.starts_with("error: damaged buildings_anim.bin: truncated")) << size << message;
     }
     // Padding after the last building is no damage: the file reads as without it.
