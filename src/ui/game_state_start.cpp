@@ -29,6 +29,7 @@
 #include "sim/sync_check.hpp"
 #include "sim/view_scroll.hpp"
 #include "sim/weapon_use.hpp"
+#include "world/areas.hpp"
 #include "world/bases.hpp"
 #include "world/battle_flags.hpp"
 #include "world/environment_objects.hpp"
@@ -38,6 +39,7 @@ namespace vnta {
 
 void init_game_state() {
     init_unit_table();
+    delete_all_areas();  // a mission's areas are its own: none carry into the next game
     init_environment_objects();
     init_bases();
     install_base_hooks();

@@ -88,7 +88,8 @@ void walk_setup() {
     for (int32_t i = 0; i < walk_units; ++i) {
         const int32_t y = 4 + 2 * (i / 20) + static_cast<int32_t>(random_stream_1(2));
         const int32_t k = 5 + 2 * (i % 20);
-        place_person(column_of(y, k), y, static_cast<uint8_t>(1 + i % 2), static_cast<uint8_t>(1 + i % 4));
+        pjednotka u = place_person(column_of(y, k), y, static_cast<uint8_t>(1 + i % 2), static_cast<uint8_t>(1 + i % 4));
+        if (u) u->speed = 10;  // no class definitions are read: the walking pace of the other worlds
     }
 }
 
@@ -170,9 +171,16 @@ constexpr int32_t works_technology = 6;
 
 uint8_t works_btype(int32_t kind) { return static_cast<uint8_t>(kind + 1); }
 
-void works_definitions() {
+// The class types of the four person classes (soldier, engineer, mechanic, scientist), which the
+// worlds here read no data for: a world that needs them sets them itself, never relying on one
+// that ran before it in the process (a demo mission's end clears the definitions).
+void person_class_definitions() {
     for (int32_t c = 1; c <= 4 && c <= def_classes_last; ++c) def_human.classes[static_cast<size_t>(c)].class_type = c;
     if (def_classes_max < 4) def_classes_max = 4;
+}
+
+void works_definitions() {
+    person_class_definitions();
     if (def_building_slots < b_alien_tower + 1) def_building_slots = b_alien_tower + 1;
     if (def_buildings.buildings.size() < static_cast<size_t>(def_building_slots) + 1) {
         def_buildings.buildings.resize(static_cast<size_t>(def_building_slots) + 1);
@@ -302,6 +310,7 @@ constexpr int32_t jobs_units = 100;
 constexpr int32_t jobs_period = 300;
 
 void jobs_setup() {
+    person_class_definitions();
     make_flat_map(jobs_size, jobs_size);
     your_side = 1;
     update_side_visibility();

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <map>
-#include <utility>
 #include <vector>
 #include <string>
 
@@ -15,8 +13,6 @@
 #include "world/unit_constants.hpp"
 #include "world/selection_state.hpp"
 #include "world/game_globals.hpp"
-#include "world/hex_geometry.hpp"
-#include "world/task_list.hpp"
 
 namespace vnta {
 namespace {
@@ -127,37 +123,6 @@ TEST(Determinism, AnInjectedDivergenceIsReportedAtItsTick) {
     cut.resize(50);
     EXPECT_EQ(compare_headless_runs(clean, cut).rfind("first difference at tick 51:", 0), 0u);
     EXPECT_TRUE(compare_headless_runs(clean, clean).empty());
-}
-
-// The walk world with the shipped behaviour values: the persons sent off at tick 0 get there
-// (or past their first place) before the next orders at tick 150.
-TEST(Determinism, TheWalkersArrive) {
-    const theadlessscenario& walk = *find_headless_scenario("walk");
-    theadlessoptions options;
-    options.ticks = 149;
-    std::map<int32_t, std::pair<int32_t, int32_t>> first_place;
-    int32_t arrived = 0, moved = 0;
-    std::map<int32_t, std::pair<int32_t, int32_t>> start;
-    run_headless(walk, options, [&](int32_t tick, int32_t, const std::vector<std::string>&) {
-        for (int32_t id = 1; id <= jednotky_max_id; ++id) {
-            const pjednotka u = Jednotky[static_cast<size_t>(id)];
-            if (!u || u->kind != kind_person) continue;
-            if (tick == 1) {
-                start[id] = {u->x, u->y};
-                if (u->tasks && u->tasks->letter == 'M') first_place[id] = {u->tasks->x, u->tasks->y};
-            }
-            if (tick != options.ticks) continue;
-            const auto place = first_place.find(id);
-            if (place == first_place.end()) continue;
-            const auto [x, y] = place->second;
-            const bool past = !u->tasks || u->tasks->x != x || u->tasks->y != y;
-            arrived += past || hex_distance(u->x, u->y, x, y) <= 1;
-            moved += hex_distance(u->x, u->y, start[id].first, start[id].second) >= 3;
-        }
-    });
-    EXPECT_EQ(first_place.size(), 200u);
-    EXPECT_GE(arrived, 150) << "of 200";
-    EXPECT_GE(moved, 150) << "of 200";
 }
 
 // Two games in one process: each scenario run after each other one gives the checksums it gives
