@@ -64,10 +64,11 @@ TEST_F(LargeGroupStates, LargestListsRoundTrip) {
     const auto slot = [&](const char* name) { return runner.integer(name) % 256; };
     const tmc& attack = mc_pool[static_cast<size_t>(slot("a"))];
     ASSERT_NE(attack.attack, nullptr);
-    EXPECT_EQ(list_length(attack.attack->attackers), per_set) << "each unit once";
+    // A command leads at most 200 members; each is listed once however often it was named.
+    EXPECT_EQ(list_length(attack.attack->attackers), 200);
     const tmc& patrol = mc_pool[static_cast<size_t>(slot("p"))];
     ASSERT_NE(patrol.patrol, nullptr);
-    EXPECT_EQ(list_length(patrol.patrol->patrollers), per_set);
+    EXPECT_EQ(list_length(patrol.patrol->patrollers), 200);
     const tmc& defend = mc_pool[static_cast<size_t>(slot("d"))];
     ASSERT_NE(defend.defend, nullptr);
     EXPECT_EQ(list_length(defend.defend->units), per_set);
