@@ -7,7 +7,8 @@ cd "$root"
 bash scripts/install-deps.sh
 jobs=$(nproc)
 
-bash scripts/build.sh build-asan -DVNTA_SANITIZE=ON -DVNTA_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug \
+# Warnings fail the builds.
+bash scripts/build.sh build-asan -DVNTA_SANITIZE=ON -DVNTA_BENCH=OFF -DVNTA_WERROR=ON -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS="-O1"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -69,6 +70,24 @@ for mission in Demo1 Battle; do
     fi
     echo "mission $mission saved at tick $at: $(wc -l <"$work/loaded.out") ticks after the load identical"
   done
+done
+# Two games in one process: each scenario run after each other one (vtsim --after) must print
+# what it prints alone, so that nothing of one game carries into the next.
+pair_ticks=${PAIR_TICKS:-300}
+scenarios=$(build-fuzz/bin/vtsim --list)
+for second in $scenarios; do
+  build-fuzz/bin/vtsim --program-dir build-fuzz/gamedata --scenario "$second" --ticks "$pair_ticks" --seed 0 \
+    >"$work/alone.out"
+  for first in $scenarios; do
+    build-fuzz/bin/vtsim --program-dir build-fuzz/gamedata --scenario "$second" --after "$first" \
+      --ticks "$pair_ticks" --seed 0 >"$work/after.out"
+    if ! cmp -s "$work/alone.out" "$work/after.out"; then
+      tick=$(diff "$work/alone.out" "$work/after.out" | sed -n 's/^< \([0-9]*\) .*/\1/p' | head -n 1)
+      echo "scenario $second run after $first differs from $second alone, first at tick $((10#${tick:-0}))" >&2
+      exit 1
+    fi
+  done
+  echo "scenario $second: the same after every other scenario ($pair_ticks ticks)"
 done
 for target in build-fuzz/fuzz/fuzz_*; do
   name=${target##*/fuzz_}

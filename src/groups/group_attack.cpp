@@ -296,7 +296,8 @@ void mc_attack_take_units(int32_t slot, int32_t side, const tzuvelistitem* units
     for (; units; units = units->next) {
         const int32_t n = get_var_int(units->value);
         pjednotka u = n > 0 ? unit_by_id(n) : nullptr;
-        if (!u || !u->placed || u->side != side || !mc_has_unit(id, n)) continue;
+        // A unit named twice is taken once: the list holds each member once at most.
+        if (!u || !u->placed || u->side != side || !mc_has_unit(id, n) || list_contains_int(n, list)) continue;
         free_unit_tasks(u);
         append_int(list, tail, n);
     }

@@ -208,7 +208,9 @@ bool step_research(tmc& mc, tmcbasenode& node, int32_t side) {
 
 // ---- Kind table ----
 
-bool base_has_specs(const tmc& mc) { return !mc.base_buildings.empty() || !mc.base_bytes.empty(); }
+// A base command always writes its SPECS block, empty lists included (the reader takes it with
+// or without one).
+bool base_has_specs(const tmc&) { return true; }
 
 void base_discard(tmc& mc) { mc_base_free_nodes(mc); }
 

@@ -53,10 +53,10 @@ void save_values(int32_t count, auto value_at) {
     save_newline();
 }
 
-int32_t load_list_count() {
+int32_t load_list_count(int32_t capacity) {
     const int32_t count = load_int();
-    if (count < 0 || count > intlist_capacity)
-        raise_load_error("List count " + std::to_string(count) + " outside 0.." + std::to_string(intlist_capacity));
+    if (count < 0 || count > capacity)
+        raise_load_error("List count " + std::to_string(count) + " outside 0.." + std::to_string(capacity));
     return count;
 }
 
@@ -65,7 +65,7 @@ int32_t load_list_count() {
 void copy_list_as_ints(const tzuvelistitem* source, tzuvelistitem*& target) {
     free_list_elements(target);
     tzuvelistitem** tail = &target;
-    for (; source; source = source->next) {
+    for (int32_t n = 0; source && n < list_capacity; source = source->next, ++n) {
         *tail = int_item(get_var_int(source->value));
         tail = &(*tail)->next;
     }
@@ -102,7 +102,7 @@ void save_list(const tzuvelistitem* head) {
 
 void load_list(tzuvelistitem*& head) {
     free_list_elements(head);
-    const int32_t count = load_list_count();
+    const int32_t count = load_list_count(list_capacity);
     tzuvelistitem** tail = &head;
     for (int32_t i = 0; i < count; ++i) {
         *tail = int_item(load_int());
@@ -155,7 +155,7 @@ void save_intlist(const tintlist& list) {
 }
 
 void load_intlist(tintlist& list) {
-    const int32_t count = load_list_count();
+    const int32_t count = load_list_count(intlist_capacity);
     list.count = 0;
     for (int32_t i = 1; i <= count; ++i) list.values[static_cast<size_t>(i)] = load_int();
     list.count = count;
@@ -311,10 +311,12 @@ double weighted_column_sums(const tstrength& s, const std::array<double, 3>& w) 
 }  // namespace
 
 double strength_ratio(const tstrength& a, const tstrength& b) {
+    // Every comparison leaves its own weights, the ones without sums included, so that nothing
+    // of an earlier comparison (of another game, or before a load) is read afterwards.
+    reset_strength_weights();
     if (a.sum == 0 && b.sum == 0) return 1.0;
     if (a.sum == 0) return 0.0;
     if (b.sum == 0) return 99999.0;
-    strength_w1 = {1.0 / 3, 1.0 / 3, 1.0 / 3};
     for (int pass = 1; pass <= 6; ++pass) {
         if (pass % 2 == 1) weigh(b, strength_w1, strength_w2);
         else weigh(a, strength_w2, strength_w1);

@@ -17,8 +17,11 @@ int32_t list_length(const tzuvelistitem* head);
 // Releases each element's value and frees it; the head becomes nil.
 void free_list_elements(tzuvelistitem*& head);
 bool list_contains_int(int32_t value, const tzuvelistitem* head);
+// The most elements a list of a group command holds (as many as there can be units), so that
+// every list the commands build reads back from a saved game.
+inline constexpr int32_t list_capacity = max_units;
 // Frees the target's elements, then builds a chain of integer elements holding the integer views
-// of the source's elements, in order.
+// of the source's elements, in order; no more than list_capacity of them.
 void copy_list_as_ints(const tzuvelistitem* source, tzuvelistitem*& target);
 // Puts a new integer element in front.
 void list_push_int(int32_t value, tzuvelistitem*& head);
@@ -27,8 +30,8 @@ void list_remove_int(int32_t value, tzuvelistitem*& head);
 bool list_remove_int_found(int32_t value, tzuvelistitem*& head);
 // The count, then the integer views (line breaks as save_intlist).
 void save_list(const tzuvelistitem* head);
-// Reads a count (0..200, else a load error) and that many integers into a new chain; the old
-// chain is freed first.
+// Reads a count (0..list_capacity, else a load error) and that many integers into a new chain;
+// the old chain is freed first.
 void load_list(tzuvelistitem*& head);
 
 // ---- Fixed integer lists ----

@@ -417,6 +417,8 @@ bool mc_add_unit(int32_t slot, int32_t unit_number, int32_t which) {
     if (rules.candidates) {
         if (tzuvelistitem** head = rules.candidates(mc, which)) {
             list_remove_int(unit_number, *head);
+            // A full list takes no more, so that it reads back from a saved game.
+            if (list_length(*head) >= list_capacity) return false;
             list_push_int(unit_number, *head);
         }
         return true;

@@ -5,6 +5,8 @@
 #include <climits>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "groups/group_registry.hpp"
 #include "groups/group_unit_orders.hpp"
@@ -42,6 +44,9 @@ struct tpass {
     tintlist buildings;  // judged after the people: an empty breastwork needs the longest range
     tintlist armouries, barracks, workshops;  // the side's stops that can act
     pjednotka longest = nullptr;
+    // Members below their retreat health and where they retreat to: they leave the command, so
+    // their orders are given once the step has dropped them (dropping frees a unit's tasks).
+    std::vector<std::pair<int32_t, tplace>> retreats;
 };
 
 tpass pass_state;
@@ -197,7 +202,7 @@ void classify(tpass& p) {
         free_unit_tasks(u);
         if (is_person(u)) {
             if (u->hp < d.people_retreat_health) {
-                give_move_to_place(u, d.people_retreat_area, nullptr, false);
+                p.retreats.emplace_back(u->id, d.people_retreat_area);
                 continue;
             }
             const int32_t category = category_of(u->class_);
@@ -209,7 +214,7 @@ void classify(tpass& p) {
                 p.longest = u;
             }
         } else if (is_armed_vehicle(u)) {
-            if (u->hp < d.vehicle_retreat_health) give_move_to_place(u, d.vehicle_retreat_area, nullptr, false);
+            if (u->hp < d.vehicle_retreat_health) p.retreats.emplace_back(u->id, d.vehicle_retreat_area);
             else if (is_crewed(u)) intlist_add(p.crewed, u->id);
             else if (u->control == control_manual) intlist_add(p.driverless, u->id);
         } else if (is_building(u) && !is_under_construction(u)) {
@@ -649,7 +654,8 @@ void mc_defend_create(int32_t slot, const tzuvelistitem* units, int32_t registry
     for (; units; units = units->next) {
         const int32_t n = get_var_int(units->value);
         pjednotka u = n > 0 ? unit_by_id(n) : nullptr;
-        if (!u || !on_map(u) || u->side != d->side) continue;
+        // Each unit once: the list then holds at most every unit there is, as a saved game can.
+        if (!u || !on_map(u) || u->side != d->side || list_contains_int(n, d->units)) continue;
         list_push_int(n, *tail);
         tail = &(*tail)->next;
     }
@@ -688,6 +694,7 @@ void mc_defend_step(int32_t slot) {
     }
     if (reg->refresh_counter != 1) return;
     mc_begin_take(slot);
+    std::vector<std::pair<int32_t, tplace>> retreats;
     if (reg->strength.sum > 0) {
         tpass& p = pass_state;
         p = tpass{};
@@ -695,8 +702,12 @@ void mc_defend_step(int32_t slot) {
         p.reg = reg;
         p.slot = slot;
         defence_pass(p);
+        retreats = std::move(p.retreats);
     }
     mc_drop_released_units(slot);
+    for (const auto& [id, place] : retreats) {
+        if (pjednotka u = unit_by_id(id)) give_move_to_place(u, place, nullptr, false);
+    }
 }
 
 void mc_defend_free(int32_t slot) {

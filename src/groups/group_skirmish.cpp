@@ -1,8 +1,10 @@
 #include "groups/group_skirmish.hpp"
 
+#include <climits>
 #include <memory>
 #include <string>
 
+#include "base/log_channels.hpp"
 #include "groups/group_command_helpers.hpp"
 #include "base/save_stream.hpp"
 #include "zuve/event_table.hpp"
@@ -217,6 +219,11 @@ void mc_skirmish_set_strategy(int32_t slot, const tzuvelistitem* elements) {
     if (!s) return;
     s->strategy.clear();
     for (const tzuvelistitem* e = elements; e; e = e->next) {
+        // No more than a saved game holds: the rest is left out, so the strategy reads back.
+        if (static_cast<int32_t>(s->strategy.size()) >= saved_strategy_limit) {
+            log_write(log_channel_script, "Skirmish strategy cut at " + std::to_string(saved_strategy_limit) + " items");
+            return;
+        }
         // A single value is an item of its code alone.
         const tzuvelistitem* item = e->value.type == zuve_list ? e->value.payload.first : e;
         if (!item) return;
@@ -251,7 +258,9 @@ void mc_skirmish_set_strategy(int32_t slot, const tzuvelistitem* elements) {
             it.int32_value = get_var_int(v1->value);
         } else if (code == mcs_Blank) {
             it.type = mcs_item_lower;
-            it.int32_value = v1 ? get_var_int(v1->value) - 1 : 0;
+            // One less than the script's value; the smallest value stays (no wrap to the largest).
+            const int32_t given = v1 ? get_var_int(v1->value) : 1;
+            it.int32_value = given == INT32_MIN ? INT32_MIN : given - 1;
         } else {
             return;
         }

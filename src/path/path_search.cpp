@@ -38,6 +38,15 @@ void start_clock() { st().started_ms = static_cast<int64_t>(platform::monotonic_
 
 int32_t low_16_bits(int32_t plan) { return plan & 0xFFFF; }
 
+// Every search starts from the same target and estimate weight (none): what the goal marking
+// does not set then never comes from an earlier search of another unit, of another game, or of
+// the game before it was saved (the search state is not saved).
+void clear_search_target(tsearchstate& s) {
+    s.target_x = 0;
+    s.target_y = 0;
+    s.estimate_weight = 0;
+}
+
 // A move target that another unit holds: busy there, going there itself, or remembering it.
 bool crowded_move_target(const ttasknode& task) {
     if (task.letter != 'M' || hex_outside_map(task.x, task.y)) return false;
@@ -61,6 +70,7 @@ int32_t search_path(pjednotka unit, int32_t end_limit) {
     s.goals_marked = 0;
     s.group_move = 0;
     s.plan_limit = mixed_plan_limit;
+    clear_search_target(s);
     note_crushing(*unit);
     s.group_move = in_group_move(*unit) ? 1 : 0;
     if (!mark_search_goals(unit, 5)) return -1;
@@ -116,6 +126,8 @@ int32_t search_path_limited(pjednotka unit, int32_t limit) {
     s.goals_marked = 0;
     s.weapon_note = 0;
     s.plan_limit = mixed_plan_limit;
+    s.group_move = in_group_move(*unit) ? 1 : 0;  // the unit's own, never the last search's
+    clear_search_target(s);
     search_job_radius = limit / 25;
     search_attack_radius = unit->fire_max_range + search_job_radius;
     if (unit->fire_max_range > 1 && !hex_outside_map(unit->x, unit->y)) {
@@ -147,7 +159,14 @@ int32_t search_path_short(pjednotka unit, int32_t limit) {
     if (!unit) return 0;
     install_search_debug_hooks();
     tsearchstate& s = st();
+    // The flags and the plan limit are the searching unit's own, as for the full search, never
+    // those the last search (of any unit) left.
+    s.plan_limit = mixed_plan_limit;
+    note_crushing(*unit);
+    s.group_move = in_group_move(*unit) ? 1 : 0;
+    clear_search_target(s);
     if (!mark_search_goals(unit, 4)) return 0;
+    switch_noted_vehicle();
     start_clock();
     for (int32_t k = 1;; ++k) {
         const int32_t pass_limit = limit * k / 3;

@@ -33,7 +33,9 @@ extern int32_t search_attack_radius;
 int32_t search_path(pjednotka unit, int32_t end_limit);
 // The job search of an idle unit with the cost limit (the caller passes MAX_JOB).
 int32_t search_path_limited(pjednotka unit, int32_t limit);
-// The short search of the step aside; 0 when nothing is found.
+// The short search of the step aside; 0 when nothing is found. Like the others it starts from
+// the unit's own flags (group move, crushing vehicle), the mixed plan limit and no target, so
+// that no value of an earlier search carries into it.
 int32_t search_path_short(pjednotka unit, int32_t limit);
 
 // The hysteresis between 12 and 29 hexes: a vehicle within 12 hexes, or within 29 while its

@@ -572,10 +572,30 @@ void mark_adjacent_goal(pjednotka unit, int32_t x, int32_t y, int32_t v) {
     }
 }
 
+namespace {
+
+// The farthest ring about (x, y) that still holds a hex of the map's rectangle: the hex distance
+// is a norm, so its largest value over the rectangle is at one of the corners. 0 for a centre so
+// far off the map that no ring a task could sensibly ask for reaches it (nor would the walk's
+// coordinates stay in range).
+int32_t rings_reaching_the_map(int32_t x, int32_t y) {
+    constexpr int32_t span = map_hex_columns + map_hex_rows;
+    if (x < -span || x > map_hex_columns + span || y < -span || y > map_hex_rows + span) return 0;
+    int32_t farthest = 0;
+    for (const int32_t cx : {0, map_hex_columns - 1}) {
+        for (const int32_t cy : {0, map_hex_rows - 1}) farthest = std::max(farthest, hex_distance(x, y, cx, cy));
+    }
+    return farthest;
+}
+
+}  // namespace
+
 void mark_flight_goal(pjednotka unit, int32_t x, int32_t y, int32_t count) {
-    // Far rings would fall below 1 and wrap in the goal byte; they keep the value 1.
+    // Far rings would fall below 1 and wrap in the goal byte; they keep the value 1. Rings that
+    // lie wholly off the map mark nothing, so the count stops at the last one that reaches it.
     const auto ring_value = [](int32_t k) { return std::max(1, 250 - 20 * k); };
     mark_all(x, y, 250);
+    count = std::min(count, rings_reaching_the_map(x, y));
     if (plain()) {
         for (int32_t k = 1; k <= count; ++k) for_hex_ring(x, y, k, [&](int32_t hx, int32_t hy, int32_t) { mark_all(hx, hy, ring_value(k)); });
         return;

@@ -954,7 +954,7 @@ void load_tasks(pjednotka u) {
                 const uint8_t plan_flag = u->plan_flag;
                 const int32_t nostop = u->nostop;
                 const uint8_t state = u->state;
-                last = append_task(u, plan_flag);
+                last = append_task_after(u, last ? last : last_task(u), plan_flag);  // no walk per task
                 u->nostop = nostop;  // the list operation's side effects are not the file's
                 u->state = state;
                 last->letter = static_cast<uint8_t>(letter);

@@ -128,13 +128,22 @@ void encode_attack_order_expanded(const tzuvelistitem* units, uint8_t letter, in
 bool set_tasks_from_list(int32_t u, const tzuvelistitem* tasks) {
     const pjednotka unit = named_unit(u);
     if (!unit) return false;
+    int32_t count = task_count(unit);
+    ttasknode* last = last_task(unit);
     for (const tzuvelistitem* element = tasks; element; element = element->next) {
+        if (count >= unit_task_max) {
+            log_write(log_channel_script, "Task list of unit " + std::to_string(unit->id) + " full at " +
+                                              std::to_string(unit_task_max) + " tasks; the rest is left out");
+            return false;
+        }
         const tzuvevalue& e = element->value;
         // An element that is no list is taken as the list of itself.
         const tzuvelistitem* item = e.type == zuve_list ? e.payload.first : nullptr;
         const tzuvevalue* single = e.type == zuve_list ? nullptr : &e;
         if (!item && (!single || single->type == zuve_empty)) return false;
-        ttasknode* node = append_task(unit, 1);
+        ttasknode* node = append_task_after(unit, last, 1);
+        last = node;
+        ++count;
         auto next_value = [&]() -> const tzuvevalue* {
             if (single) {
                 const tzuvevalue* v = single;

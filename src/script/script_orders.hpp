@@ -38,7 +38,8 @@ void encode_attack_order_expanded(const tzuvelistitem* units, uint8_t letter, in
 // list [letter (a one-character string), x, y, target unit, parameter 1, parameter 2, repeat
 // mark], a node is appended and filled field by field. An empty element appends nothing and
 // stops; a letter of another length or fewer than seven items stops with the node kept as far
-// as it was filled. False when u names no unit or an element did not fit.
+// as it was filled. False when u names no unit or an element did not fit. A list full at
+// unit_task_max nodes takes no more: the rest is logged and left out (false).
 bool set_tasks_from_list(int32_t u, const tzuvelistitem* tasks);
 
 }  // namespace vnta

@@ -84,8 +84,6 @@ namespace {
 
 constexpr int32_t exclamation_boarding = 15;
 
-bool is_step_code(int32_t a) { return a >= 1 && a <= 6; }
-
 bool of_kind(pjednotka u, std::initializer_list<int32_t> kinds) {
     const int32_t k = unit_building_kind(u);
     for (int32_t x : kinds)

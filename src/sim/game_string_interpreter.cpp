@@ -295,9 +295,25 @@ struct torder {
 // A new node for the unit as the mode says: '+' appends, '>' replaces (or pushes), any other
 // mode makes none.
 ttasknode* order_node(pjednotka unit, const torder& o, bool push) {
-    if (o.mode == '+') return append_task(unit, 1);
+    if (o.mode == '+') {
+        if (task_list_full(unit)) {
+            log_write(log_channel_multi, "Order refused, the task list of unit " + std::to_string(unit->id) +
+                                             " is full");
+            return nullptr;
+        }
+        return append_task(unit, 1);
+    }
     if (o.mode == '>') return push ? push_task(unit, 1) : set_single_task(unit, 1);
     return nullptr;
+}
+
+// order_node for a listed unit that gets the node: the orders that clear task cycles clear the
+// unit's first. A unit that gets no node keeps its cycles (a patrol goes on).
+ttasknode* clearing_order_node(pjednotka unit, const torder& o, bool push) {
+    if (o.mode != '+' && o.mode != '>') return nullptr;
+    if (o.mode == '+' && task_list_full(unit)) return order_node(unit, o, push);  // refused and logged
+    if (o.row->flags & clears_cycles) clear_task_cycles(unit);
+    return order_node(unit, o, push);
 }
 
 void acknowledge(pjednotka unit, ttasknode* node, torder& o) {
@@ -358,7 +374,7 @@ uint8_t unit_order_letter(pjednotka unit, const torder& o, int32_t& x, int32_t& 
 // nothing in '>' mode.
 void construct_order(pjednotka unit, torder& o) {
     if (unit->kind != kind_building) {
-        if (ttasknode* node = order_node(unit, o, false)) node->letter = '[';
+        if (ttasknode* node = clearing_order_node(unit, o, false)) node->letter = '[';
         return;
     }
     const int32_t kind = unit_building_kind(unit);
@@ -370,7 +386,7 @@ void construct_order(pjednotka unit, torder& o) {
         }
         return;
     }
-    ttasknode* node = order_node(unit, o, false);
+    ttasknode* node = clearing_order_node(unit, o, false);
     if (!node) return;
     node->letter = 'j';
     node->param1 = o.v.a + 256 * o.v.b;
@@ -424,7 +440,7 @@ void stop_order(pjednotka unit) {
     }
 }
 
-// The task of one listed unit (clearing of cycles done by the caller).
+// The task of one listed unit; its task cycles are cleared only where it gets a node.
 void unit_order(pjednotka unit, torder& o) {
     const tgameorder& row = *o.row;
     const bool push = (row.flags & push_on_replace) != 0;
@@ -435,7 +451,10 @@ void unit_order(pjednotka unit, torder& o) {
             unit->remember_y = unit->y;
             unit->remember_unit_id = unit->kind == kind_person && unit->inside ? unit->inside->id : 0;
             return;
-        case 'S': stop_order(unit); return;
+        case 'S':
+            clear_task_cycles(unit);
+            stop_order(unit);
+            return;
         case 'o': option_order(unit, o); return;
         case '~': patrol_order(unit, o); return;
         case '0':
@@ -461,6 +480,7 @@ void unit_order(pjednotka unit, torder& o) {
             break;
         case 'U':
             if (o.mode == '>' && unit->kind == kind_person && unit->inside && unit->inside->kind == kind_vehicle) {
+                clear_task_cycles(unit);
                 node = set_single_task(unit->inside, 1);
                 node->letter = 'U';
                 acknowledge(unit, node, o);
@@ -471,10 +491,10 @@ void unit_order(pjednotka unit, torder& o) {
             if (unit->kind == kind_person) unit->task_delay = 0;
             break;
         case 'q': {
+            // The receiver gets the task, so the sender must be allowed to order its side too.
             const pjednotka receiver = unit_by_id(o.v.p);
-            if (!receiver) return;
-            clear_task_cycles(receiver);
-            node = order_node(receiver, o, false);
+            if (!receiver || !sender_may_order_side(o.sender, receiver->side)) return;
+            node = clearing_order_node(receiver, o, false);
             if (!node) return;
             node->letter = 'L';
             node->x = o.v.x;
@@ -575,7 +595,7 @@ void unit_order(pjednotka unit, torder& o) {
         case 'm': letter = unit_order_letter(unit, o, x, y); break;
         default: break;
     }
-    node = order_node(unit, o, push);
+    node = clearing_order_node(unit, o, push);
     if (!node) return;
     node->letter = letter;
     node->x = x;
@@ -603,8 +623,7 @@ void formation_order(treader& in, torder& o) {
         if (in.malformed()) return;
         const pjednotka unit = unit_by_id(id);
         if (!unit || !sender_may_order_side(o.sender, unit->side)) continue;
-        clear_task_cycles(unit);
-        ttasknode* node = order_node(unit, o, false);
+        ttasknode* node = clearing_order_node(unit, o, false);
         if (!node) continue;
         node->letter = 'M';
         node->x = x;
@@ -677,7 +696,6 @@ void execute_game_string(std::string_view text, int32_t sender_player) {
         const pjednotka unit = unit_by_id(parsed_ids[static_cast<size_t>(i)]);
         if (!unit || !sender_may_order_side(sender_player, unit->side)) continue;
         if ((o.row->flags & not_the_target) && o.target && unit == o.target) continue;
-        if ((o.row->flags & clears_cycles) && o.letter != 'q') clear_task_cycles(unit);
         unit_order(unit, o);
     }
     raise_event_1(zuve_event::Command, o.letter);

@@ -58,7 +58,16 @@ void clear_game_strings() {
 void execute_queued_game_strings() {
     static std::string text;  // kept, so that draining allocates nothing once it has grown
     if (!multiplayer) {
-        while (next_game_string(text, game_string_max)) execute_game_string(text, local_player_number.load());
+        // Only the strings queued before this drain began: a string queued while draining (an
+        // order given by a handler of the Command event) waits for the next drain, so a handler
+        // that orders cannot keep the drain going for ever.
+        const tgamestringitem* last = order_queue_tail;
+        while (last) {
+            const bool was_last = order_queue_head == last;
+            if (!next_game_string(text, game_string_max)) break;
+            execute_game_string(text, local_player_number.load());
+            if (was_last) break;
+        }
         return;
     }
     if (!fetch_game_string_hook) return;
@@ -82,7 +91,11 @@ std::string fixed_digits(uint32_t value, int width, uint32_t limit) {
 
 }  // namespace
 
-std::string int_to_4digits(int32_t value) { return fixed_digits(static_cast<uint16_t>(value), 4, 9999); }
+// Nothing for a value outside 0..9999 (never wrapped to its low digits); the order writers
+// refuse and log the order that would carry it.
+std::string int_to_4digits(int32_t value) {
+    return value < 0 ? std::string() : fixed_digits(static_cast<uint32_t>(value), 4, 9999);
+}
 
 std::string int_to_6digits(int32_t value) {
     return value < 0 ? std::string() : fixed_digits(static_cast<uint32_t>(value), 6, 999999);

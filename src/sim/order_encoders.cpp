@@ -219,18 +219,28 @@ void encode_place_weapon(int32_t weapon, bool main_only, bool append) {
 }
 
 void encode_formation_move(int32_t x, int32_t y, std::span<const tformationmember> formation, bool shift_held) {
+    // A member whose hex does not fit the four-digit fields (off the map's numbers) is left out
+    // and logged; the others still get their strings.
     size_t next = 0;
     while (next < formation.size()) {
-        const size_t end = std::min(formation.size(), next + formation_members_per_string);
-        tgamestringwriter w(order_mode_char(shift_held), 'f');
-        w.digits4(static_cast<int32_t>(end - next)).text(":");
-        for (size_t i = next; i < end; ++i) {
-            const tformationmember& m = formation[i];
-            if (i > next) w.text(",");
-            w.digits4(m.unit ? m.unit->id : 0).text("(").digits4(x + m.dx).text(",").digits4(y + m.dy).text(")");
+        tgamestringwriter members;
+        int32_t count = 0;
+        for (; next < formation.size() && count < formation_members_per_string; ++next) {
+            const tformationmember& m = formation[next];
+            tgamestringwriter member;
+            member.digits4(m.unit ? m.unit->id : 0).text("(").digits4(x + m.dx).text(",").digits4(y + m.dy).text(")");
+            if (!member.fits()) {
+                log_write(log_channel_multi, "Formation member left out, its hex does not fit: \"" + member.str() + "\"");
+                continue;
+            }
+            if (count > 0) members.text(",");
+            members.append(member);
+            ++count;
         }
+        if (count == 0) continue;
+        tgamestringwriter w(order_mode_char(shift_held), 'f');
+        w.digits4(count).text(":").append(members);
         if (!queue_written_order(w, log_channel_multi)) return;
-        next = end;
     }
 }
 

@@ -81,8 +81,9 @@ private:
 
 constexpr std::array<std::array<uint8_t, 9>*, 4> side_option_rows = {&stand_ground, &run_away_wounded,
                                                                     &run_away_noncombat, &run_away_vehicles};
-// The values the checksum adds for an option that is set or not, per row above.
-constexpr std::array<std::array<int32_t, 2>, 4> side_option_values = {{{13, 7}, {3, 5}, {23, 17}, {1, 19}}};
+// The values the checksum adds for an option that is set or not, per row above: 7 for a side
+// that stands its ground, 13 for one that does not, and so on.
+constexpr std::array<std::array<int32_t, 2>, 4> side_option_values = {{{7, 13}, {5, 3}, {17, 23}, {19, 1}}};
 
 bool is_shown_side(int32_t s) { return side_shown[static_cast<size_t>(s)] != 0; }
 
@@ -150,6 +151,14 @@ void init_sync_check() {
 void sync_step() {
     if (!multiplayer) return;
     if (game_tick % sync_interval == sync_phase) send_sync_checksum();
+    // A player who never sends leaves his records open: each tick every open record is looked
+    // at, so that an overdue one is found even when no string for it arrives any more. Every
+    // peer holds the same records at the same tick, so all find it at once.
+    for (tsyncrecord* r = sync_records; r && !sync_loss;) {
+        tsyncrecord* next = r->next;
+        if (r->tick + sync_overdue_ticks < game_tick) evaluate_sync_record(r);
+        r = next;
+    }
     log_sync_state();
 }
 
@@ -335,14 +344,17 @@ void handle_sync_record(std::string_view record, int32_t sender_player) {
         log_dropped_record(record, "malformed");
         return;
     }
-    const int32_t tick = static_cast<int32_t>(tick_field);
+    // The six digits are the tick modulo 1,000,000: the record's tick is the latest one not
+    // after the current tick that ends in them.
+    const int32_t tick = game_tick - static_cast<int32_t>(
+                                         ((static_cast<int64_t>(game_tick) - tick_field) % 1000000 + 1000000) % 1000000);
     const int32_t player = static_cast<int32_t>(player_field);
     if (player >= sync_players) {
         log_dropped_record(record, "player");
         return;
     }
     if (!sender_may_report_for_player(sender_player, player)) return;  // logged there
-    if (tick % sync_interval != sync_phase || tick > game_tick ||
+    if (tick < 0 || tick % sync_interval != sync_phase ||
         tick <= sync_last_tick[static_cast<size_t>(player)]) {
         log_dropped_record(record, "tick");
         return;
@@ -359,7 +371,10 @@ void handle_sync_record(std::string_view record, int32_t sender_player) {
     }
     r->received[static_cast<size_t>(player)] = 1;
     r->values[static_cast<size_t>(player)] = static_cast<int32_t>(value);
+    evaluate_sync_record(r);
+}
 
+void evaluate_sync_record(tsyncrecord* r) {
     bool waiting = false, failure = false, mismatch = false, have_reference = false;
     int32_t reference = 0;
     for (int32_t p = 0; p < sync_players; ++p) {

@@ -88,9 +88,14 @@ void dump_sync_log();
 // The interpreter's handler of a ':' string: `record` is the text behind the letter and
 // `sender_player` the player the string came from (see execute_game_string). Malformed strings,
 // players outside 0..7, a record naming another player than the sender (while the sender rule
-// is on), a tick that is not a checksum tick, lies after game_tick or is not later than the last
-// one that player sent are dropped and logged on channel 7.
+// is on), a tick that is not a checksum tick or is not later than the last one that player sent
+// are dropped and logged on channel 7. The six tick digits name the latest tick not after
+// game_tick that ends in them (the field holds the tick modulo 1,000,000).
 void handle_sync_record(std::string_view record, int32_t sender_player);
+// Looks at one open record: an active player more than sync_overdue_ticks late, or a mismatch
+// with nobody waiting, dumps the log and makes it sync_loss; a record all agree on is freed.
+// Called when a string arrives for it and, by sync_step, once a tick for every open record.
+void evaluate_sync_record(tsyncrecord* r);
 // After sync_step: while sync_loss is set in multiplayer, dumps the log once and, 100 ticks after
 // the lost tick, votes; the local world either goes on or mission_result becomes [10].
 void check_out_of_sync();

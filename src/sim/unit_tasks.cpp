@@ -156,6 +156,9 @@ void eject_driver(pjednotka vehicle) {
         driver->crawl = 0;
         driver->footprint_kind = 1;
     }
+    get_out_of_vehicle(driver, x, y);
+    // The driver's binding is set once he is out: getting out hands every reference to the
+    // vehicle over to him, a binding to the vehicle set before would become one to himself.
     if (vehicle->plan_flag || (!multiplayer && vehicle->side != your_side)) {
         driver->mode_x = x;
         driver->mode_y = y;
@@ -163,7 +166,6 @@ void eject_driver(pjednotka vehicle) {
         driver->mode_x = -1;
         driver->mode_y = vehicle->id;
     }
-    get_out_of_vehicle(driver, x, y);
     if (crawled) push_task(driver, 1)->letter = 'c';
     if (is_mastodont(vehicle)) start_anim_13(vehicle);
     if (driver->remote_count > 0) count_remote_vehicles(driver);

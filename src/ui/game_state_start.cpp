@@ -1,6 +1,7 @@
 #include "ui/game_state_start.hpp"
 
 #include "gfx/effect_options.hpp"
+#include "groups/group_command_helpers.hpp"
 #include "groups/group_commands.hpp"
 #include "groups/group_move.hpp"
 #include "script/builtin_families.hpp"
@@ -28,6 +29,7 @@
 #include "sim/sync_check.hpp"
 #include "sim/view_scroll.hpp"
 #include "sim/weapon_use.hpp"
+#include "world/areas.hpp"
 #include "world/bases.hpp"
 #include "world/battle_flags.hpp"
 #include "world/environment_objects.hpp"
@@ -37,6 +39,7 @@ namespace vnta {
 
 void init_game_state() {
     init_unit_table();
+    delete_all_areas();  // a mission's areas are its own: none carry into the next game
     init_environment_objects();
     init_bases();
     install_base_hooks();
@@ -67,6 +70,7 @@ void init_game_state() {
     init_effect_options();
     init_game_screen_state();
     init_mc_pool();
+    reset_strength_weights();
     install_game_start_hooks();
     // The grass shows its changes through the fog-aware node refresh of the sight code.
     grass_display_hooks = {&refresh_node_cell, &refresh_hex_nodes, &save_grass_state};

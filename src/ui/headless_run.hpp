@@ -19,6 +19,10 @@ namespace vnta {
 // Makes a map of width x height hexes (create_map) with flat bare ground everywhere, so that every
 // unit can cross every hex: the ground of the built-in worlds and of the tests' small world.
 void make_flat_map(int32_t width, int32_t height);
+// Sets def_micrologic to the behaviour values of single units that the demo data ships (its
+// MICROLOGIC section): the built-in worlds read no data. A world that continues one of them from a
+// saved game sets them as its set-up did (they are definitions, not part of the saved world).
+void set_shipped_micrologic();
 
 // A built-in world: `setup` makes it (map, units) after the game state got its start values and
 // the random streams their seed; `orders` queues the scenario's game strings due at a tick (called

@@ -79,20 +79,22 @@ pjednotka place_person(int32_t x, int32_t y, uint8_t side, uint8_t cls) {
 int32_t column_of(int32_t y, int32_t k) { return map_geometry->hex_first_col[static_cast<size_t>(y)] + k; }
 
 // "walk": 200 persons of two sides on a 60 x 60 map, in groups of ten that are sent to new places
-// every 150 ticks (a move, then an appended waypoint).
+// every 150 ticks (a move, then an appended waypoint), with the shipped behaviour values.
 constexpr int32_t walk_size = 60;
 constexpr int32_t walk_units = 200;
 constexpr int32_t walk_group = 10;
 constexpr int32_t walk_period = 150;
 
 void walk_setup() {
+    set_shipped_micrologic();
     make_flat_map(walk_size, walk_size);
     your_side = 1;
     update_side_visibility();
     for (int32_t i = 0; i < walk_units; ++i) {
         const int32_t y = 4 + 2 * (i / 20) + static_cast<int32_t>(random_stream_1(2));
         const int32_t k = 5 + 2 * (i % 20);
-        place_person(column_of(y, k), y, static_cast<uint8_t>(1 + i % 2), static_cast<uint8_t>(1 + i % 4));
+        pjednotka u = place_person(column_of(y, k), y, static_cast<uint8_t>(1 + i % 2), static_cast<uint8_t>(1 + i % 4));
+        if (u) u->speed = 10;  // no class definitions are read: the walking pace of the other worlds
     }
 }
 
@@ -174,9 +176,16 @@ constexpr int32_t works_technology = 6;
 
 uint8_t works_btype(int32_t kind) { return static_cast<uint8_t>(kind + 1); }
 
-void works_definitions() {
+// The class types of the four person classes (soldier, engineer, mechanic, scientist), which the
+// worlds here read no data for: a world that needs them sets them itself, never relying on one
+// that ran before it in the process (a demo mission's end clears the definitions).
+void person_class_definitions() {
     for (int32_t c = 1; c <= 4 && c <= def_classes_last; ++c) def_human.classes[static_cast<size_t>(c)].class_type = c;
     if (def_classes_max < 4) def_classes_max = 4;
+}
+
+void works_definitions() {
+    person_class_definitions();
     if (def_building_slots < b_alien_tower + 1) def_building_slots = b_alien_tower + 1;
     if (def_buildings.buildings.size() < static_cast<size_t>(def_building_slots) + 1) {
         def_buildings.buildings.resize(static_cast<size_t>(def_building_slots) + 1);
@@ -306,6 +315,7 @@ constexpr int32_t jobs_units = 100;
 constexpr int32_t jobs_period = 300;
 
 void jobs_setup() {
+    person_class_definitions();
     make_flat_map(jobs_size, jobs_size);
     your_side = 1;
     update_side_visibility();
@@ -578,6 +588,17 @@ constexpr std::array<theadlessscenario, 8> scenarios = {{
 }};
 
 }  // namespace
+
+// Without these values (MIN_PLAN 0 above all) nobody plans a walk.
+void set_shipped_micrologic() {
+    tmicrologic& m = def_micrologic;
+    m = tmicrologic{};
+    m.nervousness = {100, 40, 2, 1, 3};
+    m.homesickness = {12, 350};
+    m.searching = {3, 6, 4, 60};
+    m.waiting = {20, 35, 15, 10};
+    m.jobs_registring = {10, 10, 2, 50, 5, 10, 20, 100, 5, 10, 20, 100, 5, 10, 20, 100};
+}
 
 void make_flat_map(int32_t width, int32_t height) {
     const tmapgeometry* m = create_map(width, height);

@@ -1,5 +1,8 @@
 #include "world/task_list.hpp"
 
+#include <algorithm>
+#include <climits>
+
 #include "world/def_tuning.hpp"
 #include "world/unit_predicates.hpp"
 #include "world/world_teardown.hpp"
@@ -87,20 +90,33 @@ void remove_task_with_target(pjednotka unit, pjednotka target, uint8_t letter) {
     }
 }
 
-ttasknode* append_task(pjednotka unit, int32_t plan) {
+int32_t task_count(const tclovek* unit, int32_t limit) {
+    int32_t count = 0;
+    if (!unit) return 0;
+    for (const ttasknode* node = unit->tasks; node && count < limit; node = node->next) ++count;
+    return count;
+}
+
+ttasknode* append_task_after(pjednotka unit, ttasknode* last, int32_t plan) {
     ttasknode* node = new_task_node();
-    if (!unit->tasks) {
+    if (!last) {
         unit->tasks = node;
         if (unit->kind != kind_building) unit->state = 1;
     } else {
-        ttasknode* last = unit->tasks;
-        while (last->next) last = last->next;
         last->next = node;
     }
     unit->plan_flag = static_cast<uint8_t>(plan != 0);
     if (plan == 0) unit->nostop = 0;
     return node;
 }
+
+ttasknode* last_task(pjednotka unit) {
+    ttasknode* last = unit ? unit->tasks : nullptr;
+    while (last && last->next) last = last->next;
+    return last;
+}
+
+ttasknode* append_task(pjednotka unit, int32_t plan) { return append_task_after(unit, last_task(unit), plan); }
 
 ttasknode* push_task(pjednotka unit, int32_t plan) {
     ttasknode* node = new_task_node();
@@ -144,28 +160,49 @@ ttasknode* set_single_task(pjednotka unit, int32_t plan) {
 
 namespace {
 
-void append_copy(pjednotka destination, const ttasknode& from, int32_t plan) {
-    ttasknode* node = append_task(destination, plan);
+ttasknode* append_copy(pjednotka destination, ttasknode* last, const ttasknode& from, int32_t plan) {
+    ttasknode* node = append_task_after(destination, last, plan);
     node->letter = from.letter;
     node->x = from.x;
     node->y = from.y;
     node->target = from.target;
     node->param1 = from.param1;
     node->param2 = from.param2;
+    return node;
 }
 
 }  // namespace
 
-void copy_tasks(pjednotka source, pjednotka destination, bool clear) {
-    if (!source || !destination) return;
+bool copy_tasks(pjednotka source, pjednotka destination, bool clear) {
+    if (!source || !destination) return true;
+    if (source == destination) {
+        if (clear) return true;  // the list copied onto itself, cleared first: as it was
+        // The nodes there are now, copied once behind them.
+        const int32_t count = task_count(source, INT32_MAX);
+        const int32_t room = std::max(0, unit_task_max - count);
+        ttasknode* last = last_task(destination);
+        const ttasknode* from = source->tasks;
+        for (int32_t i = 0; i < std::min(count, room); ++i, from = from->next) {
+            last = append_copy(destination, last, *from, source->plan_flag);
+        }
+        return count <= room;
+    }
     if (clear) free_unit_tasks(destination);
-    for (const ttasknode* node = source->tasks; node; node = node->next) append_copy(destination, *node, source->plan_flag);
+    int32_t count = task_count(destination, INT32_MAX);
+    ttasknode* last = last_task(destination);
+    for (const ttasknode* node = source->tasks; node; node = node->next) {
+        if (count >= unit_task_max) return false;
+        last = append_copy(destination, last, *node, source->plan_flag);
+        ++count;
+    }
+    return true;
 }
 
 void move_tasks(pjednotka source, pjednotka destination) {
     if (!source || !destination || source == destination) return;
+    ttasknode* last = last_task(destination);
     while (source->tasks) {
-        append_copy(destination, *source->tasks, source->plan_flag);
+        last = append_copy(destination, last, *source->tasks, source->plan_flag);
         remove_task_node(source, source->tasks);
     }
 }

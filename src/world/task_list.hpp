@@ -39,9 +39,21 @@ void remove_task_node(pjednotka unit, ttasknode* node);
 void drop_current_task(pjednotka unit, bool force);
 // Removes the first node with that letter and target.
 void remove_task_with_target(pjednotka unit, pjednotka target, uint8_t letter);
+// The most tasks a unit's list takes from outside (orders appended with '+', the script's task
+// lists and copies): past it an append is refused, so that no string or script grows a list, and
+// the walks along it, without a bound.
+inline constexpr int32_t unit_task_max = 1000;
+// The number of nodes of the unit's list, counted up to `limit` (the walk stops there).
+int32_t task_count(const tclovek* unit, int32_t limit = unit_task_max);
+// Whether the list holds unit_task_max nodes or more.
+inline bool task_list_full(const tclovek* unit) { return task_count(unit) >= unit_task_max; }
 // A new node at the end of the list; an empty list sets `state` 1 (not for buildings).
 // `plan_flag` := plan; plan 0 clears `nostop`.
 ttasknode* append_task(pjednotka unit, int32_t plan);
+// The last node of the unit's list (nil for an empty list).
+ttasknode* last_task(pjednotka unit);
+// append_task where the caller knows the list's last node (nil for an empty list): no walk.
+ttasknode* append_task_after(pjednotka unit, ttasknode* last, int32_t plan);
 // A new node in front; `plan_flag` := plan; plan 0 clears `nostop`; a vehicle's `tree` := 0.
 ttasknode* push_task(pjednotka unit, int32_t plan);
 // Whether some node has this letter and target.
@@ -53,8 +65,10 @@ bool has_task(pjednotka unit, pjednotka target, uint8_t letter);
 ttasknode* set_single_task(pjednotka unit, int32_t plan);
 // Appends to the destination a copy of every node of the source (letter, x, y, target, param1,
 // param2; `cycle` clear) with the source's `plan_flag`; with `clear` the destination's list is
-// freed first. Nothing when either is nil.
-void copy_tasks(pjednotka source, pjednotka destination, bool clear);
+// freed first. Nothing when either is nil. The copy is of the source's list as it was before
+// the call: a unit copied onto itself doubles its list once (or, with `clear`, keeps it). The
+// destination takes no more than unit_task_max nodes; false when copies were left out for it.
+bool copy_tasks(pjednotka source, pjednotka destination, bool clear);
 // Moves the source's tasks one by one to the end of the destination's list. Nothing when either
 // is nil or the source has no tasks.
 void move_tasks(pjednotka source, pjednotka destination);

@@ -1,7 +1,7 @@
 #pragma once
-// The runtime records that the script Parts share: the thread record with its three stacks, the
-// definition record of triggers, event handlers and blocks, the three variable areas, the
-// unit-tag list and the runtime-error report.
+// The runtime records that the script compiler, interpreter and built-ins share: the thread
+// record with its three stacks, the definition record of triggers, event handlers and blocks, the
+// three variable areas, the unit-tag list and the runtime-error report.
 #include <array>
 #include <cstdint>
 #include <functional>

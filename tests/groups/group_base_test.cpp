@@ -319,9 +319,11 @@ TEST_F(BaseCommandTest, SavedBlockRoundTripsAndThePlanIsMadeAgain) {
     tmc& mc = make({eng}, {{b_depot, 10, 10, -1}, {b_lab_opto, -3, 32767, 5}}, {3, 255}, 1);
     tmc& lists_only = make({}, {}, {9});
     lists_only.priority = -2;
+    make({}, {}, {});  // empty lists: the block is written all the same
     step(mc);
     ASSERT_EQ(nodes(mc).size(), 1u);
     const std::string text = write_mc_section(false);
+    EXPECT_NE(text.find("  SPECS\r\n  END_OF_SPECS\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("  SPECS\r\n"
                         "    BUILDING 2\r\n"
                         "      0 10 10 -1\r\n"

@@ -164,7 +164,10 @@ TEST(GroupCommandHelpers, StrengthRatio) {
     EXPECT_EQ(strength_ratio(empty, empty), 1.0);
     EXPECT_EQ(strength_ratio(empty, b), 0.0);
     EXPECT_EQ(strength_ratio(a, empty), 99999.0);
-    EXPECT_EQ(strength_w2, (std::array<double, 3>{0.5, 0.25, 0.25}));  // early results leave the weights
+    // Early results leave the starting weights, never those of an earlier comparison (which a
+    // saved game does not keep, nor a new game wants).
+    EXPECT_EQ(strength_w2, (std::array<double, 3>{0, 0, 0}));
+    EXPECT_EQ(strength_w1, (std::array<double, 3>{1.0 / 3, 1.0 / 3, 1.0 / 3}));
 
     // A = persons attacking persons, B = vehicles attacking buildings: B's strength lies in class 2,
     // which A cannot hit, so A counts for nothing against it.

@@ -10,6 +10,7 @@
 #include "groups/group_registry.hpp"
 #include "groups/group_repair.hpp"
 #include "groups/group_withdraw.hpp"
+#include "world/hex_geometry.hpp"
 #include "world/side_tables.hpp"
 #include "support/service_commands.hpp"
 
@@ -191,6 +192,23 @@ TEST_F(DefendTest, AMechanicIsRetrainedOnTheWayToABreastwork) {
         mechanic->mc_id = 0;  // the next case's pool has a new command in that slot
     }
     (void)reg;
+}
+
+// A member below its retreat health is sent to the retreat place and keeps that order although
+// the step gives it back (giving back frees a unit's tasks).
+TEST_F(DefendTest, AWoundedMemberKeepsItsRetreatOrder) {
+    tmc& reg = registry();
+    enemy(20, 20);
+    pjednotka wounded = world_.person(5, 5, 1);
+    wounded->hp = 280;
+    pjednotka fit = world_.person(6, 5, 1);
+    tmc& mc = defend(reg, test::id_list({wounded, fit}), "[[5, 300], [7, [30, 30, 2]]]");
+    mc_step_all();
+    EXPECT_EQ(wounded->mc_id, 0);
+    ASSERT_NE(wounded->tasks, nullptr);
+    EXPECT_EQ(wounded->tasks->letter, 'M');
+    EXPECT_LE(hex_distance(wounded->tasks->x, wounded->tasks->y, 30, 30), 2);
+    EXPECT_EQ(fit->mc_id, mc.id);
 }
 
 TEST_F(DefendTest, ItEndsAfterItsRegistry) {

@@ -207,7 +207,7 @@ TEST_F(SkirmishTest, SavesNamingPlacesOutsideTheTablesAreRefused) {
         {"TURRET_WEAPON 11 2 0 0", "Fortification template 11 outside 1..10"},
         {"TASKS BUILDING 1 2 SIDE 1", "Unexpected keyword 'SIDE'"},
         {"BOGUS", "Unknown keyword found"},
-        {"VEHICLE 1 1 201", "List count 201 outside 0..200"},
+        {"VEHICLE 1 1 2001", "List count 2001 outside 0..2000"},
     };
     for (const Case& c : cases) {
         init_mc_pool();

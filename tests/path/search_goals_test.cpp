@@ -2,6 +2,7 @@
 // map for the plain family (values) and the oriented family (the layers marked).
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -505,6 +506,33 @@ TEST(SearchGoals, FarFlightRingsKeepValueOne) {
         int32_t ring, value;
     } cases[] = {{0, 250}, {1, 230}, {12, 10}, {13, 1}, {14, 1}, {15, no_goal}};
     for (const Case& c : cases) EXPECT_EQ(search_goal(tx, ty - c.ring, 0), c.value) << c.ring;
+}
+
+// A flight count far beyond the map (up to the largest int) stops at the last ring that reaches
+// the map, and still every hex of the map is a goal, as with a count that just covers it.
+TEST(SearchGoals, HugeFlightCountsStopAtTheMapsEdge) {
+    for (const bool vehicle : {false, true}) {
+        for (const int32_t count : {1000, INT32_MAX}) {
+            SCOPED_TRACE(testing::Message() << (vehicle ? "vehicle " : "person ") << count);
+            World world;
+            prepare_map_terrain();
+            pjednotka u = vehicle ? car(world, 14, 20, 1, 3) : world.person(14, 20, 1, class_soldier, 1, false);
+            order(u, '+', tx, ty)->param1 = count;
+            ASSERT_TRUE(mark_search_goals(u, 5));
+            const int32_t layer = vehicle ? 6 : 0;
+            int32_t missing = 0, hexes = 0;
+            for (int32_t y = 0; y < map_hex_rows; ++y) {
+                for (int32_t x = 0; x < map_hex_columns; ++x) {
+                    if (hex_outside_map(x, y)) continue;
+                    ++hexes;
+                    missing += search_goal(x, y, layer) == no_goal && !(x == tx && y == ty);
+                }
+            }
+            EXPECT_GT(hexes, 100);
+            EXPECT_EQ(missing, 0);
+            EXPECT_EQ(search_goal(tx, ty - 14, layer), 1);
+        }
+    }
 }
 
 // Where the plan leads: the hex after the digits of the plain family.

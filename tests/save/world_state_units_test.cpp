@@ -1,6 +1,7 @@
 // The units and the effect, memory, statistics and group-command sections of the world-state file.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <map>
 #include <memory>
 #include <string>
@@ -418,6 +419,59 @@ TEST_F(WorldStateUnitsTest, UnitsAndEffectsRoundTrip) {
     }
 }
 
+
+// The longest task list a unit can get (through copies onto itself, as AddCopyTasks(u, u) makes
+// them) is written and read back the same in both forms.
+TEST_F(WorldStateUnitsTest, FullTaskListsRoundTrip) {
+    TempDir dir(true);
+    FakeOwners owners;
+    std::string first_text, first_binary;
+    {
+        TestWorld w(20, 16);
+        pjednotka a = w.person(col(3, 3), 3, 1);
+        pjednotka b = w.person(col(3, 6), 3, 1);
+        for (int32_t i = 0; i < 3; ++i) {
+            ttasknode* t = append_task(a, 1);
+            t->letter = static_cast<uint8_t>("MAa"[i]);
+            t->x = i + 1;
+            t->y = 2 * i;
+            t->target = i == 1 ? b : nullptr;
+            t->param1 = 7 * i;
+            t->param2 = -i;
+            t->cycle = static_cast<uint8_t>(i % 2);
+        }
+        while (copy_tasks(a, a, false)) {
+        }
+        ASSERT_EQ(task_count(a, INT32_MAX), unit_task_max);
+        copy_tasks(a, b, true);
+        // What a read gives: the fixed wind, the units' derived values and their sight.
+        randoms_extra.wind_strength = loaded_wind_strength;
+        randoms_extra.wind_scatter = loaded_wind_scatter;
+        for (pjednotka u : {a, b}) {
+            u->face_seed = 1000 + u->id;
+            update_unit_stats(u);
+        }
+        recompute_sight();
+        first_text = write_both(dir, "a", first_binary);
+    }
+    for (bool read_binary : {false, true}) {
+        SCOPED_TRACE(read_binary ? "read binary" : "read text");
+        TestWorld w(1, 1);
+        free_world();
+        {
+            Mode mode(read_binary);
+            read_world_state("a\\", read_binary ? "map.bin" : "map.txt");
+        }
+        for (const std::u16string& r : owners.refused) ADD_FAILURE() << platform::wide_to_ansi(r);
+        ASSERT_NE(unit_by_id(1), nullptr);
+        EXPECT_EQ(task_count(unit_by_id(1), INT32_MAX), unit_task_max);
+        EXPECT_EQ(task_count(unit_by_id(2), INT32_MAX), unit_task_max);
+        std::string text, binary;
+        text = write_both(dir, read_binary ? "c" : "b", binary);
+        EXPECT_TRUE(binary == first_binary) << "the binary forms differ from byte " << first_difference(binary, first_binary);
+        EXPECT_TRUE(text == first_text) << "the text forms differ from line " << first_difference_line(text, first_text);
+    }
+}
 
 std::string map_head(int32_t w = 10, int32_t h = 8) {
     return "MAIN_DEFINITIONS SIZE " + std::to_string(w) + " " + std::to_string(h) + " END_OF_MAIN_DEFINITIONS\n";

@@ -26,8 +26,6 @@ protected:
     test::TestWorld world;
 };
 
-std::string id(const tclovek* u) { return std::to_string(u->id); }
-
 TEST_F(UnitStateBuiltinsTest, LifeAndFitness) {
     world.research(1, tech_StimDrugs);
     const pjednotka fit = world.person(5, 5, 1);                                     // 1

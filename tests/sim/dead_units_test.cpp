@@ -268,7 +268,9 @@ TEST(DeadUnits, UnlistedUnitsEndBelowMinusFifteen) {
         }
         EXPECT_EQ(found, c.survives) << c.dying;
         EXPECT_EQ(left, c.survives ? 1 : 0) << c.dying;
-        if (found) EXPECT_EQ(crate->dying, c.after) << c.dying;
+        if (found) {
+            EXPECT_EQ(crate->dying, c.after) << c.dying;
+        }
     }
 }
 

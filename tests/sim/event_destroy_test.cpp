@@ -184,7 +184,9 @@ TEST(EventHandlers, DestroyingTheUnitsOfTheirEventIsSafe) {
             EXPECT_GE(runner.integer("hits"), 1) << "the event was raised";
             EXPECT_EQ(zuve_event_depth, 0);
             carry_out_deferred_destroys();
-            if (action == "DestroyUnit") EXPECT_NE(unit_by_id(doomed_id), doomed) << "destroyed by the next safe point";
+            if (action == "DestroyUnit") {
+                EXPECT_NE(unit_by_id(doomed_id), doomed) << "destroyed by the next safe point";
+            }
             EXPECT_TRUE(runner.errors().empty()) << (runner.errors().empty() ? "" : runner.errors()[0]);
             free_pending_hits();
             clear_sight_sources();

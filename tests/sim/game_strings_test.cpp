@@ -129,7 +129,7 @@ TEST(GameStringNumbers, FixedWidthOrNothing) {
     const Case cases[] = {
         {int_to_4digits, 0, "0000"},          {int_to_4digits, 42, "0042"},
         {int_to_4digits, 9999, "9999"},       {int_to_4digits, 10000, ""},
-        {int_to_4digits, 65536 + 7, "0007"},  {int_to_4digits, -1, ""},
+        {int_to_4digits, 65536 + 7, ""},      {int_to_4digits, -1, ""}, {int_to_4digits, 70000, ""}, {int_to_4digits, INT32_MIN, ""},
         {int_to_6digits, 999999, "999999"},   {int_to_6digits, 1000000, ""},
         {int_to_6digits, -5, ""},             {int_to_10digits, 0, "0000000000"},
         {int_to_10digits, -1, "4294967295"},  {int_to_10digits, 123456789, "0123456789"},

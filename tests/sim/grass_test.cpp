@@ -179,8 +179,12 @@ TEST_F(GrassWorld, BumpsStayWithinRangeAndCountTheirDraws) {
             const int32_t b = centre_node(20, 20, k).bump;
             EXPECT_GE(b, -3);
             EXPECT_LE(b, 3);
-            if (v > 0) EXPECT_GE(b, std::min(3, v / 100));
-            if (v < 0) EXPECT_LE(b, std::max(-3, v / 100));
+            if (v > 0) {
+                EXPECT_GE(b, std::min(3, v / 100));
+            }
+            if (v < 0) {
+                EXPECT_LE(b, std::max(-3, v / 100));
+            }
         }
         hex_grass_effect_b(20, 20, v);
         for (int32_t k : {6, 0, 1}) {

@@ -285,7 +285,9 @@ TEST_F(Journeys, AttackWaitsByWhetherTheTargetCanBeAttacked) {
         tank->plan = 0;
         tank->action = 0;
         step(tank);
-        if (tank->action == 9) EXPECT_EQ(tank->action_duration, can ? 11 : 7);
+        if (tank->action == 9) {
+            EXPECT_EQ(tank->action_duration, can ? 11 : 7);
+        }
     }
     all_unit_steps.can_attack_target = [](pjednotka, pjednotka) { return false; };
     order(soldier, 'A', 0, 0, enemy);
@@ -493,7 +495,9 @@ TEST(JourneysReach, SmallVehiclesLoadAndRefuelOnTheEntranceOrBesideADepot) {
         t->y = depot->y;
         search_credits = 2000;
         journey_step(v);
-        if (c.letter == '<') EXPECT_EQ(v->cargo[mat_cans] > 0, c.reached) << what;
+        if (c.letter == '<') {
+            EXPECT_EQ(v->cargo[mat_cans] > 0, c.reached) << what;
+        }
         else EXPECT_EQ(v->fuel > 0, c.reached) << what;
         game_tick = 0;
     }

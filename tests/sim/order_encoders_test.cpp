@@ -258,12 +258,25 @@ TEST(OrderEncoders, FormationOf30IsSentIn14s) {
     }
     EXPECT_EQ(w.units[31]->tasks, nullptr);
 
-    // Shift appends; a member whose hex does not fit is refused with the string it is in.
+    // Shift appends; a member whose hex does not fit is left out, the others are still sent.
     encode_formation_move(1, 1, std::vector<tformationmember>{{w.units[1], 0, 0}}, true);
     EXPECT_EQ(EncoderWorld::queued(), std::vector<std::string>{"234567+f0001:0001(0001,0001)"});
     clear_game_strings();
     encode_formation_move(1, 1, std::vector<tformationmember>{{w.units[1], -2, 0}}, false);
     EXPECT_EQ(order_queue_head, nullptr);
+    encode_formation_move(
+        1, 1, std::vector<tformationmember>{{w.units[1], 0, 0}, {w.units[2], -2, 0}, {w.units[3], 1, 1}}, false);
+    EXPECT_EQ(EncoderWorld::queued(), std::vector<std::string>{"234567>f0002:0001(0001,0001),0003(0002,0002)"});
+    clear_game_strings();
+    // Fourteen members a string are counted among those that fit.
+    std::vector<tformationmember> gapped;
+    for (int32_t i = 1; i <= 15; ++i) gapped.push_back({w.units[static_cast<size_t>(i)], i == 3 ? -5 : 0, 0});
+    encode_formation_move(1, 1, gapped, false);
+    const auto gapped_strings = EncoderWorld::queued();
+    ASSERT_EQ(gapped_strings.size(), 1u);
+    EXPECT_EQ(gapped_strings[0].substr(0, 13), "234567>f0014:");
+    EXPECT_EQ(gapped_strings[0].find("0003("), std::string::npos);
+    clear_game_strings();
 }
 
 TEST(OrderEncoders, SelectionUnitListChunks) {

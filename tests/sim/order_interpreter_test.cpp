@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -15,6 +16,7 @@
 #include "script/script_runner.hpp"
 #include "world/areas.hpp"
 #include "sim/game_string_interpreter.hpp"
+#include "sim/game_strings.hpp"
 #include "sim/presentation_hooks.hpp"
 #include "world/side_tables.hpp"
 #include "world/task_list.hpp"
@@ -514,6 +516,99 @@ TEST(OrderInterpreter, MalformedStringsLeaveTheWorldUnchanged) {
         run(text);
         EXPECT_EQ(world_state(), before) << text;
     }
+}
+
+// A handler of the Command event that gives an order queues a string due now; the drain that
+// raised the event leaves it for the next drain instead of taking it at once, for ever.
+TEST(OrderInterpreter, OrdersFromCommandHandlersWaitForTheNextDrain) {
+    TestWorld world;
+    world.person(10, 10, 1);
+    ScriptRunner runner;
+    runner.load("var n;\non Command(c) do begin n := n + 1; ComMoveXY([1], 5, 5); end;\n");
+    clear_game_strings();
+    queue_game_string(order('>', 'M', {1}, " to:0012,0013 "));
+    execute_queued_game_strings();
+    EXPECT_EQ(runner.integer("n"), 1);
+    ASSERT_NE(order_queue_head, nullptr) << "the handler's order waits";
+    EXPECT_EQ(order_queue_head, order_queue_tail);
+    execute_queued_game_strings();
+    EXPECT_EQ(runner.integer("n"), 2);
+    EXPECT_EQ(unit_by_id(1)->tasks->x, 5);
+    clear_game_strings();
+}
+
+// Orders against a sender rule that lets the sender order side 1 only: every unit that gets a
+// task must be of side 1, the receiver of a 'q' as much as the listed units.
+TEST(OrderInterpreter, SenderRuleCoversEveryUnitThatGetsATask) {
+    struct Row {
+        std::string text;
+        int32_t unit_id;  // the unit to look at
+        bool gets_task;
+    };
+    const std::vector<Row> rows = {
+        {order('>', 'M', {1}, " to:0012,0013 "), 1, true},
+        {order('>', 'M', {3}, " to:0012,0013 "), 3, false},
+        {order('>', 'A', {3}, " unit:0001 "), 3, false},
+        {order('>', 'q', {1}, " to:0012,0013  par:0005 "), 5, true},
+        {order('>', 'q', {1}, " to:0012,0013  par:0003 "), 3, false},  // the receiver is of side 2
+        {order('>', 'q', {3}, " to:0012,0013  par:0005 "), 5, false},  // the listed unit is of side 2
+        {"000042>f0001:0003(0012,0013)", 3, false},
+        {"000042>f0001:0001(0012,0013)", 1, true},
+    };
+    sender_side_rule = [](int32_t, int32_t side) { return side == 1; };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        OrderWorld w;
+        run(row.text);
+        EXPECT_EQ(unit_by_id(row.unit_id)->tasks != nullptr, row.gets_task);
+    }
+    sender_side_rule = nullptr;
+}
+
+// Orders that clear task cycles clear them only for the units that get a node: a patrolling
+// soldier listed in an order that gives him nothing goes on patrolling.
+TEST(OrderInterpreter, UnitsWithoutANodeKeepTheirPatrol) {
+    const std::vector<std::string> rows = {
+        order('>', 'x', {1}),                              // buildings only
+        order('>', 'x', {6, 1}),
+        order('>', 'Q', {1}, " unit:0003 "),               // friends of the target only
+        order('+', 'Q', {1}, " unit:0003 "),
+        order('>', 'P', {6, 1}, " prof:0003 "),            // the soldier is second: factories leave, he gets it
+        order('>', 'q', {1}, " to:0012,0013  par:0099 "),  // no receiver
+    };
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(rows[i]);
+        OrderWorld w;
+        run(order('+', 'M', {1}, " to:0012,0013 "));
+        run(order('+', 'M', {1}, " to:0020,0013 "));
+        run(order('+', 'M', {1}, " to:0012,0013 "));
+        ASSERT_EQ(w.s1->tasks->cycle, 1);
+        run(rows[i]);
+        const bool got_node = i == 4;
+        if (got_node) {
+            EXPECT_EQ(w.s1->tasks->letter, '!');
+        } else {
+            for (const ttasknode* n = w.s1->tasks; n; n = n->next) EXPECT_EQ(n->cycle, 1);
+        }
+    }
+    // A building in '>' 'P' gets nothing and keeps its cycles too.
+    OrderWorld w;
+    ttasknode* node = append_task(w.workshop, 1);
+    node->letter = 'j';
+    set_task_cycles(w.workshop);
+    run(order('>', 'P', {6}, " prof:0003 "));
+    EXPECT_EQ(w.workshop->tasks->cycle, 1);
+}
+
+// A '+' order past the most tasks a list takes is refused; '>' still replaces the list.
+TEST(OrderInterpreter, AppendingStopsAtAFullList) {
+    OrderWorld w;
+    for (int32_t i = 0; i < unit_task_max; ++i) append_task(w.s1, 1)->letter = 'H';
+    run(order('+', 'M', {1, 1, 1}, " to:0012,0013 "));
+    EXPECT_EQ(task_count(w.s1, INT32_MAX), unit_task_max);
+    EXPECT_EQ(last_task(w.s1)->letter, 'H');
+    run(order('>', 'M', {1}, " to:0012,0013 "));
+    EXPECT_EQ(task_count(w.s1, INT32_MAX), 1);
 }
 
 }  // namespace

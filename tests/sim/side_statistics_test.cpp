@@ -80,7 +80,9 @@ TEST(SideStatistics, LossesAreCountedForBothSides) {
         record_unit_loss(&unit, c.killer);
         const int32_t k = c.killer < 0 ? 0 : c.killer;
         EXPECT_EQ(side_statistics[c.side][0].events, c.own) << int(c.kind) << " of side " << int(c.side);
-        if (k != c.side) EXPECT_EQ(side_statistics[static_cast<size_t>(k)][0].events, c.killer_events);
+        if (k != c.side) {
+            EXPECT_EQ(side_statistics[static_cast<size_t>(k)][0].events, c.killer_events);
+        }
         EXPECT_EQ(persons_killed_by[static_cast<size_t>(k)], c.kills);
     }
     record_unit_loss(nullptr, 1);

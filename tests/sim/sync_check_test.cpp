@@ -1,6 +1,7 @@
 // The synchronisation checksum, the sync log and the checksum records.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
 #include <functional>
 #include <string>
@@ -10,6 +11,11 @@
 #include "base/random_streams.hpp"
 #include "platform/files.hpp"
 #include "zuve/mission_variables.hpp"
+#include "path/search_state.hpp"
+#include "world/bases.hpp"
+#include "world/map_marks.hpp"
+#include "world/side_tables.hpp"
+#include "world/game_globals.hpp"
 #include "sim/game_string_interpreter.hpp"
 #include "sim/game_strings.hpp"
 #include "sim/step_setup.hpp"
@@ -106,6 +112,50 @@ TEST(SyncChecksum, ShownSidesCountFromTickOneHundred) {
         EXPECT_EQ(sync_checksum() != shown, c.changes) << "side option, tick " << c.tick;
         stand_ground[3] = !stand_ground[3];
     }
+}
+
+// Whole checksums of worlds without units, worked out by hand: the 15 shared streams and the
+// four counters are 0 and take weights 1 to 19, so the first shown side is added with weight 20
+// and the option values start again at weight 1.
+TEST(SyncChecksum, SideOptionValuesOfSmallWorlds) {
+    struct Case {
+        int32_t tick;
+        std::vector<int32_t> shown;
+        std::array<uint8_t, 4> side1;  // stand_ground, run_away_wounded, _noncombat, _vehicles
+        std::array<uint8_t, 4> side2;
+        uint32_t sum;
+    };
+    const Case cases[] = {
+        {100, {1}, {0, 0, 0, 0}, {}, 20 + 13 * 1 + 3 * 2 + 23 * 3 + 1 * 4},   // 112
+        {100, {1}, {1, 1, 1, 1}, {}, 20 + 7 * 1 + 5 * 2 + 17 * 3 + 19 * 4},   // 164
+        {100, {1}, {1, 0, 0, 0}, {}, 20 + 7 * 1 + 3 * 2 + 23 * 3 + 1 * 4},    // 106
+        {100, {1}, {0, 0, 0, 1}, {}, 20 + 13 * 1 + 3 * 2 + 23 * 3 + 19 * 4},  // 184
+        // Each group over both sides before the next group.
+        {100, {1, 2}, {0, 0, 0, 0}, {1, 0, 0, 0}, 1 * 20 + 2 * 1 + 13 * 2 + 7 * 3 + 3 * 4 + 3 * 5 + 23 * 6 + 23 * 7 + 1 * 8 + 1 * 9},
+        {99, {1}, {1, 1, 1, 1}, {}, 0},  // before tick 100: none of it
+    };
+    test::TestWorld world;
+    for (const Case& c : cases) {
+        random_seeds.fill(0);
+        search_credits = 0;
+        first_stepped_unit = 0;
+        map_mark_count = 0;
+        base_count = 0;
+        game_tick = c.tick;
+        side_shown.fill(0);
+        for (const int32_t s : c.shown) side_shown[static_cast<size_t>(s)] = 1;
+        std::array<std::array<uint8_t, 9>*, 4> rows = {&stand_ground, &run_away_wounded, &run_away_noncombat,
+                                                        &run_away_vehicles};
+        for (size_t r = 0; r < rows.size(); ++r) {
+            rows[r]->fill(0);
+            (*rows[r])[1] = c.side1[r];
+            (*rows[r])[2] = c.side2[r];
+        }
+        EXPECT_EQ(static_cast<uint32_t>(sync_checksum()), c.sum) << "case with sum " << c.sum;
+    }
+    for (auto* row : {&stand_ground, &run_away_wounded, &run_away_noncombat, &run_away_vehicles}) row->fill(0);
+    side_shown.fill(0);
+    game_tick = 0;
 }
 
 TEST(SyncChecksum, ReadsStreamsAndUnitFieldsButNotLocalStreams) {
@@ -341,6 +391,46 @@ TEST(SyncRecords, OverdueCountsAsAFailure) {
         handle_sync_record(record_text(5, 2, 9), 2);
         EXPECT_EQ(sync_loss != nullptr, c.lost) << c.arrival_tick;
     }
+}
+
+// The tick field holds six digits: past tick 1,000,000 a record still names the latest tick
+// that ends in them, so records keep being compared (and a mismatch found).
+TEST(SyncRecords, TicksPastAMillionKeepTheirRecords) {
+    test::TempDir dir(true);
+    log_init();
+    SessionFixture session(2);
+    game_tick = 1000010;
+    handle_sync_record(record_text(5, 0, 1), 0);  // tick 1,000,005
+    ASSERT_NE(find_record(1000005), nullptr);
+    handle_sync_record(record_text(5, 1, 2), 1);
+    ASSERT_NE(sync_loss, nullptr) << "the mismatch is seen";
+    EXPECT_EQ(sync_loss->tick, 1000005);
+
+    SessionFixture again(2);
+    game_tick = 2000003;  // "999985" is the tick 1,999,985, not one in the future
+    handle_sync_record(record_text(999985, 0, 1), 0);
+    EXPECT_NE(find_record(1999985), nullptr);
+    handle_sync_record(record_text(999985, 1, 1), 1);
+    EXPECT_EQ(record_count(), 0);
+    EXPECT_EQ(sync_loss, nullptr);
+}
+
+// A player who never sends is found overdue by the tick step itself, with no string arriving.
+TEST(SyncRecords, ASilentPlayerIsFoundOverdue) {
+    test::TempDir dir(true);
+    log_init();
+    SessionFixture session(2);
+    game_tick = 5;
+    handle_sync_record(record_text(5, 0, 9), 0);  // player 1 stays silent
+    for (game_tick = 6; game_tick <= 2105; ++game_tick) {
+        sync_step();
+        ASSERT_EQ(sync_loss, nullptr) << game_tick;
+    }
+    game_tick = 2106;
+    sync_step();
+    ASSERT_NE(sync_loss, nullptr);
+    EXPECT_EQ(sync_loss->tick, 5);
+    clear_game_strings();
 }
 
 TEST(SyncRecords, VoteKeepsTheMajorityAndTheFirstOfATie) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 #include <string>
 
 #include "ui/headless_run.hpp"
@@ -122,6 +123,27 @@ TEST(Determinism, AnInjectedDivergenceIsReportedAtItsTick) {
     cut.resize(50);
     EXPECT_EQ(compare_headless_runs(clean, cut).rfind("first difference at tick 51:", 0), 0u);
     EXPECT_TRUE(compare_headless_runs(clean, clean).empty());
+}
+
+// Two games in one process: each scenario run after each other one gives the checksums it gives
+// alone, so no table of one game carries into the next.
+TEST(Determinism, AScenarioAfterAnotherRunsAsAlone) {
+    constexpr int32_t ticks = 60;
+    for (const theadlessscenario& second : headless_scenarios()) {
+        theadlessoptions options;
+        options.seed = 99;
+        options.ticks = ticks;
+        options.state_lines = true;
+        const std::vector<theadlesstick> alone = record_headless(second, options);
+        for (const theadlessscenario& first : headless_scenarios()) {
+            theadlessoptions before;
+            before.seed = 99;
+            before.ticks = ticks;
+            record_headless(first, before);
+            const std::string report = compare_headless_runs(alone, record_headless(second, options));
+            EXPECT_TRUE(report.empty()) << second.name << " after " << first.name << ": " << report;
+        }
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // and the loop check of waypoint moves.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 #include "world/task_list.hpp"
@@ -69,6 +70,31 @@ TEST(TaskList, CopyAndMoveTasks) {
     EXPECT_EQ(a->tasks, nullptr);
     move_tasks(nullptr, b);
     EXPECT_EQ(letters(b), "MAMA");
+
+    // Onto itself: a copy of the list as it was, once; with clearing nothing changes.
+    EXPECT_TRUE(copy_tasks(b, b, false));
+    EXPECT_EQ(letters(b), "MAMAMAMA");
+    EXPECT_TRUE(copy_tasks(b, b, true));
+    EXPECT_EQ(letters(b), "MAMAMAMA");
+}
+
+TEST(TaskList, ListsStopAtTheirMaximum) {
+    TestWorld world;
+    pjednotka a = world.person(5, 5, 1);
+    pjednotka b = world.person(7, 5, 1);
+    for (int32_t i = 0; i < 600; ++i) add(a, 'M', i, 0);
+    EXPECT_EQ(task_count(a), 600);
+    EXPECT_FALSE(task_list_full(a));
+    EXPECT_FALSE(copy_tasks(a, a, false)) << "only 400 of the 600 copies fit";
+    EXPECT_EQ(task_count(a, INT32_MAX), unit_task_max);
+    EXPECT_TRUE(task_list_full(a));
+    EXPECT_EQ(last_task(a)->x, 399);
+    add(b, 'H');
+    EXPECT_FALSE(copy_tasks(a, b, false));
+    EXPECT_EQ(task_count(b, INT32_MAX), unit_task_max);
+    EXPECT_EQ(task_count(b, 10), 10) << "the count stops at its limit";
+    EXPECT_TRUE(copy_tasks(a, b, true)) << "cleared first, the whole list fits";
+    EXPECT_EQ(last_task(b)->x, 399);
 }
 
 TEST(TaskList, SetCyclesSkipsPersonInsideBuilding) {

@@ -287,7 +287,9 @@ TEST(UnitActions, AttackStarters) {
                 EXPECT_EQ(u->action_ref, nullptr) << c.name;
             } else {
                 start_attack(u, target);
-                if (c.action == 32 || c.action >= 33) EXPECT_EQ(u->action_ref, target) << c.name;
+                if (c.action == 32 || c.action >= 33) {
+                    EXPECT_EQ(u->action_ref, target) << c.name;
+                }
             }
             EXPECT_EQ(u->action, c.action) << c.name;
             EXPECT_EQ(u->action_duration, c.duration) << c.name;

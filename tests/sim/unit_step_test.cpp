@@ -158,11 +158,17 @@ TEST(UnitStep, WaitsAndHealsOfZeroTicksEnd) {
         for (int32_t tick = 0; tick < 4; ++tick) {
             search_credits = 2000;  // a fresh tick's
             step_unit(u);
-            if (u->action != 0) EXPECT_LE(u->action_progress, u->action_duration) << static_cast<int>(k) << " tick " << tick;
+            if (u->action != 0) {
+                EXPECT_LE(u->action_progress, u->action_duration) << static_cast<int>(k) << " tick " << tick;
+            }
             if (u->action != 0 && u->action_progress == 1) ++starts;
         }
-        if (k != kind::someone) EXPECT_GE(starts, 2) << static_cast<int>(k) << ": the unit chose again";
-        if (k == kind::heal) EXPECT_GT(other->hp, hp_before + u->work_value);
+        if (k != kind::someone) {
+            EXPECT_GE(starts, 2) << static_cast<int>(k) << ": the unit chose again";
+        }
+        if (k == kind::heal) {
+            EXPECT_GT(other->hp, hp_before + u->work_value);
+        }
     }
     def_micrologic = saved_micrologic;
     def_upgrades[46] = saved_heal_time;

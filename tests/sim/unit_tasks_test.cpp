@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/random_streams.hpp"
+#include "world/game_globals.hpp"
 #include "world/hex_geometry.hpp"
 #include "sim/presentation_hooks.hpp"
 #include "world/task_list.hpp"
@@ -147,6 +148,36 @@ TEST(UnitTasks, ThrowFollowsTheStreamSixDraws) {
         ASSERT_EQ(p->action, 45) << seed;
         EXPECT_EQ(p->action_par[0], x) << seed;
         EXPECT_EQ(p->action_par[1], y) << seed;
+    }
+}
+
+// The ejected driver stands beside the vehicle; unless the vehicle was planned (or, in single
+// player, another side's), he stays bound to the vehicle he left, not to himself.
+TEST(UnitTasks, EjectedDriverIsBoundToHisVehicle) {
+    struct Row {
+        uint8_t side;
+        uint8_t plan_flag;
+        bool bound;
+    };
+    const Row rows[] = {{1, 0, true}, {1, 1, false}, {2, 0, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "side " << int{row.side} << " plan " << int{row.plan_flag});
+        TestWorld world;
+        your_side = 1;
+        pjednotka car = world.vehicle(10, 10, 0, row.side);
+        pjednotka driver = world.driver_for(car);
+        car->plan_flag = row.plan_flag;
+        eject_driver(car);
+        EXPECT_EQ(car->driver, nullptr);
+        EXPECT_EQ(driver->inside, nullptr);
+        EXPECT_EQ(driver->placed, 1);
+        if (row.bound) {
+            EXPECT_EQ(driver->mode_x, -1);
+            EXPECT_EQ(driver->mode_y, car->id);
+        } else {
+            EXPECT_EQ(driver->mode_x, driver->x);
+            EXPECT_EQ(driver->mode_y, driver->y);
+        }
     }
 }
 

@@ -194,7 +194,9 @@ TEST_F(Biographies, NameChoiceFallbacks) {
         int32_t drawn = 0;
         const std::string woman = random_person_name(1, 2, drawn);
         const std::string first = woman.substr(0, woman.find(' '));
-        if (drawn == 2) EXPECT_TRUE(first == "Flo" || first == "Gia") << woman;
+        if (drawn == 2) {
+            EXPECT_TRUE(first == "Flo" || first == "Gia") << woman;
+        }
         else EXPECT_EQ(first, "Eve") << woman;
     }
     // A column whose weights are all 0 still gives nationality 1; bands without weight are never

@@ -5,7 +5,7 @@
 // with that of the saved game loaded and continued.
 //
 //   vtsim [--program-dir D] (--scenario NAME | --mission NAME | --load SAVE) [--ticks N] [--seed S]
-//         [--orders F] [--state-log L] [--save-at TICK SAVE]
+//         [--orders F] [--state-log L] [--save-at TICK SAVE] [--after OTHER]
 //   vtsim --list          (the names of the scenarios, one a line)
 //
 // --mission NAME: the mission folder Missions\NAME of the data, with its orders.txt when it has
@@ -14,7 +14,9 @@
 // program folder (UserProfiles/normal/vtsim/GameSaves/SAVE.vtp). --orders F: lines
 // "tick game-string" (a byte above 0x7F written as \xNN), each string queued when game_tick
 // reaches the tick; blank lines are skipped. --state-log L: every tick's state lines (the sync
-// log's lines) written to L.
+// log's lines) written to L. --after OTHER: the built-in scenario OTHER runs first in the same
+// process, as long and with the same seed, its output discarded; what follows must print what the
+// game alone prints (nothing of one game carries into the next).
 //
 // When the mission ends the run stops: one line on stderr names the tick and whether it was won
 // or lost. Errors go to stderr as one line: exit 2 for a usage error and for a failure (a file
@@ -43,7 +45,7 @@ using namespace vnta;
 
 constexpr const char* usage_text =
     "usage: vtsim [--program-dir D] (--scenario NAME | --mission NAME | --load SAVE) [--ticks N]\n"
-    "             [--seed S] [--orders F] [--state-log L] [--save-at TICK SAVE]\n"
+    "             [--seed S] [--orders F] [--state-log L] [--save-at TICK SAVE] [--after OTHER]\n"
     "       vtsim --list | --help | --version\n"
     "  --scenario NAME     a built-in scenario (--list names them)\n"
     "  --mission NAME      the mission folder Missions/NAME of the data, with its orders.txt\n"
@@ -53,6 +55,7 @@ constexpr const char* usage_text =
     "  --orders F          lines \"tick game-string\" queued at their ticks\n"
     "  --state-log L       every tick's state lines written to L\n"
     "  --save-at TICK SAVE the game saved as SAVE after tick TICK\n"
+    "  --after OTHER       the built-in scenario OTHER runs first in the same process\n"
     "Saves live in UserProfiles/normal/vtsim/GameSaves of the program folder.\n";
 
 // The profile whose "GameSaves" folder holds the saves of --save-at and --load.
@@ -132,7 +135,7 @@ std::string read_orders(const std::string& file, std::multimap<int32_t, std::str
 
 // What the command line asks for.
 struct tsimrequest {
-    std::string scenario, mission, load, orders_file, state_log_file, save_name;
+    std::string scenario, mission, load, orders_file, state_log_file, save_name, after;
     int32_t save_at = -1;
     theadlessoptions options;
 };
@@ -157,6 +160,7 @@ constexpr tswitch switches[] = {
      [](tsimrequest& r, const std::string* v) {
          return parse_int(v[0], INT32_MIN, INT32_MAX, r.options.seed) ? std::string() : "--seed needs a 32-bit number";
      }},
+    {"--after", 1, [](tsimrequest& r, const std::string* v) { r.after = v[0]; return std::string(); }},
     {"--orders", 1, [](tsimrequest& r, const std::string* v) { r.orders_file = v[0]; return std::string(); }},
     {"--state-log", 1, [](tsimrequest& r, const std::string* v) { r.state_log_file = v[0]; return std::string(); }},
     {"--save-at", 2,
@@ -203,15 +207,18 @@ int run(int argc, char** argv) {
     error = parse_switches(args, request);
     if (!error.empty()) return usage(error);
     theadlessoptions& options = request.options;
+    const auto unknown = [](const std::string& name) {
+        std::string names;
+        for (const theadlessscenario& s : headless_scenarios()) names += " " + std::string(s.name);
+        return usage("unknown scenario " + name + " (known:" + names + ")");
+    };
     const theadlessscenario* scenario = nullptr;
     if (!request.scenario.empty()) {
         scenario = find_headless_scenario(request.scenario);
-        if (!scenario) {
-            std::string names;
-            for (const theadlessscenario& s : headless_scenarios()) names += " " + std::string(s.name);
-            return usage("unknown scenario " + request.scenario + " (known:" + names + ")");
-        }
+        if (!scenario) return unknown(request.scenario);
     }
+    const theadlessscenario* after = request.after.empty() ? nullptr : find_headless_scenario(request.after);
+    if (!request.after.empty() && !after) return unknown(request.after);
     if (!request.save_name.empty() && !is_save_name(request.save_name))
         return usage("the save name " + request.save_name + " is no plain file name");
     if (const std::string problem = platform::program_dir_problem(); !problem.empty()) return load_error(problem);
@@ -247,6 +254,12 @@ int run(int argc, char** argv) {
             saved = WriteSaveGame(request.save_name);
             save_failed = !saved;
         };
+    }
+    if (after) {
+        theadlessoptions first;
+        first.seed = options.seed;
+        first.ticks = options.ticks;
+        run_headless(*after, first, [](int32_t, int32_t, const std::vector<std::string>&) {});
     }
     options.stop_at_mission_end = true;
     static char out_buffer[1 << 16];
