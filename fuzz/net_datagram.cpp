@@ -116,9 +116,11 @@ void decode_body(uint8_t type, const uint8_t* b, size_t n) {
         case msg::own_command: again<towncommand>(b, n, decode_own_command, encode_own_command); break;
         case msg::offer_answer: again<tofferanswer>(b, n, decode_offer_answer, encode_offer_answer); break;
         case msg::host_offer: again<thostoffer>(b, n, decode_host_offer, encode_host_offer); break;
+        case msg::host_confirm:
+            again<int32_t>(b, n, decode_host_confirm, [](int32_t v, auto& r) { encode_host_confirm(v, r); });
+            break;
         case msg::tick_request:
         case msg::message_request:
-        case msg::host_confirm:
             again<int32_t>(b, n, decode_i32_body, [type](int32_t v, auto& r) { encode_i32_body(msg(type), v, r); });
             break;
         case msg::start_request:

@@ -375,6 +375,7 @@ bool decode_message_item(const uint8_t* body, size_t length, tmessageframe& v) {
     v.item.kind = r.u8(4);
     v.item.value = r.i32(8);
     v.item.value2 = r.i32(12);
+    if (v.item.kind == 0 && (v.item.value < 0 || v.item.value >= max_participants)) return false;
     return r.fixed_string(16, message_text_field, v.item.text);
 }
 
@@ -482,7 +483,20 @@ bool decode_host_offer(const uint8_t* body, size_t length, thostoffer& v) {
     v.candidate_index = r.i32(0);
     v.answered = r.i32(4);
     v.next_tick = r.i32(8);
-    return true;
+    return v.candidate_index >= 0 && v.candidate_index < max_participants && v.answered >= 0 &&
+           v.answered <= max_participants;
+}
+
+void encode_host_confirm(int32_t host_index, tmultidatagram& out) {
+    BodyWriter w(out, msg::host_confirm, host_confirm_size);
+    w.i32(0, host_index);
+}
+
+bool decode_host_confirm(const uint8_t* body, size_t length, int32_t& host_index) {
+    BodyReader r(body, length);
+    if (!r.holds(host_confirm_size)) return false;
+    host_index = r.i32(0);
+    return host_index >= 0 && host_index < max_participants;
 }
 
 // ---- small bodies ----------------------------------------------------------------------------------

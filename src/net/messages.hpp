@@ -267,7 +267,7 @@ struct tmessageitem {
     std::string text;
     bool operator==(const tmessageitem&) const = default;
 };
-// Type 15.
+// Type 15. A chat item (kind 0) names its sender by participant index, 0..11.
 struct tmessageframe {
     int32_t index = 0;
     tmessageitem item;
@@ -327,7 +327,7 @@ struct tofferanswer {
 void encode_offer_answer(const tofferanswer& v, tmultidatagram& out);
 bool decode_offer_answer(const uint8_t* body, size_t length, tofferanswer& v);
 
-// Type 28.
+// Type 28. The candidate's index lies in 0..11, the number that answered in 0..12.
 struct thostoffer {
     int32_t candidate_index = 0;
     int32_t answered = 0;
@@ -337,8 +337,12 @@ struct thostoffer {
 void encode_host_offer(const thostoffer& v, tmultidatagram& out);
 bool decode_host_offer(const uint8_t* body, size_t length, thostoffer& v);
 
-// The one-number bodies: types 12 (last tick held), 14 (first index wanted), 29 (player index of
-// the host followed), and the one-byte bodies: 19 (start parameter), 20 (host state meant),
+// Type 29: the player index of the host followed, 0..11.
+void encode_host_confirm(int32_t host_index, tmultidatagram& out);
+bool decode_host_confirm(const uint8_t* body, size_t length, int32_t& host_index);
+
+// The one-number bodies: types 12 (last tick held) and 14 (first index wanted), and the one-byte
+// bodies: 19 (start parameter), 20 (host state meant),
 // 26 (speed step, signed), 33 (paused).
 void encode_i32_body(msg type, int32_t value, tmultidatagram& out);
 bool decode_i32_body(const uint8_t* body, size_t length, int32_t& value);

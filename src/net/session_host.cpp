@@ -138,6 +138,10 @@ void TServer::send_to_humans(tmultidatagram& record) {
         if (!c.left) Send(c.address, record);
 }
 
+bool TServer::is_host_player(int32_t index) const {
+    return index == 0 && !participants.empty() && participants.front().host_player;
+}
+
 TClientInfo* TServer::participant(int32_t index) {
     if (index < 0) return nullptr;
     if (size_t(index) < participants.size()) return &participants[size_t(index)];
@@ -417,10 +421,11 @@ void TServer::handle_join(const tipv4address& sender, const uint8_t* body, size_
         c.last_heard = net_clock_ms();
         c.name = join.name;
         c.id = int16_t(join_count & 0xFFFF);
+        c.host_player = participants.empty() ? 1 : 0;
         c.team = 0;
         c.side = lowest_free_side(0);
         participants.push_back(std::move(c));
-        if (participants.size() > 1 && address_is_ipv4(participants.front().address))
+        if (participants.size() > 1 && is_host_player(0) && address_is_ipv4(participants.front().address))
             std::memcpy(participants.front().public_address.bytes.data() + 4, join.host_address.bytes.data() + 4, 4);
         Deliver(message_joined, join.name, 0);
         ++players_version;
@@ -503,7 +508,7 @@ void TServer::handle_lobby_change(int32_t index, const uint8_t* body, size_t len
     TClientInfo& c = participants[size_t(index)];
     if (int64_t(change.sequence) != int64_t(c.lobby_sequence) + 1) return;
     c.lobby_sequence = change.sequence;
-    if (index != 0 && host_only_kind(change.kind)) return;
+    if (!is_host_player(index) && host_only_kind(change.kind)) return;
     const int32_t players_before = players_version, settings_before = settings_version;
     const tipv4address address = c.address;
     apply_lobby_change(index, change);
@@ -560,7 +565,7 @@ void TServer::apply_lobby_change(int32_t index, const tlobbychange& change) {
                     if (participant(i)->id == change.c) target = participant(i);
                 if (!target) return;
                 // Only the host moves other players.
-                if (index != 0 && target != &c) return;
+                if (!is_host_player(index) && target != &c) return;
             }
             const int32_t team = a & 0xFF, side = b & 0xFF;
             if (team > 8 || (side > 11 && side != 255)) return;
@@ -717,7 +722,7 @@ void TServer::handle_start(int32_t index, const uint8_t* body, size_t length) {
     uint8_t parameter = 0;
     if (!decode_u8_body(body, length, parameter)) return;
     // Starting the game is the host's own player's right.
-    if (index != 0) return;
+    if (!is_host_player(index)) return;
     for (TClientInfo& h : participants) h.loaded = 0;
     for (const TClientInfo& h : participants)
         if (h.players_version_held != players_version || h.players_version_shown != players_version ||
@@ -777,7 +782,7 @@ void TServer::handle_speed_step(int32_t index, const uint8_t* body, size_t lengt
     uint8_t byte = 0;
     if (!decode_u8_body(body, length, byte)) return;
     // The game's speed is the host's own player's to set.
-    if (index != 0) return;
+    if (!is_host_player(index)) return;
     tick_rate = std::clamp(tick_rate + 10 * int32_t(int8_t(byte)), 10, 1000);
     tick_interval_ms = interval_for_rate(tick_rate);
     SetTickInterval(tick_interval_ms);

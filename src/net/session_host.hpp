@@ -8,7 +8,7 @@
 // most, kept in `multi_server`.
 //
 // Every datagram is outside input. The host checks what a participant claims: only the host's
-// own player (participant 0, joined from 127.0.0.0/8) has the host's rights; a command must carry
+// own player (participant 0, joined first and from 127.0.0.0/8) has the host's rights; a command must carry
 // its sender's player bits; indices and lobby values are range-checked before they are stored.
 //
 // Sends go through a transport: the host's own socket, or a test's transport, with which the
@@ -105,6 +105,7 @@ struct TClientInfo {
     uint8_t avatar_sex = 0;
     uint8_t spectator = 0;
     uint8_t computer = 0;
+    uint8_t host_player = 0;  // the host's own player: the first participant, joined from loopback
 
     int32_t message_count() const { return messages_first + int32_t(messages.size()); }
 };
@@ -159,6 +160,9 @@ public:
     int32_t participant_count() const { return int32_t(participants.size() + computers.size()); }
     // Participant i over humans, then computer players; null outside.
     TClientInfo* participant(int32_t index);
+    // True for the host's own player: participant 0, the one that joined first from loopback. When
+    // it has gone, nobody has the host's rights (the next participant is a guest).
+    bool is_host_player(int32_t index) const;
     // Human index of the address; -1 when it is none.
     int32_t find_human(const tipv4address& address) const;
     // 5000 / TickRate ms, rounded half to even.

@@ -188,8 +188,11 @@ std::vector<GoldenRow> golden_rows() {
                     golden(4, {{0, le32(99)}}), i32_same(99)});
     rows.push_back({"message request", 14, [](auto& r) { encode_i32_body(msg::message_request, 3, r); },
                     golden(4, {{0, le32(3)}}), i32_same(3)});
-    rows.push_back({"host confirmation", 29, [](auto& r) { encode_i32_body(msg::host_confirm, 2, r); },
-                    golden(4, {{0, le32(2)}}), i32_same(2)});
+    rows.push_back({"host confirmation", 29, [](auto& r) { encode_host_confirm(2, r); }, golden(4, {{0, le32(2)}}),
+                    [](const uint8_t* b, size_t n) {
+                        int32_t got = 0;
+                        return decode_host_confirm(b, n, got) && got == 2;
+                    }});
     rows.push_back({"start request", 19, [](auto& r) { encode_u8_body(msg::start_request, 1, r); },
                     golden(1, {{0, {1}}}), u8_same(1)});
     rows.push_back({"drop waited", 20, [](auto& r) { encode_u8_body(msg::drop_waited, 4, r); },
@@ -292,6 +295,20 @@ TEST(Messages, OverlongFieldsAndCountsAreRefused) {
     const Bytes empties = golden(6 + 350, {{0, {0x5E, 1}}});  // 350 empty ticks
     ASSERT_TRUE(decode_tick_batch(empties.data(), empties.size(), batch));
     EXPECT_EQ(batch.entries.size(), 350u);
+
+    // Participant indices of 12 or more: a chat item's sender, a host offer's candidate and count,
+    // the host a confirmation follows.
+    tmessageframe item;
+    Bytes mi = golden(144, {{8, le32(12)}});
+    EXPECT_FALSE(decode_message_item(mi.data(), mi.size(), item));
+    mi[4] = 2;  // a left player's item carries its id, not an index
+    EXPECT_TRUE(decode_message_item(mi.data(), mi.size(), item));
+    thostoffer offer;
+    for (const Bytes& b : {golden(12, {{0, le32(12)}}), golden(12, {{0, le32(-1)}}), golden(12, {{4, le32(13)}})})
+        EXPECT_FALSE(decode_host_offer(b.data(), b.size(), offer));
+    int32_t host_index = 0;
+    const Bytes confirm = le32(12);
+    EXPECT_FALSE(decode_host_confirm(confirm.data(), confirm.size(), host_index));
 
     tlobbychange change;
     Bytes lc = golden(20, {{17, {3, 'a', 'b'}}});  // a text of 3, 2 present

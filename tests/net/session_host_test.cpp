@@ -306,6 +306,18 @@ TEST_F(HostTest, GuestsHaveNoHostKinds) {
     EXPECT_TRUE(host.computers.empty());
 }
 
+TEST_F(HostTest, HostRightsGoWithTheOwnPlayer) {
+    join_all({guest_a});
+    empty_from(own, msg::leave);
+    ASSERT_EQ(host.participants.size(), 1u);
+    EXPECT_FALSE(host.is_host_player(0));  // the guest is first now, but no host
+    const int32_t sv = host.settings_version;
+    lobby(guest_a, 12, 1);
+    EXPECT_EQ(host.settings_version, sv);
+    EXPECT_EQ(join(guest_b, request("Late")), 0);
+    EXPECT_EQ(address_to_text(p(0).public_address, true), "10.0.0.5:6000");
+}
+
 TEST_F(HostTest, SideMinusOneTakesTheLowestFreeSide) {
     join_all({guest_a, guest_b});
     lobby(own, 3, 1, 0);
