@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "net/messages.hpp"
+#include "base/main_ini.hpp"
 #include "net/session_host.hpp"
 #include "platform/net_socket.hpp"
 #include "support/fake_clock.hpp"
@@ -218,7 +219,11 @@ TEST(HostJoin, CodesInTheirOrder) {
 }
 
 TEST_F(HostTest, AcceptedJoinAndASecondJoinFromTheSameAddress) {
+    std::vector<int16_t> hooked;
+    host_build.join_accepted = [&](int16_t id) { hooked.push_back(id); };
     join_all({guest_a});
+    host_build = {};
+    EXPECT_EQ(hooked, (std::vector<int16_t>{1, 2}));
     const int32_t version = host.players_version;
     EXPECT_EQ(join(guest_a, request("Again")), 0);
     EXPECT_EQ(host.participants.size(), 2u);
@@ -667,6 +672,29 @@ TEST_F(HostTest, LeaveAndClosingTheLobby) {
 }
 
 // ---- over loopback ---------------------------------------------------------------------------------
+
+// The program's host on the server-port setting: a taken port fails and leaves no host.
+TEST(HostLoopback, CreateAndStopTheProgramsHost) {
+    platform::UdpSocket taken;
+    ASSERT_TRUE(taken.open(0));
+    const int32_t saved = server_port;
+    server_port = taken.local_port();
+    EXPECT_FALSE(create_server());
+    EXPECT_EQ(multi_server, nullptr);
+    const uint16_t port = taken.local_port();
+    taken.close();
+    server_port = port;
+    ASSERT_TRUE(create_server());
+    ASSERT_NE(multi_server, nullptr);
+    EXPECT_EQ(server_local_port, port);
+    EXPECT_EQ(address_to_text(server_loopback_address, true), "127.0.0.1:" + std::to_string(port));
+    TServer* first = multi_server.get();
+    EXPECT_TRUE(create_server());
+    EXPECT_EQ(multi_server.get(), first);
+    stop_server();
+    EXPECT_EQ(multi_server, nullptr);
+    server_port = saved;
+}
 
 TEST(HostLoopback, SearchProbeAndStrangersOnTheRealThread) {
     TServer host;
