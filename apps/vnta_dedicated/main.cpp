@@ -1,9 +1,12 @@
 // Entry of the dedicated server; the engine does the work under the server profile, with the
-// memory window in place of a display.
+// memory window in place of a display. Its session host announces itself as dedicated, under the
+// server-name setting or the first player's name.
 #include "backends/headless/memory_window.hpp"
+#include "net/session_host.hpp"
 #include "ui/program_start.hpp"
 
 int main(int argc, char** argv) {
     vnta::backends::install_headless_backend();
+    vnta::install_dedicated_host_build();
     return vnta::run_program(vnta::ProgramProfile::server, argc, argv);
 }

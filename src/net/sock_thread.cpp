@@ -191,7 +191,7 @@ void TSockThread::Loop() {
     std::vector<uint8_t> plain;
     uint64_t last_tick = 0;
     for (;;) {
-        const int64_t wait = int64_t(last_tick) + int64_t(tick_interval_ms_) - int64_t(platform::monotonic_ms());
+        const int64_t wait = int64_t(last_tick) + int64_t(tick_interval_ms_.load()) - int64_t(platform::monotonic_ms());
         uint32_t flags = 0;
         if (wait >= 0) flags = socket_.poll(wait > 0x7FFFFFFF ? 0x7FFFFFFF : int(wait));
         if (flags & platform::poll_stop) return;

@@ -78,6 +78,10 @@ public:
     void SendDatagram(const tipv4address& address, tmultidatagram& record);
     void BroadcastDatagram(tmultidatagram& record);
 
+    // A new tick period; it counts from the end of the current one. Any thread.
+    void SetTickInterval(uint32_t ms) { tick_interval_ms_ = ms; }
+    uint32_t tick_interval() const { return tick_interval_ms_.load(); }
+
     // Runs DoTick at once and restarts the tick period.
     void Wake();
     // Ends the loop and waits for the thread (from the thread itself: ends the loop only).
@@ -118,7 +122,7 @@ private:
     platform::UdpSocket socket_;
     std::thread thread_;
     uint16_t port_ = 0;
-    uint32_t tick_interval_ms_ = 0;
+    std::atomic<uint32_t> tick_interval_ms_{0};
     std::vector<platform::Ipv4Endpoint> broadcast_list_;
     std::atomic<uint16_t> local_port_{0};
     std::atomic<bool> started_{false};

@@ -18,6 +18,7 @@
 #include "gfx/picset.hpp"
 #include "media/game_sounds.hpp"
 #include "media/sound_system.hpp"
+#include "net/session_host.hpp"
 #include "platform/error.hpp"
 #include "platform/files.hpp"
 #include "platform/program_dir.hpp"
@@ -167,6 +168,7 @@ int run_program(ProgramProfile profile, int argc, char** argv) {
         loading_phase_hook(429, u"");
         load_game_definitions();
         std::printf("Definitions: %s\n", definition_summary().c_str());
+        stop_server();  // a session this program hosts ends with it
         free_sound_system();
         clear_sound_hooks();
         free_ui_fonts();
