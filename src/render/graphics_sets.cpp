@@ -228,7 +228,7 @@ void load_game_graphics() {
     for (int32_t n = 1; n <= std::min(def_explosions_count, def_explosions_last); ++n)
         if (!def_explosions[size_t(n)].name.empty()) shared("efects\\explosions\\" + def_explosions[size_t(n)].name, load_gmz);
     for (int32_t n = 0; n <= 29; ++n) {
-        char digits[4];
+        char digits[12];
         std::snprintf(digits, sizeof digits, "%02d", n);
         shared(std::string("efects\\sib\\sib_new_") + digits + ".gma", load_gma);
     }
