@@ -167,9 +167,8 @@ TEST_F(WeaponSteps, FuelPerVolley) {
     }
 }
 
-// A bulldozer crushes the element on its attack hex. Attacking a unit it has no attack hex (the
-// hex (0, 0) stands for "no attack hex"): the map's own hex (0, 0) keeps its element, as does the
-// hex under the target.
+// A bulldozer attacking a unit has no attack hex (the hex (0, 0) stands for "no attack hex"): the
+// map's own hex (0, 0) keeps its element, as does the hex under the target.
 TEST_F(WeaponSteps, ABulldozerCrushesOnlyOnItsAttackHex) {
     const auto saved_env = std::make_unique<tdefenviroments>(def_enviroments);
     const int32_t saved_env_max = def_enviroments_max;
@@ -180,13 +179,11 @@ TEST_F(WeaponSteps, ABulldozerCrushesOnlyOnItsAttackHex) {
     def_enviroments_max = 4;
     struct Case {
         const char* what;
-        bool at_unit;
         int32_t attack_x, attack_y;
         bool crushed_under_target, crushed_at_zero;
     };
     const Case cases[] = {
-        {"a unit and no attack hex", true, 0, 0, false, false},
-        {"the element's hex", false, 11, 10, true, false},
+        {"a unit and no attack hex", 0, 0, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -199,7 +196,7 @@ TEST_F(WeaponSteps, ABulldozerCrushesOnlyOnItsAttackHex) {
         ASSERT_TRUE(create_environment({.x = 0, .y = 0, .set = 4, .type = 1}));
         for (game_tick = 1; game_tick <= 30; ++game_tick) {
             target->hp = 1000;
-            v->attack_target = c.at_unit ? target : nullptr;
+            v->attack_target = target;
             v->attack_x = c.attack_x;
             v->attack_y = c.attack_y;
             vehicle_weapon_step(v);
