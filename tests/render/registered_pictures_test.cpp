@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <vector>
+
+#include "base/log_channels.hpp"
 
 #include "gfx/change_list.hpp"
 #include "gfx/colour_packing.hpp"
@@ -178,6 +182,33 @@ TEST_F(RegPic, SilhouetteOnlyWhenLessThanAThirdIsVisible) {
             for (int x = 0; x < 16; ++x) changed |= layer_get_pixel(layer.get(), x, y) != 0x1111;
         EXPECT_EQ(changed, c.silhouette) << c.drawn << "/" << c.hidden;
     }
+}
+
+TEST_F(RegPic, LiveLogsNameTheirSurvivors) {
+    log_switch = true;
+    log_init();
+    {
+        TRegPic tank(std::string(120, 't'));
+        EXPECT_EQ(tank.name.size(), 100u);
+        TRegBackItem item;
+        ASSERT_NE(regpic_log, nullptr);
+        ASSERT_NE(regback_item_log, nullptr);
+        regpic_log->LogAll();
+        regback_item_log->LogAll();
+    }
+    log_flush_all();
+    std::ifstream in(log_file_path(log_channel_objects), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    log_switch = false;
+    const std::string line = "TRegPic: " + std::string(100, 't');
+    const size_t at = text.str().find(line);
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_NE(text.str()[at + line.size()], 't');
+    EXPECT_NE(text.str().find("TBackReg: unknow item"), std::string::npos);
+    // Gone objects leave the logs.
+    EXPECT_TRUE(regpic_log->objects().empty());
+    EXPECT_TRUE(regback_item_log->objects().empty());
 }
 
 // The dirty pieces that trace_line hands over in registering mode.
