@@ -228,6 +228,9 @@ void begin_game() {
     main_selected_unit = nullptr;
     selection_count = 0;
     if (!continuing_saved_game) reset_unit_stepping();
+    // Nature (side 0) is neutral to every player side, whatever the map's attitudes say; the
+    // players' attitudes to nature stay as the map set them.
+    for (size_t s = 1; s <= 8; ++s) side_attitudes[0][s] = static_cast<uint8_t>(att_neutral);
     if (map_geometry) {
         prepare_map_terrain();
         compute_hex_debug_values(0, 0);

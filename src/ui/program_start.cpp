@@ -25,6 +25,7 @@
 #include "platform/text_encoding.hpp"
 #include "render/graphics_sets.hpp"
 #include "render/palettes.hpp"
+#include "render/registered_pictures.hpp"
 #include "ui/crash_path.hpp"
 #include "ui/game_state_start.hpp"
 #include "ui/installed_language_file.hpp"
@@ -176,6 +177,7 @@ int run_program(ProgramProfile profile, int argc, char** argv) {
         clear_palette_hooks();
         free_data_files();
         log_pak_shutdown();
+        finish_registered_pictures();  // the registered pictures and overlay items still alive
         close_layer_logs();  // the layers still alive at the end
         close_picset_log();  // and the picture sets
         log_flush_all();

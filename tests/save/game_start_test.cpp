@@ -21,6 +21,7 @@
 #include "ui/game_state_start.hpp"
 #include "ui/headless_run.hpp"
 #include "world/areas.hpp"
+#include "world/side_tables.hpp"
 #include "world/unit_record.hpp"
 
 namespace vnta {
@@ -169,6 +170,17 @@ TEST_F(GameStart, StateFilesOfAMissionStart) {
 
     // A refused name starts nothing.
     EXPECT_THROW(start_mission("..\\Up"), EPathError);
+}
+
+// Whatever attitudes a map gave nature, a game begins with nature neutral to every player
+// side; the players' attitudes to nature are the map's.
+TEST_F(GameStart, NatureIsNeutralToEverySideAtTheBeginning) {
+    side_attitudes[0][3] = static_cast<uint8_t>(att_enemy);
+    side_attitudes[0][8] = static_cast<uint8_t>(att_friend);
+    side_attitudes[3][0] = static_cast<uint8_t>(att_enemy);
+    begin_game();
+    for (size_t s = 1; s <= 8; ++s) EXPECT_EQ(side_attitudes[0][s], att_neutral) << s;
+    EXPECT_EQ(side_attitudes[3][0], att_enemy);
 }
 
 TEST_F(GameStart, AreaSoundsAtTheBeginning) {
