@@ -40,7 +40,7 @@ protected:
         def_exclamations = {};
         def_exclamation_texts.clear();
         for (int32_t n = 1; n <= 53; ++n) {
-            char code[3];
+            char code[12];
             std::snprintf(code, sizeof code, "%02d", n);
             define(n, code, 1);
             text("EX_" + std::string(code) + "-ARM-1", code);
