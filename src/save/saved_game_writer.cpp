@@ -179,16 +179,23 @@ bool force_directories(const fs::path& path) {
 }
 
 bool pack_save_folder(const fs::path& folder, const fs::path& pak_path) {
-    // Built beside the old pack, which it replaces only when every file went in.
-    fs::path building = pak_path;
+    // Built beside the old pack, which it replaces only when every file went in. Both paths are
+    // made absolute: the pak layer reads a relative folder below the program folder, and a
+    // program folder given as a relative path would then name a folder that is not there.
+    std::error_code absolute_error;
+    const fs::path source = fs::absolute(folder, absolute_error);
+    if (absolute_error) return false;
+    const fs::path pak = fs::absolute(pak_path, absolute_error);
+    if (absolute_error) return false;
+    fs::path building = pak;
     building += ".new";
     fs::path built_file = building;
     built_file += ".vtp";
-    fs::path target = pak_path;
+    fs::path target = pak;
     target += ".vtp";
     bool built = false;
     {
-        TPak pak("savepak", folder.string(), "|" + building.string(), true, false, true);
+        TPak pak("savepak", source.string(), "|" + building.string(), true, false, true);
         built = pak.Build(false) && pak.build_skipped.empty();
     }
     std::error_code ec;
@@ -214,7 +221,8 @@ bool WriteSaveGame(std::string_view given_name, std::string_view preview) {
         // An "@" save raises the flag without making a "___tmp": only a state that exists is copied.
         const bool quick_copy =
             !temp_save && restart_save_available && quick_restart_state_exists(platform::program_path(game_saves));
-        const fs::path folder = platform::program_path(data_folder);
+        // Absolute, as the folder and pak routines read a relative path below the program folder.
+        const fs::path folder = fs::absolute(platform::program_path(data_folder));
         work = folder / "temp";
         // Files of an earlier failed write never enter this save.
         delete_directory_tree(work.string());
