@@ -32,13 +32,13 @@ void play(std::string stored, uint8_t kind, uint8_t flags) {
     vnta::sound_system->Init();
     vnta::sound_system->SetActive(true);
     const bool loop = flags & 0x40;
-    const bool special = flags & 0x20;
-    const int32_t id = vnta::sound_system->Play("a.wav", special, 10, -20, loop, -300, special);
+    const bool positional = flags & 0x20;
+    const int32_t id = vnta::sound_system->Play("a.wav", positional, 10, -20, loop, -300, positional);
     for (int pass = 0; pass < 24 && vnta::sound_system->thread_running.load(); ++pass) {
         vnta::sound_system->thread->step();
         device->render_frames(2205);
-        if (special && pass == 3) vnta::sound_system->TogglePauseSound(id);
-        if (special && pass == 5) vnta::sound_system->TogglePauseSound(id);
+        if (positional && pass == 3) vnta::sound_system->TogglePauseSound(id);
+        if (positional && pass == 5) vnta::sound_system->TogglePauseSound(id);
         if (pass == 8) vnta::sound_system->FadeOutSound(id);
     }
     vnta::free_sound_system();  // the device with it
