@@ -25,4 +25,32 @@ bool has_window_backend() {
     return installed != nullptr;
 }
 
+void InputState::take(const InputEvent& event) {
+    switch (event.kind) {
+    case InputEventKind::key_down: {
+        KeyState& k = keys[event.vk & 0xFF];
+        if (!k.down) k.toggled = !k.toggled;
+        k.down = true;
+        break;
+    }
+    case InputEventKind::key_up:
+        keys[event.vk & 0xFF].down = false;
+        break;
+    case InputEventKind::mouse_move:
+    case InputEventKind::button_down:
+    case InputEventKind::button_up:
+        mouse_x = event.x;
+        mouse_y = event.y;
+        break;
+    case InputEventKind::activated:
+        active = true;
+        break;
+    case InputEventKind::deactivated:
+        active = false;
+        break;
+    default:
+        break;
+    }
+}
+
 }  // namespace vnta::platform

@@ -5,6 +5,7 @@
 //
 // Threads: every call belongs to the thread that opened the window, except `wake`, which any
 // thread may call.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -86,6 +87,16 @@ struct InputEvent {
 struct KeyState {
     bool down = false;
     bool toggled = false;  // flips with each press (the lock keys: their light)
+};
+
+// The key, mouse and focus state the events taken so far leave, as the system's state follows the
+// messages read. Every window backend keeps one and passes each event it hands out through `take`.
+struct InputState {
+    std::array<KeyState, 256> keys{};
+    int32_t mouse_x = 0, mouse_y = 0;
+    bool active = false;
+    void take(const InputEvent& event);
+    KeyState key(uint16_t vk) const { return vk < 256 ? keys[vk] : KeyState{}; }
 };
 
 class EWindowError : public Exception {

@@ -156,44 +156,16 @@ bool MemoryWindow::next_event(InputEvent& event, uint32_t wait_ms) {
     event = events_.front();
     events_.pop_front();
     lock.unlock();
-    take(event);
+    input_.take(event);
     return true;
 }
 
-// Follows the events taken, as the system's key and mouse state follows the messages read.
-void MemoryWindow::take(const InputEvent& event) {
-    switch (event.kind) {
-    case InputEventKind::key_down: {
-        platform::KeyState& k = keys_[event.vk & 0xFF];
-        if (!k.down) k.toggled = !k.toggled;
-        k.down = true;
-        break;
-    }
-    case InputEventKind::key_up:
-        keys_[event.vk & 0xFF].down = false;
-        break;
-    case InputEventKind::mouse_move:
-    case InputEventKind::button_down:
-    case InputEventKind::button_up:
-        mouse_x_ = event.x;
-        mouse_y_ = event.y;
-        break;
-    case InputEventKind::activated:
-        active_ = true;
-        break;
-    case InputEventKind::deactivated:
-        active_ = false;
-        break;
-    default:
-        break;
-    }
-}
 
-platform::KeyState MemoryWindow::key_state(uint16_t vk) const { return vk < 256 ? keys_[vk] : platform::KeyState{}; }
+platform::KeyState MemoryWindow::key_state(uint16_t vk) const { return input_.key(vk); }
 
 void MemoryWindow::mouse_position(int32_t& x, int32_t& y) const {
-    x = mouse_x_;
-    y = mouse_y_;
+    x = input_.mouse_x;
+    y = input_.mouse_y;
 }
 
 void MemoryWindow::position(int32_t& x, int32_t& y) const {
@@ -218,7 +190,7 @@ void MemoryWindow::set_display_modes(std::vector<platform::DisplayMode> modes) {
 
 void MemoryWindow::fail_next_present(PresentResult result) { next_failure_ = result; }
 
-bool MemoryWindow::is_active() const { return active_; }
+bool MemoryWindow::is_active() const { return input_.active; }
 
 std::unique_ptr<platform::Window> HeadlessBackend::create_window() {
     return std::make_unique<MemoryWindow>(options_);

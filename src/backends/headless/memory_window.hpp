@@ -60,7 +60,6 @@ public:
 private:
     platform::PresentResult present_rects(std::span<const platform::PresentRect> rects, bool whole);
     void dump_frame();
-    void take(const platform::InputEvent& event);
 
     MemoryWindowOptions options_;
     platform::DisplayRequest request_;
@@ -78,10 +77,8 @@ private:
     bool system_cursor_ = true;
     int32_t x_ = 0, y_ = 0;
 
-    // Touched by the window's thread only, through take().
-    std::array<platform::KeyState, 256> keys_{};
-    int32_t mouse_x_ = 0, mouse_y_ = 0;
-    bool active_ = true;
+    // Touched by the window's thread only, through input_.take().
+    platform::InputState input_{.active = true};
 
     mutable std::mutex mutex_;
     std::condition_variable arrived_;

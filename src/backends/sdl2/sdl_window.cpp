@@ -117,7 +117,7 @@ bool SdlWindow::open(const platform::DisplayRequest& request, std::string& error
     pitch_pixels_ = (request.width + 7) & ~7;
     back_.assign(static_cast<size_t>(pitch_pixels_) * request.height, 0);
     SDL_ShowCursor(SDL_DISABLE);
-    active_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    input_.active = (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
     lost_ = false;
     return true;
 }
@@ -201,7 +201,7 @@ bool SdlWindow::next_event(InputEvent& event, uint32_t wait_ms) {
         if (!pending_.empty()) {
             event = pending_.front();
             pending_.pop_front();
-            take(event);
+            input_.take(event);
             return true;
         }
         if (!video_ready_) return false;
@@ -324,8 +324,8 @@ void SdlWindow::translate(const SDL_Event& e) {
         if (notches == 0) return;
         ev.kind = InputEventKind::wheel;
         ev.wheel = notches * 120;
-        ev.x = mouse_x_;
-        ev.y = mouse_y_;
+        ev.x = input_.mouse_x;
+        ev.y = input_.mouse_y;
         ev.shift = shift_state(static_cast<uint16_t>(SDL_GetModState()));
         pending_.push_back(ev);
         return;
@@ -335,45 +335,18 @@ void SdlWindow::translate(const SDL_Event& e) {
     }
 }
 
-void SdlWindow::take(const InputEvent& event) {
-    switch (event.kind) {
-    case InputEventKind::key_down: {
-        platform::KeyState& k = keys_[event.vk & 0xFF];
-        if (!k.down) k.toggled = !k.toggled;
-        k.down = true;
-        break;
-    }
-    case InputEventKind::key_up:
-        keys_[event.vk & 0xFF].down = false;
-        break;
-    case InputEventKind::mouse_move:
-    case InputEventKind::button_down:
-    case InputEventKind::button_up:
-        mouse_x_ = event.x;
-        mouse_y_ = event.y;
-        break;
-    case InputEventKind::activated:
-        active_ = true;
-        break;
-    case InputEventKind::deactivated:
-        active_ = false;
-        break;
-    default:
-        break;
-    }
-}
 
 platform::KeyState SdlWindow::key_state(uint16_t vk) const {
     if (vk >= 256) return {};
-    platform::KeyState k = keys_[vk];
+    platform::KeyState k = input_.keys[vk];
     // The lock keys' lights are the system's.
     if (video_ready_ && (vk == 20 || vk == 144)) k.toggled = (SDL_GetModState() & (vk == 20 ? KMOD_CAPS : KMOD_NUM)) != 0;
     return k;
 }
 
 void SdlWindow::mouse_position(int32_t& x, int32_t& y) const {
-    x = mouse_x_;
-    y = mouse_y_;
+    x = input_.mouse_x;
+    y = input_.mouse_y;
 }
 
 void SdlWindow::position(int32_t& x, int32_t& y) const {

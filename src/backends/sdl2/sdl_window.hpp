@@ -41,14 +41,13 @@ public:
     void move_to(int32_t x, int32_t y) override;
     void show_system_cursor(bool show) override;
     std::vector<platform::DisplayMode> display_modes() const override;
-    bool is_active() const override { return active_; }
+    bool is_active() const override { return input_.active; }
 
 private:
     void release();
     bool create_texture(std::string& error);
     platform::PresentResult upload(std::span<const platform::PresentRect> rects, bool whole);
     void translate(const SDL_Event& e);
-    void take(const platform::InputEvent& event);
     uint16_t shift_state(uint16_t mods) const;
 
     bool video_ready_ = false;
@@ -63,10 +62,8 @@ private:
     bool lost_ = false;
 
     std::deque<platform::InputEvent> pending_;  // one SDL event may give two of ours
-    std::array<platform::KeyState, 256> keys_{};
+    platform::InputState input_;
     uint16_t buttons_ = 0;  // ss_left, ss_right, ss_middle as the events tell
-    int32_t mouse_x_ = 0, mouse_y_ = 0;
-    bool active_ = false;
 };
 
 class Sdl2Backend : public platform::WindowBackend {
