@@ -7,9 +7,10 @@ cd "$root"
 bash scripts/install-deps.sh
 jobs=$(nproc)
 
-# Warnings fail the builds.
+# Warnings fail the builds. Debug information is line tables only: enough for the sanitizers'
+# and the fuzzer's stack traces, and a good part of the build time less.
 bash scripts/build.sh build-asan -DVNTA_SANITIZE=ON -DVNTA_BENCH=OFF -DVNTA_WERROR=ON -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_CXX_FLAGS="-O1"
+  -DCMAKE_CXX_FLAGS="-O1" -DCMAKE_CXX_FLAGS_DEBUG="-g1"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-asan && ctest --output-on-failure -j "$jobs")
@@ -18,7 +19,8 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # report (the sanitizer's stack trace included) and leaves the input that failed in
 # build-fuzz/artifacts/; the targets' temporary files live in a folder removed on any exit.
 CC=clang CXX=clang++ bash scripts/build.sh build-fuzz -DVNTA_FUZZ=ON -DVNTA_TESTS=OFF -DVNTA_BENCH=OFF \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -- fuzz_all vtsim demo_data
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" \
+  -- fuzz_all vtsim demo_data
 artifacts="$root/build-fuzz/artifacts"
 mkdir -p "$artifacts"
 # In memory where possible: the settings reader's target syncs a file for each write it tries.
