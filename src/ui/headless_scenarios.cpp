@@ -80,11 +80,11 @@ pjednotka place_person(int32_t x, int32_t y, uint8_t side, uint8_t cls) {
 int32_t column_of(int32_t y, int32_t k) { return map_geometry->hex_first_col[static_cast<size_t>(y)] + k; }
 
 // "walk": 200 persons of two sides on a 60 x 60 map, in groups of ten that stand together (two
-// rows of five, a hex apart) and are sent to new places near their home every 600 ticks (a move,
-// then an appended waypoint), with the shipped behaviour values. The path search serves about two
-// persons a tick (its credits) and a plan holds one or two steps (MIN_PLAN 4), so 200 persons
-// walking at once make about three steps a tick between them: short trips and a long period let
-// most of them arrive between two orders.
+// rows of five, a free hex between neighbours) and are sent to new places near their home every
+// 600 ticks (a move, then an appended waypoint), with the shipped behaviour values. The path search
+// serves about two persons a tick (its credits) and a plan holds one or two steps (MIN_PLAN 4), so
+// 200 persons walking at once make about two steps a tick between them: short trips and a long
+// period let most of them arrive between two orders.
 constexpr int32_t walk_size = 60;
 constexpr int32_t walk_units = 200;
 constexpr int32_t walk_group = 10;
