@@ -55,9 +55,10 @@ for scenario in $(build-asan/bin/vtsim --list); do
 done
 
 # Saved games: a demo mission saved at a tick and loaded again continues as the game that saved
-# (the same checksum every later tick), from the command line as a user would run it.
+# (the same checksum every later tick), from the command line as a user would run it; Skirmish
+# with its computer player at work.
 saves="build-asan/gamedata/UserProfiles/normal/vtsim/GameSaves"
-for mission in Demo1 Battle; do
+for mission in Demo1 Battle Skirmish; do
   for at in 300 1000; do
     after=400
     name="ci_${mission}_$at"

@@ -47,11 +47,18 @@ std::vector<UnitReference>& unit_references() {
     return list;
 }
 
+std::vector<pjednotka>& loaded_unlisted_units() {
+    static std::vector<pjednotka> list;
+    return list;
+}
+
 }  // namespace
+
+bool unit_reference_in_range(int32_t value) { return value <= max_units; }
 
 void load_unit_reference(pjednotka& place) {
     const int32_t id = load_int();
-    if (id > max_units || id < -32768) raise_load_error("Unit reference " + std::to_string(id) + " out of range");
+    if (!unit_reference_in_range(id)) raise_load_error("Unit reference " + std::to_string(id) + " out of range");
     note_unit_reference(id, place);
 }
 
@@ -63,15 +70,44 @@ void note_unit_reference(int32_t id, pjednotka& place) {
     list.push_back({id, &place});
 }
 
-void save_unit_reference(const tclovek* unit) { save_int(unit ? unit->id : 0); }
+void save_unit_reference(const tclovek* unit) {
+    if (!unit || unit->id > 0) {
+        save_int(unit ? unit->id : 0);
+        return;
+    }
+    // Unlisted units are written in the order of the list, each with a record.
+    int32_t place = 0;
+    for (const tunlistednode* n = unlisted_units; n; n = n->next) {
+        if (!n->unit) continue;
+        if (n->unit == unit) {
+            save_int(unlisted_reference_base - place);
+            return;
+        }
+        ++place;
+    }
+    save_int(0);  // no longer in the world: nothing to name
+}
 
-void clear_unit_references() { unit_references().clear(); }
+void note_loaded_unlisted_unit(pjednotka unit) { loaded_unlisted_units().push_back(unit); }
+
+void clear_unit_references() {
+    unit_references().clear();
+    loaded_unlisted_units().clear();
+}
 
 void resolve_unit_references() {
+    const std::vector<pjednotka>& unlisted = loaded_unlisted_units();
     for (const UnitReference& r : unit_references()) {
         pjednotka unit = nullptr;
         if (r.id > 0) {
             unit = unit_by_id(r.id);
+        } else if (r.id < INT16_MIN) {
+            // No overflow: r.id >= INT32_MIN, so the place is at most 2^31 - 32769.
+            const int64_t place = int64_t{unlisted_reference_base} - r.id;
+            if (place >= static_cast<int64_t>(unlisted.size()))
+                raise_load_error("Unit reference names unlisted unit " + std::to_string(place) + " of " +
+                                 std::to_string(unlisted.size()));
+            unit = unlisted[static_cast<size_t>(place)];
         } else {
             for (tunlistednode* n = unlisted_units; n; n = n->next)
                 if (n->unit && n->unit->id == r.id) unit = n->unit;

@@ -41,11 +41,20 @@ void read_areas();
 // Unit references: the file holds a unit's id (0 for none). Each place that names a unit is noted
 // with its id and resolved once every unit exists; at most 10,000 references a file.
 inline constexpr size_t max_unit_references = 10000;
-// Reads an id (1..2000, negative for an unlisted unit, 0 for none) and notes the place.
+// A unit outside the table is named by its place in the file's list of unlisted units (the first
+// is place 0), coded as unlisted_reference_base - place, below every id: unlisted units may share
+// an id (crates are made with -1), so the id would not say which one is meant. Older files name
+// them by id (-32768..-1), which reads as before: the last unlisted unit with that id.
+inline constexpr int32_t unlisted_reference_base = -32769;
+// Whether a value read for a unit reference is one a file may hold (an id, a place code or 0).
+bool unit_reference_in_range(int32_t value);
+// Reads a reference (1..2000, an unlisted unit's id or place code, 0 for none) and notes the place.
 void load_unit_reference(pjednotka& place);
-// Notes a place for an id already read (checked by the caller).
+// Notes a place for a reference already read (checked by the caller).
 void note_unit_reference(int32_t id, pjednotka& place);
 void save_unit_reference(const tclovek* unit);
+// The unlisted units the unit section read, in the order of the file (place codes name them).
+void note_loaded_unlisted_unit(pjednotka unit);
 void clear_unit_references();
 void resolve_unit_references();
 

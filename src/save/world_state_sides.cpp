@@ -667,7 +667,9 @@ void write_randoms() {
     save_int(search_credits);
     save_int(first_stepped_unit);
     save_newline();
-    save_random_stream();
+    // The streams are written as they stand. The shared generator state is not copied into stream
+    // 1 first: it holds the state of whichever stream drew last, so the copy would change the
+    // saving game's stream 1 (and the loaded game's) against the game that never saved.
     for (int32_t i = 1; i <= random_stream_count; ++i) {
         save_keyword(kw("RANDOM_SEED"));
         save_int(i);

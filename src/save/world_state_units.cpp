@@ -1073,7 +1073,7 @@ void read_game_state(pjednotka u, bool scratch) {
                 ServeLink& link = serve_links().emplace_back();
                 link.unit = u;
                 const int32_t id = load_int();
-                if (id > max_units || id < INT16_MIN) raise_load_error("Unit reference " + std::to_string(id) + " out of range");
+                if (!unit_reference_in_range(id)) raise_load_error("Unit reference " + std::to_string(id) + " out of range");
                 if (id == 0) {
                     link.none = true;
                 } else {
@@ -1366,7 +1366,10 @@ void read_new_units() {
     }
     if (reversed) {
         tunlistednode* tail = reversed;
-        while (tail->next) tail = tail->next;
+        for (tunlistednode* n = reversed; n; n = n->next) {
+            note_loaded_unlisted_unit(n->unit);
+            tail = n;
+        }
         tail->next = rest;
         unlisted_units = reversed;
     }

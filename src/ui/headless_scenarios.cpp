@@ -5,6 +5,7 @@
 #include <charconv>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "base/data_files.hpp"
 #include "base/random_streams.hpp"
@@ -78,12 +79,21 @@ pjednotka place_person(int32_t x, int32_t y, uint8_t side, uint8_t cls) {
 // A hex of the map's row y, `k` columns from its first column.
 int32_t column_of(int32_t y, int32_t k) { return map_geometry->hex_first_col[static_cast<size_t>(y)] + k; }
 
-// "walk": 200 persons of two sides on a 60 x 60 map, in groups of ten that are sent to new places
-// every 150 ticks (a move, then an appended waypoint), with the shipped behaviour values.
+// "walk": 200 persons of two sides on a 60 x 60 map, in groups of ten that stand together (two
+// rows of five, a free hex between neighbours) and are sent to new places near their home every
+// 600 ticks (a move, then an appended waypoint), with the shipped behaviour values. The path search
+// serves about two persons a tick (its credits) and a plan holds one or two steps (MIN_PLAN 4), so
+// 200 persons walking at once make about two steps a tick between them: short trips and a long
+// period let most of them arrive between two orders.
 constexpr int32_t walk_size = 60;
 constexpr int32_t walk_units = 200;
 constexpr int32_t walk_group = 10;
-constexpr int32_t walk_period = 150;
+constexpr int32_t walk_period = 600;
+constexpr int32_t walk_reach = 3;  // the places lie at most this many columns and rows from home
+
+// The home of a group: the first hex of its block, blocks five across and four down.
+int32_t walk_home_column(int32_t group) { return 4 + 11 * (group % 5); }
+int32_t walk_home_row(int32_t group) { return 6 + 14 * (group / 5); }
 
 void walk_setup() {
     set_shipped_micrologic();
@@ -91,10 +101,16 @@ void walk_setup() {
     your_side = 1;
     update_side_visibility();
     for (int32_t i = 0; i < walk_units; ++i) {
-        const int32_t y = 4 + 2 * (i / 20) + static_cast<int32_t>(random_stream_1(2));
-        const int32_t k = 5 + 2 * (i % 20);
+        const int32_t group = i / walk_group;
+        const int32_t member = i % walk_group;
+        const int32_t y = walk_home_row(group) + 2 * (member / 5) + static_cast<int32_t>(random_stream_1(2));
+        const int32_t k = walk_home_column(group) + 2 * (member % 5);
         pjednotka u = place_person(column_of(y, k), y, static_cast<uint8_t>(1 + i % 2), static_cast<uint8_t>(1 + i % 4));
-        if (u) u->speed = 10;  // no class definitions are read: the walking pace of the other worlds
+        if (!u) continue;
+        // The walking pace of the other worlds (no class definitions are read, so no class adds
+        // to it). Speed, armour and sight follow from the person's record, as a load derives them.
+        u->attributes[2] = 10;
+        update_unit_stats(u);
     }
 }
 
@@ -104,16 +120,26 @@ std::string move_string(int32_t tick, char mode, int32_t first_id, int32_t count
     return s + " to:" + int_to_4digits(x) + "," + int_to_4digits(y);
 }
 
+// A place within walk_reach of the middle of the group's home block, drawn from the bits of h.
+std::pair<int32_t, int32_t> walk_place(int32_t group, uint32_t h) {
+    constexpr uint32_t span = 2 * walk_reach + 1;
+    const int32_t y = walk_home_row(group) + 1 - walk_reach + static_cast<int32_t>(h % span);
+    const int32_t k = walk_home_column(group) + 4 - walk_reach + static_cast<int32_t>((h / span) % span);
+    return {column_of(y, k), y};
+}
+
 void walk_orders(int32_t tick) {
     if (tick % walk_period != 0) return;
     // The places follow from the tick and the group, so that each seed and period differs.
     for (int32_t group = 0; group * walk_group < walk_units && group * walk_group < jednotky_max_id; ++group) {
-        const uint32_t h = static_cast<uint32_t>(tick / walk_period * 7919 + group * 104729) * 2654435761u;
-        const int32_t y = 2 + static_cast<int32_t>(h % (walk_size - 4));
-        const int32_t k = 2 + static_cast<int32_t>((h >> 12) % (walk_size - 4));
-        const int32_t y2 = 2 + static_cast<int32_t>((h >> 20) % (walk_size - 4));
-        queue_game_string(move_string(tick, '>', 1 + group * walk_group, walk_group, column_of(y, k), y));
-        queue_game_string(move_string(tick, '+', 1 + group * walk_group, walk_group, column_of(y2, k / 2 + 1), y2));
+        // The added 1 keeps group 0 of tick 0 from h = 0 (two equal places would close a cycle:
+        // a patrol between one place and itself).
+        const uint32_t h = static_cast<uint32_t>(tick / walk_period * 7919 + group * 104729 + 1) * 2654435761u;
+        const auto [x, y] = walk_place(group, h >> 4);
+        auto [x2, y2] = walk_place(group, h >> 16);
+        if (x2 == x && y2 == y) x2 += 1;
+        queue_game_string(move_string(tick, '>', 1 + group * walk_group, walk_group, x, y));
+        queue_game_string(move_string(tick, '+', 1 + group * walk_group, walk_group, x2, y2));
     }
 }
 
@@ -172,6 +198,7 @@ void skirmish_orders(int32_t tick) {
 // in groups as in "walk". The world's own building, class and vehicle definitions are made here.
 constexpr int32_t works_size = 60;
 constexpr int32_t works_walkers = 80;
+constexpr int32_t works_period = 150;  // the walkers' orders
 constexpr int32_t works_technology = 6;
 
 uint8_t works_btype(int32_t kind) { return static_cast<uint8_t>(kind + 1); }
@@ -298,9 +325,9 @@ void works_setup() {
 }
 
 void works_orders(int32_t tick) {
-    if (tick % walk_period != 0) return;
+    if (tick % works_period != 0) return;
     for (int32_t group = 0; group * walk_group < works_walkers; ++group) {
-        const uint32_t h = static_cast<uint32_t>(tick / walk_period * 6151 + group * 92821) * 2654435761u;
+        const uint32_t h = static_cast<uint32_t>(tick / works_period * 6151 + group * 92821) * 2654435761u;
         const int32_t y = 30 + static_cast<int32_t>(h % (works_size - 34));
         const int32_t k = 2 + static_cast<int32_t>((h >> 12) % (works_size - 4));
         queue_game_string(move_string(tick, '>', 1 + group * walk_group, walk_group, column_of(y, k), y));

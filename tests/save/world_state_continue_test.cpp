@@ -14,7 +14,6 @@
 #include "sim/game_session.hpp"
 #include "support/test_world.hpp"
 #include "ui/headless_run.hpp"
-#include "world/def_tuning.hpp"
 #include "world/def_people.hpp"
 #include "world/map_geometry.hpp"
 #include "world/unit_record.hpp"
@@ -66,10 +65,6 @@ private:
 // person keeps its experience and its levels follow from it. Both runs start from such people.
 void derive_skills(int32_t tick) {
     if (tick != 0) return;
-    // Without the behaviour values nobody plans a walk: the people stand, work and fight. A
-    // continued game of walking people does not yet match its uninterrupted run (people in
-    // transit decide differently in the first tick after the load).
-    def_micrologic = tmicrologic{};
     for (int32_t id = 1; id <= jednotky_max_id; ++id)
         if (pjednotka u = unit_by_id(id)) levels_from_experience(u);
 }
@@ -109,7 +104,7 @@ TEST(WorldStateContinue, ContinuedGameMatchesTheUninterruptedOne) {
         second.ticks = total_ticks - save_tick;
         second.state_lines = true;
         second.restore_world = [&] {
-            def_micrologic = tmicrologic{};  // as the first run had them
+            set_shipped_micrologic();  // definitions, not part of the saved world: as the first run had them
             save_binary_mode = binary;
             read_world_state("", file);
             save_binary_mode = false;

@@ -265,6 +265,12 @@ protected:
         c2->arrival_tick = game_tick + 100;
         c2->crate_variant = 4;
         c2->unloader_id = 2;
+        // Both crates have id -1: the collect task names the one at the head of the list.
+        ttasknode* t3 = append_task(hero, 1);
+        t3->letter = 's';
+        t3->x = c2->x;
+        t3->y = c2->y;
+        t3->target = c2;
 
         // The running values the tick reads: targets, volleys, searches, guard and gallop steps, a
         // reserved building number, the marks of an unloader, and an animal's taming progress.
@@ -401,6 +407,9 @@ TEST_F(WorldStateUnitsTest, UnitsAndEffectsRoundTrip) {
         ASSERT_NE(unlisted_units, nullptr);
         EXPECT_EQ(unlisted_units->unit->arrival_tick, 800);  // the unlisted list keeps its order
         EXPECT_EQ(unlisted_units->next->unit->crate_dx, 3);
+        ASSERT_NE(hero->tasks->next->next, nullptr);
+        EXPECT_EQ(hero->tasks->next->next->target, unlisted_units->unit)
+            << "a reference names its own unlisted unit, not another of the same id";
         ASSERT_EQ(owners.hits.size(), 2u);
         EXPECT_EQ(owners.hits[0].attacker, car) << "hits keep their order and their attacker";
         ASSERT_TRUE(mc_exists(mc_pool[0].id));
@@ -699,6 +708,9 @@ TEST_F(WorldStateUnitsTest, DamagedSectionsFailCleanly) {
         {person + "CRATERS 3 1 1", "Load crate(rs) error."},
         {person + "OTHER 5 1 T 1 1 1", "Load \"other\" error."},
         {person + "INSIDE 2001", "out of range"},
+        // A place in the list of unlisted units that the file does not hold.
+        {person + "TRANSPORT -32769 END_OF_GAME_STATE END_OF_NEW_UNITS", "names unlisted unit 0 of 0"},
+        {person + "TRANSPORT 2001 END_OF_GAME_STATE END_OF_NEW_UNITS", "out of range"},
         {person + "TASKS PARAMS 1 1", "before TASK"},
         {person + "MOVE 99 99 0 0 T", "outside the map"},
         {person + "END_OF_GAME_STATE UNIT 2", "cut short"},

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <utility>
 #include <vector>
 #include <string>
 
@@ -13,6 +15,8 @@
 #include "world/unit_constants.hpp"
 #include "world/selection_state.hpp"
 #include "world/game_globals.hpp"
+#include "world/hex_geometry.hpp"
+#include "world/task_list.hpp"
 
 namespace vnta {
 namespace {
@@ -82,13 +86,13 @@ TEST(Determinism, TheSeedAndTheOrdersReachTheChecksum) {
     const theadlessscenario& walk = *find_headless_scenario("walk");
     EXPECT_EQ(find_headless_scenario("no such world"), nullptr);
     theadlessoptions options;
-    options.ticks = 310;
+    options.ticks = 610;
     const std::vector<theadlesstick> seed0 = record_headless(walk, options);
     options.seed = 1;
     const std::vector<theadlesstick> seed1 = record_headless(walk, options);
     EXPECT_NE(seed0.front().checksum, seed1.front().checksum);
-    // The orders given every 150 ticks change the tasks, so the checksum moves with them.
-    EXPECT_NE(seed0[148].checksum, seed0[150].checksum);
+    // The orders given every 600 ticks change the tasks, so the checksum moves with them.
+    EXPECT_NE(seed0[598].checksum, seed0[600].checksum);
     EXPECT_NE(seed0[10].checksum, seed0[11].checksum);  // the units walk between the orders
 }
 
@@ -123,6 +127,39 @@ TEST(Determinism, AnInjectedDivergenceIsReportedAtItsTick) {
     cut.resize(50);
     EXPECT_EQ(compare_headless_runs(clean, cut).rfind("first difference at tick 51:", 0), 0u);
     EXPECT_TRUE(compare_headless_runs(clean, clean).empty());
+}
+
+// The walk world with the shipped behaviour values: the persons sent off at tick 0 walk, and most
+// of them get to their first place (or past it, on to the waypoint) before the next orders at
+// tick 600, within the path search's credits.
+TEST(Determinism, TheWalkersArrive) {
+    const theadlessscenario& walk = *find_headless_scenario("walk");
+    theadlessoptions options;
+    options.ticks = 599;
+    std::map<int32_t, std::pair<int32_t, int32_t>> first_place, start;
+    int32_t arrived = 0, walked = 0, persons = 0;
+    run_headless(walk, options, [&](int32_t tick, int32_t, const std::vector<std::string>&) {
+        for (int32_t id = 1; id <= jednotky_max_id; ++id) {
+            const pjednotka u = Jednotky[static_cast<size_t>(id)];
+            if (!u || u->kind != kind_person) continue;
+            if (tick == 1) {
+                start[id] = {u->x, u->y};
+                if (u->tasks && u->tasks->letter == 'M') first_place[id] = {u->tasks->x, u->tasks->y};
+            }
+            if (tick != options.ticks) continue;
+            ++persons;
+            const auto place = first_place.find(id);
+            if (place == first_place.end()) continue;
+            const auto [x, y] = place->second;
+            const bool past = !u->tasks || u->tasks->letter != 'M' || u->tasks->x != x || u->tasks->y != y;
+            arrived += past || hex_distance(u->x, u->y, x, y) <= 1;
+            walked += u->x != start[id].first || u->y != start[id].second;
+        }
+    });
+    EXPECT_EQ(persons, 200);
+    EXPECT_EQ(first_place.size(), 200u) << "every person got its move";
+    EXPECT_GE(arrived, 150) << "of 200";
+    EXPECT_GE(walked, 150) << "of 200";
 }
 
 // Two games in one process: each scenario run after each other one gives the checksums it gives
