@@ -318,6 +318,13 @@ const std::vector<Row>& rows() {
              return with_bystander(w, {lab});
          },
          [](const std::vector<pjednotka>& u) { run_action_work(u[0]); }},
+        {"VehicleConstructed", "", {1, 2},
+         [](TestWorld& w) {
+             pjednotka f = w.building(12, 12, 0, 1, b_factory);
+             f->construct = {0, 1, engine_combustion, control_computer, 0};
+             return std::vector<pjednotka>{f};
+         },
+         [](const std::vector<pjednotka>& u) { release_built_vehicle(u[0]); }},
         {"BuildingCaptured", "", {1, 3},
          [](TestWorld& w) {
              pjednotka b = w.building(20, 20, 0, 2, b_warehouse);
