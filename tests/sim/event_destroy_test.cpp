@@ -325,6 +325,14 @@ const std::vector<Row>& rows() {
              return std::vector<pjednotka>{f};
          },
          [](const std::vector<pjednotka>& u) { release_built_vehicle(u[0]); }},
+        {"BehemothConstructed", "", {1},
+         [](TestWorld& w) {
+             def_vehicles.chassis[5].vehicle_type = vehicle_type_behemoth;  // restored with the world
+             pjednotka b = w.building(20, 20, 0, 1, b_behemoth);
+             acting(b, 53);
+             return with_bystander(w, {b});
+         },
+         [](const std::vector<pjednotka>& u) { run_action_work(u[0]); }},
         {"BuildingCaptured", "", {1, 3},
          [](TestWorld& w) {
              pjednotka b = w.building(20, 20, 0, 2, b_warehouse);
