@@ -37,6 +37,8 @@
 #include "world/hex_geometry.hpp"
 #include "groups/group_commands.hpp"
 #include "groups/group_defend.hpp"
+#include "groups/group_repair.hpp"
+#include "groups/group_withdraw.hpp"
 #include "path/search_state.hpp"
 #include "world/task_list.hpp"
 #include "world/unit_constants.hpp"
@@ -117,17 +119,30 @@ std::vector<pjednotka> with_bystander(TestWorld& w, std::vector<pjednotka> units
     return units;
 }
 
-// A Defend group command made as the creating built-in does; its pool slot.
-int32_t defend_command() {
-    register_mc_kind(mc_kind_defend, mc_defend_rules());
+// A group command of the kind made as the creating built-ins do; its pool slot.
+int32_t group_command(uint8_t kind) {
+    if (kind == mc_kind_defend) register_mc_kind(kind, mc_defend_rules());
+    if (kind == mc_kind_repair) register_mc_kind(kind, mc_repair_rules());
+    if (kind == mc_kind_withdraw) register_mc_kind(kind, mc_withdraw_rules());
     const int32_t id = alloc_mc();
     const int32_t slot = id % 256;
     tmc& mc = mc_pool[static_cast<size_t>(slot)];
     mc.id = id;
-    mc.kind = mc_kind_defend;
+    mc.kind = kind;
     mc.priority = 1;
     alloc_unit_id_list(mc.units);
     return slot;
+}
+
+// The command takes the unit; with `back`, a second round takes nobody and the unit goes back.
+void take_into(uint8_t kind, pjednotka unit, bool back) {
+    const int32_t slot = group_command(kind);
+    mc_begin_take(slot);
+    mc_take_unit(unit);
+    mc_drop_released_units(slot);
+    if (!back) return;
+    mc_begin_take(slot);
+    mc_drop_released_units(slot);
 }
 
 const std::vector<Row>& rows() {
@@ -470,22 +485,22 @@ const std::vector<Row>& rows() {
         // ---- Group commands ----
         {"McDefendTakesUnit", "", {2},
          [](TestWorld& w) { return with_bystander(w, {w.person(20, 20, 1)}); },
-         [](const std::vector<pjednotka>& u) {
-             const int32_t slot = defend_command();
-             mc_begin_take(slot);
-             mc_take_unit(u[0]);
-             mc_drop_released_units(slot);
-         }},
+         [](const std::vector<pjednotka>& u) { take_into(mc_kind_defend, u[0], false); }},
         {"McDefendReturnsUnit", "", {2},
          [](TestWorld& w) { return with_bystander(w, {w.person(20, 20, 1)}); },
-         [](const std::vector<pjednotka>& u) {
-             const int32_t slot = defend_command();
-             mc_begin_take(slot);
-             mc_take_unit(u[0]);
-             mc_drop_released_units(slot);
-             mc_begin_take(slot);  // takes nobody this time: the unit goes back
-             mc_drop_released_units(slot);
-         }},
+         [](const std::vector<pjednotka>& u) { take_into(mc_kind_defend, u[0], true); }},
+        {"McRepairTakesUnit", "", {2},
+         [](TestWorld& w) { return with_bystander(w, {w.person(20, 20, 1)}); },
+         [](const std::vector<pjednotka>& u) { take_into(mc_kind_repair, u[0], false); }},
+        {"McRepairReturnsUnit", "", {2},
+         [](TestWorld& w) { return with_bystander(w, {w.person(20, 20, 1)}); },
+         [](const std::vector<pjednotka>& u) { take_into(mc_kind_repair, u[0], true); }},
+        {"McWithdrawTakesUnit", "", {2},
+         [](TestWorld& w) { return with_bystander(w, {w.person(20, 20, 1)}); },
+         [](const std::vector<pjednotka>& u) { take_into(mc_kind_withdraw, u[0], false); }},
+        {"McWithdrawReturnsUnit", "", {2},
+         [](TestWorld& w) { return with_bystander(w, {w.person(20, 20, 1)}); },
+         [](const std::vector<pjednotka>& u) { take_into(mc_kind_withdraw, u[0], true); }},
         // ---- Taming: the animal joins (or follows) its tamer inside the animal's survey, and
         // the code goes on with both after the event.
         {"ApemanTamed", "", {1, 2},
