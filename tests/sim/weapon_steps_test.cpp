@@ -167,8 +167,9 @@ TEST_F(WeaponSteps, FuelPerVolley) {
     }
 }
 
-// A bulldozer attacking a unit has no attack hex (the hex (0, 0) stands for "no attack hex"): the
-// map's own hex (0, 0) keeps its element, as does the hex under the target.
+// A bulldozer crushes the element on its attack hex. Attacking a unit it has no attack hex (the
+// hex (0, 0) stands for "no attack hex"): the map's own hex (0, 0) keeps its element, as does the
+// hex under the target.
 TEST_F(WeaponSteps, ABulldozerCrushesOnlyOnItsAttackHex) {
     const auto saved_env = std::make_unique<tdefenviroments>(def_enviroments);
     const int32_t saved_env_max = def_enviroments_max;
@@ -176,14 +177,17 @@ TEST_F(WeaponSteps, ABulldozerCrushesOnlyOnItsAttackHex) {
     def_enviroments.elements[4].count = 1;
     def_enviroments.elements[4].type = env_type_single_tree;
     def_enviroments.elements[4].destroy = true;
+    def_enviroments.elements[4].zbuffer = true;  // an element without one is taken as element 1
     def_enviroments_max = 4;
     struct Case {
         const char* what;
+        bool at_unit;
         int32_t attack_x, attack_y;
-        bool crushed_under_target, crushed_at_zero;
+        bool crushed_ahead, crushed_at_zero;
     };
     const Case cases[] = {
-        {"a unit and no attack hex", 0, 0, false, false},
+        {"a unit and no attack hex", true, 0, 0, false, false},
+        {"the element's hex", false, 11, 10, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -191,17 +195,22 @@ TEST_F(WeaponSteps, ABulldozerCrushesOnlyOnItsAttackHex) {
         ASSERT_FALSE(hex_outside_map(0, 0));
         weapon_def(60, 8, 5, 12);
         pjednotka v = gun(world, 60, 12, 0);
-        pjednotka target = world.person(11, 10, 2);  // right ahead
+        // The element right ahead; the target, when there is one, stands on it.
+        pjednotka target = c.at_unit ? world.person(11, 10, 2) : nullptr;
         ASSERT_TRUE(create_environment({.x = 11, .y = 10, .set = 4, .type = 1}));
         ASSERT_TRUE(create_environment({.x = 0, .y = 0, .set = 4, .type = 1}));
+        ASSERT_EQ(hex_rows[10][11].env_object->set, 4) << "a destructible element";
+        int32_t volleys = 0;
         for (game_tick = 1; game_tick <= 30; ++game_tick) {
-            target->hp = 1000;
+            if (target) target->hp = 1000;
             v->attack_target = target;
             v->attack_x = c.attack_x;
             v->attack_y = c.attack_y;
             vehicle_weapon_step(v);
+            if (v->attack_cooldown == volley_cooldown) ++volleys;
         }
-        EXPECT_EQ(hex_rows[10][11].env_object == nullptr, c.crushed_under_target);
+        EXPECT_GT(volleys, 8) << "the blade worked through a whole volley";
+        EXPECT_EQ(hex_rows[10][11].env_object == nullptr, c.crushed_ahead);
         EXPECT_EQ(hex_rows[0][0].env_object == nullptr, c.crushed_at_zero);
     }
     def_enviroments = *saved_env;
