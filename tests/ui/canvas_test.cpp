@@ -5,11 +5,13 @@
 #include <memory>
 
 #include "gfx/colour_packing.hpp"
+#include "gfx/coloured_text.hpp"
 #include "gfx/dx_font.hpp"
 #include "support/font_file.hpp"
 #include "support/golden_image.hpp"
 #include "toolkit_fixture.hpp"
 #include "ui/canvas.hpp"
+#include "ui/ui_fonts.hpp"
 
 namespace vnta::test {
 namespace {
@@ -125,6 +127,17 @@ TEST_F(CanvasTest, TheLayerCoversTheOwnersRectangleOnly) {
     TDXControl* left = control(owner_form_, u"Left", -110, 0, 20, 10);
     EXPECT_FALSE(left->Canvas->LockLayer());
     EXPECT_EQ(back_->pixels, nullptr) << "a refused layer leaves the surface unlocked";
+}
+
+TEST_F(CanvasTest, TheMessageFontIsTheColourEntrysFontInRed) {
+    colour_table.set("GameScreen Vypisy text", TColorParam{});
+    message_font = nullptr;
+    message_colour = 0;
+    init_message_font();
+    EXPECT_NE(message_font, nullptr);
+    EXPECT_EQ(message_colour, rgb_to_color16(255, 0, 0));
+    message_font = nullptr;
+    colour_table.clear();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/surface.hpp"
 #include "toolkit_fixture.hpp"
 
 namespace vnta::test {
@@ -262,6 +263,22 @@ TEST_F(ToolkitTest, AHiddenFloatingControlLeavesAPlaceholderForThreePaints) {
     }
     EXPECT_FALSE(fake->Visible);
     EXPECT_EQ(a->Children.size(), 2u) << "hiding a placeholder leaves no other";
+}
+
+TEST_F(ToolkitTest, SurfacesRegisterWithTheirControlAndAreReleasedOnHide) {
+    ProbeForm* a = form(u"A");
+    TDXControl* picture = control(a, u"Picture", 0, 0, 10, 10);
+    a->ReleaseSurfacesOnHide = true;
+    a->Show();
+    {
+        TSurf surface("Picture/ImSurf", picture);
+        surface.SetSize(4, 4, true);
+        ASSERT_TRUE(surface.Activate());
+        EXPECT_EQ(picture->Surfaces, (std::vector<TSurf*>{&surface}));
+        a->Hide();  // the form releases the surfaces of its whole tree
+        EXPECT_EQ(surface.surface, nullptr);
+    }
+    EXPECT_TRUE(picture->Surfaces.empty());
 }
 
 TEST_F(ToolkitTest, LayoutEntriesGiveTheBoundsOfTheCurrentStyle) {
