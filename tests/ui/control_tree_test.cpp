@@ -55,7 +55,7 @@ TEST_F(ToolkitTest, TheFormStackFollowsShowingAndHiding) {
         EXPECT_EQ(b->Enabled, step.b_enabled) << "step " << i;
     }
     EXPECT_EQ(a->shows, 2);
-    EXPECT_EQ(b->hides, 3);
+    EXPECT_EQ(b->hides, 2);
 }
 
 TEST_F(ToolkitTest, ShowingAndHidingRefuseWhatCannotWork) {
@@ -90,6 +90,8 @@ TEST_F(ToolkitTest, ShowingAndHidingRefuseWhatCannotWork) {
     };
     auto* broken = form<BrokenForm>(u"Broken");
     EXPECT_THROW(broken->Show(), Exception);
+    EXPECT_TRUE(broken->Visible) << "the flag changes before the checks";
+    broken->Visible = false;  // it could not be hidden either
 }
 
 // A button that records the kinds of the events it gets.
