@@ -5,6 +5,8 @@
 #include "base/data_files.hpp"
 #include "base/file_list.hpp"
 #include "base/language_state.hpp"
+#include "gfx/colour_packing.hpp"
+#include "gfx/coloured_text.hpp"
 #include "gfx/ui_definitions.hpp"
 #include "platform/text_encoding.hpp"
 
@@ -80,6 +82,12 @@ TDXFont* get_ui_color_font(std::string_view colour_name, int32_t& colour) {
     // entry's font, and that entry's own name still gets its own.
     if (!entry->font) load_font(entry->font, entry->name);
     return entry->font.get();
+}
+
+void init_message_font() {
+    int32_t colour = 0;
+    message_font = get_ui_color_font("GameScreen Vypisy text", colour);
+    message_colour = rgb_to_color16(255, 0, 0);
 }
 
 }  // namespace vnta

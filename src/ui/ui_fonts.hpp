@@ -45,4 +45,8 @@ void free_ui_fonts();
 // "Unknown color: \"name\"".
 TDXFont* get_ui_color_font(std::string_view colour_name, int32_t& colour);
 
+// The font of the on-screen coloured messages: message_font := the font of the colour
+// "GameScreen Vypisy text", message_colour := pure red (in the display's pixel format).
+void init_message_font();
+
 }  // namespace vnta

@@ -20,6 +20,9 @@ bool editor_edit_mode = false;
 uint8_t bulk_mute_flag = 0;
 uint8_t forced_wound_flag = 0;
 int32_t paused_game_speed = 4;
+bool game_paused = false;
+bool user_pause = false;
+bool mp_paused = false;
 
 namespace {
 
@@ -53,6 +56,9 @@ void init_side_fog() {
 
 void init_paused_game_speed(int32_t current_game_speed) {
     paused_game_speed = current_game_speed;
+    game_paused = false;
+    user_pause = false;
+    mp_paused = false;
 }
 
 void get_view_rect(trect& out) {

@@ -44,9 +44,15 @@ void init_side_fog();
 
 // The game speed kept while the game is paused, given back when it resumes.
 extern int32_t paused_game_speed;
+// The game is paused: set by the in-game screen's pause, and by a modal dialog in single player
+// (which gives the former value back when it closes).
+extern bool game_paused;
+// The pause the player asked for, and the pause a multiplayer session holds for its peers.
+extern bool user_pause;
+extern bool mp_paused;
 
-// paused_game_speed's start value: the current game speed (init_game_state). The game options
-// themselves are the session's (sim/game_session.hpp).
+// paused_game_speed's start value: the current game speed (init_game_state); no pause. The game
+// options themselves are the session's (sim/game_session.hpp).
 void init_paused_game_speed(int32_t current_game_speed);
 
 // (view.x, view.y, view.x + width2, view.y + height2).
