@@ -12,7 +12,16 @@
 #include "platform/error.hpp"
 #include "render/terrain_sectors.hpp"
 #include "save/world_state.hpp"
+#include "base/data_files.hpp"
+#include "base/save_stream.hpp"
+#include "platform/program_dir.hpp"
+#include "sim/unit_removal.hpp"
+#include "support/demo_data.hpp"
+#include "support/golden_image.hpp"
 #include "support/temp_dir.hpp"
+#include "ui/game_state_start.hpp"
+#include "world/definition_loader.hpp"
+#include "world/map_geometry.hpp"
 #include "support/tga_fixtures.hpp"
 #include "world/game_globals.hpp"
 
@@ -262,9 +271,16 @@ TEST_F(TerrainSectors, InvalidSectorsDrawNothing) {
     k130.data += std::string(sector_pixels, '\x01');
     k131.kind = 131;
     k131.data += std::string(sector_pixels, '\x01');
-    tgrsec_source_sector unknown;
-    unknown.kind = 7;
-    ASSERT_TRUE(load(std::vector{k130, k131, unknown, reference_to(5), reference_to(-1), reference_to(3), full_sector()}, 7, 1));
+    // Sector 2 becomes kind 7, which has no data: its marker follows the kind byte.
+    const auto pal = test_palette();
+    std::string file = encode_grsec_file(
+        7, 1, pal, std::vector{k130, k131, reference_to(0), reference_to(5), reference_to(-1), reference_to(3), full_sector()});
+    const size_t third = 532 + (1 + 4032 + 4) + (1 + 3360 + 4);
+    ASSERT_EQ(uint8_t(file[third]), grsec_kind_reference);
+    file[third] = 7;
+    file.erase(third + 1, 2);
+    ASSERT_TRUE(load_grsec_data(file, "test"));
+    ASSERT_EQ(grsec.grid[2].kind, 7);
     auto layer = create_layer_zbuffer(56, 48, "t");
     for (int32_t c = 0; c < 6; ++c) {
         SCOPED_TRACE(c);
@@ -352,8 +368,7 @@ TEST_F(TerrainSectors, AnimatedGroundFrames) {
     map_definitions.small_version = false;
 
     // Names from world states stay below the data folders.
-    dir.write("../w0000.bmp", frame8);
-    load_animground(2, "..\\w0000.bmp", 0, 0);
+    load_animground(2, "anim\\..\\anim\\w0000.bmp", 0, 0);
     EXPECT_EQ(animgrounds[2]->frame_count, 0);
     load_animground(9, "anim\\w0000.bmp", 0, 0);  // no such slot
     load_animground(-1, "anim\\w0000.bmp", 0, 0);
@@ -374,6 +389,61 @@ TEST_F(TerrainSectors, AnimatedGroundFrames) {
     EXPECT_FALSE(animgrounds[3]);
     free_all_animgrounds();
     EXPECT_TRUE(std::none_of(animgrounds.begin(), animgrounds.end(), [](const auto& p) { return bool(p); }));
+}
+
+// The demo map as the game reads it: its world state names the terrain file and the ripples,
+// the installed hooks load both, and its ground drawn into a 640 x 480 wrapping layer at two view
+// origins is pinned (pixels and z).
+TEST(DemoGround, TheDemoMapLoadsItsGroundAndDrawsTheGoldenFrames) {
+    const auto previous = platform::program_dir();
+    platform::set_program_dir(test::demo_data_folder());
+    display_565 = true;
+    init_game_state();
+    open_data_paks();
+    load_game_definitions();
+    install_terrain_hooks();
+    save_binary_mode = true;
+    read_world_state("Missions\\Demo1\\", "map.bin");
+    save_binary_mode = false;
+    EXPECT_TRUE(grsec_ready());
+    EXPECT_EQ(ground_image_name(), "demo1.gbi");
+    const trect bounds = map_geometry->pixel_bounds;
+    // The picture covers the map's pixels from its corner (-56, -96) on.
+    EXPECT_GE(grsec.columns * sector_width - terrain_origin_x, bounds.right);
+    EXPECT_GE(grsec.rows * sector_height - terrain_origin_y, bounds.bottom);
+    int kinds[256] = {};
+    for (const tgrsec_entry& e : grsec.grid) ++kinds[e.kind];
+    for (int k : {1, 2, 3, 4, 129}) EXPECT_GT(kinds[k], 0) << "kind " << k;
+    ASSERT_TRUE(animgrounds[0]);
+    EXPECT_EQ(animgrounds[0]->frame_count, 4);
+    EXPECT_EQ(animgrounds[0]->width, 24);
+    EXPECT_EQ(animgrounds[0]->height, 16);
+    // The pond is water: its middle pixel carries a water depth byte.
+    EXPECT_GE(terrain_extra_at(animgrounds[0]->x + 12, animgrounds[0]->y + 8), 128);
+
+    auto layer = create_float_layer(640, 480, "ground");
+    const std::pair<int32_t, int32_t> origins[] = {{-56, -96}, {452, 238}};
+    int n = 0;
+    for (auto [x, y] : origins) {
+        view.x = x;
+        view.y = y;
+        layer->scroll_x = 100 * n;
+        layer->scroll_y = 60 * n;
+        kill_old_cliper(layer.get());
+        clear_layer(layer.get(), 0);
+        clear_layer_zbuffer(layer.get(), 0);
+        draw_ground_rect(layer.get(), trect{0, 0, 640, 480});
+        EXPECT_TRUE(test::matches_golden_image(VNTA_GOLDEN_DIR, "demo_ground_" + std::to_string(n), test::golden_image_of(*layer, true)));
+        ++n;
+    }
+    view = tview{};
+    free_world();
+    free_all_animgrounds();
+    free_ground_image();
+    clear_terrain_hooks();
+    clear_game_definitions();
+    free_data_files();
+    platform::set_program_dir(previous);
 }
 
 }  // namespace
