@@ -89,6 +89,10 @@ void reset_map_definitions();
 // Called when "MAP_GBI" names the map's ground image: (name, multiplayer). The presentation
 // installs it to link the pak of the image's data and select "groundbi\" + name; nil does nothing.
 extern void (*map_ground_image_hook)(const std::string& name, bool multiplayer);
+// Called when "MAIN_DEFINITIONS" has been read, so that the presentation replaces its animated
+// ground items with those of `map_definitions.animground` (placed with the section's
+// `small_version`, wherever in the section that stands); nil does nothing.
+extern void (*map_animground_hook)();
 
 
 // Set by the mission loader while a world state starts a new mission (not a saved game that

@@ -23,6 +23,7 @@ namespace vnta {
 
 tmap_definitions map_definitions;
 void (*map_ground_image_hook)(const std::string& name, bool multiplayer) = nullptr;
+void (*map_animground_hook)() = nullptr;
 
 void reset_map_definitions() {
     map_definitions = tmap_definitions{};
@@ -161,7 +162,9 @@ void read_main_definitions() {
     for (;;) {
         const uint8_t k = load_keyword();
         switch (k) {
-            case kw("END_OF_MAIN_DEFINITIONS"): return;
+            case kw("END_OF_MAIN_DEFINITIONS"):
+                if (map_animground_hook) map_animground_hook();
+                return;
             case kw("SIZE"): {
                 const int32_t width = load_int();
                 const int32_t height = load_int();

@@ -26,6 +26,7 @@
 #include "render/graphics_sets.hpp"
 #include "render/palettes.hpp"
 #include "render/registered_pictures.hpp"
+#include "render/terrain_sectors.hpp"
 #include "ui/crash_path.hpp"
 #include "ui/game_state_start.hpp"
 #include "ui/installed_language_file.hpp"
@@ -164,7 +165,10 @@ int run_program(ProgramProfile profile, int argc, char** argv) {
             start_sound_output();
         }
         // Pictures and palettes: the game and the editor draw, the server does not.
-        if (profile != ProgramProfile::server) install_palette_hooks();
+        if (profile != ProgramProfile::server) {
+            install_palette_hooks();
+            install_terrain_hooks();  // the map's ground image and animated ground
+        }
         // The game definitions, as the game set-up loads them (loading phase 429 first).
         loading_phase_hook(429, u"");
         load_game_definitions();
@@ -174,6 +178,9 @@ int run_program(ProgramProfile profile, int argc, char** argv) {
         clear_sound_hooks();
         free_ui_fonts();
         free_game_graphics();
+        free_all_animgrounds();
+        free_ground_image();
+        clear_terrain_hooks();
         clear_palette_hooks();
         free_data_files();
         log_pak_shutdown();

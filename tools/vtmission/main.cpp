@@ -31,6 +31,7 @@
 #include "world/map_marks.hpp"
 #include "sim/unit_creation.hpp"
 #include "sim/unit_removal.hpp"
+#include "tools/demo_ground.hpp"
 #include "tools/tool_main.hpp"
 #include "ui/game_state_start.hpp"
 #include "ui/headless_run.hpp"
@@ -53,28 +54,19 @@ int usage(const std::string& message) { return tools::usage_error("vtmission", m
 
 void fail(const std::string& message) { throw Exception(message); }
 
-// Demo1's map (also the ground of the campaign missions): 48 x 40 hexes of grass with a pond of
-// water, a few dirt patches and trees.
-constexpr int32_t map_width = 48;
-constexpr int32_t map_height = 40;
+// Demo1's map (also the ground of the campaign missions): tools/demo_ground.hpp.
 
-int32_t column_of(int32_t y, int32_t k) { return map_geometry->hex_first_col[static_cast<size_t>(y)] + k; }
+int32_t column_of(int32_t y, int32_t k) { return tools::demo_column_of(y, k); }
 
-void make_ground() {
-    make_flat_map(map_width, map_height);
-    for (int32_t y = 0; y < map_height; ++y) {
-        for (int32_t k = 0; k < map_width; ++k) {
-            thex& h = hex_rows[y][column_of(y, k)];
-            const int32_t dx = k - 30;
-            const int32_t dy = y - 20;
-            if (dx * dx + dy * dy <= 12) {
-                h.ground_type = 4;  // water
-                h.water_level = 2;
-            } else if ((k + 3 * y) % 17 == 0) {
-                h.ground_type = 2;  // dirt
-            }
-        }
-    }
+void make_ground() { tools::make_demo_ground(); }
+
+// Demo1 names its terrain picture (made by vtground) and the pond's ripples.
+void name_demo_ground() {
+    map_definitions.ground_image = tools::demo_ground_image;
+    tanimground_item& ripples = map_definitions.animground[0];
+    ripples.present = true;
+    ripples.picture = tools::demo_ripple_frame;
+    tools::demo_ripple_position(ripples.value1, ripples.value2);
 }
 
 pjednotka person(int32_t k, int32_t y, uint8_t side, uint8_t cls, const std::string& ident, uint8_t nation = 1,
@@ -342,6 +334,7 @@ struct tmissionmap {
 constexpr tmissionmap mission_maps[] = {
     {"Demo1", [] {
          make_ground();
+         name_demo_ground();
          make_units();
          // The pond's looping water sound: an area whose name carries the area-sound marker.
          areas[1] = box_area("#SND#water.wav", 27, 33, 17, 23);
