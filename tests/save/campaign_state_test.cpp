@@ -400,7 +400,7 @@ TEST_F(CampaignState, StoredPortraitComesBackWhole) {
     init_person_portrait(stored, nullptr);
     ASSERT_TRUE(stored->portrait);
     stored->portrait->shift[xicht_eyes] = {2, -1};
-    ASSERT_TRUE(save_campaign_characters("Squad", {stored->id}, 0));
+    EXPECT_FALSE(save_campaign_characters("Squad", {stored->id}, 0));  // a first store
     ASSERT_EQ(campaign_character_entry("Squad", 1, 0)->person.gallery_mode, 2);
     ASSERT_TRUE(read_campaign_state_text(campaign_state_text(0), 1));
 
