@@ -178,6 +178,17 @@ void assign_face_text_file(TPakTextFile& file, std::string_view name) {
     if (TPak* pak = first_holder(face_layers(), lower)) pak->AssignTextFile(file, lower);
 }
 
+bool face_data_file_exists(std::string_view name) {
+    if (refused(name)) return false;
+    return first_holder(face_layers(), platform::ascii_lower(name)) != nullptr;
+}
+
+std::optional<std::string> load_face_pak_file(std::string_view name) {
+    if (refused(name)) return std::nullopt;
+    TPak* pak = face_pak ? face_pak.get() : &program_folder_layer();
+    return pak->LoadFile(platform::ascii_lower(name));
+}
+
 std::string data_file_origin(std::string_view name) {
     if (refused(name)) return {};
     const std::string lower = platform::ascii_lower(name);

@@ -74,6 +74,11 @@ std::optional<std::string> load_data_file(std::string_view name);
 void assign_data_text_file(TPakTextFile& file, std::string_view name);
 // The same over the mod layer and then the face data (not the base data).
 void assign_face_text_file(TPakTextFile& file, std::string_view name);
+// True when the mod layer or the face data holds the name.
+bool face_data_file_exists(std::string_view name);
+// The whole file from the face data only (face pictures never come from a mod); nothing when the
+// face data does not hold it.
+std::optional<std::string> load_face_pak_file(std::string_view name);
 
 // Where the first layer's file of that name comes from, for messages: the path of the pak file
 // that holds it, or the path of the loose file; empty when no layer holds it.

@@ -111,4 +111,9 @@ void unpack_rgb24(int32_t colour, uint8_t& r, uint8_t& g, uint8_t& b) {
 
 int32_t pack_rgb24(uint8_t r, uint8_t g, uint8_t b) { return int32_t(r) + int32_t(g) * 256 + int32_t(b) * 65536; }
 
+std::string with_trailing_backslash(std::string text) {
+    if (text.empty() || text.back() != '\\') text += '\\';
+    return text;
+}
+
 }  // namespace vnta

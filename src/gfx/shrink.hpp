@@ -8,6 +8,7 @@
 // other factors a bright block overflows its field and the colour wraps, as the face pictures were
 // made with it.
 #include <cstdint>
+#include <string>
 
 #include "gfx/layer.hpp"
 #include "gfx/rect.hpp"
@@ -35,5 +36,8 @@ uint16_t pack_rgb16(uint8_t r, uint8_t g, uint8_t b);
 // A 24-bit colour value: red in bits 0-7, green 8-15, blue 16-23.
 void unpack_rgb24(int32_t colour, uint8_t& r, uint8_t& g, uint8_t& b);
 int32_t pack_rgb24(uint8_t r, uint8_t g, uint8_t b);
+
+// The text with "\\" appended unless it already ends with one (an empty text gives "\\").
+std::string with_trailing_backslash(std::string text);
 
 }  // namespace vnta

@@ -23,7 +23,11 @@ namespace vnta {
 namespace fs = std::filesystem;
 
 std::array<tcampaignstate, 2> campaign_state;
-std::function<std::shared_ptr<const tportretrecord>(const tclovek& person)> campaign_portrait_of;
+std::function<std::shared_ptr<const tportretrecord>(const tclovek& person)> campaign_portrait_of =
+    [](const tclovek& person) -> std::shared_ptr<const tportretrecord> {
+    if (!person.portrait || !person.portrait->type) return nullptr;
+    return std::make_shared<const tportretrecord>(person.portrait->ToRecord());
+};
 
 bool CampaignNameLess::operator()(std::string_view a, std::string_view b) const { return compare_names(a, b) < 0; }
 
@@ -31,7 +35,6 @@ namespace {
 
 constexpr uint8_t kLog = log_channel_used_files;
 constexpr int32_t kMaxListDepth = 256;
-constexpr size_t kMaxPortraitKinds = 14;
 
 tcampaignstate& slot_state(int32_t slot) {
     if (slot < 0 || slot > 1) throw ECampaignError("Campaign state slot " + std::to_string(slot) + " does not exist");
@@ -156,49 +159,22 @@ void write_value(TextOut& out, const tzuvevalue& v, int32_t depth) {
     out.eol();
 }
 
+// The portrait record through the portrait composer's writer.
+class PortretOut final : public tportretwriter {
+public:
+    explicit PortretOut(TextOut& out) : out_(out) {}
+    void word(std::string_view text) override { out_.word(text); }
+    void eol() override { out_.eol(); }
+    void indent(int32_t n) override { out_.indent(static_cast<size_t>(n)); }
+    void unindent(int32_t n) override { out_.unindent(static_cast<size_t>(n)); }
+
+private:
+    TextOut& out_;
+};
+
 void write_portret(TextOut& out, const tportretrecord& r) {
-    out.line("PORTRET");
-    out.indent(2);
-    out.word("PAK");
-    out.line(r.face_type);
-    if (r.voice != 0) {
-        out.word("VOICE");
-        out.integer(r.voice);
-        out.eol();
-    }
-    out.line("PORT_COMPONENTS");
-    out.indent(2);
-    if (!r.name.empty()) {
-        out.word("NAZEV");
-        out.line(r.name);
-    }
-    for (const auto& k : r.kinds) {
-        out.word("TYP");
-        out.line(k.kind);
-        out.indent(2);
-        out.word("COMP");
-        out.line(k.component);
-        out.word("BARVY");
-        for (size_t i = 0; i < 4; ++i) {
-            out.word(hex_digits_text(k.colours[i], 6));
-            out.integer(k.contrasts[i]);
-        }
-        out.eol();
-        out.word("POSUN");
-        out.integer(k.shift_x);
-        out.integer(k.shift_y);
-        out.eol();
-        out.word("ROZESUN");
-        out.integer(k.spread_x);
-        out.integer(k.spread_y);
-        out.eol();
-        out.unindent(2);
-        out.line("END_OF_TYP");
-    }
-    out.unindent(2);
-    out.line("END_OF_PORT_COMPONENTS");
-    out.unindent(2);
-    out.line("END_OF_PORTRET");
+    PortretOut w(out);
+    write_portret_record(r, w);
 }
 
 void write_entry(TextOut& out, const tcharacterlist& e) {
@@ -291,6 +267,7 @@ public:
         return static_cast<int32_t>(v);
     }
     const std::string& current() const { return word_; }
+    tsoubor& file() { return f_; }
     bool is(std::string_view keyword) const { return platform::iequals_ascii(word_, keyword); }
     [[noreturn]] void fail(const std::string& why) const {
         throw ECampaignError("line " + std::to_string(f_.word_line) + ": " + why);
@@ -350,64 +327,18 @@ void read_value(StateReader& r, tzuvevalue& v, int32_t depth) {
     }
 }
 
+// The record through the portrait composer's reader; the face type's name is kept as read and
+// must be a plain name.
 tportretrecord read_portret(StateReader& r) {
     tportretrecord rec;
-    r.value();
-    if (!r.is("PAK")) r.fail("PAK expected in PORTRET");
-    rec.face_type = r.value();
+    try {
+        rec = read_portret_record(r.file(), false);
+    } catch (const EXicht& e) {
+        r.fail(e.what());
+    } catch (const EConvertError& e) {
+        r.fail(e.what());
+    }
     if (!platform::is_plain_relative_name(rec.face_type)) r.fail("face type \"" + rec.face_type + "\" is no plain name");
-    r.value();
-    if (r.is("VOICE")) {
-        rec.voice = static_cast<uint8_t>(r.integer());
-        r.value();
-    }
-    if (!r.is("PORT_COMPONENTS")) r.fail("PORT_COMPONENTS expected instead of " + r.current());
-    tportretkind spare;
-    for (;;) {
-        r.value();
-        if (r.is("END_OF_PORT_COMPONENTS")) break;
-        if (r.is("NAZEV")) {
-            rec.name = r.value();
-        } else if (r.is("TYP")) {
-            const std::string kind = r.value();
-            tportretkind* k = nullptr;
-            for (auto& existing : rec.kinds)
-                if (platform::iequals_ascii(existing.kind, kind)) k = &existing;
-            if (!k && rec.kinds.size() < kMaxPortraitKinds) {
-                rec.kinds.push_back({});
-                k = &rec.kinds.back();
-                k->kind = kind;
-            }
-            if (!k) {  // more kinds than a face has: read and dropped
-                spare = {};
-                k = &spare;
-            }
-            for (;;) {
-                r.value();
-                if (r.is("END_OF_TYP")) break;
-                if (r.is("COMP")) {
-                    k->component = r.value();
-                } else if (r.is("BARVY")) {
-                    for (size_t i = 0; i < 4; ++i) {
-                        k->colours[i] = r.hex();
-                        k->contrasts[i] = r.integer();
-                    }
-                } else if (r.is("POSUN")) {
-                    k->shift_x = r.integer();
-                    k->shift_y = r.integer();
-                } else if (r.is("ROZESUN")) {
-                    k->spread_x = r.integer();
-                    k->spread_y = r.integer();
-                } else {
-                    r.fail("END_OF_TYP expected instead of " + r.current());
-                }
-            }
-        } else {
-            r.fail("END_OF_PORT_COMPONENTS expected instead of " + r.current());
-        }
-    }
-    r.value();
-    if (!r.is("END_OF_PORTRET")) r.fail("END_OF_PORTRET expected");
     return rec;
 }
 
@@ -778,6 +709,8 @@ bool get_campaign_character(std::string_view name, thumancreate& request, int32_
         request.gallery.clear();
         request.face = 0;
     }
+    // A stored portrait comes back as it was.
+    request.portrait = p.gallery_mode == 2 ? e->portrait : nullptr;
     request.experience = p.experience;
     request.last_mission = static_cast<uint8_t>(e->last_mission);
     request.attributes = p.attributes;

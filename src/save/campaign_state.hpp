@@ -30,32 +30,15 @@
 #include <vector>
 
 #include "zuve/script_value.hpp"
+#include "world/faces/portrait.hpp"
 #include "world/unit_record.hpp"
 
 namespace vnta {
 
-// A portrait as its text record holds it ("PORTRET" ... "END_OF_PORTRET"): the face type's
-// name, the voice, the name and per kind the component, four colours with contrast, shift and
-// spread. The portrait composer turns it into a portrait object; until then the record is kept
-// as read and written back in the writer's layout.
-struct tportretkind {
-    std::string kind;       // the kind keyword
-    std::string component;  // COMP
-    std::array<int32_t, 4> colours{};    // BARVY: $BBGGRR
-    std::array<int32_t, 4> contrasts{};  // BARVY
-    int32_t shift_x = 0, shift_y = 0;    // POSUN
-    int32_t spread_x = 0, spread_y = 0;  // ROZESUN
-};
-struct tportretrecord {
-    std::string face_type;  // PAK
-    uint8_t voice = 0;      // VOICE, 0 none
-    std::string name;       // NAZEV
-    std::vector<tportretkind> kinds;  // in the order read, at most 14
-};
-
 // The portrait of a person frozen for storing (a copy of its current portrait, so a random face
 // stays as it is). Installed by the portrait composer; without it, or for a person without a
 // portrait object, nothing is given and the person is stored with a random face and its seed.
+// Set from the start to the portrait's own record (TXichtPortret::ToRecord).
 extern std::function<std::shared_ptr<const tportretrecord>(const tclovek& person)> campaign_portrait_of;
 
 // A stored character entry (tcharacterlist).

@@ -28,6 +28,7 @@
 #include "world/def_vehicles.hpp"
 #include "world/hex_geometry.hpp"
 #include "world/map_geometry.hpp"
+#include "world/faces/face_choice.hpp"
 #include "world/person_names.hpp"
 #include "world/unit_constants.hpp"
 #include "world/unit_predicates.hpp"
@@ -115,7 +116,11 @@ bool chassis_in_table(int32_t c) { return c >= 1 && c <= def_chassis_last && c <
 
 }  // namespace
 
-void install_creation_hooks() { unit_hooks.drop_artefact = make_artefact_crate; }
+void install_creation_hooks() {
+    unit_hooks.drop_artefact = make_artefact_crate;
+    creation_hooks.init_portrait = init_person_portrait;
+    install_face_hooks();
+}
 
 void draw_arrival_offset(pjednotka unit) {
     int32_t dx = random_stream_15(11) - 10;
@@ -241,22 +246,28 @@ pjednotka create_human(thumancreate& request, bool dead) {
     p->gallery_mode = request.gallery_mode == 2 ? 0 : request.gallery_mode;
     p->gallery = request.gallery;
     p->face = request.face;
+    const tportretrecord* given = request.gallery_mode == 2 ? request.portrait.get() : nullptr;
+    // A world being read rebuilds its people's faces from their stored seeds after the streams
+    // were read: the clothing's draw on stream 21 is given back, so the loaded game goes on with
+    // the streams of the game that was saved.
+    const uint32_t kept_21 = random_seeds[21];
     if (p->gallery_mode == 0) {
         const uint32_t kept = random_seeds[13];
         if (request.face_seed == 0) {
             if (random_seeds[13] == 0) set_random_stream_seed(13, 1);
             p->face_seed = static_cast<int32_t>(random_seeds[13]);
-            if (creation_hooks.init_portrait) creation_hooks.init_portrait(p);
+            if (creation_hooks.init_portrait) creation_hooks.init_portrait(p, given);
         } else {
             p->face_seed = request.face_seed;
             set_random_stream_seed(13, request.face_seed);
-            if (creation_hooks.init_portrait) creation_hooks.init_portrait(p);
+            if (creation_hooks.init_portrait) creation_hooks.init_portrait(p, given);
             random_seeds[13] = kept;
         }
     } else {
         p->face_seed = request.face_seed;
-        if (creation_hooks.init_portrait) creation_hooks.init_portrait(p);
+        if (creation_hooks.init_portrait) creation_hooks.init_portrait(p, given);
     }
+    if (world_loading) random_seeds[21] = kept_21;
     p->color_digit = p->color_code.empty() ? 0 : static_cast<uint8_t>(p->color_code[0] - '0');
     // 6. Voice (a local stream: only the sound uses it).
     if (p->voice == 0) {

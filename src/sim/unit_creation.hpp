@@ -46,9 +46,10 @@ struct tenvironmentcreate {
 // Drawing services the creators call; each is skipped while empty (the server and the tests run
 // without them).
 struct tcreationhooks {
-    // Composes a person's portrait from its gallery mode, gallery, face, side and class; a
-    // generated face draws from random stream 13. May set `colors`, `color_code` and `voice`.
-    void (*init_portrait)(pjednotka person) = nullptr;
+    // Composes a person's portrait from the given record, else from its gallery mode, gallery,
+    // face, side and class; a generated face draws from random streams 13 and 21. May set
+    // `colors`, `color_code` and `voice`. Installed by install_creation_hooks (the face choice).
+    void (*init_portrait)(pjednotka person, const tportretrecord* given) = nullptr;
     // Loads a unit's pictures and palettes (after creation, a type change or a weapon change).
     void (*prepare_unit_pictures)(pjednotka unit) = nullptr;
     // Registers and loads the two pictures of an environment element; frees them again.

@@ -35,7 +35,8 @@ inline constexpr size_t max_occupants = 32;  // room of a building's occupant li
 inline constexpr size_t behemoth_parts = 9;
 
 struct ttasknode;     // one task of a unit's task list (world/task_list.hpp)
-class TXichtPortret;  // a person's composed face portrait (drawing)
+struct TXichtPortret;   // a person's composed face portrait (world/faces/portrait.hpp)
+struct tportretrecord;  // a portrait as its text record (world/faces/portrait.hpp)
 
 struct tclovek;
 
@@ -76,8 +77,10 @@ struct thumancreate {
     uint8_t sex = 0;
     uint8_t class_ = 0;
     uint8_t importance = 0;
-    uint8_t gallery_mode = 0;  // 0 random face, 1 face from the gallery
+    uint8_t gallery_mode = 0;  // 0 random face, 1 face from the gallery, 2 the given portrait
     std::string gallery;
+    // With gallery_mode 2: the stored portrait the person gets (a stored campaign character).
+    std::shared_ptr<const tportretrecord> portrait;
     int32_t face = 0;
     int32_t reserved = 0;
     int32_t face_seed = 0;  // 0: draw one

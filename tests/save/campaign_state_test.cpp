@@ -10,7 +10,10 @@
 #include "save/campaign.hpp"
 #include "save/campaign_fixture.hpp"
 #include "save/campaign_state.hpp"
+#include "sim/unit_creation.hpp"
 #include "support/test_world.hpp"
+#include "world/face_fixture.hpp"
+#include "world/faces/face_choice.hpp"
 
 namespace vnta {
 namespace {
@@ -70,13 +73,13 @@ constexpr std::string_view kFullState =
     "        VOICE 2\r\n"
     "        PORT_COMPONENTS\r\n"
     "          NAZEV \"Old Face\"\r\n"
-    "          TYP HAIR\r\n"
+    "          TYP VLASY\r\n"
     "            COMP hair3\r\n"
     "            BARVY 0080FF 50 000000 0 FFFFFF 100 00FF00 20\r\n"
     "            POSUN 1 -2\r\n"
     "            ROZESUN 0 3\r\n"
     "          END_OF_TYP\r\n"
-    "          TYP FACE\r\n"
+    "          TYP OBLICEJE\r\n"
     "            COMP \"\"\r\n"
     "            BARVY 000000 0 000000 0 000000 0 000000 0\r\n"
     "            POSUN 0 0\r\n"
@@ -137,10 +140,10 @@ TEST_F(CampaignState, DamagedFilesLeaveTheSlotEmpty) {
         "CHARACTERS 1 T 1 DEFINE VOICE 1 PORTRET NAZEV x END_OF_PORTRET END_OF_DEFINE END",
         "CHARACTERS 1 T 1 DEFINE PORTRET PAK ..\\x PORT_COMPONENTS END_OF_PORT_COMPONENTS END_OF_PORTRET "
         "END_OF_DEFINE END",
-        "CHARACTERS 1 T 1 DEFINE PORTRET PAK male PORT_COMPONENTS TYP HAIR WHAT END_OF_TYP "
+        "CHARACTERS 1 T 1 DEFINE PORTRET PAK male PORT_COMPONENTS TYP VLASY WHAT END_OF_TYP "
         "END_OF_PORT_COMPONENTS END_OF_PORTRET END_OF_DEFINE END",
         "CHARACTERS 1 T 1 DEFINE PORTRET PAK male PORT_COMPONENTS END_OF_PORT_COMPONENTS END_OF_DEFINE END",
-        "CHARACTERS 1 T 1 DEFINE PORTRET PAK male PORT_COMPONENTS TYP HAIR COMP",
+        "CHARACTERS 1 T 1 DEFINE PORTRET PAK male PORT_COMPONENTS TYP VLASY COMP",
         "CHARACTERS 1 T 1 DEFINE GALLERY /etc/x 1 END_OF_DEFINE END",
     };
     for (const auto& text : bad) {
@@ -333,6 +336,7 @@ TEST_F(CampaignState, StoringPeopleKeepsLivingPersonsInListOrder) {
     auto record = std::make_shared<tportretrecord>();
     record->face_type = "male";
     int frozen = 0;
+    const auto kept_freezer = campaign_portrait_of;
     campaign_portrait_of = [&](const tclovek& p) {
         ++frozen;
         EXPECT_EQ(&p, portrait);
@@ -340,7 +344,7 @@ TEST_F(CampaignState, StoringPeopleKeepsLivingPersonsInListOrder) {
     };
     const std::vector<int32_t> ids = {portrait->id, dead->id, car->id, 1999, random_face->id, gallery->id};
     EXPECT_FALSE(save_campaign_characters("Squad", ids, 0));
-    campaign_portrait_of = nullptr;
+    campaign_portrait_of = kept_freezer;
     portrait->portrait = nullptr;
 
     EXPECT_EQ(frozen, 1);
@@ -376,6 +380,61 @@ TEST_F(CampaignState, StoringPeopleKeepsLivingPersonsInListOrder) {
     EXPECT_EQ(campaign_character_count("Squad", 0), 1);
     EXPECT_TRUE(delete_campaign_characters("Squad", 0));
     EXPECT_FALSE(campaign_character_exists("Squad", 0));
+}
+
+}  // namespace
+}  // namespace vnta
+
+namespace vnta {
+namespace {
+
+// A stored person's portrait comes back as it was, whatever the face data's weights say now.
+TEST_F(CampaignState, StoredPortraitComesBackWhole) {
+    test::FaceFiles faces;
+    faces.install();
+    test::TestWorld world;
+    install_creation_hooks();
+    pjednotka stored = world.person(5, 5, 3, class_soldier, 2);
+    set_random_stream_seed(13, 31337);
+    set_random_stream_seed(21, 4);
+    init_person_portrait(stored, nullptr);
+    ASSERT_TRUE(stored->portrait);
+    stored->portrait->shift[xicht_eyes] = {2, -1};
+    EXPECT_FALSE(save_campaign_characters("Squad", {stored->id}, 0));  // a first store
+    ASSERT_EQ(campaign_character_entry("Squad", 1, 0)->person.gallery_mode, 2);
+    ASSERT_TRUE(read_campaign_state_text(campaign_state_text(0), 1));
+
+    // Other weights: the plain and weighted choices would now pick other parts and colours.
+    TXichtTyp* type = stored->portrait->type;
+    for (int32_t k = 1; k <= xicht_kinds; ++k) {
+        TXichtKompKontejner& c = type->containers[static_cast<size_t>(k)];
+        for (int32_t i = 1; i <= c.count(); ++i) c.at(i)->frequency = i == c.count() ? 100 : 0;
+    }
+    for (TDruhBarvy& d : type->colour_kinds)
+        for (txichtcolour& colour : d.colours) colour.frequency = 0;
+
+    thumancreate request;
+    ASSERT_TRUE(get_campaign_character("Squad", request, 1, 1));
+    EXPECT_EQ(request.gallery_mode, 2);
+    ASSERT_TRUE(request.portrait);
+    request.head.x = 12;
+    request.head.y = 12;
+    request.head.side = 3;
+    ASSERT_TRUE(can_create_human(request)) << last_placement_error;
+    pjednotka back = create_human(request);
+    ASSERT_TRUE(back);
+    ASSERT_TRUE(back->portrait);
+    EXPECT_EQ(back->portrait->slots, stored->portrait->slots);
+    for (size_t k = 1; k <= xicht_kinds; ++k)
+        for (size_t j = 1; j <= 4; ++j) {
+            EXPECT_EQ(back->portrait->colours[k][j].colour, stored->portrait->colours[k][j].colour) << k << " " << j;
+            EXPECT_EQ(back->portrait->colours[k][j].contrast, stored->portrait->colours[k][j].contrast) << k << " " << j;
+        }
+    EXPECT_EQ(back->portrait->shift[xicht_eyes], (std::array<int32_t, 2>{2, -1}));
+    EXPECT_EQ(back->colors, stored->colors);
+    EXPECT_EQ(back->color_code, stored->color_code);
+    creation_hooks = {};
+    faces.uninstall();
 }
 
 }  // namespace

@@ -534,7 +534,7 @@ TEST_F(Creation, PersonDrawsAggressivityFaceAndVoiceFromTheirStreams) {
     init_random_streams(1234);
     static std::vector<int32_t> faces;
     faces.clear();
-    creation_hooks.init_portrait = [](pjednotka) { faces.push_back(random_stream_13(1000000)); };
+    creation_hooks.init_portrait = [](pjednotka, const tportretrecord*) { faces.push_back(random_stream_13(1000000)); };
 
     // Expected draws, made on a copy of the streams.
     const auto streams = random_seeds;
