@@ -26,6 +26,7 @@
 #include "world/ground_spots.hpp"
 #include "world/world_teardown.hpp"
 #include "sim/unit_stats.hpp"
+#include "sim/unit_creation.hpp"
 
 namespace vnta {
 
@@ -397,6 +398,7 @@ void free_world() {
     while (unlisted_units) destroy_unit(unlisted_units->unit, true);
     while (environment_count > 0) {
         tenvironment_object* obj = environment_objects[static_cast<size_t>(environment_count)];
+        if (creation_hooks.free_environment_pictures) creation_hooks.free_environment_pictures(obj);
         remove_env_object(obj);
         delete obj;
     }

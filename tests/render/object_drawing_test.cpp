@@ -5,20 +5,24 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "gfx/colour_packing.hpp"
 #include "gfx/effect_options.hpp"
 #include "gfx/layer.hpp"
 #include "gfx/picset_encoder.hpp"
 #include "platform/error.hpp"
 #include "render/graphics_sets.hpp"
 #include "render/objects_misc.hpp"
+#include "support/golden_image.hpp"
 #include "support/temp_dir.hpp"
 #include "world/battle_flags.hpp"
 #include "world/def_environment.hpp"
 #include "world/game_globals.hpp"
+#include "world/screen_geometry.hpp"
 #include "world/sim_globals.hpp"
 
 namespace vnta {
@@ -471,6 +475,112 @@ TEST_F(ObjectDrawing, CratersAreDrawnOnlyInTheOpen) {
     s.bounds = trect{900, 97, 904, 100};
     draw_ground_spot(s, 0);
     EXPECT_EQ(s.picture->Count(), 0) << "its own bounds are the view box";
+}
+
+// A scene of every kind drawn here, seen and remembered under the fog: two trees, a boulder, two
+// crates, an artefact, a flag, remains at three ages and two craters, each object's picture drawn
+// onto a 240 x 160 layer with a z-plane in the map view's order (by screen y), pinned by CRC.
+TEST_F(ObjectDrawing, GoldenScene) {
+    display_565 = true;
+    for (auto& [name, set] : shared_sets)
+        for (int i = 0; i < 512; ++i) set.palette[static_cast<size_t>(i)] = static_cast<uint16_t>(0x2104 * (1 + name.size() % 5) + i * 37);
+    for (int i = 0; i < 512; ++i) env_->palette[static_cast<size_t>(i)] = static_cast<uint16_t>(0x07E0 + i * 11);
+    tdefenviroment& def = def_enviroments.elements[7];
+    def.type = env_type_single_tree;
+    def.anim_count = 2;
+    def.pictures[1].x_off = 3;
+    def.pictures[2].x_off = -4;
+    tdefenviroment& rock = def_enviroments.elements[8];
+    const tdefenviroment saved_rock = rock;
+    rock = def;
+    rock.type = env_type_boulder;
+    environment_sets[8] = make_set("rock", 6, 'Z');
+    for (int i = 0; i < 512; ++i) environment_sets[8].palette[static_cast<size_t>(i)] = static_cast<uint16_t>(0xF800 + i);
+    tpalette16 body_palette = std::make_unique<uint16_t[]>(512);
+    for (int i = 0; i < 512; ++i) body_palette[static_cast<size_t>(i)] = static_cast<uint16_t>(0x001F + i * 64);
+
+    tenvironment_object trees[3];
+    const int32_t tree_hexes[3][3] = {{7, 3, 1}, {8, 4, 1}, {7, 5, 2}};  // element, column, picture (row 2)
+    for (int i = 0; i < 3; ++i) {
+        trees[i].set = static_cast<uint8_t>(tree_hexes[i][0]);
+        trees[i].x = tree_hexes[i][1];
+        trees[i].y = 2;
+        trees[i].variant = static_cast<uint8_t>(tree_hexes[i][2]);
+    }
+    tclovek crates[3];
+    for (int i = 0; i < 3; ++i) {
+        crates[i].kind = kind_crate;
+        crates[i].x = 3 + i;
+        crates[i].y = 4;
+        crates[i].crate_type = i < 2 ? 1 : 4;
+        crates[i].amount = i < 2 ? 2 + 2 * i : 3;
+        crates[i].dir = static_cast<uint8_t>(i);
+        crates[i].arrival_tick = 0;
+    }
+    battle_flag_count = 0;
+    create_battle_flag(2, 6, 6);
+    battle_flags[1].height = 60;
+    tcorpse remains[3];
+    const int32_t ages[3] = {20, 5000, 11000};
+    for (int i = 0; i < 3; ++i) {
+        tcorpse& r = remains[i];
+        r.nation = 1;
+        r.class_ = 2;
+        r.sex = 1;
+        r.x = 2 + i;
+        r.y = 6;
+        r.dir = static_cast<uint8_t>(i);
+        r.variant = 2;
+        r.age = ages[i];
+        hex_screen_xy_flat(r.x, r.y, r.screen_x, r.screen_y);
+        r.from_screen_x = r.screen_x - 6;
+        r.from_screen_y = r.screen_y + 2;
+        r.palette = std::make_unique<uint16_t[]>(512);
+        std::copy(body_palette.get(), body_palette.get() + 512, r.palette.get());
+    }
+    tgroundspot spots[2];
+    for (int i = 0; i < 2; ++i) {
+        spots[i].used = true;
+        spots[i].kind = 1;
+        spots[i].frame = 2 + i;
+        hex_screen_xy_flat(4 + 3 * i, 7, spots[i].x, spots[i].y);
+        crater_set(1)->GetPic(static_cast<uint16_t>(spots[i].frame))->GetRect(spots[i].x, spots[i].y, spots[i].bounds);
+    }
+
+    auto layer = create_layer_zbuffer(240, 160, "objects");
+    view = tview{0, 0, 240, 160, 240, 160};
+    for (int32_t mode : {object_visible, object_remembered}) {
+        SCOPED_TRACE(mode);
+        for (auto& t : trees) draw_environment_object(&t, mode);
+        for (auto& c : crates) draw_crate_object(&c, mode);
+        draw_battle_flag(1, mode);
+        for (auto& r : remains) draw_remains_object(&r, mode);
+        for (auto& sp : spots) draw_ground_spot(sp, mode);
+        std::vector<std::pair<int32_t, TRegPic*>> order;
+        for (auto& sp : spots) order.emplace_back(-100000, sp.picture);
+        for (auto& t : trees) order.emplace_back(t.y * 18, t.picture);
+        for (auto& c : crates) order.emplace_back(c.y * 18, c.picture);
+        order.emplace_back(battle_flags[1].y * 18, battle_flags[1].picture);
+        for (auto& r : remains) order.emplace_back(r.y * 18, r.picture);
+        std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        clear_layer(layer.get(), 0x4208);
+        clear_layer_zbuffer(layer.get(), 0);
+        for (const auto& [key, pic] : order) {
+            draw_object_picture(layer.get(), pic);
+            draw_object_picture_effect(layer.get(), pic);
+        }
+        EXPECT_TRUE(test::matches_golden_image(VNTA_GOLDEN_DIR, mode == 0 ? "objects_seen" : "objects_remembered",
+                                               test::golden_image_of(*layer, true)));
+    }
+    for (auto* group : {&trees[0], &trees[1], &trees[2]}) free_object_pictures(group->picture, group->old_picture);
+    for (auto& c : crates) free_object_pictures(c.picture, c.old_picture);
+    for (auto& r : remains) free_object_pictures(r.picture, r.old_picture);
+    for (auto& sp : spots) free_object_pictures(sp.picture, sp.old_picture);
+    free_object_pictures(battle_flags[1].picture, battle_flags[1].old_picture);
+    battle_flags[1] = tbattleflag{};
+    battle_flag_count = 0;
+    environment_sets[8] = {};
+    rock = saved_rock;
 }
 
 }  // namespace
