@@ -4,7 +4,8 @@
 //
 // A few definitions exist (person classes, chassis, one building type per kind) so that units
 // are created, and plain lists stand behind the world state's hooks so that every effect, the
-// group commands and the statistics are handed over.
+// group commands and the statistics are handed over. The craters go to the ground-spot table
+// itself (restore_ground_spot), which free_world empties after each input.
 #include <cstddef>
 #include <cstdint>
 #include <array>
@@ -38,7 +39,6 @@ struct Lists {
     std::vector<tsavedhit> hits;
     std::vector<tsavedprojectile> projectiles;
     std::vector<tsavedexplosion> explosions;
-    std::vector<tsavedcrater> craters;
     std::vector<tsavedlapsereffect> lapsers;
     std::vector<tsavedlasereffect> lasers;
     std::vector<std::unique_ptr<tclovek>> fog_buildings;
@@ -85,7 +85,6 @@ Lists& setup() {
     install(h.hits, lists.hits);
     install(h.projectiles, lists.projectiles);
     install(h.explosions, lists.explosions);
-    install(h.craters, lists.craters);
     install(h.lapser_effects, lists.lapsers);
     install(h.laser_effects, lists.lasers);
     h.fog_objects.each = [](const std::function<void(const tsavedfogobject&)>& visit) {

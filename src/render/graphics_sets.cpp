@@ -402,7 +402,9 @@ void load_environment_pictures(tenvironment_object* e) {
     tgraphicset& s = environment_sets[e->set];
     if (s.loaded()) return;
     const std::string set_name = def.set <= env_sets_last ? def_enviroments.set_names[def.set] : std::string();
-    load_gmz("enviroment\\" + set_name + "-" + def.symbol, s, false);
+    // A tree casts a shadow: its ".gms" companion.
+    if (def.type == 2) load_gmz_gms("enviroment\\" + set_name + "-" + def.symbol, s, false);
+    else load_gmz("enviroment\\" + set_name + "-" + def.symbol, s, false);
     register_palette(s.palette.get(), def.type == 2 ? palette_kind_single_tree : palette_kind_boulder, 0,
                      (def.type == 2 ? "STree: " : "Boulder: ") + def.symbol, e->set);
 }

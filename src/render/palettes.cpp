@@ -9,6 +9,7 @@
 #include "gfx/layer.hpp"
 #include "gfx/palette_register.hpp"
 #include "render/graphics_sets.hpp"
+#include "render/object_drawing.hpp"
 #include "save/game_start.hpp"
 #include "save/mission_loader.hpp"
 #include "sim/building_occupants.hpp"
@@ -615,6 +616,7 @@ void prepare_unit_pictures(pjednotka u) {
 
 void free_unit_pictures(pjednotka u) {
     if (!u) return;
+    free_object_pictures(u->picture, u->old_picture);
     free_human_palettes(u);
     free_vehicle_palettes(u);
     free_building_palettes(u);
@@ -629,14 +631,20 @@ void init_flag_pictures(int32_t n) { prepare_battle_flag_palette(n); }
 
 // Flag n goes: its palette is freed and the palettes of the later flags move down with them.
 void remove_flag_pictures(int32_t n) {
+    if (n >= 1 && n <= battle_flag_count) {
+        tbattleflag& f = battle_flags[size_t(n)];
+        free_object_pictures(f.picture, f.old_picture);
+    }
     if (n < 1 || n > battle_flag_palette_slots) return;
     free_battle_flag_palette(n);
     for (int32_t i = n; i < std::min(battle_flag_count, battle_flag_palette_slots); ++i)
         battle_flag_palettes[size_t(i)] = std::move(battle_flag_palettes[size_t(i + 1)]);
 }
 
-void free_environment_pictures(tenvironment_object*) {
-    // The element sets are shared by all elements of a kind and live as long as the tables.
+// The element sets are shared by all elements of a kind and live as long as the tables; only the
+// element's own picture pair goes.
+void free_environment_pictures(tenvironment_object* e) {
+    if (e) free_object_pictures(e->picture, e->old_picture);
 }
 
 }  // namespace
@@ -652,7 +660,11 @@ void install_palette_hooks() {
         priprav_paletu_pro_cloveka(p);
     };
     corpse_hooks.init_pictures = init_corpse_pictures;
-    corpse_hooks.free_pictures = free_corpse_palette;
+    corpse_hooks.free_pictures = [](tcorpse* c) {
+        if (!c) return;
+        free_object_pictures(c->picture, c->old_picture);
+        free_corpse_palette(c);
+    };
     battle_flag_hooks.init_pictures = init_flag_pictures;
     battle_flag_hooks.free_pictures = remove_flag_pictures;
     battle_flag_hooks.prepare_palette = prepare_battle_flag_palette;
@@ -663,6 +675,7 @@ void install_palette_hooks() {
     grow_building_pictures_hook = grow_building_pictures;
     unregister_palette_hook = unregister_palette;
     grow_building_pictures(def_building_slots, true);
+    install_object_drawing_hooks();
 }
 
 void clear_palette_hooks() {
@@ -674,6 +687,7 @@ void clear_palette_hooks() {
     class_change_hooks.rebuild_person_pictures = nullptr;
     corpse_hooks = {};
     battle_flag_hooks = {};
+    clear_object_drawing_hooks();
     mission_loader_hooks.load_color_profiles = nullptr;
     mission_loader_hooks.rebuild_object_palettes = nullptr;
     mission_loader_hooks.rebuild_grass_palettes = nullptr;

@@ -19,6 +19,7 @@
 #include "world/corpses.hpp"
 #include "world/def_sides.hpp"
 #include "world/def_tuning.hpp"
+#include "world/ground_spots.hpp"
 #include "world/screen_geometry.hpp"
 #include "world/unit_predicates.hpp"
 
@@ -329,12 +330,10 @@ void write_fogobj() {
             for (uint8_t k : {kw("ACTION"), kw("MOVE"), kw("STATE"), kw("WEAPON_LOADING"), kw("ATTACK"), kw("PLAN"),
                               kw("ANIM_STATES"), kw("DYING")})
                 write_state_entry(k, b);
-            tunitdrawstate d;
-            if (world_state_hooks.unit_drawing.get) world_state_hooks.unit_drawing.get(b, d);
             save_keyword(kw("DRAW"));
-            save_int(d.draw_x);
-            save_int(d.draw_y);
-            save_int(d.draw_byte);
+            save_int(b.screen_x);
+            save_int(b.screen_y);
+            save_int(b.chassis_dir36);
             save_newline();
             if (b.turret_weapon != 0) {
                 save_keyword(kw("TURRET_WEAPON"));
@@ -413,19 +412,16 @@ std::unique_ptr<tclovek> read_fog_building() {
     std::unique_ptr<tclovek> b = create_fog_building(r);
     if (!b) raise_load_error("Fog building: " + last_placement_error);
     b->base = r.base;
-    tunitdrawstate d;
-    bool drawing = false;
     load_expect_keyword(kw("GAME_STATE"));
     for (;;) {
         const uint8_t k = load_keyword();
         if (k == kw("END_OF_GAME_STATE")) break;
         switch (k) {
             case kw("DRAW"):
-                d.draw_x = load_in(-100000, 100000, "DRAW");
-                d.draw_y = load_in(-100000, 100000, "DRAW");
-                d.draw_byte = load_u8("DRAW");
-                upscale_small_position(d.draw_x, d.draw_y, map_definitions.small_version);
-                drawing = true;
+                b->screen_x = load_in(-100000, 100000, "DRAW");
+                b->screen_y = load_in(-100000, 100000, "DRAW");
+                b->chassis_dir36 = load_u8("DRAW");
+                upscale_small_position(b->screen_x, b->screen_y, map_definitions.small_version);
                 break;
             case kw("TURRET_WEAPON"):
                 b->turret_weapon = load_u8("TURRET_WEAPON");
@@ -449,7 +445,6 @@ std::unique_ptr<tclovek> read_fog_building() {
         }
     }
     if (load_keyword() != kw("END_OF_FOG_BUILDING")) raise_keyword_expected("END_OF_FOG_BUILDING");
-    if (drawing && world_state_hooks.unit_drawing.set) world_state_hooks.unit_drawing.set(*b, d);
     return b;
 }
 
@@ -846,6 +841,22 @@ tsamplehooks side_statistics_samples() {
         append_stat_sample(side, std::move(s));
     };
     return h;
+}
+
+tworldstatelist<tsavedcrater> ground_spot_list() {
+    tworldstatelist<tsavedcrater> l;
+    l.each = [](const std::function<void(const tsavedcrater&)>& visit) {
+        for (const tgroundspot* s = first_ground_spot(); s; s = next_ground_spot(s)) {
+            const tgroundspotvalues v = ground_spot_values(*s);
+            visit(tsavedcrater{{v.serial, v.hex_x, v.hex_y, v.dir, v.kind, v.frame, v.fog}});
+        }
+    };
+    l.clear = [] { free_all_ground_spots(); };
+    l.add = [](const tsavedcrater& c) {
+        const auto& v = c.values;
+        restore_ground_spot(tgroundspotvalues{v[0], v[1], v[2], v[3], v[4], v[5], v[6]});
+    };
+    return l;
 }
 
 // The pending hits are the hit list itself. A loaded list keeps the file's order, which is the

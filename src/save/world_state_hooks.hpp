@@ -5,8 +5,8 @@
 // table is empty the writer writes the section with no elements and the reader checks the
 // entries and drops them, so a file always reads whole.
 //
-// Also the per-unit values that only the drawing keeps (DRAW, FROM_TO_POS, FROM_TO_XY, the story
-// flag and the smoke trail of a vehicle), and the hook through which a refused unit is shown.
+// Also the per-unit values that only the drawing keeps (the smoke trail of a vehicle), and the
+// hook through which a refused unit is shown.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -66,7 +66,8 @@ struct tsavedexplosion {
     friend bool operator==(const tsavedexplosion&, const tsavedexplosion&) = default;
 };
 
-// "CRATERS_NEW": a crater on the ground (first_ground_spot / restore_ground_spot).
+// "CRATERS_NEW": a crater on the ground: serial, hex x, hex y, direction, kind, frame, fog state
+// (first_ground_spot / restore_ground_spot).
 struct tsavedcrater {
     std::array<int32_t, 7> values{};
     friend bool operator==(const tsavedcrater&, const tsavedcrater&) = default;
@@ -122,7 +123,7 @@ struct tsamplehooks {
     bool installed() const { return each && clear && add; }
 };
 
-// The unit values only the drawing keeps. Start values are zero, no smoke.
+// The smoke trail of a vehicle, which only the drawing keeps. Start values are zero, no smoke.
 struct tsavedsmoke {
     int8_t size = 0;
     uint8_t byte = 0;
@@ -134,17 +135,6 @@ struct tsavedsmoke {
 };
 inline constexpr size_t max_smoke_elements = 14;  // a ring of 15
 struct tunitdrawstate {
-    int32_t draw_x = 0;
-    int32_t draw_y = 0;
-    uint8_t draw_byte = 0;
-    int16_t from_x = 0;
-    int16_t from_y = 0;
-    uint8_t from_dir = 0;
-    int16_t to_x = 0;
-    int16_t to_y = 0;
-    uint8_t to_dir = 0;
-    std::array<int32_t, 4> from_to_xy{};
-    uint8_t nerla_flag = 0;
     std::array<uint8_t, 3> smoke_intensity{};
     std::vector<tsavedsmoke> smoke;
     friend bool operator==(const tunitdrawstate&, const tunitdrawstate&) = default;
@@ -173,5 +163,9 @@ extern tworldstatehooks world_state_hooks;
 tsamplehooks side_statistics_samples();
 // The pending-hit list of the hits (sim/hits.hpp), which world_state_hooks holds from the start.
 tworldstatelist<tsavedhit> pending_hit_list();
+// The ground spots (world/ground_spots.hpp), which world_state_hooks holds from the start: the
+// writer gives the spots in slot order, the reader frees them all and restores each entry read
+// (restore_ground_spot drops the ones it refuses).
+tworldstatelist<tsavedcrater> ground_spot_list();
 
 }  // namespace vnta

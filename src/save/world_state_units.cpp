@@ -43,6 +43,7 @@ tworldstatehooks world_state_hooks = [] {
     tworldstatehooks h;
     h.samples = side_statistics_samples();
     h.hits = pending_hit_list();
+    h.craters = ground_spot_list();
     return h;
 }();
 bool world_state_new_mission = false;
@@ -684,7 +685,7 @@ void write_game_state(const tclovek& u) {
     }
     write_state_entry(kw("ANIM_STATES"), u);
     entry(kw("NERLA_FLAG"));
-    save_int(d.nerla_flag);
+    save_int(u.nerla_flag);
     write_state_entry(kw("DYING"), u);
     entry(kw("SELECTION"));
     save_int(u.selected);
@@ -693,20 +694,23 @@ void write_game_state(const tclovek& u) {
     save_int(u.selection_b);
     end_entry();
     entry(kw("DRAW"));
-    save_int(d.draw_x);
-    save_int(d.draw_y);
-    save_int(d.draw_byte);
+    save_int(u.screen_x);
+    save_int(u.screen_y);
+    save_int(u.chassis_dir36);
     end_entry();
     entry(kw("FROM_TO_POS"));
-    save_int(d.from_x);
-    save_int(d.from_y);
-    save_int(d.from_dir);
-    save_int(d.to_x);
-    save_int(d.to_y);
-    save_int(d.to_dir);
+    save_int(u.from_x);
+    save_int(u.from_y);
+    save_int(u.from_dir);
+    save_int(u.to_x);
+    save_int(u.to_y);
+    save_int(u.to_dir);
     end_entry();
     entry(kw("FROM_TO_XY"));
-    for (int32_t v : d.from_to_xy) save_int(v);
+    save_int(u.from_screen_x);
+    save_int(u.from_screen_y);
+    save_int(u.to_screen_x);
+    save_int(u.to_screen_y);
     end_entry();
     entry(kw("LAST_ACTION"));
     save_int(u.last_action);
@@ -1082,10 +1086,7 @@ void read_game_state(pjednotka u, bool scratch) {
                 break;
             }
             case kw("TRANSPORT"): load_unit_reference(u->transport); break;
-            case kw("NERLA_FLAG"):
-                d.nerla_flag = load_u8("NERLA_FLAG");
-                drawing = true;
-                break;
+            case kw("NERLA_FLAG"): u->nerla_flag = load_u8("NERLA_FLAG"); break;
             case kw("SELECTION"):
                 u->selected = load_u8("SELECTION");
                 u->selection_value = load_unit_value("SELECTION");
@@ -1093,26 +1094,26 @@ void read_game_state(pjednotka u, bool scratch) {
                 u->selection_b = load_i16("SELECTION");
                 break;
             case kw("DRAW"):
-                d.draw_x = load_coordinate("DRAW");
-                d.draw_y = load_coordinate("DRAW");
-                d.draw_byte = load_u8("DRAW");
-                upscale_small_position(d.draw_x, d.draw_y, small);
-                drawing = true;
+                u->screen_x = load_coordinate("DRAW");
+                u->screen_y = load_coordinate("DRAW");
+                u->chassis_dir36 = load_u8("DRAW");
+                upscale_small_position(u->screen_x, u->screen_y, small);
                 break;
             case kw("FROM_TO_POS"):
-                d.from_x = load_i16("FROM_TO_POS");
-                d.from_y = load_i16("FROM_TO_POS");
-                d.from_dir = load_u8("FROM_TO_POS");
-                d.to_x = load_i16("FROM_TO_POS");
-                d.to_y = load_i16("FROM_TO_POS");
-                d.to_dir = load_u8("FROM_TO_POS");
-                drawing = true;
+                u->from_x = load_i16("FROM_TO_POS");
+                u->from_y = load_i16("FROM_TO_POS");
+                u->from_dir = load_u8("FROM_TO_POS");
+                u->to_x = load_i16("FROM_TO_POS");
+                u->to_y = load_i16("FROM_TO_POS");
+                u->to_dir = load_u8("FROM_TO_POS");
                 break;
             case kw("FROM_TO_XY"):
-                for (int32_t& v : d.from_to_xy) v = load_coordinate("FROM_TO_XY");
-                upscale_small_position(d.from_to_xy[0], d.from_to_xy[1], small);
-                upscale_small_position(d.from_to_xy[2], d.from_to_xy[3], small);
-                drawing = true;
+                u->from_screen_x = load_coordinate("FROM_TO_XY");
+                u->from_screen_y = load_coordinate("FROM_TO_XY");
+                u->to_screen_x = load_coordinate("FROM_TO_XY");
+                u->to_screen_y = load_coordinate("FROM_TO_XY");
+                upscale_small_position(u->from_screen_x, u->from_screen_y, small);
+                upscale_small_position(u->to_screen_x, u->to_screen_y, small);
                 break;
             case kw("LAST_ACTION"): u->last_action = load_u8("LAST_ACTION"); break;
             case kw("MC_COMMANDS"): u->mc_id = load_unit_value("MC_COMMANDS"); break;

@@ -23,8 +23,10 @@
 #include "world/corpses.hpp"
 #include "world/def_tuning.hpp"
 #include "world/environment_objects.hpp"
+#include "world/ground_spots.hpp"
 #include "world/world_teardown.hpp"
 #include "sim/unit_stats.hpp"
+#include "sim/unit_creation.hpp"
 
 namespace vnta {
 
@@ -388,7 +390,7 @@ void free_world() {
     stepping_unit_id = 0;
     deferred_destroy_id = 0;
     deferred_destroys.clear();
-    if (unit_hooks.free_ground_spots) unit_hooks.free_ground_spots();
+    free_all_ground_spots();
     destroy_all_corpses();
     for (int32_t id = 1; id <= jednotky_max_id && id <= max_units; ++id) {
         if (pjednotka u = Jednotky[static_cast<size_t>(id)]) destroy_unit(u, false);
@@ -396,6 +398,7 @@ void free_world() {
     while (unlisted_units) destroy_unit(unlisted_units->unit, true);
     while (environment_count > 0) {
         tenvironment_object* obj = environment_objects[static_cast<size_t>(environment_count)];
+        if (creation_hooks.free_environment_pictures) creation_hooks.free_environment_pictures(obj);
         remove_env_object(obj);
         delete obj;
     }

@@ -6,6 +6,8 @@
 
 namespace vnta {
 
+class TRegPic;  // a registered picture of the map view (drawing)
+
 inline constexpr int32_t max_battle_flags = 32;
 
 struct tbattleflag {
@@ -19,6 +21,9 @@ struct tbattleflag {
     int16_t range = 17;
     int16_t height = 100;           // 0..100
     int32_t state = 0;
+    // The current and previous registered picture, owned by the drawing (battle_flag_hooks).
+    TRegPic* picture = nullptr;
+    TRegPic* old_picture = nullptr;
 };
 
 // battle_flags[1..battle_flag_count] (index 0 unused).

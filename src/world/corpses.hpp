@@ -9,6 +9,8 @@
 
 namespace vnta {
 
+class TRegPic;  // a registered picture of the map view (drawing)
+
 struct tcorpse {
     uint8_t nation = 0;
     uint8_t sex = 0;
@@ -31,6 +33,9 @@ struct tcorpse {
     int32_t variant = 1;        // picture variant 1..4
     int32_t age = 0;
     tpalette16 palette;         // its own copy, made and freed by the drawing (corpse_hooks)
+    // The current and previous registered picture, owned by the drawing (freed with the palette).
+    TRegPic* picture = nullptr;
+    TRegPic* old_picture = nullptr;
     tcorpse* next = nullptr;
 };
 

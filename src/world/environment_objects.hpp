@@ -7,6 +7,8 @@
 
 namespace vnta {
 
+class TRegPic;  // a registered picture of the map view (drawing)
+
 inline constexpr int32_t max_environment_objects = 1500;
 
 // Shape kinds of an element (its `type`): 0 the hexes of its picture's shape list, 1 a single
@@ -22,6 +24,10 @@ struct tenvironment_object {
     uint8_t spare_byte = 0;
     int16_t spare_word = 0;
     uint8_t spare_one = 1;
+    // The current and previous registered picture, owned by the drawing (freed through
+    // creation_hooks.free_environment_pictures).
+    TRegPic* picture = nullptr;
+    TRegPic* old_picture = nullptr;
 };
 
 // environment_objects[1..environment_count] (index 0 unused); the records are owned by the list

@@ -44,6 +44,7 @@ struct thex {
     uint8_t occupied_dirs = 0;            // bit k: the neighbour in direction k is covered by a unit
     tenvironment_object* env_object = nullptr;
     uint8_t object_ground = 0;            // ground spot byte: marks under and around objects
+    uint8_t spot_count = 0;               // ground spots (craters) covering the hex (world/ground_spots.hpp)
     uint8_t anchor_flags = 0;             // bit 3: the hex that anchors its environment object
     // Sight of each side on the hex (sim/sight.hpp): 256 per near viewer, so wider than 16 bits.
     std::array<int32_t, map_side_count> sight_count{};

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "base/language_state.hpp"
 #include "base/random_streams.hpp"
 #include "platform/error.hpp"
 #include "world/def_bio.hpp"
@@ -79,6 +80,40 @@ std::string random_person_name(int32_t kind, int32_t sex, int32_t& nationality) 
     if (first == std::string::npos) return {};
     const size_t last = name.find_last_not_of(' ');
     return name.substr(first, last - first + 1);
+}
+
+std::u16string shorten_person_name(std::u16string_view name) {
+    if (japanese_texts) {
+        const size_t dot = name.find_last_of(u"\u30FB\uFF65");
+        return std::u16string(dot == std::u16string_view::npos ? name : name.substr(dot + 1));
+    }
+    const size_t first = name.find_first_not_of(u' ');
+    if (first == std::u16string_view::npos) return {};
+    const std::u16string_view n = name.substr(first, name.find_last_not_of(u' ') - first + 1);
+    // Read from the end: the last word is the surname. State 1: the word after the next blank
+    // gives its initial; state 2: everything before the next word is kept whole.
+    size_t i = n.size();
+    while (i > 0 && n[i - 1] != u' ') --i;
+    std::u16string result(n.substr(i));
+    int32_t state = 0;
+    while (i > 0) {
+        size_t blank = i - 1;  // first blank of the run before the word at i (never 0: trimmed)
+        while (blank > 0 && n[blank - 1] == u' ') --blank;
+        if (state == 1) {
+            result.insert(0, u". ");
+            result.insert(result.begin(), n[i]);
+        } else if (state == 2) {
+            return std::u16string(n.substr(0, i)) + result;
+        }
+        state = n[blank - 1] == u'.' || n[blank - 1] == u'"' ? 2 : 1;
+        i = blank;
+        while (i > 0 && n[i - 1] != u' ') --i;
+    }
+    if (state == 1) {
+        result.insert(0, u". ");
+        result.insert(result.begin(), n[0]);
+    }
+    return result;
 }
 
 }  // namespace vnta

@@ -1,8 +1,10 @@
 #pragma once
 // Names of people: a random first name and surname for a person the game creates without a given
-// name, drawn from the biography tables (world/def_bio.hpp) with random stream 15.
+// name, drawn from the biography tables (world/def_bio.hpp) with random stream 15, and the short
+// form of a name shown in the face panel, the main menu and labels.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace vnta {
 
@@ -18,5 +20,14 @@ namespace vnta {
 // the part is left out. Bands without weight are never drawn; when no band with weight holds
 // names, the first band that holds some is taken without a draw.
 std::string random_person_name(int32_t kind, int32_t sex, int32_t& nationality);
+
+// The short form of a (translated) name: the initials of the first names and the whole surname.
+// Blanks round the name are dropped, and each first name gives its first character and ". ";
+// a word ending in "." or a double quote right before the words read so far (an initial or a
+// nickname) is dropped, and the words before it are kept whole: "Tom Orin Vask" gives
+// "T. O. Vask", "Tom O. Vask" gives "Tom Vask", "O. Vask" gives "Vask". A run of blanks counts as
+// one. With Japanese texts the name is the part after its last middle dot (U+30FB or U+FF65),
+// the whole name when it has none.
+std::u16string shorten_person_name(std::u16string_view name);
 
 }  // namespace vnta

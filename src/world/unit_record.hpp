@@ -37,6 +37,7 @@ inline constexpr size_t behemoth_parts = 9;
 struct ttasknode;     // one task of a unit's task list (world/task_list.hpp)
 struct TXichtPortret;   // a person's composed face portrait (world/faces/portrait.hpp)
 struct tportretrecord;  // a portrait as its text record (world/faces/portrait.hpp)
+class TRegPic;          // a registered picture of the map view (drawing)
 
 struct tclovek;
 
@@ -313,6 +314,7 @@ struct tclovek {
     std::array<std::array<uint8_t, 3>, 15> smoke_ring{};
     std::array<int32_t, 4> anim_values{};
     std::array<int8_t, 3> lean{};
+    uint8_t nerla_flag = 0;               // carries the story flag (NERLA_FLAG)
 
     // ---- Building part ----
     uint8_t btype = 0;                    // building definition index
@@ -341,6 +343,34 @@ struct tclovek {
     std::string advantage;                // up to 9 characters
     uint8_t low_power_flag = 0;
     int32_t shown_hp = 0;
+
+    // ---- Drawing ----
+    // The anchor point in map pixels at which the unit's pictures are drawn and the chassis
+    // facing in 36 steps (saved under DRAW).
+    int32_t screen_x = 0;
+    int32_t screen_y = 0;
+    uint8_t chassis_dir36 = 0;
+    // The hexes and facings at the start and end of the current action (FROM_TO_POS) and the
+    // screen points of the two hexes (FROM_TO_XY), between which a moving unit is drawn.
+    int16_t from_x = 0;
+    int16_t from_y = 0;
+    uint8_t from_dir = 0;
+    int16_t to_x = 0;
+    int16_t to_y = 0;
+    uint8_t to_dir = 0;
+    int32_t from_screen_x = 0;
+    int32_t from_screen_y = 0;
+    int32_t to_screen_x = 0;
+    int32_t to_screen_y = 0;
+    // Where the unit's shots, lasers and links start: a map-pixel point and a depth.
+    int32_t fire_x = 0;
+    int32_t fire_y = 0;
+    int32_t fire_depth = 0;
+    int32_t screen_pos_tick = 0;  // game tick of the last refresh_object_screen_pos
+    // The current and previous registered picture, owned by the drawing: nil until the unit is
+    // first drawn, freed through unit_hooks.free_unit_pictures when it leaves the map.
+    TRegPic* picture = nullptr;
+    TRegPic* old_picture = nullptr;
 
     // ---- Palettes (drawing) ----
     // Set by every recolouring of the unit's palettes, in every program (recolor_unit_palettes);
@@ -428,8 +458,6 @@ struct tunithooks {
     void (*building_removed)() = nullptr;
     // A depot building leaves the map: its base loses its depot.
     void (*depot_removed)(pjednotka building) = nullptr;
-    // The ground spots of the map are freed (first step of free_world).
-    void (*free_ground_spots)() = nullptr;
 };
 extern tunithooks unit_hooks;
 

@@ -23,6 +23,8 @@
 #include "support/test_world.hpp"
 #include "world/corpses.hpp"
 #include "world/def_sides.hpp"
+#include "world/ground_spots.hpp"
+#include "world/local_fog.hpp"
 #include "sim/unit_stats.hpp"
 
 namespace vnta {
@@ -129,6 +131,7 @@ struct FakeOwners {
         world_state_hooks = {};
         world_state_hooks.samples = side_statistics_samples();
         world_state_hooks.hits = pending_hit_list();
+        world_state_hooks.craters = ground_spot_list();
     }
 };
 
@@ -189,7 +192,18 @@ protected:
         hero->action = 18;
         hero->action_par = {1, 2, 3};
         hero->state_tick = 31;
-        owners.drawing[hero] = tunitdrawstate{10, 20, 3, 1, 2, 3, 4, 5, 0, {6, 7, 8, 9}, 0, {}, {}};
+        hero->screen_x = 10;
+        hero->screen_y = 20;
+        hero->chassis_dir36 = 3;
+        hero->from_x = 1;
+        hero->from_y = 2;
+        hero->from_dir = 3;
+        hero->to_x = 4;
+        hero->to_y = 5;
+        hero->from_screen_x = 6;
+        hero->from_screen_y = 7;
+        hero->to_screen_x = 8;
+        hero->to_screen_y = 9;
 
         pjednotka walker = w.person(col(3, 8), 3, 1);  // a unit in transit
         walker->moving = 1;
@@ -206,7 +220,10 @@ protected:
         car->lean = {1, -2, 3};
         car->anim_values = {5, 1, 0, 0};
         car->tree = 1;
-        owners.drawing[car] = tunitdrawstate{1, 2, 0, 0, 0, 0, 0, 0, 0, {}, 1, {0, 9, 0}, {{3, 1, 2, 3, 4, 5}, {0, 0, 0, 0, 0, 0}}};
+        car->screen_x = 1;
+        car->screen_y = 2;
+        car->nerla_flag = 1;
+        owners.drawing[car] = tunitdrawstate{{0, 9, 0}, {{3, 1, 2, 3, 4, 5}, {0, 0, 0, 0, 0, 0}}};
         pjednotka remote = w.vehicle(col(8, 10), 8, 0, 1, {.chassis = 4, .engine = engine_solar, .control = 2});
         remote->remote_driver = hero;
         hero->remote_count = 1;
@@ -637,6 +654,50 @@ TEST_F(WorldStateUnitsTest, SightAreasAreReversed) {
     EXPECT_EQ(sight_sources[2].x, 2);
     EXPECT_EQ(sight_sources[2].duration, 40);
     EXPECT_GT(hex_rows[2][2].sight_count[1], 0) << "the sources are applied once the world is built";
+}
+
+// The ground spots go through the file with the table itself behind the crater list: written in
+// slot order, read back with their serials, frames and fog states, the counter following the
+// serials; entries the table refuses are dropped and the rest of the file reads on.
+TEST_F(WorldStateUnitsTest, GroundSpotsThroughTheFile) {
+    TempDir dir(true);
+    std::string text;
+    int32_t x1 = 0, x2 = 0;  // the hexes (x1, 2) and (x2, 3)
+    {
+        TestWorld w(10, 8);
+        x1 = col(2, 1);
+        x2 = col(3, 2);
+        for_each_map_hex([](thex& h) { h.fog = fog_open; });
+        ASSERT_TRUE(restore_ground_spot({5, x1, 2, 3, 1, 4, 0}));
+        ASSERT_TRUE(restore_ground_spot({9, x2, 3, 6, 2, 2, 2}));
+        Mode mode(false);
+        write_world_state("", "map.txt");
+        text = platform::read_file(dir.path() / "map.txt").value_or("");
+    }
+    EXPECT_EQ(first_ground_spot(), nullptr) << "free_world empties the table";
+    const std::string expected_entries = "PARAMS 5 " + std::to_string(x1) + " 2 3 1 4 0";
+    EXPECT_NE(text.find(expected_entries), std::string::npos) << text;
+    for (bool hostile : {false, true}) {
+        SCOPED_TRACE(hostile ? "with hostile entries" : "as written");
+        TestWorld w(1, 1);
+        free_world();
+        std::string input = text;
+        if (hostile) {
+            const size_t at = input.find("END_OF_CRATERS_NEW");
+            ASSERT_NE(at, std::string::npos);
+            input.insert(at, "PARAMS 50 -4 2 3 1 4 0 PARAMS 51 3 2 9 1 4 0 PARAMS 52 3 2 3 7 4 0 "
+                             "PARAMS 53 3 2 3 1 0 0 PARAMS 54 3 2 3 1 4 5 PARAMS -7 3 2 3 1 4 0 ");
+        }
+        Mode mode(false);
+        read_world_state_data("", input);
+        std::vector<tgroundspotvalues> read;
+        for (const tgroundspot* s = first_ground_spot(); s; s = next_ground_spot(s)) read.push_back(ground_spot_values(*s));
+        ASSERT_EQ(read.size(), 2u);
+        EXPECT_EQ(read[0], (tgroundspotvalues{5, x1, 2, 3, 1, 4, 0}));
+        EXPECT_EQ(read[1], (tgroundspotvalues{9, x2, 3, 6, 2, 2, 2}));
+        EXPECT_EQ(ground_spot_counter, 10);
+        EXPECT_EQ(hex_rows[2][x1].spot_count, 1);
+    }
 }
 
 // The writer's forms: runs of equal samples, an empty group-command pool, and the older sections
