@@ -106,7 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t at = 0;
     auto byte = [&]() -> uint8_t { return at < size ? data[at++] : 0; };
     auto text = [&]() {
-        size_t n = std::min<size_t>(byte(), size - at);
+        const size_t wanted = byte();
+        const size_t n = std::min(wanted, size - at);
         std::string s(reinterpret_cast<const char*>(data + at), n);
         at += n;
         return s;
@@ -149,7 +150,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                         while (m.Commands.Count() > 0) m.Commands.Delete(0);
                         break;
                     }
-                    case 4: m.SendLobbyChange(byte(), byte(), 0, 0, text()); break;
+                    case 4: {
+                        const uint8_t kind = byte();
+                        const uint8_t value = byte();
+                        m.SendLobbyChange(kind, value, 0, 0, text());
+                        break;
+                    }
                     case 5: m.Pause(); break;
                     case 6:
                         m.SetJoined(false);

@@ -195,10 +195,10 @@ TEST(ClientJoin, AnswerCodesGiveTheirTextsAndNoJoin) {
     for (const auto& [code, text] : expected) {
         ClientRig t;
         int requests = 0;
-        t.net.on_send = [&](const Sent& s) {
+        t.net.on_send = [&, c = code](const Sent& s) {
             if (s.type != uint8_t(msg::join_request)) return;
             ++requests;
-            if (code != 4) t.answer_join(code, code == 6 ? "NotInstalled" : "");
+            if (c != 4) t.answer_join(c, c == 6 ? "NotInstalled" : "");
         };
         EXPECT_FALSE(t.m.Join(host_addr)) << int(code);
         EXPECT_FALSE(t.m.Joined) << int(code);
@@ -955,8 +955,9 @@ public:
         send(r);
     }
     // A status with what it holds; asks for what is newer.
-    void status(uint8_t loaded = 0) {
+    void status(uint8_t loaded = 0, uint8_t host_lost = 0) {
         tstatus s;
+        s.host_lost = host_lost;
         s.players_version = list ? list->version : 0;
         s.settings_version = settings ? settings->version : 0;
         s.shown_version = s.players_version;
@@ -1002,9 +1003,9 @@ TEST(ClientLoopback, OwnHostAndTwoPeersSeeOneSessionAndStartTogether) {
     RawPeer a(port), b(port);
     ASSERT_TRUE(a.ok && b.ok);
     a.join("Alpha");
-    a.read(300);
+    a.read(150);
     b.join("Beta");
-    b.read(300);
+    b.read(150);
     EXPECT_EQ(a.join_code, 0);
     EXPECT_EQ(b.join_code, 0);
     // One status period: everybody asks for what changed.
@@ -1043,10 +1044,11 @@ TEST(ClientLoopback, OwnHostAndTwoPeersSeeOneSessionAndStartTogether) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     bool saw_load = false;
     while (std::chrono::steady_clock::now() < end && m.GameState != multi_state::Game) {
-        if (m.GameState == multi_state::Load) {
+        if (m.GameState == multi_state::Load && !m.Loaded) {
             saw_load = true;
-            m.Loaded = 1;
+            m.Loaded = 1;  // the map is loaded: the game reports it with the next status
         }
+        if (m.Loaded) m.next_status_time = 0;  // no need to wait a whole status period here
         exchange(a.states.count(host_load) ? 1 : 0, 200);
     }
     EXPECT_TRUE(saw_load);
@@ -1054,7 +1056,18 @@ TEST(ClientLoopback, OwnHostAndTwoPeersSeeOneSessionAndStartTogether) {
     exchange(1, 300);
     EXPECT_TRUE(a.states.count(host_load) && a.states.count(host_game));
     EXPECT_TRUE(b.states.count(host_load) && b.states.count(host_game));
+    // The host closes the game: the peers confirm, as their clients do when the host goes.
+    std::atomic<bool> closed{false};
+    std::thread confirm([&] {
+        while (!closed) {
+            a.status(1, 1);
+            b.status(1, 1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
     m.StopClient();
+    closed = true;
+    confirm.join();
     EXPECT_FALSE(m.Joined);
     EXPECT_EQ(multi_server, nullptr);
     server_port = saved_port;
