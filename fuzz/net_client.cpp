@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     m.SetTransport(&transport);
     m.StartClient();
     m.SetJoined(true);
-    m.server_address = sender(0);
+    m.SetServerAddress(sender(0));
     m.last_answer_time = net_clock_ms();
     MultiDef = tmultidef{};
     size_t at = 0;
@@ -160,7 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     case 6:
                         m.SetJoined(false);
                         m.SetJoined(true);
-                        m.server_address = sender(0);
+                        m.SetServerAddress(sender(0));
                         break;
                 }
                 break;

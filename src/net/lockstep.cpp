@@ -92,7 +92,7 @@ void TMulti::SendGameString(std::string_view text) {
 void TMulti::RequestTicks(int32_t tick) {
     tmultidatagram record;
     encode_i32_body(msg::tick_request, tick, record);
-    Send(server_address, record);
+    Send(ServerAddress(), record);
 }
 
 void TMulti::SendStringItem(int32_t index) {
@@ -105,7 +105,7 @@ void TMulti::SendStringItem(int32_t index) {
     }
     tmultidatagram record;
     encode_string(s, record);
-    Send(server_address, record);
+    Send(ServerAddress(), record);
 }
 
 void TMulti::QueueString(const std::string& text) {
@@ -207,7 +207,7 @@ void TMulti::send_own_commands() {
     for (const towncommand& c : out) {
         tmultidatagram record;
         encode_own_command(c, record);
-        Send(server_address, record);
+        Send(ServerAddress(), record);
     }
 }
 
@@ -230,7 +230,7 @@ void TMulti::resend_changes() {
     for (const tlobbychange& c : out) {
         tmultidatagram record;
         encode_lobby_change(c, record);
-        Send(server_address, record);
+        Send(ServerAddress(), record);
     }
 }
 

@@ -83,6 +83,16 @@ void TMulti::pause_ms(uint32_t ms) {
         platform::sleep_ms(ms);
 }
 
+tipv4address TMulti::ServerAddress() const {
+    std::lock_guard guard(address_lock_);
+    return server_address_;
+}
+
+void TMulti::SetServerAddress(const tipv4address& address) {
+    std::lock_guard guard(address_lock_);
+    server_address_ = address;
+}
+
 void TMulti::Wake() {
     if (client_) client_->Wake();
 }
@@ -231,7 +241,7 @@ void TMulti::Leave() {
         if (!Joined) break;
         tmultidatagram record;
         encode_empty(msg::leave, record);
-        Send(server_address, record);
+        Send(ServerAddress(), record);
     }
     if (Joined) leave_failed = true;
 }
@@ -270,7 +280,7 @@ void TMulti::SetJoined(bool joined) {
             std::lock_guard guard(PlayerLock);
             def.seed = no_session_seed;
         }
-        server_address = {};
+        SetServerAddress({});
     }
     Joined = joined;
 }
@@ -321,7 +331,7 @@ void TMulti::DropWaiting(uint8_t state) {
     if (league && client_hooks.send_league_report) client_hooks.send_league_report();
     tmultidatagram record;
     encode_u8_body(msg::drop_waited, state, record);
-    Send(server_address, record);
+    Send(ServerAddress(), record);
 }
 
 void TMulti::SendStatus() {
@@ -339,7 +349,7 @@ void TMulti::SendStatus() {
     }
     tmultidatagram record;
     encode_status(s, record);
-    Send(server_address, record);
+    Send(ServerAddress(), record);
 }
 
 void TMulti::TakeDefinition() {
@@ -398,7 +408,7 @@ void TMulti::HandleDatagram(const tipv4address& sender, size_t length, const uin
         if (from_session_member(sender) && client_hooks.host_lost) client_hooks.host_lost(*this, sender);
         return;
     }
-    if (!same_address(sender, server_address)) return;
+    if (!same_address(sender, ServerAddress())) return;
     LastServerTime = net_clock_ms();
     switch (msg(record.type())) {
         case msg::status_answer: handle_status_answer(body, n); return;
@@ -422,7 +432,8 @@ void TMulti::HandleDatagram(const tipv4address& sender, size_t length, const uin
 }
 
 bool TMulti::from_session_member(const tipv4address& sender) {
-    if (address_is_ipv4(server_address) && same_address(sender, server_address)) return true;
+    const tipv4address host = ServerAddress();
+    if (address_is_ipv4(host) && same_address(sender, host)) return true;
     std::lock_guard guard(PlayerLock);
     for (int32_t i = 0; i < def.player_count && i < multi_max_players; ++i) {
         tipv4address a;
@@ -460,7 +471,7 @@ void TMulti::handle_join_answer(const tipv4address& sender, const uint8_t* body,
     if (!decode_join_answer(body, length, answer)) return;
     std::lock_guard guard(JoinLock);
     if (!join_pending) return;
-    server_address = sender;
+    SetServerAddress(sender);
     join_result = answer.code;
     host_mod_name = answer.mod_name;
     SetJoined(answer.code == 0);
@@ -487,20 +498,20 @@ void TMulti::handle_status_answer(const uint8_t* body, size_t length) {
         for (msg type : {msg::player_list_request, msg::lobby_data1_request, msg::lobby_data2_request}) {
             tmultidatagram record;
             encode_empty(type, record);
-            Send(server_address, record);
+            Send(ServerAddress(), record);
         }
     }
     if (MapVersion < a.settings_version || empty) {
         tmultidatagram record;
         encode_empty(msg::settings_request, record);
-        Send(server_address, record);
+        Send(ServerAddress(), record);
     }
     {
         std::lock_guard guard(MessageLock);
         if (int64_t(message_items.size()) < int64_t(a.message_count)) {
             tmultidatagram record;
             encode_i32_body(msg::message_request, int32_t(message_items.size()), record);
-            Send(server_address, record);
+            Send(ServerAddress(), record);
         }
         StringsAcked = std::max(a.strings_taken, 0);
     }
@@ -681,7 +692,7 @@ void TMulti::ClientTick() {
                 start_requested = false;
                 tmultidatagram record;
                 encode_u8_body(msg::start_request, start_parameter, record);
-                Send(server_address, record);
+                Send(ServerAddress(), record);
                 bool league;
                 {
                     std::lock_guard guard(PlayerLock);

@@ -26,6 +26,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -207,7 +208,9 @@ public:
     TMutex ListLock;
     std::vector<tlanserver> lan_servers;
     std::string query_answer;  // the names of the host's players, each ended by a carriage return
-    tipv4address server_address;
+    // The host's address: set by the join answer, cleared on leaving. Any thread.
+    tipv4address ServerAddress() const;
+    void SetServerAddress(const tipv4address& address);
 
     std::atomic<bool> OffLine{true};
     std::atomic<bool> OnLine{false};
@@ -301,6 +304,8 @@ private:
     // The recipient characters of the chat to the sides chosen (MultiDef, main thread).
     std::string chat_recipients(bool spectator_rule) const;
 
+    mutable std::mutex address_lock_;
+    tipv4address server_address_;
     TClientTransport* transport_ = nullptr;
     std::unique_ptr<TClient> client_;
 };

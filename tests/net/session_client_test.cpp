@@ -214,7 +214,7 @@ TEST(ClientJoin, AcceptedJoinEntersTheLobbyWithAnEmptyStatus) {
     t.join();
     EXPECT_TRUE(t.m.Joined);
     EXPECT_EQ(t.m.GameState.load(), multi_state::ChatRoom);
-    EXPECT_EQ(t.m.server_address, host_addr);
+    EXPECT_EQ(t.m.ServerAddress(), host_addr);
     EXPECT_EQ(status_of(t.m), u"");
     EXPECT_FALSE(t.m.Join(host_addr));  // already joined
 }
@@ -281,7 +281,7 @@ TEST(ClientJoin, AnswersOutsideAJoinAreIgnored) {
     ClientRig t;
     t.answer_join(0);
     EXPECT_FALSE(t.m.Joined);
-    EXPECT_FALSE(address_is_ipv4(t.m.server_address));
+    EXPECT_FALSE(address_is_ipv4(t.m.ServerAddress()));
 }
 
 // ---- the LAN list --------------------------------------------------------------------------------
