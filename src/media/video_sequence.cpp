@@ -162,8 +162,8 @@ void TZibXSeq::play_speech(const std::string& argument) {
         TPak* mod = mod_active ? sound_mod_pak.get() : nullptr;
         if (!find_dialog_file_in(mod, name, "videos") && !find_dialog_file_in(sound_pak.get(), name, "videos"))
             name = "videos\\" + name;
+        name += ".wav";
     }
-    name += ".wav";
     if (sound_id != 0 && sound.is_playing && sound.is_playing(sound_id)) return;
     sound_name = name;
     sound_id = sound.play ? sound.play(sound_name) : 0;
