@@ -2,6 +2,7 @@
 // "first,end:text"); each entry is drawn at its first frame and at the frame before its end with
 // a small message font, into a video-sized target and into one smaller than the subtitle strip.
 #include <cstddef>
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -39,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t n = 0;
     for (const tcaption& c : captions.entries) {
         if (++n > 40) break;
-        for (int32_t frame : {c.first, c.end - 1, c.end}) {
+        const int32_t before_end = c.end > INT32_MIN ? c.end - 1 : c.end;
+        for (int32_t frame : {c.first, before_end, c.end}) {
             captions.Draw(frame, video.get());
             captions.Draw(frame, small.get());
             const trect& r = captions.rect;

@@ -53,10 +53,11 @@ TEST_F(DemoVideos, ZibXFramesInBothPixelFormats) {
         auto target = create_layer(640, 480, "t");
         for (int32_t f = 0; f < video.FrameCount(); ++f) {
             video.DrawFrame(f, target.get());
-            if (f == 0 || f == 5 || f == 39)
+            if (f == 0 || f == 5 || f == 39) {
                 EXPECT_TRUE(test::matches_golden_image(VNTA_GOLDEN_DIR,
                                                        "demo_zbx_" + std::to_string(f) + (is565 ? "_565" : "_555"),
                                                        test::golden_image_of(*target, false)));
+            }
         }
     }
 }

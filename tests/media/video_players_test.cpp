@@ -62,7 +62,7 @@ TEST(ZibX, EmptyMissingAndDamagedFiles) {
     std::string cut = test::zbx_file({ok, ok}, false);
     cut.resize(cut.size() - 3);  // the second block runs past the end
     std::string lying = test::zbx_file({ok, ok});
-    lying[4 + 1024 + 28 + 4 + 16] = 100;  // the second frame claims more data than its block holds
+    lying[4 + 1024 + 32 + 4 + 16] = 100;  // the second frame claims more data than its block holds
     std::string huge_count = test::zbx_file({ok});
     huge_count[3] = '\x7F';
     const std::vector<Case> cases = {
@@ -140,36 +140,34 @@ TEST(ZibX, Encodings) {
         ZbxFrame frame;
         std::vector<Px> set;
     };
-    const std::vector<Case> cases = {
-        {"whole: L div 4 x 4 bytes", {10, 4, 0, 0, bytes({1, 2, 3, 4, 5, 6})}, {{0, 0, 1}, {1, 0, 2}, {2, 0, 3}, {3, 0, 4}}},
-        {"whole: under 4 bytes", {10, 4, 0, 0, bytes({1, 2, 3})}, {}},
-        {"whole: longer than the picture", {10, 4, 0, 0, filled(100, 9)}, {}},  // checked below
-        {"pixels: offset 13 = (1, 1)", {10, 4, 2, 1, bytes({55, 13, 0, 0})}, {{1, 1, 55}}},
-        {"pixels: offsets outside skipped", {10, 4, 2, 2, bytes({55, 48, 0, 0, 56, 0, 0, 1})}, {}},
-        {"pixels: count 0", {10, 4, 2, 0, bytes({55, 13, 0, 0})}, {}},
-        {"pixels: only whole items", {10, 4, 2, 5, bytes({55, 13, 0, 0, 66})}, {{1, 1, 55}}},
-        {"2x2 at offset 1", {10, 4, 3, 1, bytes({1, 0, 0, 10, 11, 12, 13})}, {{1, 0, 10}, {2, 0, 11}, {1, 1, 12}, {2, 1, 13}}},
-        {"2x2 at the memory's end", {10, 4, 3, 1, bytes({46, 0, 0, 10, 11, 12, 13})}, {}},  // padding column
-        {"2x2: count -1", {10, 4, 3, -1, bytes({1, 0, 0, 10, 11, 12, 13})}, {}},
-        {"4x4 at the right edge clipped", {10, 4, 4, 1, bytes({2, 0}) + filled(16, 7)},
-         {{8, 0, 7}, {9, 0, 7}, {8, 1, 7}, {9, 1, 7}, {8, 2, 7}, {9, 2, 7}, {8, 3, 7}, {9, 3, 7}}},
-        {"4x4 below the picture", {10, 4, 4, 1, bytes({0, 1}) + filled(16, 7)}, {}},
-        {"rectangle", {10, 4, 8, 1, u16s({8, 1, 11, 3}) + bytes({1, 2, 3, 4, 5, 6})},
-         {{8, 1, 1}, {9, 1, 2}, {8, 2, 4}, {9, 2, 5}}},
-        {"rectangle y1 <= y0 copies row y0", {10, 4, 8, 1, u16s({2, 3, 4, 1}) + bytes({8, 9})}, {{2, 3, 8}, {3, 3, 9}}},
-        {"rectangle with count 0", {10, 4, 8, 0, u16s({2, 3, 4, 1}) + bytes({8, 9})}, {}},
-        {"rectangle cut short", {10, 4, 8, 1, u16s({0, 0, 2, 4}) + bytes({1, 2, 3})}, {{0, 0, 1}, {1, 0, 2}}},
-        {"runs", {10, 4, 9, 2, u16s({3, 7, 2}) + bytes({1, 2}) + u16s({0, 9, 3}) + bytes({3, 4, 5})},
-         {{7, 3, 1}, {8, 3, 2}, {9, 0, 3}}},
-        {"runs: row outside", {10, 4, 9, 1, u16s({4, 0, 1}) + bytes({1})}, {}},
-        {"runs: count above the data", {10, 4, 9, 9, u16s({1, 1, 1}) + bytes({6}) + u16s({1, 2, 5}) + bytes({1})},
-         {{1, 1, 6}}},
-        {"encoding 1", {10, 4, 1, 1, filled(40, 3)}, {}},
-        {"encoding 5", {10, 4, 5, 1, filled(40, 3)}, {}},
-        {"encoding 6", {10, 4, 6, 1, filled(40, 3)}, {}},
-        {"encoding 7", {10, 4, 7, 1, filled(40, 3)}, {}},
-        {"encoding 300", {10, 4, 300, 1, filled(40, 3)}, {}},
+    std::vector<Case> cases;
+    auto add = [&cases](const char* what, uint16_t encoding, int32_t items, std::string data, std::vector<Px> set) {
+        cases.push_back(Case{what, ZbxFrame{10, 4, encoding, items, std::move(data)}, std::move(set)});
     };
+    add("whole: L div 4 x 4 bytes", 0, 0, bytes({1, 2, 3, 4, 5, 6}), {{0, 0, 1}, {1, 0, 2}, {2, 0, 3}, {3, 0, 4}});
+    add("whole: under 4 bytes", 0, 0, bytes({1, 2, 3}), {});
+    add("whole: longer than the picture", 0, 0, filled(100, 9), {});
+    add("pixels: offset 13 = (1, 1)", 2, 1, bytes({55, 13, 0, 0}), {{1, 1, 55}});
+    add("pixels: offsets outside skipped", 2, 2, bytes({55, 48, 0, 0, 56, 0, 0, 1}), {});
+    add("pixels: count 0", 2, 0, bytes({55, 13, 0, 0}), {});
+    add("pixels: only whole items", 2, 5, bytes({55, 13, 0, 0, 66}), {{1, 1, 55}});
+    add("2x2 at offset 1", 3, 1, bytes({1, 0, 0, 10, 11, 12, 13}), {{1, 0, 10}, {2, 0, 11}, {1, 1, 12}, {2, 1, 13}});
+    add("2x2 at the memory's end: the padding columns", 3, 1, bytes({46, 0, 0, 10, 11, 12, 13}), {{10, 3, 10}, {11, 3, 11}});
+    add("2x2: count -1", 3, -1, bytes({1, 0, 0, 10, 11, 12, 13}), {});
+    add("4x4 at the right edge clipped", 4, 1, bytes({2, 0}) + filled(16, 7), {{8, 0, 7}, {9, 0, 7}, {8, 1, 7}, {9, 1, 7}, {8, 2, 7}, {9, 2, 7}, {8, 3, 7}, {9, 3, 7}});
+    add("4x4 below the picture", 4, 1, bytes({0, 1}) + filled(16, 7), {});
+    add("rectangle", 8, 1, u16s({8, 1, 11, 3}) + bytes({1, 2, 3, 4, 5, 6}), {{8, 1, 1}, {9, 1, 2}, {8, 2, 4}, {9, 2, 5}});
+    add("rectangle y1 <= y0 copies row y0", 8, 1, u16s({2, 3, 4, 1}) + bytes({8, 9}), {{2, 3, 8}, {3, 3, 9}});
+    add("rectangle with count 0", 8, 0, u16s({2, 3, 4, 1}) + bytes({8, 9}), {});
+    add("rectangle cut short", 8, 1, u16s({0, 0, 2, 4}) + bytes({1, 2, 3}), {{0, 0, 1}, {1, 0, 2}});
+    add("runs", 9, 2, u16s({3, 7, 2}) + bytes({1, 2}) + u16s({0, 9, 3}) + bytes({3, 4, 5}), {{7, 3, 1}, {8, 3, 2}, {9, 0, 3}});
+    add("runs: row outside", 9, 1, u16s({4, 0, 1}) + bytes({1}), {});
+    add("runs: count above the data", 9, 9, u16s({1, 1, 1}) + bytes({6}) + u16s({1, 2, 5}) + bytes({1}), {{1, 1, 6}});
+    add("encoding 1", 1, 1, filled(40, 3), {});
+    add("encoding 5", 5, 1, filled(40, 3), {});
+    add("encoding 6", 6, 1, filled(40, 3), {});
+    add("encoding 7", 7, 1, filled(40, 3), {});
+    add("encoding 300", 300, 1, filled(40, 3), {});
     for (const Case& c : cases) {
         auto picture = create_layer256(10, 4, "p");
         ASSERT_EQ(picture->pitch, 12);
@@ -243,10 +241,14 @@ TEST(ZibX, GoldenFramesInBothPixelFormats) {
 
 // ---- ASCII-art videos ----
 
-// A font picture whose glyph c is filled with palette index c (grey c, c, c).
+// The colour of palette index i: distinct for every index in both pixel formats.
+uint8_t glyph_red(int i) { return uint8_t((i & 31) << 3); }
+uint8_t glyph_green(int i) { return uint8_t((i >> 5) << 5); }
+
+// A font picture whose glyph c is filled with palette index c.
 std::string grey_font(int width = 128, int height = 210) {
     std::vector<uint32_t> palette;
-    for (uint32_t i = 0; i < 256; ++i) palette.push_back(i << 16 | i << 8 | i);
+    for (int i = 0; i < 256; ++i) palette.push_back(uint32_t(glyph_red(i)) << 16 | uint32_t(glyph_green(i)) << 8 | 64u);
     std::vector<std::string> rows;
     for (int y = height - 1; y >= 0; --y) {  // stored bottom-up
         std::string row;
@@ -256,7 +258,7 @@ std::string grey_font(int width = 128, int height = 210) {
     return test::bmp_file(width, height, 8, palette, rows);
 }
 
-uint16_t grey(int c) { return rgb_to_color16(uint8_t(c), uint8_t(c), uint8_t(c)); }
+uint16_t grey(int c) { return rgb_to_color16(glyph_red(c), glyph_green(c), 64); }
 
 class AsciiVideo : public ::testing::Test {
 protected:
@@ -332,13 +334,14 @@ TEST_F(AsciiVideo, LargeFramesDrawOnlyTheCellsThatFit) {
     player.LoadFont("font.bmp");
     player.LoadFramesData(test::frm_file({{41, 33, bytes({255, 0, 66})}, {60000, 60000, bytes({255, 0, 67})}}));
     ASSERT_EQ(player.FrameCount(), 2);
-    auto layer = create_layer(330, 480, "t");
+    auto layer = create_layer(327, 480, "t");
     clear_layer(layer.get(), 1);
     player.DrawFrame(0, layer.get());
     EXPECT_EQ(cell(layer.get(), 0, 0), 66);
     EXPECT_EQ(cell(layer.get(), 39, 31), 66);
+    EXPECT_EQ(layer_get_pixel(layer.get(), 319, 479), grey(66));
     EXPECT_EQ(layer_get_pixel(layer.get(), 320, 0), 1);  // the 41st column does not fit
-    EXPECT_EQ(layer_get_pixel(layer.get(), 329, 479), 1);
+    EXPECT_EQ(layer_get_pixel(layer.get(), 326, 479), 1);
     // A frame of 3.6e9 cells visits only the visible ones; indexes are clamped.
     player.DrawFrame(99, layer.get());
     EXPECT_EQ(cell(layer.get(), 39, 31), 67);
@@ -445,9 +448,10 @@ TEST_F(Captions, ShownFromTheFirstFrameUpToTheEndFrame) {
 }
 
 TEST_F(Captions, GoldenStripWithOutline) {
-    const std::string long_text =
-        "the words of a long subtitle wrap at the last blank that fits the strip and never take more than "
-        "four lines however long the text grows beyond them";
+    std::string long_text;
+    for (int i = 0; i < 4; ++i)
+        long_text += "the words of a long subtitle wrap at the last blank that fits the strip and never take more "
+                     "than four lines however long the text grows ";
     TCapVideo cap;
     cap.LoadData(test::wri_lines({"0,10:" + long_text, "10,20:short ^0000ffline"}));
     auto target = create_layer(520, 100, "t");
@@ -457,6 +461,10 @@ TEST_F(Captions, GoldenStripWithOutline) {
         cap.Draw(frame, target.get());
         EXPECT_TRUE(test::matches_golden_image(VNTA_GOLDEN_DIR, "caption_strip_" + std::to_string(frame),
                                                test::golden_image_of(*target, false)));
+        // Four lines at most: the last at y = 47, five pixels high, grown by 2.
+        if (frame == 0) {
+            EXPECT_EQ(cap.rect.bottom, 3 * 15 + 2 + 5 + 2);
+        }
     }
     // The short line: white text, outlined in grey inside its rectangle grown by 2.
     EXPECT_EQ(cap.rect.top, 0);

@@ -300,8 +300,10 @@ TEST_F(Sequence, ALabelLoopYieldsAtTheStepLimit) {
     ASSERT_EQ(seq.messages.size(), 1u);
     EXPECT_EQ(seq.messages[0].rfind("process next action: step limit", 0), 0u);
     // The message list keeps its first lines only.
-    for (size_t i = 0; i < sequence_max_messages + 10; ++i) seq.Update();
+    run({"label a", "jmp nowhere", "jmp a"});
+    seq.Update();
     EXPECT_EQ(seq.messages.size(), sequence_max_messages);
+    EXPECT_EQ(seq.messages.back(), "process next action: missing label nowhere");
 }
 
 TEST_F(Sequence, SpeechWaitsAndBackgroundSoundsRepeat) {
