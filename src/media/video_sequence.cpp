@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdint>
 
 #include "base/data_files.hpp"
 #include "base/language_state.hpp"
@@ -265,7 +266,9 @@ void TZibXSeq::Update() {
         bg_sound_id = sound.play ? sound.play(bg_sound_name) : 0;
     if (playing) {
         const uint64_t now = clock ? clock() : 0;
-        const int64_t elapsed = now >= start_time ? static_cast<int64_t>(now - start_time) : 0;
+        // Kept small enough that the product stays in 64 bits whatever the clock did.
+        const uint64_t limit = uint64_t(INT64_MAX) / uint64_t(std::max(frames_per_second, 1));
+        const int64_t elapsed = now >= start_time ? static_cast<int64_t>(std::min(now - start_time, limit)) : 0;
         const int64_t f = std::max<int64_t>(elapsed * frames_per_second / 1000, 0);
         const int32_t count = current->FrameCount();
         if (f >= count) {
