@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -45,6 +46,7 @@ TEST(Tools, HelpVersionAndUsageErrorsFollowOneRule) {
         {"vtpic", {"paint", "a", "b"}, "unknown command paint"},
         {"vtfont", {}, "a sheet and an output folder are required"},
         {"vtsound", {"a"}, "a list and an output folder are required"},
+        {"vtvideo", {"paint"}, "unknown command or wrong number of arguments"},
         {"vtmission", {"map"}, "a command and a mission name are required"},
         {"vtsim", {"--ticks", "5"}, "one of --scenario, --mission and --load is required"},
     };
@@ -65,6 +67,36 @@ TEST(Tools, HelpVersionAndUsageErrorsFollowOneRule) {
         EXPECT_EQ(line_count(run.err), 1u) << run.err;
         EXPECT_EQ(run.err.rfind(std::string(c.tool) + ": ", 0), 0u) << run.err;
         EXPECT_NE(run.err.find(c.what), std::string::npos) << run.err;
+    }
+}
+
+// vtvideo refuses what the players could not show and writes nothing then.
+TEST(Vtvideo, FramesAndFontsAreCheckedBeforeWriting) {
+    test::TempDir dir;
+    dir.write("ok.txt", "AAAAAB\nC\n");
+    dir.write("high.txt", "A\xE0\n");
+    dir.write("glyphs.txt", "# a font\nglyph 65\n" + std::string("########\n") + std::string(14 * 9, '.'));
+    std::string rows;
+    for (int r = 0; r < 15; ++r) rows += "#.#.#.#.\n";
+    dir.write("font.txt", "glyph 65\n" + rows + "\nglyph 224\n" + rows);
+    const fs::path out = dir.path() / "out";
+    test::ProgramRun run = run_tool(dir, "vtvideo", {"frm", out.string(), (dir.path() / "ok.txt").string()});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    const std::optional<std::string> frm = platform::read_file(out);
+    ASSERT_TRUE(frm);
+    // One frame of 6 x 2: a run of five A's, B, then C and five blanks as a run.
+    const std::string expected_data = std::string("\xFF\x05" "A" "B" "C" "\xFF\x05 ", 8);
+    EXPECT_EQ(frm->substr(4 + 5, 4), std::string("\x06\x00\x02\x00", 4));
+    EXPECT_EQ(frm->substr(4 + 13, expected_data.size()), expected_data);
+    fs::remove(out);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"frm", out.string(), (dir.path() / "high.txt").string()},
+          std::vector<std::string>{"frm", out.string(), (dir.path() / "none.txt").string()},
+          std::vector<std::string>{"font", (dir.path() / "font.txt").string(), out.string()},
+          std::vector<std::string>{"font", (dir.path() / "glyphs.txt").string(), out.string()}}) {
+        run = run_tool(dir, "vtvideo", args);
+        EXPECT_EQ(run.exit_code, 2) << args[1];
+        EXPECT_FALSE(fs::exists(out)) << args[1];
     }
 }
 
