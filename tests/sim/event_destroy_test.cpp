@@ -301,6 +301,22 @@ const std::vector<Row>& rows() {
              return std::vector<pjednotka>{b, p};
          },
          [](const std::vector<pjednotka>& u) { complete_unit_action(u[0]); }},
+        {"UpgradeComplete", "", {1},
+         [](TestWorld& w) {
+             pjednotka b = w.building(20, 20, 0, 1, b_barracks);
+             acting(b, 18);
+             pjednotka p = w.person(24, 24, 1, class_engineer);
+             b->builder = p;
+             return std::vector<pjednotka>{b, p};
+         },
+         [](const std::vector<pjednotka>& u) {
+             // The barracks counts as an upgrade of another building for this completion only.
+             tdefbuilding& def = def_buildings.buildings[u[0]->btype];
+             const int32_t was = def.upgraded_from;
+             def.upgraded_from = 0;
+             complete_unit_action(u[0]);
+             def.upgraded_from = was;
+         }},
         {"WeaponPlaced", "", {1, 2},
          [](TestWorld& w) {
              pjednotka turret = w.building(10, 10, 0, 1, b_turret);
@@ -411,6 +427,26 @@ const std::vector<Row>& rows() {
              return std::vector<pjednotka>{f, turret};
          },
          [](const std::vector<pjednotka>& u) { run_instant_task(u[0]); }},
+        {"VehicleConstructionStarted", "whole vehicle", {1},
+         [](TestWorld& w) {
+             pjednotka f = w.building(25, 25, 0, 1, b_factory);
+             f->base = static_cast<int16_t>(w.base(1, 100, 100, nullptr));
+             tpool* pool = base_pool(f->base);
+             pool->cans = pool->oil = pool->xenorium = 10000;  // pays for every part
+             ttasknode* t = order(f, 'j');
+             t->param1 = 1 | 1 << 8;  // chassis 1, engine 1
+             t->param2 = 1 | 1 << 8;  // control 1, weapon 1
+             return with_bystander(w, {f});
+         },
+         [](const std::vector<pjednotka>& u) {
+             // One engine and one control defined for this order only.
+             const int32_t engines = def_engines_max, controls = def_controls_max;
+             def_engines_max = std::max(engines, 1);
+             def_controls_max = std::max(controls, 1);
+             run_instant_task(u[0]);
+             def_engines_max = engines;
+             def_controls_max = controls;
+         }},
         {"LeaveBuilding", "", {1, 2},
          [](TestWorld& w) {
              pjednotka b = w.building(20, 20, 0, 1, b_barracks);
