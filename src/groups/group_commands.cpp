@@ -14,6 +14,7 @@
 #include "groups/group_withdraw.hpp"
 #include "path/path_search.hpp"
 #include "sim/group_command_hooks.hpp"
+#include "sim/work_effects.hpp"
 #include "base/save_stream.hpp"
 #include "zuve/event_table.hpp"
 #include "zuve/script_threads.hpp"
@@ -159,6 +160,7 @@ void install_group_command_hooks() {
     group_command_hooks.step_all = &mc_step_all;
     group_command_hooks.repair_unit_done = &mc_repair_unit_done;
     group_command_hooks.skirmish_vehicle_built = &mc_skirmish_vehicle_built;
+    mc_repair_check_unit_hook = &mc_repair_check_unit;  // a member's repair saved a vehicle from red
     zuve_group_command_exists = &mc_exists;
 }
 

@@ -397,6 +397,25 @@ const std::vector<Row>& rows() {
              return std::vector<pjednotka>{w.vehicle(21, 20, 0, 2), w.person(20, 20, 1, class_mechanic)};
          },
          [](const std::vector<pjednotka>& u) { capture_unit(u[1], u[0]); }},
+        {"McRepairCapturedVehicle", "boarded by a member", {2},
+         [](TestWorld& w) {
+             pjednotka v = w.vehicle(21, 20, 0, 2);
+             pjednotka m = w.person(20, 20, 1, class_mechanic);
+             take_into(mc_kind_repair, m, false);
+             return std::vector<pjednotka>{v, m};
+         },
+         [](const std::vector<pjednotka>& u) { capture_unit(u[1], u[0]); }},
+        {"McRepairSavedVehicle", "repaired by a member", {2},
+         [](TestWorld& w) {
+             pjednotka v = w.vehicle(20, 20, 0, 1);
+             v->hp = 240;
+             v->dying = 1;
+             pjednotka m = w.person(21, 20, 1, class_mechanic);
+             m->work_value = 100000;
+             take_into(mc_kind_repair, m, false);
+             return std::vector<pjednotka>{v, m};
+         },
+         [](const std::vector<pjednotka>& u) { repair_vehicle(u[1], u[0]); }},
         {"SibDepositContaminated", "", {1},
          [](TestWorld& w) {
              pjednotka p = w.person(20, 20, 1, class_scientistic);
