@@ -380,7 +380,7 @@ void load_animground(int32_t slot, std::string_view name, int32_t x, int32_t y) 
     const std::string extension(name.substr(dot + 1));
     const std::string prefix(name.substr(0, dot >= 4 ? dot - 4 : 0));
     for (int32_t n = 0; n < animground_max_frames; ++n) {
-        char digits[8];
+        char digits[12];  // room for any int
         std::snprintf(digits, sizeof digits, "%04d", static_cast<int>(n));
         const std::string frame = prefix + digits + "." + extension;
         if (!data_file_exists(frame)) break;

@@ -205,7 +205,7 @@ int run(int argc, char** argv) {
             for (int32_t x = 0; x < tools::demo_ripple_width; ++x)
                 pixels[size_t(y) * tools::demo_ripple_width + size_t(x)] =
                     uint8_t(ripple_base + ((x + 2 * y + 2 * n) % 8) * 6 + grain(x, y, n) % 4);
-        char digits[8];
+        char digits[12];  // room for any int
         std::snprintf(digits, sizeof digits, "%04d", static_cast<int>(n));
         const std::string name = frame_name.substr(0, frame_name.size() - 8) + digits + ".bmp";
         platform::write_file_atomic(out / name, bmp8(tools::demo_ripple_width, tools::demo_ripple_height, pixels));
