@@ -4,7 +4,11 @@
 #include <utility>
 
 #include "gfx/colour_packing.hpp"
+#include "base/data_files.hpp"
 #include "gfx/downscale.hpp"
+#include "gfx/image_files.hpp"
+#include "gfx/ui_definitions.hpp"
+#include "world/faces/portrait.hpp"
 #include "sim/unit_actions.hpp"
 #include "world/unit_record.hpp"
 
@@ -21,6 +25,80 @@ void free_unit_image_of(int32_t id) {
 }
 
 }  // namespace
+
+tunitfacehooks unit_face_hooks;
+
+std::string interface_side_folder(int32_t style) {
+    static const char* const folders[] = {"Alien\\", "Amer\\", "Rus\\", "Arab\\"};
+    return folders[interface_side(style)];
+}
+
+namespace {
+
+std::string two_digits(int32_t n) { return n >= 0 && n < 10 ? "0" + std::to_string(n) : std::to_string(n); }
+
+}  // namespace
+
+void load_face_file(tunitimage& image, const std::string& name) {
+    std::optional<std::string> file = load_data_buffer(name);
+    if (!file) file = load_data_buffer("Interface\\MissingFace.TGA");
+    if (!file) return;
+    ttga_info info;
+    if (!read_tga_info(*file, info) || info.width <= 0 || info.height <= 0) return;
+    std::vector<uint16_t> pixels(static_cast<size_t>(info.width) * static_cast<size_t>(info.height));
+    if (!tga_to_color16(*file, pixels.data(), 2 * info.width, nullptr)) return;
+    set_unit_image(image, pixels.data(), info.width, info.height);
+}
+
+std::string vehicle_face_file(int32_t nation, int32_t chassis, int32_t engine, int32_t control, int32_t weapon,
+                              int32_t style) {
+    static const char* const prefixes[] = {"vehimg-n-", "vehimg-u-", "vehimg-a-", "vehimg-r-"};
+    const std::string prefix = nation >= 0 && nation <= 3 ? prefixes[nation] : "";
+    return "interface\\" + interface_side_folder(style) + "Faces\\" + prefix + two_digits(chassis) + "-" +
+           two_digits(engine) + "-" + two_digits(control) + "-" + two_digits(weapon) + ".TGA";
+}
+
+std::string building_face_file(int32_t nation, int32_t category, int32_t style) {
+    if (category == 0 || category == 37 || !unit_face_hooks.category_name) return {};
+    std::string name;
+    if (!unit_face_hooks.category_name(category, name)) return {};
+    return "Interface\\" + interface_side_folder(style) + "Faces\\" + std::to_string(nation) + name + ".tga";
+}
+
+void make_unit_image(int32_t id) {
+    if (id < 1 || id > 2000) return;
+    const pjednotka u = unit_by_id(id);
+    if (!u) return;
+    tunitimage& image = unit_faces()[static_cast<size_t>(id)];
+    if (image.pixels) return;
+    switch (u->kind) {
+        case kind_person: {
+            std::vector<uint16_t> pixels(static_cast<size_t>(portrait_width * portrait_height));
+            tlayer layer;
+            layer.width = portrait_width;
+            layer.height = portrait_height;
+            layer.pitch = 2 * portrait_width;
+            layer.pixels = pixels.data();
+            layer.clip = {0, 0, portrait_width, portrait_height};
+            layer.is_565 = display_565;
+            if (u->portrait) u->portrait->DrawPortrait(&layer);
+            set_unit_image(image, pixels.data(), portrait_width, portrait_height);
+            break;
+        }
+        case kind_vehicle:
+            load_face_file(image, vehicle_face_file(u->nation, u->chassis, u->engine, u->control, u->weapon,
+                                                    interface_style));
+            break;
+        case kind_building: {
+            if (!unit_face_hooks.building_category) return;
+            const std::string name =
+                building_face_file(u->nation, unit_face_hooks.building_category(id), interface_style);
+            if (!name.empty()) load_face_file(image, name);
+            break;
+        }
+        default: break;
+    }
+}
 
 std::vector<tunitimage>& unit_faces() {
     static std::vector<tunitimage> faces(unit_face_ids + 1);

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "gfx/layer.hpp"
@@ -24,6 +25,30 @@ struct tunitimage {
 
 // JednotkyFaces: the face image of every unit id 1..2000 (element 0 unused).
 std::vector<tunitimage>& unit_faces();
+
+// The interface category of a building and the category's name, from the command icons of the
+// in-game screen, which installs them (nil: buildings get no face).
+struct tunitfacehooks {
+    int32_t (*building_category)(int32_t unit_id) = nullptr;
+    // False for a category the table lacks.
+    bool (*category_name)(int32_t category, std::string& name) = nullptr;
+};
+extern tunitfacehooks unit_face_hooks;
+
+// The interface folder of a style: "Alien\", "Amer\", "Rus\" or "Arab\".
+std::string interface_side_folder(int32_t style);
+// The face picture of a vehicle and of a building under the style; empty when there is none.
+std::string vehicle_face_file(int32_t nation, int32_t chassis, int32_t engine, int32_t control, int32_t weapon,
+                              int32_t style);
+std::string building_face_file(int32_t nation, int32_t category, int32_t style);
+
+// Loads a TGA face picture into the record: the file, else "Interface\\MissingFace.TGA", else
+// nothing (the record stays empty).
+void load_face_file(tunitimage& image, const std::string& name);
+// Builds the face image of unit id when its element is empty: a person's finished portrait
+// (80 x 100), a vehicle's or a building's picture file, "Interface\MissingFace.TGA" when that is
+// absent, nothing when that is absent too.
+void make_unit_image(int32_t id);
 
 // Releases every picture of the record and clears it.
 void free_unit_image(tunitimage& image);

@@ -1,10 +1,14 @@
 // Unit face images: the scaled-copy cache and the grid layout of the face panels.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "gfx/colour_packing.hpp"
 #include "render/unit_faces.hpp"
+#include "support/temp_dir.hpp"
+#include "support/tga_fixtures.hpp"
 
 namespace vnta {
 namespace {
@@ -74,6 +78,42 @@ TEST(UnitFaces, MoveTakesTheRecordToTheNewId) {
     move_unit_image(1999, 2001);  // outside the table: nothing happens
     EXPECT_EQ(unit_faces()[1999].width, 4);
     free_unit_image(unit_faces()[1999]);
+}
+
+TEST(UnitFaces, FaceFileNames) {
+    EXPECT_EQ(vehicle_face_file(2, 1, 12, 3, 45, 1), "interface\\Amer\\Faces\\vehimg-a-01-12-03-45.TGA");
+    EXPECT_EQ(vehicle_face_file(0, 1, 1, 1, 1, 0), "interface\\Alien\\Faces\\vehimg-n-01-01-01-01.TGA");
+    EXPECT_EQ(vehicle_face_file(5, 10, 2, 3, 4, 9), "interface\\Arab\\Faces\\10-02-03-04.TGA");
+    unit_face_hooks.category_name = [](int32_t c, std::string& name) {
+        if (c != 5) return false;
+        name = "Depot";
+        return true;
+    };
+    EXPECT_EQ(building_face_file(1, 5, 5), "Interface\\Rus\\Faces\\1Depot.tga");
+    EXPECT_EQ(building_face_file(1, 0, 5), "");
+    EXPECT_EQ(building_face_file(1, 37, 5), "");
+    EXPECT_EQ(building_face_file(1, 6, 5), "");
+    unit_face_hooks = {};
+}
+
+TEST(UnitFaces, MissingPicturesFallBackToTheMissingFace) {
+    test::TempDir dir(true);
+    display_565 = true;
+    tunitimage image;
+    load_face_file(image, "interface\\Amer\\Faces\\vehimg-a-01-12-03-45.TGA");
+    EXPECT_EQ(image.width, 0);
+    tlayer none;
+    get_unit_image_scaled(image, 10, 10, none);
+    EXPECT_EQ(none.width, 0);
+
+    std::filesystem::create_directories(dir.path() / "Interface");
+    const std::vector<uint32_t> red(6 * 4, 0xFFFF0000u);
+    std::ofstream(dir.path() / "Interface" / "MissingFace.TGA", std::ios::binary) << test::tga_true_colour(6, 4, red, 32);
+    load_face_file(image, "interface\\Amer\\Faces\\vehimg-a-01-12-03-45.TGA");
+    EXPECT_EQ(image.width, 6);
+    EXPECT_EQ(image.height, 4);
+    ASSERT_TRUE(image.pixels32);
+    free_unit_image(image);
 }
 
 TEST(UnitFaces, GridFitsTheLargestImages) {
