@@ -12,6 +12,7 @@
 #include "world/faces/gallery.hpp"
 #include "world/faces/portrait.hpp"
 #include "world/unit_constants.hpp"
+#include "world/unit_record.hpp"
 #include "world/face_fixture.hpp"
 
 namespace vnta {
@@ -174,6 +175,41 @@ TEST_F(GalleryTest, GalleryPortraitsAndMissingEntries) {
     EXPECT_EQ(p->colours[xicht_clothing][4].colour, 0x00FF00);
     // Every use takes a copy.
     EXPECT_NE(find_gallery("mem")->GetCopy(1).get(), find_gallery("mem")->GetCopy(1).get());
+}
+
+TEST_F(GalleryTest, PersonTakesTheGalleryFaceAndItsVoice) {
+    auto g = std::make_unique<TXichtGallery>("", "mem");
+    auto a = std::make_unique<TXichtPortret>();
+    tsoubor f;
+    soubor_open_text(f, portret_a);
+    a->Read(f, true);
+    g->Add(std::move(a));
+    register_gallery("mem", std::move(g));
+
+    tclovek person;
+    person.kind = kind_person;
+    person.sex = 1;
+    person.class_ = 1;
+    person.gallery_mode = 1;
+    person.gallery = "mem";
+    person.face = 1;
+    init_person_portrait(&person, nullptr);
+    ASSERT_TRUE(person.portrait);
+    EXPECT_EQ(person.portrait->name, "first");
+    EXPECT_EQ(person.voice, 7);
+    EXPECT_FALSE(person.color_code.empty());
+    delete person.portrait;
+    person.portrait = nullptr;
+
+    // A missing entry, or a name that is no plain name, leaves the person without a portrait.
+    for (const char* name : {"mem", "..\\mem"}) {
+        person.gallery = name;
+        person.face = std::string(name) == "mem" ? 2 : 1;
+        person.voice = 0;
+        init_person_portrait(&person, nullptr);
+        EXPECT_FALSE(person.portrait) << name;
+        EXPECT_EQ(person.voice, 0) << name;
+    }
 }
 
 TEST_F(GalleryTest, ReaderFaults) {
