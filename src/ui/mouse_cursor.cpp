@@ -4,6 +4,7 @@
 #include <mutex>
 #include <string>
 
+#include "base/log_channels.hpp"
 #include "base/thread_error_slots.hpp"
 #include "platform/clock.hpp"
 #include "ui/display.hpp"
@@ -70,9 +71,14 @@ void load_cursor_pictures() {
     for (int k = 0; k < 3; ++k) {
         if (cursor_pictures[k]) cursor_cache.Release(cursor_pictures[k]);
         cursor_pictures[k] = cursor_cache.Get(cursor_files[k], -1);
-        if (cursor_pictures[k]) {
-            cursor_pictures[k]->system_memory = true;
+        if (!cursor_pictures[k]) continue;
+        cursor_pictures[k]->system_memory = true;
+        try {
             cursor_pictures[k]->Activate();
+        } catch (const std::exception& error) {
+            // A missing or damaged picture leaves that cursor invisible rather than ending the game.
+            log_write(2, std::string("Cursor picture not loaded: ") + error.what());
+            cursor_cache.Release(cursor_pictures[k]);
         }
     }
 }
