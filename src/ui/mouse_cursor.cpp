@@ -19,7 +19,7 @@ TSurf* cursor_work_buffer = nullptr;
 tcursor_point cursor_positions[2];
 std::atomic<bool> cursor_hidden{false};
 std::atomic<bool> mouse_thread_stop{false};
-bool busy_cursor = false, dead_cursor = false;
+std::atomic<bool> busy_cursor{false}, dead_cursor{false};
 std::atomic<bool> titles_running{false};
 std::atomic<bool> cursor_freeze_key_down{false};
 std::function<const tlayer*()> cursor_layer_hook;

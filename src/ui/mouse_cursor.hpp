@@ -32,7 +32,7 @@ extern TSurf* cursor_work_buffer;            // "MysBuf", 128 x 128
 extern tcursor_point cursor_positions[2];    // top-left of the cursor last drawn, per parity
 extern std::atomic<bool> cursor_hidden;      // a video plays: the cursor surface is kept black
 extern std::atomic<bool> mouse_thread_stop;
-extern bool busy_cursor, dead_cursor;
+extern std::atomic<bool> busy_cursor, dead_cursor;  // the hourglass, resp. the dead picture, is shown
 extern std::atomic<bool> titles_running;
 // Whether the freeze key is held; the window procedure keeps it (the thread may not ask the window).
 extern std::atomic<bool> cursor_freeze_key_down;

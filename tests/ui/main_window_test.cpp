@@ -22,6 +22,7 @@
 #include "ui/mouse_cursor.hpp"
 #include "ui/screen_modes.hpp"
 #include "ui/shutdown_watchdog.hpp"
+#include "ui/startup.hpp"
 #include "ui/window_messages.hpp"
 
 namespace vnta {
@@ -217,6 +218,20 @@ TEST_F(MainWindowTest, ExceptionsGoToTheWindowProcedureSlotExceptSocketErrors) {
     press('A');
     EXPECT_EQ(thread_error_texts.first_error().value_or(""), "WndProc: broken");
     thrower->Destroy();
+}
+
+TEST_F(MainWindowTest, RequestProgramExitStartsTheWatchdogAndEndsTheLoop) {
+    std::vector<std::string> stopped;
+    main_window_hooks.stop_master_server_thread = [&] { stopped.push_back(closing_thread_name()); };
+    main_window_hooks.stop_irc_thread = [&] { stopped.push_back(closing_thread_name()); };
+    request_program_exit();
+    EXPECT_TRUE(shutdown_watchdog != nullptr);
+    const std::vector<uint32_t> seen = pump();
+    EXPECT_FALSE(mouse_thread_running());
+    EXPECT_EQ(stopped, (std::vector<std::string>{"MSThread", "IRCThread"}));
+    EXPECT_NE(std::find(seen.begin(), seen.end(), WM_QUIT), seen.end());
+    stop_shutdown_watchdog();
+    EXPECT_TRUE(shutdown_watchdog == nullptr);
 }
 
 }  // namespace
