@@ -1,6 +1,7 @@
 // The multiplayer map description: the parser and its settings page, the format errors and the
 // host's map name as a checked data path.
 #include "net/map_description.hpp"
+#include "net/side_setup.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "base/language_texts.hpp"
 #include "platform/files.hpp"
 #include "platform/text_encoding.hpp"
+#include "support/demo_data.hpp"
 
 namespace vnta {
 namespace {
@@ -213,21 +215,22 @@ TEST_F(MapDescriptionTest, FormatErrors) {
     EXPECT_EQ(d.entries.at(0).items.size(), 128u);
 }
 
-// The demo maps' description sources, as vtwri turns them into UTF-16.
+// The demo maps' descriptions as the demo data holds them (vtwri's UTF-16 output, staged beside
+// build/gamedata).
 TEST_F(MapDescriptionTest, DemoMaps) {
-    const std::filesystem::path maps =
-        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data" / "Missions" / "_Multiplayer";
+    const std::filesystem::path maps = test::demo_data_folder().parent_path() / "data" / "stage" / "Data1" /
+                                       "Missions" / "_Multiplayer";
     auto load = [&](const char* file) {
-        const std::optional<std::string> text = platform::read_file(maps / file);
-        if (!text) {
-            ADD_FAILURE() << "missing " << file;
+        const std::optional<std::string> bytes = platform::read_file(maps / file);
+        if (!bytes) {
+            ADD_FAILURE() << "build the demo data first: " << file;
             return;
         }
         reset_map_description(d);
         sent.clear();
-        parse(*text);
+        parse_map_description(d, *bytes, file, layout, [this](int32_t i, int32_t v) { sent.emplace_back(i, v); });
     };
-    load("TwoRivers/MultiDescDuel.txt");
+    load("TwoRivers/MultiDescDuel.wri");
     EXPECT_EQ(d.game_name, u"Two Rivers");
     EXPECT_EQ(d.team_count, 2);
     EXPECT_EQ(d.position_count, 4);
@@ -235,12 +238,27 @@ TEST_F(MapDescriptionTest, DemoMaps) {
     EXPECT_TRUE(d.Positions[4].nations[2] && !d.Positions[4].nations[1]);
     EXPECT_EQ(d.entries.size(), 5u);
     EXPECT_EQ(sent.front(), (std::pair<int32_t, int32_t>{0, 1}));
-    load("OpenField/MultiDescSkirmish.txt");
+    // One player on each bank makes a valid set-up.
+    tmultidef def;
+    def.seed = 7;
+    def.player_count = 2;
+    def.players[0].name = "A";
+    def.players[1].name = "B";
+    def.players[0].team = 1;
+    def.players[1].team = 2;
+    def.players[0].ready = def.players[1].ready = 1;
+    def.map_team[1] = 1;
+    def.map_team[2] = 2;
+    const tsidesetup sides = build_sides(def, d, {}, 0);
+    EXPECT_TRUE(sides.ok) << platform::utf16_to_utf8(sides.error);
+    EXPECT_EQ(def.SideCount[1][0], 1);
+    EXPECT_EQ(def.SideCount[2][0], 1);
+    load("OpenField/MultiDescSkirmish.wri");
     EXPECT_EQ(d.team_count, 0);
     EXPECT_EQ(d.position_count, 8);
     EXPECT_TRUE(d.random_nations && d.can_spectate);
     EXPECT_EQ(d.highest_index, 28);
-    load("LeagueHill/CB_MultiDescLeague.txt");
+    load("LeagueHill/CB_MultiDescLeague.wri");
     EXPECT_EQ(d.game_name, u"League Hill");
     EXPECT_EQ(d.position_count, 2);
 }
