@@ -71,9 +71,10 @@ protected:
         ground_water_hooks = {};
     }
     void TearDown() override {
+        // The hooks a test installs may hold its locals: they go before the terrain is freed.
+        ground_water_hooks = {};
         free_all_animgrounds();
         free_ground_image();
-        ground_water_hooks = {};
         map_definitions = tmap_definitions{};
         display_565 = true;
         view = tview{};
