@@ -92,7 +92,9 @@ TEST(StartPersonMove, ActionTable) {
         EXPECT_EQ(p->anim_state, c.stream4_draws ? expected_states.back() : 9);
         EXPECT_EQ(random_seeds[4], c.stream4_draws ? after_expected : 12345u);
         for (int s = 1; s <= random_stream_count; ++s) {
-            if (s != 4) EXPECT_EQ(random_seeds[static_cast<size_t>(s)], others[static_cast<size_t>(s)]) << s;
+            if (s != 4) {
+                EXPECT_EQ(random_seeds[static_cast<size_t>(s)], others[static_cast<size_t>(s)]) << s;
+            }
         }
         int32_t fx = 0, fy = 0, tx = 0, ty = 0;
         hex_screen_xy(p->from_x, p->from_y, fx, fy);
