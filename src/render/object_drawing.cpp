@@ -6,7 +6,9 @@
 
 #include "gfx/change_list.hpp"
 #include "platform/error.hpp"
+#include "render/draw_people.hpp"
 #include "render/objects_misc.hpp"
+#include "sim/object_moves.hpp"
 #include "world/battle_flags.hpp"
 #include "world/def_buildings.hpp"
 #include "world/game_globals.hpp"
@@ -266,6 +268,10 @@ void free_object_pictures(TRegPic*& picture, TRegPic*& old_picture) {
 }
 
 void install_object_drawing_hooks() {
+    // The tick starts the people's moves (sim/object_moves.hpp); the drawing starts only those
+    // whose action began after it.
+    object_draw_hooks.start_person_move = &start_person_move;
+    object_draw_hooks.stepped_progress = &person_stepped_progress;
     ground_spot_hooks.frame_count = [](int32_t kind) {
         const TPicSet* set = crater_set(kind);
         return set ? set->Count() : 0;
@@ -289,6 +295,10 @@ void install_object_drawing_hooks() {
     };
 }
 
-void clear_object_drawing_hooks() { ground_spot_hooks = {}; }
+void clear_object_drawing_hooks() {
+    ground_spot_hooks = {};
+    object_draw_hooks.start_person_move = nullptr;
+    object_draw_hooks.stepped_progress = nullptr;
+}
 
 }  // namespace vnta

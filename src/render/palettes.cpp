@@ -10,6 +10,7 @@
 #include "gfx/palette_register.hpp"
 #include "render/graphics_sets.hpp"
 #include "render/object_drawing.hpp"
+#include "render/unit_faces.hpp"
 #include "save/game_start.hpp"
 #include "save/mission_loader.hpp"
 #include "sim/building_occupants.hpp"
@@ -676,6 +677,7 @@ void install_palette_hooks() {
     unregister_palette_hook = unregister_palette;
     grow_building_pictures(def_building_slots, true);
     install_object_drawing_hooks();
+    install_unit_face_hooks();
 }
 
 void clear_palette_hooks() {
@@ -688,6 +690,7 @@ void clear_palette_hooks() {
     corpse_hooks = {};
     battle_flag_hooks = {};
     clear_object_drawing_hooks();
+    clear_unit_face_hooks();
     mission_loader_hooks.load_color_profiles = nullptr;
     mission_loader_hooks.rebuild_object_palettes = nullptr;
     mission_loader_hooks.rebuild_grass_palettes = nullptr;

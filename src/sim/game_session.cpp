@@ -18,6 +18,7 @@
 #include "sim/side_options.hpp"
 #include "world/sim_globals.hpp"
 #include "sim/sync_check.hpp"
+#include "sim/object_moves.hpp"
 #include "sim/tick_steps.hpp"
 #include "sim/unit_info_texts.hpp"
 #include "sim/unit_removal.hpp"
@@ -43,7 +44,8 @@ std::function<int64_t()> session_clock_ms = [] { return static_cast<int64_t>(pla
 tticksteps default_tick_steps() {
     return tticksteps{&script_tick,          &step_group_commands,  &check_mission_end, &end_mission,
                       &execute_queued_game_strings, &regrow_grass, &StepAllUnits,      &update_charges,
-                      &process_pending_hits, &update_health,        &age_corpses,       &decay_side_contacts,
+                      &process_pending_hits, &update_health,        &age_corpses,       &start_object_moves,
+                      &decay_side_contacts,
                       &expire_sight_sources, &process_dead_units,   &sync_step,         &check_out_of_sync};
 }
 tticksteps tick_steps = default_tick_steps();
@@ -227,6 +229,7 @@ void GameTick() {
         tick_steps.update_health();
         carry_out_deferred_destroys();
         tick_steps.age_corpses();
+        tick_steps.start_object_moves();
         call(presentation_hooks.view_tick_step);
         carry_out_deferred_destroys();
         tick_steps.decay_side_contacts();

@@ -78,6 +78,9 @@ struct tticksteps {
     void (*process_pending_hits)();
     void (*update_health)();
     void (*age_corpses)();
+    // The starts of the moves of people whose action began this tick (sim/object_moves.hpp), in
+    // every program, right before the map view's own tick step.
+    void (*start_object_moves)();
     void (*decay_side_contacts)();
     void (*expire_sight_sources)();
     void (*process_dead_units)();

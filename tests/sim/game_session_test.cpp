@@ -51,6 +51,7 @@ public:
             [] { note("hits"); },
             [] { note("health"); },
             [] { note("corpses"); },
+            [] { note("moves"); },
             [] { note("contacts"); },
             [] { note("sight"); },
             [] { note("dead"); },
@@ -98,13 +99,13 @@ TEST(GameTick, StepsRunInOrder) {
     game_tick = 4;  // the counter becomes 5: grass grows back
     GameTick();
     EXPECT_EQ(spy.take(), (Calls{"script", "mc", "end_check", "drain", "grass", "wind", "input", "units", "charges", "hits",
-                                 "health", "corpses", "effects", "contacts", "sight", "env_sound", "dead", "sync",
+                                 "health", "corpses", "moves", "effects", "contacts", "sight", "env_sound", "dead", "sync",
                                  "out_of_sync"}));
     EXPECT_EQ(game_tick, 5);
     fake_clock += 20;  // under 50 ms since the input step: none this tick, no grass either
     GameTick();
     EXPECT_EQ(spy.take(), (Calls{"script", "mc", "end_check", "drain", "wind", "units", "charges", "hits", "health",
-                                 "corpses", "effects", "contacts", "sight", "env_sound", "dead", "sync", "out_of_sync"}));
+                                 "corpses", "moves", "effects", "contacts", "sight", "env_sound", "dead", "sync", "out_of_sync"}));
 }
 
 TEST(GameTick, PausedTickStillRunsScriptsOrdersAndChecks) {

@@ -401,7 +401,7 @@ TEST_F(PortraitChoice, OneDrawPerChoice) {
     const uint32_t s13 = random_seeds[13], s21 = random_seeds[21];
     set_random_stream_seed(13, 4242);
     set_random_stream_seed(21, 4242);
-    ASSERT_TRUE(random_face(1, 3, 1, 0xFF));
+    ASSERT_TRUE(random_face(1, 0, 3, 1, 0xFF, false, 0));
     EXPECT_EQ(random_seeds[13], s13);
     EXPECT_EQ(random_seeds[21], s21);
 }

@@ -6,9 +6,11 @@
 
 #include "base/log_channels.hpp"
 #include "base/random_streams.hpp"
+#include "gfx/ui_definitions.hpp"
 #include "platform/text_encoding.hpp"
 #include "world/def_people.hpp"
 #include "world/def_sides.hpp"
+#include "world/faces/gallery.hpp"
 #include "world/unit_constants.hpp"
 
 namespace vnta {
@@ -252,7 +254,8 @@ std::string xicht_face_type_name(int32_t sex, int32_t person_class) {
     return sex == 2 ? "female" : "male";
 }
 
-std::unique_ptr<TXichtPortret> random_face(int32_t sex, int32_t nation, int32_t person_class, int32_t side_colour) {
+std::unique_ptr<TXichtPortret> random_face(int32_t sex, int32_t /*face*/, int32_t nation, int32_t person_class,
+                                          int32_t side_colour, bool variant, int32_t style) {
     const std::string type_name = xicht_face_type_name(sex, person_class);
     if (!xicht_face_type_available(type_name)) return nullptr;
     TXichtTyp* type = xicht_face_type(type_name);
@@ -260,6 +263,7 @@ std::unique_ptr<TXichtPortret> random_face(int32_t sex, int32_t nation, int32_t 
     auto p = std::make_unique<TXichtPortret>(type);
     p->SetNation(nation);
     p->ChooseAll();
+    set_portrait_background(p.get(), variant, style, false);
     p->SetSideColor(side_colour);
     p->ChooseClothing(xicht_class_code(person_class));
     p->ChooseColoursWeighted();
@@ -268,6 +272,8 @@ std::unique_ptr<TXichtPortret> random_face(int32_t sex, int32_t nation, int32_t 
         p->SetHairColour(0, 85, 1);
         p->SetHairColour(side_colour, 85, 4);
     }
+    const int32_t t = class_type_of(person_class);
+    if (t == classtype_critter || t == classtype_tiger) set_animal_foreground(p.get(), person_class, style, false);
     return p;
 }
 
@@ -301,12 +307,24 @@ void init_person_portrait(pjednotka person, const tportretrecord* given) {
             portrait = std::make_unique<TXichtPortret>();
             portrait->ApplyRecord(*given);
             if (!portrait->type) return;
-        } else if (person->gallery_mode == 0) {
+        } else {
             const uint8_t side = person->side <= def_sides_last ? person->side : 0;
-            portrait = random_face(person->sex, person->nation, person->class_, def_sides.sides[side].color);
+            const int32_t colour = def_sides.sides[side].color;
+            // The background follows this program's interface style: it is the picture only and
+            // never reaches the person record, so the programs still agree. The plain background
+            // is taken (no variant).
+            constexpr bool variant = false;
+            if (person->gallery_mode == 0) {
+                portrait = random_face(person->sex, person->face, person->nation, person->class_, colour,
+                                       variant, interface_style);
+            } else {
+                portrait = gallery_portret(person->gallery, person->face, person->nation, person->class_, colour,
+                                           variant, interface_style);
+            }
         }
     } catch (const Exception& e) {
-        failed_types().insert(type_name);
+        // A faulty gallery file costs only that person's face; faulty face data is not read again.
+        if (given || person->gallery_mode == 0) failed_types().insert(type_name);
         log_write(log_channel_graphics, std::string("Face data: ") + e.what());
         return;
     }
@@ -317,6 +335,8 @@ void init_person_portrait(pjednotka person, const tportretrecord* given) {
     std::string key = portrait->head_key;
     if (key.size() > 1) key.erase(1, 1);
     person->color_code = key.substr(0, 8);
+    // A voice the portrait leaves at 0 is drawn by the person creation.
+    if (portrait->voice != 0) person->voice = portrait->voice;
     person->portrait = portrait.release();
 }
 

@@ -23,13 +23,16 @@ std::string xicht_class_code(int32_t person_class);
 std::string xicht_face_type_name(int32_t sex, int32_t person_class);
 
 // A new random portrait: face type by class type and sex, properties by nation, every component
-// weighted, the side colour, clothing by class code, the colours weighted with the side colour,
-// and for the noble class the hair "noble1" with black and side-coloured hair. Nil when the face
-// type is not available (no draw is made then).
-std::unique_ptr<TXichtPortret> random_face(int32_t sex, int32_t nation, int32_t person_class, int32_t side_colour);
+// weighted, the background of the interface style, the side colour, clothing by class code, the
+// colours weighted with the side colour, for the noble class the hair "noble1" with black and
+// side-coloured hair, and for animals the foreground. The face number is not used. Nil when the
+// face type is not available (no draw is made then).
+std::unique_ptr<TXichtPortret> random_face(int32_t sex, int32_t face, int32_t nation, int32_t person_class,
+                                          int32_t side_colour, bool variant, int32_t style);
 
 // The portrait step of the person creation: a given record becomes the portrait, a generated face
-// is chosen at random; the person takes the skin shade 50 and hair shade 35 into `colors` and the
+// is chosen at random, a gallery face is copied from the person's gallery entry (none when the
+// gallery or entry is missing); a voice the portrait names becomes the person's; the person takes the skin shade 50 and hair shade 35 into `colors` and the
 // head key (without its blank, at most 8 characters) into `color_code`. Without face data the
 // person keeps no portrait and nothing is drawn. Faulty face data is logged on channel 13 and
 // leaves the person without a portrait.

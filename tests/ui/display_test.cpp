@@ -1,0 +1,223 @@
+// The display on the memory window: when frames are presented, the frame-rate line, a lost
+// presentation, the cursor drawn into each frame and taken out again, and the mouse thread's
+// cursor pictures under a fake clock.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+
+#include "backends/headless/memory_window.hpp"
+#include "base/main_ini.hpp"
+#include "base/thread_error_slots.hpp"
+#include "gfx/colour_packing.hpp"
+#include "gfx/display_gamma.hpp"
+#include "gfx/dx_font.hpp"
+#include "gfx/surface.hpp"
+#include "platform/clock.hpp"
+#include "platform/program_profile.hpp"
+#include "ui/control.hpp"
+#include "ui/display.hpp"
+#include "ui/frame_timing.hpp"
+#include "ui/main_window.hpp"
+#include "ui/mouse_cursor.hpp"
+#include "ui/screen_modes.hpp"
+#include "ui/window_messages.hpp"
+#include "world/sim_globals.hpp"
+
+namespace vnta {
+namespace {
+
+std::atomic<int64_t> fake_ns{1'000'000'000};
+
+class DisplayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        set_program_profile(ProgramProfile::game);
+        platform::set_time_source([] { return fake_ns.load(); });
+        backends::install_headless_backend();
+        init_surfaces();
+        clear_messages();
+        thread_error_texts.clear();
+        screen_width = 640;
+        screen_height = 480;
+        windowed_mode = true;
+        create_desktop(640, 480);
+        ASSERT_EQ(init_display_surfaces(), 0);
+        create_cursor_surfaces();
+        reset_display_state();
+        tick_timer = TTickTimerSystem();
+        app_active = true;
+        display_ready = true;
+        game_steps = 0;
+        game_tick = 0;
+    }
+    void TearDown() override {
+        stop_mouse_thread();
+        free_cursor_surfaces();
+        shutdown_display(true);
+        main_window.reset();
+        message_window = nullptr;
+        free_desktop();
+        clear_messages();
+        thread_error_texts.clear();
+        close_surfaces();
+        app_active = false;
+        display_ready = false;
+        fps_counter_on = false;
+        busy_cursor = dead_cursor = false;
+        cursor_freeze_key_down = false;
+        platform::set_time_source(nullptr);
+        platform::set_window_backend(nullptr);
+    }
+    backends::MemoryWindow& window() { return dynamic_cast<backends::MemoryWindow&>(*main_window); }
+    static void advance_ms(int64_t ms) { fake_ns += ms * 1'000'000; }
+    void move_mouse(int32_t x, int32_t y) {
+        platform::InputEvent event;
+        event.kind = platform::InputEventKind::mouse_move;
+        event.x = x;
+        event.y = y;
+        window().push_event(event);
+        ASSERT_TRUE(window().next_event(event, 0));
+    }
+    uint16_t frame_pixel(int32_t x, int32_t y) { return window().last_frame()[size_t(y) * 640 + size_t(x)]; }
+    uint16_t back_pixel(int32_t x, int32_t y) { return main_window->back_surface().row(y)[x]; }
+};
+
+TEST_F(DisplayTest, FramesArePresentedOnlyWhileActiveAndReady) {
+    struct Case {
+        bool active, ready, presented;
+    };
+    for (const Case c : {Case{false, true, false}, Case{true, false, false}, Case{true, true, true}}) {
+        app_active = c.active;
+        display_ready = c.ready;
+        const uint32_t before = window().present_count();
+        advance_ms(5);
+        EXPECT_EQ(present_frame(), c.presented);
+        EXPECT_EQ(window().present_count() - before, c.presented ? 1u : 0u);
+        EXPECT_EQ(last_frame_tick, platform::tick_count());  // the mouse thread sees every call
+    }
+}
+
+TEST_F(DisplayTest, TheOpenedWindowSetsLetterSpacingAndTheFormat) {
+    EXPECT_EQ(letter_spacing, 0);  // 640 wide
+    EXPECT_TRUE(display_565);
+    EXPECT_TRUE(gamma_control);
+    EXPECT_TRUE(static_cast<bool>(gamma_ramp_hook));
+    EXPECT_EQ(back_surface, display_back_surface);
+    screen_width = 800;
+    screen_height = 600;
+    ASSERT_EQ(init_display_surfaces(), 0);  // a rebuild opens the window again
+    EXPECT_EQ(letter_spacing, 1);
+    EXPECT_EQ(window().back_surface().width, 800);
+}
+
+TEST_F(DisplayTest, FrameRateLineUnderTheFakeClock) {
+    for (int k = 0; k < 4; ++k) {
+        fake_ns += 16'666'667;
+        tick_timer.Update();
+    }
+    game_steps = 30;
+    game_tick = 12345;
+    EXPECT_EQ(fps_text(1000), "FPS: 0060 AFPS: 0060 TPS: 0000 SPS: 0030 tck: 12345");
+    multiplayer_status_hook = [] { return std::string(300, 'm'); };
+    EXPECT_EQ(fps_text(1000).size(), 255u);
+    multiplayer_status_hook = nullptr;
+
+    // The counters start again once more than 2 s have passed.
+    fps_counter_on = true;
+    advance_ms(1000);
+    draw_fps_text();
+    EXPECT_EQ(game_steps, 30);
+    advance_ms(1500);
+    draw_fps_text();
+    EXPECT_EQ(game_steps, 0);
+}
+
+TEST_F(DisplayTest, ALostPresentationPostsTheRebuildCommand) {
+    window().fail_next_present(platform::PresentResult::lost);
+    EXPECT_TRUE(present_frame());
+    tmsg msg;
+    ASSERT_TRUE(peek_message(msg, true));
+    EXPECT_EQ(msg.message, WM_COMMAND);
+    EXPECT_EQ(msg.wparam, command_rebuild_display);
+    // The rebuild opens the window again and the next frame is presented.
+    ASSERT_EQ(init_display_surfaces(), 0);
+    const uint32_t before = window().present_count();
+    EXPECT_TRUE(present_frame());
+    EXPECT_EQ(window().present_count(), before + 1);
+    EXPECT_FALSE(peek_message(msg, false));
+}
+
+TEST_F(DisplayTest, TheCursorIsDrawnAtTheHotSpotAndTakenOutAfterThePresent) {
+    const uint16_t ground = rgb_to_pixel16(0x0000FF);
+    const uint16_t arrow = rgb_to_pixel16(0xFFFFFF);
+    display_back_surface->FillRect(0, 0, 640, 480, 0x0000FF);
+    mouse_surface->FillRect(0, 0, cursor_size, cursor_size, 0);
+    mouse_surface->FillRect(0, 0, 4, 4, 0xFFFFFF);  // the picture's top-left corner; the rest is key
+    move_mouse(100, 120);
+    ASSERT_TRUE(present_frame());
+    EXPECT_EQ(frame_pixel(83, 103), arrow);   // mouse - (17, 17)
+    EXPECT_EQ(frame_pixel(86, 106), arrow);
+    EXPECT_EQ(frame_pixel(82, 103), ground);
+    EXPECT_EQ(frame_pixel(87, 107), ground);  // transparent part of the picture
+    EXPECT_EQ(back_pixel(83, 103), ground);   // the back surface is whole again
+
+    // While hidden (a video plays) the cursor surface is black, which is transparent.
+    hide_mouse_cursor();
+    ASSERT_TRUE(present_frame());
+    EXPECT_EQ(frame_pixel(83, 103), ground);
+    cursor_hidden = false;
+}
+
+TEST_F(DisplayTest, MouseThreadPicturesFollowTheTimeSinceTheLastFrame) {
+    // Distinct pictures so that "MouseSurf" shows which one was set.
+    TSurf pictures[3] = {TSurf("arrow"), TSurf("hourglass"), TSurf("dead")};
+    const int32_t colours[3] = {0xFF0000, 0x00FF00, 0xFFFF00};
+    TSurf* saved[3];
+    for (int k = 0; k < 3; ++k) {
+        saved[k] = cursor_pictures[k];
+        pictures[k].SetSize(cursor_size, cursor_size, true);
+        pictures[k].FillRect(0, 0, cursor_size, cursor_size, colours[k]);
+        cursor_pictures[k] = &pictures[k];
+    }
+    auto shown = [] {
+        mouse_surface->Lock();
+        const uint16_t pixel = mouse_surface->pixels[0];
+        mouse_surface->Unlock();
+        return pixel;
+    };
+    last_frame_tick = platform::tick_count();
+    EXPECT_FALSE(mouse_thread_step());
+    advance_ms(501);
+    EXPECT_TRUE(mouse_thread_step());
+    EXPECT_TRUE(busy_cursor);
+    EXPECT_EQ(shown(), rgb_to_pixel16(colours[1]));
+    EXPECT_FALSE(mouse_thread_step());  // drawn once
+    advance_ms(60000);
+    EXPECT_TRUE(mouse_thread_step());
+    EXPECT_TRUE(dead_cursor);
+    EXPECT_FALSE(busy_cursor);
+    EXPECT_EQ(shown(), rgb_to_pixel16(colours[2]));
+
+    // The freeze key held keeps the picture; the next frame brings the arrow back.
+    cursor_freeze_key_down = true;
+    last_frame_tick = platform::tick_count();
+    EXPECT_FALSE(mouse_thread_step());
+    EXPECT_TRUE(dead_cursor);
+    cursor_freeze_key_down = false;
+    EXPECT_TRUE(mouse_thread_step());
+    EXPECT_FALSE(dead_cursor);
+    EXPECT_EQ(shown(), rgb_to_pixel16(colours[0]));
+
+    // The thread runs the same steps and stops on request.
+    advance_ms(700);
+    start_mouse_thread();
+    for (int k = 0; k < 2000 && !busy_cursor; ++k) platform::sleep_ms(1);
+    stop_mouse_thread();
+    EXPECT_TRUE(busy_cursor);
+    EXPECT_FALSE(mouse_thread_running());
+    for (int k = 0; k < 3; ++k) cursor_pictures[k] = saved[k];
+}
+
+}  // namespace
+}  // namespace vnta
