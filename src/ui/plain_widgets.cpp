@@ -264,11 +264,15 @@ void TDXComboBox::Init() {
 
 void TDXComboBox::Done() {
     // The drop-down lives on the desktop; it goes with the combo box unless it went first.
-    if (DropForm && desktop &&
-        std::find(desktop->Children.begin(), desktop->Children.end(), DropForm) != desktop->Children.end()) {
+    if (DropForm) {
         DropForm->Owner = nullptr;
         if (DropForm->Visible) DropForm->Hide();
-        DropForm->Destroy();
+        // Destroy frees one control; the drop-down's tree is the combo box's own.
+        auto destroy_tree = [](auto& self, TDXControl* control) -> void {
+            while (!control->Children.empty()) self(self, control->Children.back());
+            control->Destroy();
+        };
+        destroy_tree(destroy_tree, DropForm);
     }
     DropForm = nullptr;
     List = nullptr;
@@ -299,6 +303,7 @@ void TDXComboBox::SetText(std::u16string_view text) {
 }
 
 void TDXComboBox::ListSelected(TDXControl*) {
+    if (!List || !DropForm) return;
     const int32_t index = List->ItemIndex;
     Text = index >= 0 && index < List->Items.Count() ? List->Items.GetString(index) : std::u16string();
     ItemIndex = index;
@@ -324,6 +329,13 @@ void TDXComboBox::Paint() {
     const int32_t count = List ? List->Items.Count() : 0;
     const bool only_own_text = count == 1 && List->Items.GetString(0) == Text;
     if (!ReadOnly && count > 0 && !only_own_text) draw_cell(*this, Width - 16, (Height - 16) / 2, 0, 16);
+}
+
+void TDXDropForm::Done() {
+    if (!Owner) return;
+    Owner->DropForm = nullptr;
+    Owner->List = nullptr;
+    Owner = nullptr;
 }
 
 bool TDXDropForm::HandleEvent(const tdxevent& event) {

@@ -131,6 +131,8 @@ public:
 
     void Paint() override {}
     bool HandleEvent(const tdxevent& event) override;
+    // A drop-down freed before its combo box leaves the combo box without one.
+    void Done() override;
 };
 
 class TDXLabel : public TDXControl {

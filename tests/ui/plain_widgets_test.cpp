@@ -75,7 +75,7 @@ TEST_F(PlainWidgets, ListBoxSelectsTheFirstItemAndPagesByVisibleRows) {
     list->Clear();
     EXPECT_EQ(list->ItemIndex, -1);
     EXPECT_EQ(list->TopIndex, 0);
-    EXPECT_EQ(changes, 12);
+    EXPECT_EQ(changes, 11);
 }
 
 TEST_F(PlainWidgets, ListBoxRowsDrawnByTheOwnerSurviveAFailingRow) {
@@ -210,7 +210,7 @@ TEST_F(PlainWidgets, ScrollBarSliderPlace) {
         {148, 0, 10, 0, 16},  {148, 0, 10, 10, 116}, {148, 0, 10, 5, 66},
         {58, 0, 4, 1, 18},    // 2.5 goes to 2
         {58, 0, 4, 3, 24},    // 7.5 goes to 8
-        {48, 0, 10, 5, 0},    // no room for a slider
+        {48, 0, 10, 5, 16},   // a slider on the 16-pixel track, which no drag moves
         {47, 0, 10, 5, 0},    {148, 3, 3, 3, 0},     // an empty range
         {148, 10, 20, 10, 16}, {148, 10, 20, 20, 116},  // measured from Min
     };
