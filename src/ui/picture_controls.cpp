@@ -288,8 +288,10 @@ void TDXAnimPanel::FrameTick() {
 
 void TDXAnimPanel::Paint() {
     if (Width == 0) return;
-    if (CurrentFrame >= 0 && CurrentFrame < frame_count() && Frames[static_cast<size_t>(CurrentFrame)])
-        Canvas->Draw(Frames[static_cast<size_t>(CurrentFrame)].get(), 0, 0, 0, 0, Width, Height);
+    if (CurrentFrame >= 0 && CurrentFrame < frame_count()) {
+        TSurf* frame = Frames[static_cast<size_t>(CurrentFrame)].get();
+        if (activate_picture(frame)) Canvas->Draw(frame, 0, 0, 0, 0, Width, Height);
+    }
     if (FramesPerSecond != 0 && Parent) Parent->Invalidate();
 }
 

@@ -300,6 +300,11 @@ TEST_F(PictureControls, AnimationFrameCountIsClampedTo256) {
     panel->LoadFrames();
     EXPECT_NE(panel->Frames[255], nullptr);
     EXPECT_EQ(panel->Frames[255]->image_file, "none0255.tga");
+    // Frames whose pictures are missing have no size and draw nothing.
+    panel->ActivateFrames();
+    EXPECT_EQ(panel->Width, 0);
+    panel->SetBounds(0, 0, 8, 8);
+    EXPECT_NO_THROW(render());
     panel->GoToLast();
     EXPECT_EQ(panel->CurrentFrame, 255);
     panel->FramesPerSecond = 25;
