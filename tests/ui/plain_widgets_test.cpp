@@ -499,3 +499,90 @@ TEST_F(PlainWidgets, CheckBoxAndColourPanel) {
 
 }  // namespace
 }  // namespace vnta::test
+
+namespace vnta::test {
+namespace {
+
+// Every plain widget in the states the tests above do not pin, one picture each.
+TEST_F(PlainWidgets, PinnedPicturesOfTheOtherStates) {
+    const struct {
+        const char* name;
+        std::function<TDXControl*(TDXControl* parent)> make;
+    } cases[] = {
+        {"list_box_unfocused",
+         [](TDXControl* parent) {
+             auto* list = TDXControl::Create<TDXListBox>(parent, 10, 10, 120, 60, u"List");
+             for (const char16_t* text : {u"Alpha", u"Beta", u"Gamma", u"Delta", u"Epsilon", u"Zeta"})
+                 list->Items.Add(text);
+             list->ItemIndex = 1;
+             list->ClampSelection();
+             return list;
+         }},
+        {"list_box_empty", [](TDXControl* parent) { return TDXControl::Create<TDXListBox>(parent, 10, 10, 120, 60, u"List"); }},
+        {"edit_box_unfocused",
+         [](TDXControl* parent) {
+             auto* edit = TDXControl::Create<TDXEdit>(parent, 10, 10, 120, 20, u"Edit");
+             edit->SetText(u"Name 1");
+             return edit;
+         }},
+        {"combo_box_with_arrow_focused",
+         [](TDXControl* parent) {
+             auto* combo = TDXControl::Create<TDXComboBox>(parent, 10, 10, 120, 20, u"Combo");
+             combo->List->Items.Add(u"Easy");
+             combo->List->Items.Add(u"Hard");
+             combo->SetText(u"Easy");
+             TDXControl::SetFocus(combo);
+             return combo;
+         }},
+        {"combo_box_read_only",
+         [](TDXControl* parent) {
+             auto* combo = TDXControl::Create<TDXComboBox>(parent, 10, 10, 120, 20, u"Combo");
+             combo->List->Items.Add(u"Easy");
+             combo->List->Items.Add(u"Hard");
+             combo->SetText(u"Hard");
+             combo->ReadOnly = true;
+             return combo;
+         }},
+        {"check_box_unchecked",
+         [](TDXControl* parent) {
+             auto* box = TDXControl::Create<TDXCheckBox>(parent, 10, 10, 120, 20, u"Check");
+             box->Caption = u"Music";
+             return box;
+         }},
+        {"label_wrapped",
+         [](TDXControl* parent) {
+             auto* label = TDXControl::Create<TDXLabel>(parent, 10, 10, 70, 10, u"Label");
+             label->Flags = 4;
+             label->SetCaption(u"two words and more");
+             return label;
+         }},
+        {"button_wrapped_centred",
+         [](TDXControl* parent) {
+             auto* button = TDXControl::Create<TDXGenericButton>(parent, 10, 10, 60, 20, u"Button");
+             button->Flags = 4;
+             button->SetCaption(u"|Long caption text");
+             return button;
+         }},
+        {"scroll_bar_no_slider",
+         [](TDXControl* parent) {
+             auto* bar = TDXControl::Create<TDXScrollBar>(parent, 10, 10, 16, 60, u"Bar");
+             bar->Vertical = true;
+             return bar;
+         }},
+        {"color_panel", [](TDXControl* parent) {
+             auto* panel = TDXControl::Create<TDXColorPanel>(parent, 10, 10, 30, 20, u"Panel");
+             panel->Colour = 0xC08040;
+             return panel;
+         }},
+    };
+    for (const auto& c : cases) {
+        TDXControl* widget = c.make(form_);
+        render();
+        EXPECT_TRUE(golden(c.name, *widget, VNTA_GOLDEN_DIR));
+        TDXControl::SetFocus(nullptr);
+        destroy_tree(widget);
+    }
+}
+
+}  // namespace
+}  // namespace vnta::test
