@@ -114,9 +114,8 @@ void interface_style_changed() {}
 
 void init_toolkit() {
     covered_forms.clear();
-    surface_registration_hook = [](TSurf& surface, void* owner, bool add) {
-        register_control_surface(static_cast<TDXControl*>(owner), &surface, add);
-    };
+    // The surfaces' registration with their owner controls is installed by the control tree
+    // itself (ui/control.cpp) as soon as it is linked.
     if (!toolkit_surface_cache) toolkit_surface_cache = std::make_unique<TSurfCache>();
 }
 

@@ -59,9 +59,10 @@ void interface_style_changed();
 // The surface cache the skinned pictures share; made by init_toolkit.
 extern std::unique_ptr<TSurfCache> toolkit_surface_cache;
 
-// The toolkit's start-up, once before any control exists: the list of covered forms emptied, the
-// surfaces' registration with their owner controls installed, the shared surface cache made.
-// (The registry of composed image groups comes with the interface templates.)
+// The toolkit's start-up, once before any control exists: the list of covered forms emptied and
+// the shared surface cache made. The surfaces' registration with their owner controls is in place
+// from the start (ui/control.cpp); the registry of composed image groups comes with the interface
+// templates.
 void init_toolkit();
 
 }  // namespace vnta
