@@ -462,6 +462,15 @@ TEST_F(PlainWidgets, LabelsSizeThemselvesAndRepaintEveryFrame) {
     render();
     EXPECT_EQ(count(0xFFFFFF, 30, 120, 60, 20), 0);
     EXPECT_GT(count(0xFFFFFF, 30, 140, 60, 10), 0);
+
+    // A label that holds the pointer lets it go once the pointer is outside.
+    hot_control = bottom;
+    move_to(35, 125);
+    pump();
+    EXPECT_EQ(hot_control, bottom);
+    move_to(300, 300);
+    pump();
+    EXPECT_EQ(hot_control, nullptr);
 }
 
 TEST_F(PlainWidgets, CheckBoxAndColourPanel) {
