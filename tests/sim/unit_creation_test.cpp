@@ -15,6 +15,7 @@
 #include "world/def_tuning.hpp"
 #include "world/hex_geometry.hpp"
 #include "support/test_world.hpp"
+#include "world/face_fixture.hpp"
 
 namespace vnta {
 namespace {
@@ -528,6 +529,45 @@ TEST_F(Creation, PersonOntoAVehicle) {
     EXPECT_EQ(r.vehicle, nullptr);
     EXPECT_EQ(driven->driver, first);
     EXPECT_EQ(unit_on_hex(30, 20), driven);
+}
+
+// The real portrait step: a given face seed makes the same portrait and head key every time, and
+// leaves stream 13 where it was; stream 21 goes on by the clothing's draw.
+TEST_F(Creation, AGivenFaceSeedMakesTheSamePortraitTwice) {
+    test::FaceFiles faces;
+    faces.install();
+    install_creation_hooks();
+    init_random_streams(99);
+    std::vector<pjednotka> people;
+    for (int32_t x : {20, 24}) {
+        thumancreate r = human(x, 20);
+        r.face_seed = 4242;
+        const uint32_t stream13 = random_seeds[13];
+        people.push_back(create_human(r));
+        ASSERT_TRUE(people.back());
+        EXPECT_EQ(random_seeds[13], stream13);
+    }
+    const TXichtPortret* a = people[0]->portrait;
+    const TXichtPortret* b = people[1]->portrait;
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->head_key, b->head_key);
+    EXPECT_EQ(a->slots, b->slots);
+    EXPECT_EQ(people[0]->color_code, people[1]->color_code);
+    EXPECT_EQ(people[0]->colors, people[1]->colors);
+    EXPECT_EQ(people[0]->face_seed, 4242);
+    // Another seed gives another choice of components.
+    thumancreate r = human(28, 20);
+    r.face_seed = 4243;
+    pjednotka c = create_human(r);
+    ASSERT_TRUE(c && c->portrait);
+    EXPECT_NE(c->portrait->slots, a->slots);
+    for (pjednotka u : {people[0], people[1], c}) {
+        unit_hooks.free_portrait(u->portrait);
+        u->portrait = nullptr;
+    }
+    unit_hooks.free_portrait = nullptr;
+    unit_hooks.copy_dead_portrait = nullptr;
+    unit_hooks.drop_artefact = nullptr;
 }
 
 TEST_F(Creation, PersonDrawsAggressivityFaceAndVoiceFromTheirStreams) {
