@@ -1,7 +1,7 @@
 // Faces are chosen by the simulation and drawn by the presentation: a headless run of the demo
 // mission with the presentation installed (pictures, palettes, portrait pictures, unit images made
-// of the real units) gives the same checksum on every tick as the run without it, and both differ
-// from a run without face data, so the face choice's draws do reach the checksum.
+// of the real units) gives the same checksum on every tick as the run without it, which chose the
+// same faces.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -88,13 +88,27 @@ TEST(FaceDeterminism, TheDemoMissionRunsAlikeWithAndWithoutThePresentation) {
     EXPECT_GT(other_images, depots) << "the vehicles' faces";
     EXPECT_GT(depots, 0) << "the depot's face";
 
-    // Without face data no face is chosen and stream 13 is not drawn for them.
+    // Demo1's people come from its map with their stored face seeds, and a world being read gives
+    // streams 13 and 21 back after each face: the run without face data has the same checksums.
+    // Its people have no portraits, where the server's run (no presentation) chose them all.
+    auto portraits_at_tick_40 = [&] {
+        int32_t n = 0;
+        run_headless(*demo, options, [&](int32_t tick, int32_t, const std::vector<std::string>&) {
+            if (tick != 40) return;
+            for (int32_t id = 1; id <= jednotky_max_id; ++id)
+                if (const pjednotka u = unit_by_id(id); u && u->portrait) ++n;
+        });
+        return n;
+    };
+    const int32_t server_portraits = portraits_at_tick_40();
+    EXPECT_GE(server_portraits, portraits);
     free_face_types();
     face_file_source.text = [](std::string_view) { return std::optional<std::string>(); };
     const auto faceless = record_headless(*demo, options);
+    EXPECT_EQ(portraits_at_tick_40(), 0);
     face_file_source = {};
     free_face_types();
-    EXPECT_NE(compare_headless_runs(without, faceless), "");
+    EXPECT_EQ(compare_headless_runs(without, faceless), "");
     free_data_files();
     platform::set_program_dir(previous);
 }
