@@ -66,6 +66,9 @@ protected:
         saved_view_ = view;
         saved_tick_ = game_tick;
         saved_fog_mode_ = fog_mode;
+        saved_side_fog_ = side_fog;
+        // One sight group for every side, whatever a game run before left.
+        side_fog.fill(0);
         view = tview{0, 0, 800, 600, 800, 600};
         game_tick = 1000;
         fog_mode = 0;
@@ -88,6 +91,7 @@ protected:
         view = saved_view_;
         game_tick = saved_tick_;
         fog_mode = saved_fog_mode_;
+        side_fog = saved_side_fog_;
         object_draw_hooks = {};
         set_object_draw_area(0, 0);
     }
@@ -119,6 +123,7 @@ protected:
     tview saved_view_;
     int32_t saved_tick_ = 0;
     uint8_t saved_fog_mode_ = 0;
+    std::array<int32_t, 9> saved_side_fog_{};
 };
 
 // Frees an object's picture pair when the test's object goes.
