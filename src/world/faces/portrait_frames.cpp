@@ -82,10 +82,23 @@ void make_frame(TXichtPortret& p, const trect& region, tportretframe& frame, con
     shrink_layer_rect(2, region, p.work.get(), frame.layer.get());
 }
 
+// Puts the saved slots back when the work is done, also when a layout raises on the way.
+class SlotsRestorer {
+public:
+    explicit SlotsRestorer(TXichtPortret& p) : p_(p) {}
+    SlotsRestorer(const SlotsRestorer&) = delete;
+    SlotsRestorer& operator=(const SlotsRestorer&) = delete;
+    ~SlotsRestorer() { p_.slots = p_.saved_slots; }
+
+private:
+    TXichtPortret& p_;
+};
+
 }  // namespace
 
 void TXichtPortret::ComputeRegions() {
     saved_slots = slots;
+    const SlotsRestorer restore(*this);
     tregion upper;
     for (int32_t i = 0; i <= 2; ++i) {
         for (int32_t j = 0; j <= 4; ++j) {
@@ -105,7 +118,6 @@ void TXichtPortret::ComputeRegions() {
     }
     round_to_even(lower);
     if (lower.top < 100) lower.top = 100;
-    slots = saved_slots;
     // A region nothing reached keeps its start values, which give no frame (see make_frame).
     upper_region = to_rect(upper);
     lower_region = to_rect(lower);
@@ -128,10 +140,10 @@ void TXichtPortret::ResetAnimations() {
 
 void TXichtPortret::PrepareAnimations() {
     saved_slots = slots;
+    const SlotsRestorer restore(*this);
     for (int32_t i = 0; i <= 4; ++i) GenerujSpodek(i);
     for (int32_t i = 0; i <= 2; ++i)
         for (int32_t j = 0; j <= 4; ++j) GenerujVrsek(i, j);
-    slots = saved_slots;
 }
 
 void TXichtPortret::GenerujSpodek(int32_t i) {
