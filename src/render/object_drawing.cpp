@@ -8,10 +8,13 @@
 #include "platform/error.hpp"
 #include "render/draw_people.hpp"
 #include "render/objects_misc.hpp"
+#include "sim/action_choice.hpp"
+#include "sim/hits.hpp"
 #include "sim/object_moves.hpp"
 #include "world/battle_flags.hpp"
 #include "world/def_buildings.hpp"
 #include "world/game_globals.hpp"
+#include "world/hex_geometry.hpp"
 #include "world/map_geometry.hpp"
 #include "world/screen_geometry.hpp"
 #include "world/sim_globals.hpp"
@@ -267,7 +270,20 @@ void free_object_pictures(TRegPic*& picture, TRegPic*& old_picture) {
     old_picture = nullptr;
 }
 
+void mark_picture_changed(TRegPic* picture) {
+    if (picture) picture->changed = true;
+}
+
+void mark_environment_element_changed(int32_t x, int32_t y) {
+    if (hex_outside_map(x, y)) return;
+    if (tenvironment_object* e = hex_rows[y][x].env_object) mark_picture_changed(e->picture);
+}
+
 void install_object_drawing_hooks() {
+    action_choice_hooks.redraw_building = [](pjednotka building) {
+        if (building) mark_picture_changed(building->picture);
+    };
+    hit_hooks.redraw_element = &mark_environment_element_changed;
     // The tick starts the people's moves (sim/object_moves.hpp); the drawing starts only those
     // whose action began after it.
     object_draw_hooks.start_person_move = &start_person_move;
@@ -299,6 +315,8 @@ void clear_object_drawing_hooks() {
     ground_spot_hooks = {};
     object_draw_hooks.start_person_move = nullptr;
     object_draw_hooks.stepped_progress = nullptr;
+    action_choice_hooks.redraw_building = nullptr;
+    hit_hooks.redraw_element = nullptr;
 }
 
 }  // namespace vnta

@@ -8,8 +8,11 @@
 #include "gfx/downscale.hpp"
 #include "gfx/image_files.hpp"
 #include "gfx/ui_definitions.hpp"
-#include "world/faces/portrait.hpp"
+#include "base/log_channels.hpp"
+#include "platform/error.hpp"
 #include "sim/unit_actions.hpp"
+#include "world/faces/face_choice.hpp"
+#include "world/faces/portrait.hpp"
 #include "world/unit_record.hpp"
 
 namespace vnta {
@@ -182,12 +185,24 @@ timagegrid fit_image_grid(int32_t count, int32_t area_width, int32_t area_height
     return best;
 }
 
+void compose_portrait_picture(TXichtPortret& portrait) {
+    try {
+        xicht_load_components(portrait);
+        portrait.GenerujPortret();
+    } catch (const Exception& e) {
+        log_write(log_channel_graphics, std::string("Face picture: ") + e.what());
+    }
+    xicht_unload_components(portrait);
+}
+
 void install_unit_face_hooks() {
+    portrait_picture_hook = compose_portrait_picture;
     unit_hooks.free_unit_image = free_unit_image_of;
     unit_action_hooks.move_unit_image = move_unit_image;
 }
 
 void clear_unit_face_hooks() {
+    portrait_picture_hook = nullptr;
     unit_hooks.free_unit_image = nullptr;
     unit_action_hooks.move_unit_image = nullptr;
 }

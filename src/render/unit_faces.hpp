@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gfx/layer.hpp"
+#include "world/faces/portrait.hpp"
 
 namespace vnta {
 
@@ -74,7 +75,11 @@ struct timagegrid {
 timagegrid fit_image_grid(int32_t count, int32_t area_width, int32_t area_height, int32_t image_width,
                           int32_t image_height, int32_t gap_x, int32_t gap_y);
 
-// Installs the release and move of unit images into the unit hooks.
+// Composes a new person's portrait picture (its components loaded for the while); faulty face
+// data is logged on channel 13 and leaves the portrait without a picture.
+void compose_portrait_picture(TXichtPortret& portrait);
+// Installs the release and move of unit images into the unit hooks, and the composition of new
+// portraits' pictures into the face choice.
 void install_unit_face_hooks();
 void clear_unit_face_hooks();
 

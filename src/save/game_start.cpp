@@ -24,6 +24,7 @@
 #include "zuve/engine_variables.hpp"
 #include "zuve/mission_variables.hpp"
 #include "zuve/unit_identifiers.hpp"
+#include "world/faces/face_data.hpp"
 #include "world/game_globals.hpp"
 #include "sim/game_session.hpp"
 #include "sim/game_strings.hpp"
@@ -155,6 +156,7 @@ void init_game() {
     load_game_options();
     loading_phase_hook(429, u"");
     load_game_definitions();
+    load_face_types();
     try {
         load_campaign_missions("Am");
         list_campaign_saves();

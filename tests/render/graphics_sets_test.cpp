@@ -231,7 +231,7 @@ TEST_F(GraphicsSets, AMissionLoadRebuildsProfilesObjectPalettesAndGrassInOrder) 
 }
 
 // The built demo data holds the shared sets the demo draws: cursors, crates, artefacts, flags,
-// craters, selection frames, text boxes and a grass kind with two variants.
+// craters, selection frames, text boxes, a grass kind with two variants and the trees' shadows.
 TEST_F(GraphicsSets, TheDemoDataHoldsTheSharedSetsItDraws) {
     const auto previous = platform::program_dir();
     platform::set_program_dir(test::demo_data_folder());
@@ -263,6 +263,15 @@ TEST_F(GraphicsSets, TheDemoDataHoldsTheSharedSetsItDraws) {
         EXPECT_NE(grass_palettes[1][1][k][4][4], nullptr);
     }
     ASSERT_NE(battle_flag_palette, nullptr);
+    // Both demo trees cast a shadow: a ".gms" companion with a frame for every frame of the tree.
+    for (const char* tree : {"enviroment\\trees-P1", "enviroment\\trees-B1"}) {
+        SCOPED_TRACE(tree);
+        tgraphicset t;
+        load_gmz_gms(tree, t, false);
+        ASSERT_TRUE(t.set && t.set->loaded);
+        ASSERT_TRUE(t.companion && t.companion->loaded);
+        EXPECT_EQ(t.companion->Count(), t.set->Count());
+    }
     free_game_graphics();
     free_data_files();
     platform::set_program_dir(previous);

@@ -19,6 +19,9 @@
 #include "render/objects_misc.hpp"
 #include "support/golden_image.hpp"
 #include "support/temp_dir.hpp"
+#include "support/test_world.hpp"
+#include "sim/action_choice.hpp"
+#include "sim/hits.hpp"
 #include "world/battle_flags.hpp"
 #include "world/def_environment.hpp"
 #include "world/game_globals.hpp"
@@ -63,6 +66,9 @@ protected:
         saved_view_ = view;
         saved_tick_ = game_tick;
         saved_fog_mode_ = fog_mode;
+        saved_side_fog_ = side_fog;
+        // One sight group for every side, whatever a game run before left.
+        side_fog.fill(0);
         view = tview{0, 0, 800, 600, 800, 600};
         game_tick = 1000;
         fog_mode = 0;
@@ -85,6 +91,7 @@ protected:
         view = saved_view_;
         game_tick = saved_tick_;
         fog_mode = saved_fog_mode_;
+        side_fog = saved_side_fog_;
         object_draw_hooks = {};
         set_object_draw_area(0, 0);
     }
@@ -116,6 +123,7 @@ protected:
     tview saved_view_;
     int32_t saved_tick_ = 0;
     uint8_t saved_fog_mode_ = 0;
+    std::array<int32_t, 9> saved_side_fog_{};
 };
 
 // Frees an object's picture pair when the test's object goes.
@@ -581,6 +589,53 @@ TEST_F(ObjectDrawing, GoldenScene) {
     battle_flag_count = 0;
     environment_sets[8] = {};
     rock = saved_rock;
+}
+
+// The core's redraw calls (a rebuilt or researching building, a scorched environment element)
+// mark the object's current picture changed; the next comparison is the usual one.
+TEST_F(ObjectDrawing, RedrawHooksMarkTheCurrentPicture) {
+    test::TestWorld world(20, 20);
+    install_object_drawing_hooks();
+    ASSERT_NE(action_choice_hooks.redraw_building, nullptr);
+    ASSERT_NE(hit_hooks.redraw_element, nullptr);
+    object_draw_hooks.draw_building = add_one_part;
+    tclovek b = unit_of(kind_building, 5, 5);
+    Owned own_b(b);
+    draw_building_object(&b, object_visible);
+    draw_building_object(&b, object_visible);
+    ASSERT_FALSE(b.picture->changed);
+    action_choice_hooks.redraw_building(&b);
+    EXPECT_TRUE(b.picture->changed);
+    draw_building_object(&b, object_visible);
+    EXPECT_FALSE(b.picture->changed) << "equal parts again";
+
+    tdefenviroment& def = def_enviroments.elements[7];
+    def.type = env_type_boulder;
+    def.anim_count = 1;
+    tenvironment_object rock;
+    Owned own_rock(rock);
+    rock.set = 7;
+    rock.variant = 1;
+    const int32_t row = map_geometry->first_hex_row + 3;
+    rock.x = map_geometry->hex_first_col[static_cast<size_t>(row)] + 2;
+    rock.y = row;
+    hex_rows[row][rock.x].env_object = &rock;
+    draw_environment_object(&rock, 0);
+    draw_environment_object(&rock, 0);
+    ASSERT_FALSE(rock.picture->changed);
+    hit_hooks.redraw_element(rock.x + 1, row);  // no element there
+    EXPECT_FALSE(rock.picture->changed);
+    hit_hooks.redraw_element(-3, 900);        // off the map
+    hit_hooks.redraw_element(rock.x, row);
+    EXPECT_TRUE(rock.picture->changed);
+    hex_rows[row][rock.x].env_object = nullptr;
+    // Nil units and pictures not yet made are left alone.
+    action_choice_hooks.redraw_building(nullptr);
+    tclovek fresh = unit_of(kind_building, 5, 5);
+    action_choice_hooks.redraw_building(&fresh);
+    clear_object_drawing_hooks();
+    EXPECT_EQ(action_choice_hooks.redraw_building, nullptr);
+    EXPECT_EQ(hit_hooks.redraw_element, nullptr);
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include "world/def_tuning.hpp"
 #include "world/hex_geometry.hpp"
 #include "support/test_world.hpp"
+#include "world/face_fixture.hpp"
+#include "world/faces/portrait.hpp"
 
 namespace vnta {
 namespace {
@@ -528,6 +530,66 @@ TEST_F(Creation, PersonOntoAVehicle) {
     EXPECT_EQ(r.vehicle, nullptr);
     EXPECT_EQ(driven->driver, first);
     EXPECT_EQ(unit_on_hex(30, 20), driven);
+}
+
+// The real portrait step: a given face seed makes the same portrait and head key every time (with
+// stream 21, which gives the clothing's last draw, where it was), and leaves stream 13 where it
+// was.
+TEST_F(Creation, AGivenFaceSeedMakesTheSamePortraitTwice) {
+    test::FaceFiles faces;
+    faces.install();
+    install_creation_hooks();
+    init_random_streams(99);
+    const uint32_t stream21 = random_seeds[21];
+    std::vector<pjednotka> people;
+    auto create = [&](int32_t x, int32_t seed) {
+        thumancreate r = human(x, 20);
+        r.face_seed = seed;
+        random_seeds[21] = stream21;
+        const uint32_t stream13 = random_seeds[13];
+        people.push_back(create_human(r));
+        EXPECT_EQ(random_seeds[13], stream13);
+        return people.back() ? people.back()->portrait : nullptr;
+    };
+    const TXichtPortret* a = create(20, 4242);
+    const TXichtPortret* b = create(22, 4242);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->head_key, b->head_key);
+    EXPECT_EQ(a->slots, b->slots);
+    EXPECT_EQ(a->colours[xicht_face][1].colour, b->colours[xicht_face][1].colour);
+    EXPECT_EQ(people[0]->color_code, people[1]->color_code);
+    EXPECT_EQ(people[0]->colors, people[1]->colors);
+    EXPECT_EQ(people[0]->face_seed, 4242);
+    // Other seeds give other choices of components.
+    int32_t other = 0;
+    for (int32_t seed = 1; seed <= 10; ++seed) {
+        const TXichtPortret* c = create(24 + 2 * seed, seed);
+        ASSERT_TRUE(c);
+        other += c->slots != a->slots ? 1 : 0;
+    }
+    EXPECT_GT(other, 0);
+    // Without a given seed the face takes the person's seed from stream 13 and draws on; without
+    // face data nothing is drawn.
+    for (bool with_faces : {true, false}) {
+        if (!with_faces) {
+            free_face_types();
+            faces.texts.clear();
+        }
+        const uint32_t stream13 = random_seeds[13];
+        thumancreate r = human(50, 24);
+        people.push_back(create_human(r));
+        ASSERT_TRUE(people.back());
+        EXPECT_EQ(people.back()->face_seed, static_cast<int32_t>(stream13));
+        EXPECT_EQ(random_seeds[13] != stream13, with_faces);
+        EXPECT_EQ(people.back()->portrait != nullptr, with_faces);
+    }
+    for (pjednotka u : people) {
+        unit_hooks.free_portrait(u->portrait);
+        u->portrait = nullptr;
+    }
+    unit_hooks.free_portrait = nullptr;
+    unit_hooks.copy_dead_portrait = nullptr;
+    unit_hooks.drop_artefact = nullptr;
 }
 
 TEST_F(Creation, PersonDrawsAggressivityFaceAndVoiceFromTheirStreams) {

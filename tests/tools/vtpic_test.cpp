@@ -68,8 +68,21 @@ TEST(Vtpic, SceneFramesPerFacingWithDepthAndAnchors) {
               "ellipse 0 -8 5 8 6 10\nbox -2 -4 2 0 3 2\nanchor 4 -10\n");
     test::ProgramRun run = vtpic(dir, {"scene", (dir.path() / "s.scene").string(), (dir.path() / "png").string()});
     ASSERT_EQ(run.exit_code, 0) << run.err;
-    run = vtpic(dir, {"build", (dir.path() / "png" / "man.manifest").string(), dir.path().string()});
+    run = vtpic(dir, {"build", (dir.path() / "png" / "s.manifest").string(), dir.path().string()});
     ASSERT_EQ(run.exit_code, 0) << run.err;
+    // The manifest is named after the scene: a shadow companion of the same set name, from a scene
+    // of its own into the same folder, leaves the first set's manifest alone.
+    dir.write("s-shadow.scene", "name man.gms\nletter S\nsize 16 6\nhot -4 -3\nfacings 3\nellipse 2 0 6 2 1 0\n");
+    run = vtpic(dir, {"scene", (dir.path() / "s-shadow.scene").string(), (dir.path() / "png").string()});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    run = vtpic(dir, {"build", (dir.path() / "png" / "s-shadow.manifest").string(), dir.path().string()});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    run = vtpic(dir, {"build", (dir.path() / "png" / "s.manifest").string(), dir.path().string()});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    TPicSet shadow("man.gms");
+    ASSERT_TRUE(shadow.loaded);
+    EXPECT_EQ(shadow.Count(), 3);
+    EXPECT_EQ(shadow.GetPic(1)->width, 16);
     TPicSet set("man.gmz");
     ASSERT_TRUE(set.loaded);
     EXPECT_EQ(set.Count(), 3);

@@ -157,6 +157,25 @@ TEST_F(FaceData, TypeWithoutAnimationFile) {
             for (int32_t v = 0; v <= 4; ++v) EXPECT_EQ(xicht_variant(c.get(), v), c.get());
 }
 
+// The game's set-up reads both human face types at once, so broken face data fails there; the
+// types read stay for the run.
+TEST_F(FaceData, LoadFaceTypesReadsBothHumanTypesOrRaises) {
+    load_face_types();
+    TXichtTyp* male = xicht_face_type("male");
+    ASSERT_NE(male, nullptr);
+    load_face_types();
+    EXPECT_EQ(xicht_face_type("male"), male) << "read once";
+
+    free_face_types();
+    const std::string colours = texts["col"];
+    texts.erase("col");
+    EXPECT_THROW(load_face_types(), EInOutError);
+    free_face_types();
+    texts["col"] = colours;
+    replace("dep", "OBLICEJE PUSY", "OBLICEJE MOUTH");
+    EXPECT_THROW(load_face_types(), EXicht);
+}
+
 TEST_F(FaceData, OrezatAndRefOutsideTheirSubPicturesAreIgnored) {
     replace("cmp", "COMP bg1 PICFILE 1 bg1", "COMP bg1 OREZAT 1 REF 1 5 5 PICFILE 1 bg1 OREZAT 0 OREZAT 5 OREZAT 2 REF 9 1 1 PICFILE 7 x");
     TXichtTyp* t = xicht_face_type("male");

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "base/random_streams.hpp"
+#include "platform/program_profile.hpp"
 #include "platform/text_encoding.hpp"
 #include "support/temp_dir.hpp"
 #include "world/def_people.hpp"
@@ -91,6 +92,23 @@ TEST_F(GalleryTest, RandomFaceFollowsNationClassAndStyle) {
     EXPECT_EQ(n->colours[xicht_hair][4].colour, 0x123456);
     EXPECT_EQ(n->colours[xicht_hair][4].contrast, 85);
     EXPECT_EQ(component(*n, xicht_background), "us-pozadi");
+}
+
+TEST_F(GalleryTest, EditorRefusesAnInvalidSex) {
+    set_program_profile(ProgramProfile::editor);
+    for (int32_t sex : {0, 4, -1}) {
+        const uint32_t state = random_seeds[13];
+        try {
+            (void)random_face(sex, 0, 1, 1, 0xFF, false, 1);
+            ADD_FAILURE() << sex;
+        } catch (const EXicht& e) {
+            EXPECT_STREQ(e.what(), "UXichty.random_face: invalid sex");
+        }
+        EXPECT_EQ(random_seeds[13], state) << "refused before any draw";
+    }
+    EXPECT_TRUE(random_face(2, 0, 1, 1, 0xFF, false, 1));
+    set_program_profile(ProgramProfile::game);
+    EXPECT_NO_THROW((void)random_face(0, 0, 1, 1, 0xFF, false, 1)) << "the game has no check";
 }
 
 TEST_F(GalleryTest, ApeAndAnimalFaces) {

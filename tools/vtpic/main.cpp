@@ -3,7 +3,9 @@
 //   vtpic build MANIFEST OUTDIR   codes the set the manifest describes into OUTDIR (the set file,
 //                                 and its ".fst" and ".p16" when the manifest has them)
 //   vtpic scene SCENE OUTDIR      renders the scene's frames into OUTDIR as PNG files (and grey
-//                                 depth PNGs) and writes OUTDIR/<name>.manifest for "build"
+//                                 depth PNGs) and writes OUTDIR/<scene>.manifest for "build",
+//                                 all named after the scene file, so that two scenes may make sets
+//                                 of one name ("trees-P1.gmz" and its shadow "trees-P1.gms")
 //   vtpic tga PNG OUT DEPTH       writes the PNG as an uncompressed TGA, bottom row first: DEPTH 8
 //                                 (colour-mapped, 256 entries of 24 bits; at most 256 colours),
 //                                 16 (5-5-5), 24 (blue, green, red) or 32 (with the alpha)
@@ -325,6 +327,8 @@ int scene(const fs::path& file, const fs::path& out_dir) {
     if (palette.empty()) palette[1] = 0xFFFFFF;
     fs::create_directories(out_dir);
     const std::string stem = fs::path(name).stem().string();
+    // The PNGs and the manifest take the scene file's name: two scenes may make sets of one name.
+    const std::string scene_stem = file.stem().string();
     std::ostringstream manifest;
     manifest << "set " << name << "\nletter " << letter << "\n";
     if (letter == "E" || letter == "X" || letter == "Z") {
@@ -382,8 +386,8 @@ int scene(const fs::path& file, const fs::path& out_dir) {
                 d[0] = d[1] = d[2] = static_cast<uint8_t>(std::clamp(depth, 0, 255));
                 d[3] = 255;
             }
-        const std::string png = stem + "_" + std::to_string(f + 1) + ".png";
-        const std::string depth_png = stem + "_" + std::to_string(f + 1) + "_depth.png";
+        const std::string png = scene_stem + "_" + std::to_string(f + 1) + ".png";
+        const std::string depth_png = scene_stem + "_" + std::to_string(f + 1) + "_depth.png";
         write_png(out_dir / png, img);
         manifest << "frame " << png;
         if (letter == "Z") {
@@ -399,7 +403,7 @@ int scene(const fs::path& file, const fs::path& out_dir) {
         }
         manifest << "\n";
     }
-    platform::write_file_atomic(out_dir / (stem + ".manifest"), manifest.str());
+    platform::write_file_atomic(out_dir / (scene_stem + ".manifest"), manifest.str());
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "base/log_channels.hpp"
 #include "base/random_streams.hpp"
 #include "gfx/ui_definitions.hpp"
+#include "platform/program_profile.hpp"
 #include "platform/text_encoding.hpp"
 #include "world/def_people.hpp"
 #include "world/def_sides.hpp"
@@ -256,6 +257,9 @@ std::string xicht_face_type_name(int32_t sex, int32_t person_class) {
 
 std::unique_ptr<TXichtPortret> random_face(int32_t sex, int32_t /*face*/, int32_t nation, int32_t person_class,
                                           int32_t side_colour, bool variant, int32_t style) {
+    // The editor's scripts and dialogs may pass any sex; the game passes 1 or 2.
+    if (program_profile() == ProgramProfile::editor && (sex < 1 || sex > 3))
+        throw EXicht("UXichty.random_face: invalid sex");
     const std::string type_name = xicht_face_type_name(sex, person_class);
     if (!xicht_face_type_available(type_name)) return nullptr;
     TXichtTyp* type = xicht_face_type(type_name);
@@ -290,6 +294,8 @@ void free_portrait(TXichtPortret* portrait) { delete portrait; }
 TXichtPortret* copy_portrait(const TXichtPortret* portrait) { return clone_portret(*portrait).release(); }
 
 }  // namespace
+
+void (*portrait_picture_hook)(TXichtPortret& portrait) = nullptr;
 
 void init_person_portrait(pjednotka person, const tportretrecord* given) {
     if (!person) return;
@@ -337,6 +343,7 @@ void init_person_portrait(pjednotka person, const tportretrecord* given) {
     person->color_code = key.substr(0, 8);
     // A voice the portrait leaves at 0 is drawn by the person creation.
     if (portrait->voice != 0) person->voice = portrait->voice;
+    if (portrait_picture_hook) portrait_picture_hook(*portrait);
     person->portrait = portrait.release();
 }
 

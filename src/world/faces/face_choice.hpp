@@ -26,7 +26,8 @@ std::string xicht_face_type_name(int32_t sex, int32_t person_class);
 // weighted, the background of the interface style, the side colour, clothing by class code, the
 // colours weighted with the side colour, for the noble class the hair "noble1" with black and
 // side-coloured hair, and for animals the foreground. The face number is not used. Nil when the
-// face type is not available (no draw is made then).
+// face type is not available (no draw is made then). The editor refuses a sex outside 1..3
+// (EXicht "UXichty.random_face: invalid sex").
 std::unique_ptr<TXichtPortret> random_face(int32_t sex, int32_t face, int32_t nation, int32_t person_class,
                                           int32_t side_colour, bool variant, int32_t style);
 
@@ -37,6 +38,11 @@ std::unique_ptr<TXichtPortret> random_face(int32_t sex, int32_t face, int32_t na
 // person keeps no portrait and nothing is drawn. Faulty face data is logged on channel 13 and
 // leaves the person without a portrait.
 void init_person_portrait(pjednotka person, const tportretrecord* given);
+// The presentation's step after a person's portrait was chosen: the game and the editor compose
+// its picture here (nil in the server and vtsim). It draws no random number and changes nothing
+// of the person.
+extern void (*portrait_picture_hook)(TXichtPortret& portrait);
+
 // Installs the portrait step and the portrait release and copy into the unit and creation hooks.
 void install_face_hooks();
 

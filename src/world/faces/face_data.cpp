@@ -427,6 +427,11 @@ bool xicht_face_type_available(std::string_view name) {
     return face_text_exists(with_trailing_backslash(std::string(name)) + "dro");
 }
 
+void load_face_types() {
+    for (const char* name : {"female", "male"})
+        if (!xicht_face_type(name)) throw EXicht(xicht_face_type_error);
+}
+
 void free_face_types() {
     for (auto& t : face_types) t.reset();
 }

@@ -181,6 +181,10 @@ TXichtTyp* xicht_face_type(std::string_view name);
 extern std::string xicht_face_type_error;
 // True when the face type's text files can be found (the choice draws nothing without them).
 bool xicht_face_type_available(std::string_view name);
+// Reads the "female" and the "male" face type at the game's set-up, in every program, so that
+// missing or broken face files fail there; they stay read for the run. Raises as
+// xicht_face_type does.
+void load_face_types();
 // Frees every face type (program end; tests between fixtures).
 void free_face_types();
 

@@ -480,7 +480,7 @@ void TXichtPortret::PripravPortret(bool clip_on) {
 }
 
 void TXichtPortret::GenerujPortret() {
-    picture.reset();
+    ResetAnimations();
     Layout();
     PripravPortret(false);
     picture = create_layer(portrait_width, portrait_height, "TXichtPortret.GenerujPortret");

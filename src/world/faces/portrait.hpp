@@ -74,6 +74,14 @@ struct txy64 {
     int64_t y = 0;
 };
 
+// A talking frame: a patch of the finished picture (nil until prepared) and where it lies in the
+// 80 x 100 picture.
+struct tportretframe {
+    std::unique_ptr<tlayer> layer;
+    int32_t x = 0;
+    int32_t y = 0;
+};
+
 struct TXichtPortret {
     TXichtTyp* type = nullptr;
     std::array<TXichtKomp*, xicht_kinds + 1> slots{};                          // [1..14]
@@ -94,6 +102,20 @@ struct TXichtPortret {
     bool mask_inverted = false;
     std::string head_key;
     std::array<int32_t, xicht_properties + 1> properties{50, 50, 50, 50, 50, 50};
+    // Talking frames (portrait_frames.cpp): the rectangles of the last frame copy, the fifteen
+    // upper frames [eyebrow variant 0..2][eye variant 0..4], the five lower frames [mouth variant
+    // 0..4], the variants shown last, the two regions in work-area pixels and the slots as they
+    // were before a variant was put in.
+    trect frame_source;
+    trect frame_destination;
+    std::array<std::array<tportretframe, 5>, 3> upper_frames;
+    std::array<tportretframe, 5> lower_frames;
+    int32_t eyebrow_variant = 0;
+    int32_t eye_variant = 0;
+    int32_t mouth_variant = 0;
+    trect upper_region;
+    trect lower_region;
+    std::array<TXichtKomp*, xicht_kinds + 1> saved_slots{};
 
     explicit TXichtPortret(TXichtTyp* face_type = nullptr);  // Create
 
@@ -116,6 +138,23 @@ struct TXichtPortret {
     void GenerujPortret();
     void DrawPortrait(tlayer* layer) const;
     void FreeWorkLayer();
+
+    // Talking frames (portrait_frames.cpp).
+    // Both regions: the upper one over every eyebrow and eye variant, the lower one over every
+    // mouth variant; rounded outwards to even pixels; the lower one starts at row 100 or below.
+    void ComputeRegions();
+    // The first step of GenerujPortret: the regions, then no picture, no frames, variants 0.
+    void ResetAnimations();
+    void FreeFrames();
+    // All twenty frames from the loaded variant pictures; the work layer stays.
+    void PrepareAnimations();
+    void GenerujSpodek(int32_t i);               // lower frame i, mouth variant 0..4
+    void GenerujVrsek(int32_t i, int32_t j);     // upper frame, eyebrow variant i, eye variant j
+    // Set the shown variant and paste the frame it selects into the layer (raw coordinates); a
+    // frame that was never made pastes nothing.
+    void ShowLowerFrame(int32_t i, tlayer* layer);
+    void ShowUpperFrame(int32_t j, tlayer* layer);
+    void ShowUpperFrameRow(int32_t i, tlayer* layer);
 
     // Choice (face_choice.cpp).
     void ResetProperties();
