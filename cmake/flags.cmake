@@ -20,17 +20,19 @@ if(VNTA_WERROR)
   add_compile_options(-Werror)
 endif()
 
-if(VNTA_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  add_link_options(-fsanitize=address,undefined)
-endif()
-
 if(VNTA_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "VNTA_FUZZ needs clang")
   endif()
-  # Undefined behaviour stops a target like any other finding, as in the sanitizer build.
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
-                      -fno-omit-frame-pointer)
+  # The fuzz targets run under the sanitizers: undefined behaviour stops a target like any other
+  # finding. The same objects serve the tests when both are built in one folder, so the coverage
+  # the fuzzer follows is the edge counters alone: the comparison callbacks would make every
+  # test several times slower.
+  set(VNTA_SANITIZE ON)
+  add_compile_options(-fsanitize-coverage=inline-8bit-counters,pc-table)
+endif()
+
+if(VNTA_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()

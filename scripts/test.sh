@@ -7,106 +7,125 @@ cd "$root"
 bash scripts/install-deps.sh
 jobs=$(nproc)
 
-# Warnings fail the builds. Debug information is line tables only: enough for the sanitizers'
-# and the fuzzer's stack traces, and a good part of the build time less.
-bash scripts/build.sh build-asan -DVNTA_SANITIZE=ON -DVNTA_BENCH=OFF -DVNTA_WERROR=ON -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_CXX_FLAGS="-O1" -DCMAKE_CXX_FLAGS_DEBUG="-g1"
+# Two builds, warnings failing both:
+# - build-asan (clang) under the sanitizers: the tests, the fuzz targets and the sanitized runs of
+#   vtsim below. The engine is compiled once for all three; the tests' own code unoptimised.
+# - build-gcc (gcc, no sanitizer): the engine, vtsim and the demo data, the second compiler of the
+#   determinism comparison.
+# Debug information is line tables only: enough for the sanitizers' and the fuzzer's stack traces.
+CC=clang CXX=clang++ bash scripts/build.sh build-asan -DVNTA_FUZZ=ON -DVNTA_BENCH=OFF -DVNTA_WERROR=ON \
+  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1" -DCMAKE_CXX_FLAGS_DEBUG="-gline-tables-only"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-asan && ctest --output-on-failure -j "$jobs")
+CC=gcc CXX=g++ bash scripts/build.sh build-gcc -DVNTA_TESTS=OFF -DVNTA_BENCH=OFF -DVNTA_WERROR=ON \
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" -- vtsim demo_data
 
-# Fuzz targets: a few seconds each on the checked-in seeds. A failing target prints its whole
-# report (the sanitizer's stack trace included) and leaves the input that failed in
-# build-fuzz/artifacts/; the targets' temporary files live in a folder removed on any exit.
-CC=clang CXX=clang++ bash scripts/build.sh build-fuzz -DVNTA_FUZZ=ON -DVNTA_TESTS=OFF -DVNTA_BENCH=OFF \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" \
-  -- fuzz_all vtsim demo_data
-artifacts="$root/build-fuzz/artifacts"
+artifacts="$root/build-asan/artifacts"
 mkdir -p "$artifacts"
 # In memory where possible: the settings reader's target syncs a file for each write it tries.
 work=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
 trap 'rm -rf "$work"' EXIT
+export root work artifacts
+scenarios=$(build-asan/bin/vtsim --list)
 
-# Determinism across compilers: every built-in scenario runs in the gcc sanitizer build and in the
-# clang fuzz build; the per-tick checksums must be byte-identical. A difference names the first
+# Each check below is a function of one scenario, mission or target, run "$jobs" at a time; a
+# failing one prints why, and the script stops once the others of its kind have ended.
+parallel() { xargs -P "$jobs" -n 1 bash -c "set -euo pipefail; $1"' "$0"'; }
+
+# Determinism across compilers: every built-in scenario runs in the gcc build and in the clang
+# sanitizer build; the per-tick checksums must be byte-identical. A difference names the first
 # differing tick and shows both builds' state lines of that tick.
 # The demo missions run up to 3000 ticks (vtsim stops at a mission's end, Demo1's and Battle's
 # among them); the Skirmish mission 20000, the time its computer player needs to build up its
 # base and its vehicles.
-for scenario in $(build-asan/bin/vtsim --list); do
-  ticks=${SIM_TICKS:-2000}
+compare_compilers() {
+  local scenario=$1 ticks=${SIM_TICKS:-2000} out="$work/compare-$1" build
   case "$scenario" in
     demo1 | battle) ticks=${SIM_TICKS:-3000} ;;
     skirmish_demo) ticks=${SIM_TICKS:-20000} ;;
   esac
-  for build in build-asan build-fuzz; do
+  for build in build-gcc build-asan; do
     "$build/bin/vtsim" --program-dir "$build/gamedata" --scenario "$scenario" --ticks "$ticks" \
-      --seed 0 --state-log "$work/$build.state" >"$work/$build.out"
+      --seed 0 --state-log "$out.$build.state" >"$out.$build.out"
   done
-  if ! cmp -s "$work/build-asan.out" "$work/build-fuzz.out"; then
-    tick=$(diff "$work/build-asan.out" "$work/build-fuzz.out" | sed -n 's/^< \([0-9]*\) .*/\1/p' | head -n 1)
+  if ! cmp -s "$out.build-gcc.out" "$out.build-asan.out"; then
+    local tick
+    tick=$(diff "$out.build-gcc.out" "$out.build-asan.out" | sed -n 's/^< \([0-9]*\) .*/\1/p' | head -n 1 || true)
     tick=$((10#${tick:-0}))
-    echo "scenario $scenario differs between the gcc and clang builds, first at tick $tick" >&2
-    echo "state lines of that tick (< gcc, > clang):" >&2
-    diff <(grep "^$tick: " "$work/build-asan.state") <(grep "^$tick: " "$work/build-fuzz.state") >&2 || true
-    exit 1
+    {
+      echo "scenario $scenario differs between the gcc and clang builds, first at tick $tick"
+      echo "state lines of that tick (< gcc, > clang):"
+      diff <(grep "^$tick: " "$out.build-gcc.state") <(grep "^$tick: " "$out.build-asan.state") || true
+    } >&2
+    return 1
   fi
-  echo "scenario $scenario: $(wc -l <"$work/build-asan.out") ticks identical in both builds"
-done
+  echo "scenario $scenario: $(wc -l <"$out.build-asan.out") ticks identical in both builds"
+}
 
 # Saved games: a demo mission saved at a tick and loaded again continues as the game that saved
 # (the same checksum every later tick), from the command line as a user would run it; Skirmish
 # with its computer player at work.
-saves="build-asan/gamedata/UserProfiles/normal/vtsim/GameSaves"
-for mission in Demo1 Battle Skirmish; do
-  for at in 300 1000; do
-    after=400
-    name="ci_${mission}_$at"
-    build-asan/bin/vtsim --program-dir build-asan/gamedata --mission "$mission" --ticks $((at + after)) \
-      --save-at "$at" "$name" >"$work/saving.out"
-    build-asan/bin/vtsim --program-dir build-asan/gamedata --load "$name" --ticks "$after" >"$work/loaded.out"
-    rm -f "$saves/$name.vtp"
-    if ! cmp -s <(tail -n +$((at + 1)) "$work/saving.out") "$work/loaded.out"; then
-      echo "mission $mission saved at tick $at and loaded differs from the game that saved:" >&2
-      diff <(tail -n +$((at + 1)) "$work/saving.out") "$work/loaded.out" | head -n 5 >&2
-      exit 1
-    fi
-    echo "mission $mission saved at tick $at: $(wc -l <"$work/loaded.out") ticks after the load identical"
-  done
-done
+save_and_load() {
+  local mission=${1%:*} at=${1#*:} after=400
+  local name="ci_${mission}_$at" out="$work/save-${mission}_$at"
+  build-asan/bin/vtsim --program-dir build-asan/gamedata --mission "$mission" --ticks $((at + after)) \
+    --save-at "$at" "$name" >"$out.saving"
+  build-asan/bin/vtsim --program-dir build-asan/gamedata --load "$name" --ticks "$after" >"$out.loaded"
+  rm -f "build-asan/gamedata/UserProfiles/normal/vtsim/GameSaves/$name.vtp"
+  if ! cmp -s <(tail -n +$((at + 1)) "$out.saving") "$out.loaded"; then
+    {
+      echo "mission $mission saved at tick $at and loaded differs from the game that saved:"
+      diff <(tail -n +$((at + 1)) "$out.saving") "$out.loaded" | head -n 5 || true
+    } >&2
+    return 1
+  fi
+  echo "mission $mission saved at tick $at: $(wc -l <"$out.loaded") ticks after the load identical"
+}
+
 # Two games in one process: each scenario run after each other one (vtsim --after) must print
 # what it prints alone, so that nothing of one game carries into the next.
-pair_ticks=${PAIR_TICKS:-300}
-scenarios=$(build-fuzz/bin/vtsim --list)
-for second in $scenarios; do
-  build-fuzz/bin/vtsim --program-dir build-fuzz/gamedata --scenario "$second" --ticks "$pair_ticks" --seed 0 \
-    >"$work/alone.out"
+after_every_other() {
+  local second=$1 ticks=${PAIR_TICKS:-300} out="$work/pair-$1" first
+  build-asan/bin/vtsim --program-dir build-asan/gamedata --scenario "$second" --ticks "$ticks" --seed 0 \
+    >"$out.alone"
   for first in $scenarios; do
-    build-fuzz/bin/vtsim --program-dir build-fuzz/gamedata --scenario "$second" --after "$first" \
-      --ticks "$pair_ticks" --seed 0 >"$work/after.out"
-    if ! cmp -s "$work/alone.out" "$work/after.out"; then
-      tick=$(diff "$work/alone.out" "$work/after.out" | sed -n 's/^< \([0-9]*\) .*/\1/p' | head -n 1)
+    build-asan/bin/vtsim --program-dir build-asan/gamedata --scenario "$second" --after "$first" \
+      --ticks "$ticks" --seed 0 >"$out.after"
+    if ! cmp -s "$out.alone" "$out.after"; then
+      local tick
+      tick=$(diff "$out.alone" "$out.after" | sed -n 's/^< \([0-9]*\) .*/\1/p' | head -n 1 || true)
       echo "scenario $second run after $first differs from $second alone, first at tick $((10#${tick:-0}))" >&2
-      exit 1
+      return 1
     fi
   done
-  echo "scenario $second: the same after every other scenario ($pair_ticks ticks)"
-done
-for target in build-fuzz/fuzz/fuzz_*; do
-  name=${target##*/fuzz_}
-  corpus="fuzz/corpus/$name"
-  rm -rf "$work/corpus" "$work/tmp"
-  mkdir -p "$work/corpus" "$work/tmp"
-  [ -d "$corpus" ] && cp -r "$corpus/." "$work/corpus/"
-  echo "fuzzing $name"
-  status=0
-  TMPDIR="$work/tmp" "$target" -max_total_time="${FUZZ_SECONDS:-5}" -print_final_stats=0 \
-    -artifact_prefix="$artifacts/$name-" "$work/corpus" >"$work/log" 2>&1 || status=$?
+  echo "scenario $second: the same after every other scenario ($ticks ticks)"
+}
+
+# Fuzz targets: a few seconds each on the checked-in seeds. A failing target prints its whole
+# report (the sanitizer's stack trace included) and leaves the input that failed in
+# build-asan/artifacts/; the targets' temporary files live in the work folder.
+fuzz_target() {
+  local target=$1 name=${1##*/fuzz_}
+  local dir="$work/fuzz-$name" status=0
+  mkdir -p "$dir/corpus" "$dir/tmp"
+  [ -d "fuzz/corpus/$name" ] && cp -r "fuzz/corpus/$name/." "$dir/corpus/"
+  TMPDIR="$dir/tmp" "$target" -max_total_time="${FUZZ_SECONDS:-5}" -print_final_stats=0 \
+    -artifact_prefix="$artifacts/$name-" "$dir/corpus" >"$dir/log" 2>&1 || status=$?
   if [ "$status" -ne 0 ]; then
-    cat "$work/log"
-    echo "fuzz target $name failed (exit $status); the input is in $artifacts/" >&2
-    exit 1
+    { cat "$dir/log"; echo "fuzz target $name failed (exit $status); the input is in $artifacts/"; } >&2
+    return 1
   fi
-  tail -n 2 "$work/log"
-done
+  echo "fuzzing $name: $(tail -n 1 "$dir/log")"
+  rm -rf "$dir"
+}
+
+export scenarios
+export -f compare_compilers save_and_load after_every_other fuzz_target
+# The longest runs first, so that they do not finish last alone.
+printf '%s\n' $scenarios | awk '$0 == "skirmish_demo" {print; next} {rest = rest $0 "\n"} END {printf "%s", rest}' |
+  parallel compare_compilers
+printf '%s\n' Skirmish:1000 Skirmish:300 Demo1:1000 Battle:1000 Demo1:300 Battle:300 | parallel save_and_load
+printf '%s\n' $scenarios | parallel after_every_other
+printf '%s\n' build-asan/fuzz/fuzz_* | parallel fuzz_target
 echo "all tests and fuzz targets passed"

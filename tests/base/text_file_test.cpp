@@ -248,11 +248,11 @@ TEST(TextFile, EveryWrittenWordReadsBack) {
             for (char& c : carried)
                 if (c == '\0' || uncarried.find(c) != std::string::npos) c = ' ';
             const bool quoted = carried.empty() || carried.find_first_of(needs_quotes) != std::string::npos;
-            if (carried == w && !(quoted && w.back() == '&')) {
+            if (carried == w && !(quoted && !w.empty() && w.back() == '&')) {
                 EXPECT_EQ(read[i], w) << "text: " << text;
             } else {
                 std::string got = read[i];
-                if (quoted && carried.back() == '&' && !got.empty() && got.back() == ' ') got.pop_back();
+                if (quoted && !carried.empty() && carried.back() == '&' && !got.empty() && got.back() == ' ') got.pop_back();
                 EXPECT_EQ(got, carried) << "text: " << text;
             }
         }

@@ -85,7 +85,7 @@ TEST(ColourPacking, ClampingAndRounding) {
     EXPECT_EQ(clamp_word_to_byte(256), 255);
     uint8_t r, g, b;
     tcolor_to_rgb(0x00332211, r, g, b);
-    EXPECT_EQ(Rgb(r, g, b), (Rgb{0x11, 0x22, 0x33}));
+    EXPECT_EQ((Rgb{r, g, b}), (Rgb{0x11, 0x22, 0x33}));
     tcolor_to_rgb(0x01332211, r, g, b);
     EXPECT_EQ(b, 255);
     tcolor_to_rgb(0xFF332211, r, g, b);
@@ -112,7 +112,7 @@ TEST(ColourPacking, HsvConversions) {
     for (const Case& c : to_rgb) {
         uint8_t r, g, b;
         hsv_to_rgb(static_cast<uint16_t>(c.h), static_cast<uint16_t>(c.s), static_cast<uint16_t>(c.v), r, g, b);
-        EXPECT_EQ(Rgb(r, g, b), c.rgb) << c.h << " " << c.s << " " << c.v;
+        EXPECT_EQ((Rgb{r, g, b}), c.rgb) << c.h << " " << c.s << " " << c.v;
     }
 }
 
@@ -145,7 +145,7 @@ TEST(ColourPacking, HsvExactHalvesGoToEven) {
     for (const Case& c : to_rgb) {
         uint8_t r, g, b;
         hsv_to_rgb(static_cast<uint16_t>(c.h), static_cast<uint16_t>(c.s), static_cast<uint16_t>(c.v), r, g, b);
-        EXPECT_EQ(Rgb(r, g, b), c.rgb) << c.h << " " << c.s << " " << c.v;
+        EXPECT_EQ((Rgb{r, g, b}), c.rgb) << c.h << " " << c.s << " " << c.v;
     }
 }
 

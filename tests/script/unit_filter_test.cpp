@@ -256,7 +256,7 @@ TEST_F(UnitFilterTest, FilteredUnitsOfTheAreaAndOfTheTable) {
     world.person(8, 8, 1);                                              // 5: low bit clear
     world.person(20, 20, 1);                                            // 6: outside the area
     world.person(10, 12, 1, class_soldier, 1, false);                   // 7: not placed
-    const auto collect = [this](int32_t area, std::string_view filter) {
+    const auto collect = [](int32_t area, std::string_view filter) {
         tzuvevalue list;
         clear_var(list);
         test::ListParser(filter).parse(list);

@@ -98,11 +98,8 @@ TEST(ViewScroll, EdgesKeepAnAxisUntilTheMouseLeavesEveryEdge) {
         height = 600;
         return true;
     };
-    static int32_t moved_x = 0, moved_y = 0;
-    presentation_hooks.view_scrolled = [](int32_t dx, int32_t dy) {
-        moved_x += dx;
-        moved_y += dy;
-    };
+    static int32_t moved_x = 0;
+    presentation_hooks.view_scrolled = [](int32_t dx, int32_t) { moved_x += dx; };
     mx = 0, my = 0;
     update_edge_scroll();
     EXPECT_EQ(edge_scroll_x, -1);
