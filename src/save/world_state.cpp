@@ -353,6 +353,10 @@ void read_open_stream(std::string_view folder) {
         clear_unit_section_state();
         clear_loaded_hits();
         read_sections(folder);  // your_fog_side follows from PLAYER_NUMBER and FOGSIDES
+        if (map_geometry && screen_sectors_hook) {
+            if (loading_phase_hook) loading_phase_hook(428, u"");
+            screen_sectors_hook();
+        }
         resolve_unit_references();
         check_building_bases();
         add_loaded_hits();

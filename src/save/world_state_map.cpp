@@ -12,6 +12,7 @@
 #include "world/game_globals.hpp"
 #include "world/multi_def.hpp"
 #include "world/sim_globals.hpp"
+#include "sim/terrain_heights.hpp"
 #include "sim/unit_creation.hpp"
 #include "sim/unit_placement.hpp"
 #include "world/def_environment.hpp"
@@ -24,6 +25,7 @@ namespace vnta {
 tmap_definitions map_definitions;
 void (*map_ground_image_hook)(const std::string& name, bool multiplayer) = nullptr;
 void (*map_animground_hook)() = nullptr;
+void (*screen_sectors_hook)() = nullptr;
 
 void reset_map_definitions() {
     map_definitions = tmap_definitions{};
@@ -272,7 +274,10 @@ void read_hexes() {
     require_map("HEXES");
     for (;;) {
         const uint8_t k = load_keyword();
-        if (k == kw("END_OF_HEXES")) return;
+        if (k == kw("END_OF_HEXES")) {
+            compute_node_heights();  // the nodes that follow may give their own
+            return;
+        }
         if (k != kw("LINE")) raise_unexpected_keyword(k);
         int32_t y = 0, first = 0, last = 0;
         load_line(false, y, first, last);
