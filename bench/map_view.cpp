@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "base/random_streams.hpp"
+#include "gfx/colour_packing.hpp"
 #include "gfx/effect_options.hpp"
 #include "gfx/rect_pools.hpp"
 #include "render/ground_pass.hpp"

@@ -169,7 +169,10 @@ TEST(MapViewStatistics, WithoutColumnsAveragesAreMinusOneAndNoFrameRate) {
     log_view_statistics();
     log_flush_all();
     const std::string text = platform::read_file(log_file_path(log_channel_times)).value_or("");
-    EXPECT_EQ(text, "ticks:0\r\nav tick gr/mc/tot (ms):-1 / -1 / -2\r\nsum gr/mc/tot (sec):0 / 0 / 0\r\n");
+    // (The flush ends the file with an empty line.)
+    EXPECT_EQ(text.substr(0, text.find("\r\n\r\n") + 2),
+              "ticks:0\r\nav tick gr/mc/tot (ms):-1 / -1 / -2\r\nsum gr/mc/tot (sec):0 / 0 / 0\r\n");
+    EXPECT_EQ(text.find("av fps:"), std::string::npos);
     log_switch = false;
     graphics_meter.reset();
     tick_meter = std::move(saved_tick_meter);
