@@ -12,7 +12,6 @@
 #include "world/game_globals.hpp"
 #include "world/multi_def.hpp"
 #include "world/sim_globals.hpp"
-#include "sim/terrain_heights.hpp"
 #include "sim/unit_creation.hpp"
 #include "sim/unit_placement.hpp"
 #include "world/def_environment.hpp"
@@ -274,10 +273,7 @@ void read_hexes() {
     require_map("HEXES");
     for (;;) {
         const uint8_t k = load_keyword();
-        if (k == kw("END_OF_HEXES")) {
-            compute_node_heights();  // the nodes that follow may give their own
-            return;
-        }
+        if (k == kw("END_OF_HEXES")) return;
         if (k != kw("LINE")) raise_unexpected_keyword(k);
         int32_t y = 0, first = 0, last = 0;
         load_line(false, y, first, last);
