@@ -117,34 +117,28 @@ TEST(TerrainHeights, ShadingSignFollowsWhichSideRises) {
 
 TEST(TerrainHeights, NodeHeightsOfASmallMap) {
     ScopedMap map(5, 5);
-    // Heights rising to the east: column x of each row gets x.
+    // Heights rising to the east: the k-th hex of each row gets k.
     for (int32_t y = map->first_hex_row; y <= map->last_hex_row; ++y)
         for (int32_t x = map->hex_first_col[size_t(y)]; x <= map->hex_last_col[size_t(y)]; ++x)
             hex(x, y).height = uint8_t(x - map->hex_first_col[size_t(y)]);
     compute_node_heights();
-    // Centre nodes: max(2h, lo + hi) over the hex and its neighbours in the map.
-    std::vector<std::vector<int32_t>> got;
+    // Centre nodes: max(2h, lo + hi) over the hex and its neighbours on the map.
+    std::vector<std::vector<int32_t>> centres;
     for (int32_t y = map->first_hex_row; y <= map->last_hex_row; ++y) {
-        got.emplace_back();
+        centres.emplace_back();
         for (int32_t x = map->hex_first_col[size_t(y)]; x <= map->hex_last_col[size_t(y)]; ++x)
-            got.back().push_back(centre_node(x, y).height);
+            centres.back().push_back(centre_node(x, y).height);
     }
-    std::vector<std::vector<int32_t>> want;
-    for (int32_t y = map->first_hex_row; y <= map->last_hex_row; ++y) {
-        want.emplace_back();
-        for (int32_t x = map->hex_first_col[size_t(y)]; x <= map->hex_last_col[size_t(y)]; ++x) {
-            const int32_t h = hex(x, y).height;
-            int32_t lo = h, hi = h;
-            for (int32_t d = 0; d < 6; ++d) {
-                const int32_t nx = x + hex_dx[size_t(d)], ny = y + hex_dy[size_t(d)];
-                if (hex_outside_map(nx, ny)) continue;
-                lo = std::min<int32_t>(lo, hex(nx, ny).height);
-                hi = std::max<int32_t>(hi, hex(nx, ny).height);
-            }
-            want.back().push_back(std::max(2 * h, lo + hi));
-        }
-    }
-    EXPECT_EQ(got, want);
+    const std::vector<std::vector<int32_t>> want(5, std::vector<int32_t>{1, 2, 4, 6, 8});
+    EXPECT_EQ(centres, want);
+    // The corners of the third hex of row 2 (height 2; neighbours 2, 3, 2, 1, 1, 1 in directions
+    // 0..5): twice the highest of the hex and the two neighbours beside each corner.
+    const int32_t x = map->hex_first_col[2] + 2;
+    int32_t c = 0, r = 0;
+    hex_to_node(x, 2, c, r);
+    std::vector<int32_t> corners;
+    for (int32_t j = 0; j < 6; ++j) corners.push_back(node_rows[r + hex_dy[size_t(j)]][c + hex_dx[size_t(j)]].height);
+    EXPECT_EQ(corners, (std::vector<int32_t>{4, 6, 6, 4, 4, 4}));
 }
 
 TEST(TerrainHeights, NegativeShadesAreLevelledBumpsStay) {
