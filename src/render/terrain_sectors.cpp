@@ -332,7 +332,10 @@ uint8_t terrain_extra_at(int32_t x, int32_t y) {
     return e->data[size_t(sector_pixels) + size_t(py % sector_height) * sector_width + size_t(px % sector_width)];
 }
 
+bool ground_image_chosen = false;
+
 void select_ground_image(std::string_view name) {
+    ground_image_chosen = true;
     if (grsec_ready() && name == loaded_ground_image) return;
     free_grsec();
     loaded_ground_image.clear();

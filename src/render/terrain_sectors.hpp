@@ -126,6 +126,9 @@ uint8_t terrain_extra_at(int32_t x, int32_t y);
 // Loads the map's ground image (plain name below "groundbi") unless it is the one loaded already;
 // a different name frees the current terrain first.
 void select_ground_image(std::string_view name);
+// Set by select_ground_image: the world being read named its ground image (the map view's game
+// start frees an image no world chose); cleared by the map view's game clearing.
+extern bool ground_image_chosen;
 // The name select_ground_image loaded last (empty after free_ground_image).
 const std::string& ground_image_name();
 // free_grsec and forgets the name.

@@ -43,6 +43,7 @@
 #include "sim/step_setup.hpp"
 #include "sim/sync_check.hpp"
 #include "sim/terrain_data.hpp"
+#include "sim/terrain_heights.hpp"
 #include "sim/unit_removal.hpp"
 #include "sim/value_previews.hpp"
 #include "sim/view_scroll.hpp"
@@ -129,19 +130,6 @@ void clear_per_game_lists() {
     }
 }
 
-// Dents in the ground left by the previous game's explosions are levelled; bumps stay.
-void level_ground_dents() {
-    if (!map_geometry) return;
-    const tmapgeometry& m = *map_geometry;
-    for (int32_t r = m.first_node_row; r <= m.last_node_row; ++r) {
-        tnode* row = m.node_rows[static_cast<size_t>(r)];
-        if (!row) continue;
-        for (int32_t c = m.node_first_col[static_cast<size_t>(r)]; c <= m.node_last_col[static_cast<size_t>(r)]; ++c) {
-            if (row[c].bump < 0) row[c].bump = 0;
-        }
-    }
-}
-
 }  // namespace
 
 void install_game_start_hooks() {
@@ -210,7 +198,7 @@ void prepare_game() {
 void reset_after_load() {
     game_tick = 0;
     clear_side_contacts();
-    level_ground_dents();
+    clear_negative_node_shades();  // dents of the last game's explosions; bumps stay
     clear_mc_pool();
     for (int32_t id = 1; id <= jednotky_max_id; ++id) {
         if (pjednotka u = Jednotky[static_cast<size_t>(id)]) u->mc_id = 0;
@@ -234,7 +222,7 @@ void begin_game() {
     // players' attitudes to nature stay as the map set them.
     for (size_t s = 1; s <= 8; ++s) side_attitudes[0][s] = static_cast<uint8_t>(att_neutral);
     if (map_geometry) {
-        prepare_map_terrain();
+        update_terrain_heights();
         compute_hex_debug_values(0, 0);
     }
     call(game_start_hooks.begin_presentation);

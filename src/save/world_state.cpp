@@ -17,6 +17,7 @@
 #include "world/game_globals.hpp"
 #include "world/map_marks.hpp"
 #include "sim/sight.hpp"
+#include "sim/terrain_heights.hpp"
 #include "sim/unit_removal.hpp"
 #include "world/corpses.hpp"
 #include "world/definition_loader.hpp"
@@ -156,6 +157,7 @@ void write_external_entry(uint8_t keyword, std::string_view name) {
 // may come again.
 void read_sections(std::string_view folder) {
     std::bitset<256> seen;
+    bool external_nodes_read = false;
     for (;;) {
         const uint8_t k = load_keyword();
         if (k != keyword_end && k != keyword_unknown && k != kw("MAIN_DEFINITIONS") && k != kw("EXTERNAL_NODES") &&
@@ -164,7 +166,13 @@ void read_sections(std::string_view folder) {
             seen.set(k);
         }
         switch (k) {
-            case keyword_end: return;
+            case keyword_end:
+                // A world that gives its hexes' heights but no node heights of its own gets the
+                // nodes derived from the hexes; stored node heights stay as the file gives them.
+                if (map_geometry && seen.test(kw("HEXES")) && !seen.test(kw("NODES")) && !external_nodes_read) {
+                    compute_node_heights();
+                }
+                return;
             case kw("MAIN_DEFINITIONS"): read_main_definitions(); break;
             case kw("HEXES"): read_hexes(); break;
             case kw("NODES"): read_nodes(); break;
@@ -197,7 +205,10 @@ void read_sections(std::string_view folder) {
                 if (!platform::is_plain_relative_name(name))
                     raise_load_error("Not a plain relative name for EXTERNAL_NODES: \"" + name + "\"");
                 require_map("EXTERNAL_NODES");
-                if (auto data = load_data_file(in_folder(folder, name))) apply_nodes_bin(*data);
+                if (auto data = load_data_file(in_folder(folder, name))) {
+                    apply_nodes_bin(*data);
+                    external_nodes_read = true;
+                }
                 break;
             }
             case kw("EXTERNAL_SECTORS"):
@@ -353,6 +364,10 @@ void read_open_stream(std::string_view folder) {
         clear_unit_section_state();
         clear_loaded_hits();
         read_sections(folder);  // your_fog_side follows from PLAYER_NUMBER and FOGSIDES
+        if (map_geometry && screen_sectors_hook) {
+            if (loading_phase_hook) loading_phase_hook(428, u"");
+            screen_sectors_hook();
+        }
         resolve_unit_references();
         check_building_bases();
         add_loaded_hits();

@@ -93,6 +93,10 @@ extern void (*map_ground_image_hook)(const std::string& name, bool multiplayer);
 // ground items with those of `map_definitions.animground` (placed with the section's
 // `small_version`, wherever in the section that stands); nil does nothing.
 extern void (*map_animground_hook)();
+// Called once the sections of a world state are read, before its units' sight is entered: the
+// map view builds its screen sectors for the map just read (loading phase 428). Nil in the
+// server.
+extern void (*screen_sectors_hook)();
 
 
 // Set by the mission loader while a world state starts a new mission (not a saved game that

@@ -24,6 +24,7 @@ namespace vnta {
 tmap_definitions map_definitions;
 void (*map_ground_image_hook)(const std::string& name, bool multiplayer) = nullptr;
 void (*map_animground_hook)() = nullptr;
+void (*screen_sectors_hook)() = nullptr;
 
 void reset_map_definitions() {
     map_definitions = tmap_definitions{};

@@ -335,11 +335,11 @@ void add_hex_sight(int32_t x, int32_t y, int32_t side, int32_t amount) {
     bool had_fog_images = false;
     if (local_fog(side)) {
         if (before <= 0 && after > 0) {
-            h->fog = fog_open | fog_redraw;
+            store_hex_fog(x, y, fog_open | fog_redraw);
             if (sight_hooks.drop_fog_images) had_fog_images = sight_hooks.drop_fog_images(x, y);
             refresh_hex_nodes(x, y);
         } else if (before > 0 && after <= 0) {
-            h->fog = fog_grey | fog_redraw;
+            store_hex_fog(x, y, fog_grey | fog_redraw);
             if (sight_hooks.update_fog_images) sight_hooks.update_fog_images(x, y);
             refresh_hex_nodes(x, y);
         }
@@ -402,7 +402,7 @@ void explore_hex(int32_t side, int32_t x, int32_t y) {
     if (mask == 0 || (h->explored & mask)) return;
     h->explored |= mask;
     if (fog != your_fog_side()) return;
-    h->fog = fog_grey | fog_redraw;
+    store_hex_fog(x, y, fog_grey | fog_redraw);
     refresh_hex_nodes(x, y);
     const pjednotka b = h->occupant;
     if (is_building(b) && fog_mode == 0 && b->seen_by[static_cast<size_t>(fog)] == 0 && sight_hooks.building_fog_image) {

@@ -5,6 +5,14 @@
 
 namespace vnta {
 
+void (*hex_fog_state_hook)(int32_t x, int32_t y, uint8_t value) = nullptr;
+
+void store_hex_fog(int32_t x, int32_t y, uint8_t value) {
+    if (hex_outside_map(x, y)) return;
+    hex_rows[y][x].fog = value;
+    if (hex_fog_state_hook) hex_fog_state_hook(x, y, value);
+}
+
 int32_t your_fog_side() { return your_side <= 8 ? side_fog[your_side] : your_side; }
 
 int32_t hex_fog_state(int32_t x, int32_t y) {
@@ -17,12 +25,17 @@ void redraw_fog_all() {
     const int32_t fog = your_fog_side();
     if (fog < 0 || fog > 8) return;
     const uint8_t mask = explored_mask(fog);
-    for_each_map_hex([&](thex& h) {
-        const uint8_t state = h.sight_count[static_cast<size_t>(fog)] >= 1 ? fog_open
-                              : (h.explored & mask)                       ? fog_grey
-                                                                          : fog_black;
-        h.fog = state | fog_redraw;
-    });
+    const tmapgeometry* m = map_geometry;
+    if (!m) return;
+    for (int32_t y = m->first_hex_row; y <= m->last_hex_row; ++y) {
+        for (int32_t x = m->hex_first_col[static_cast<size_t>(y)]; x <= m->hex_last_col[static_cast<size_t>(y)]; ++x) {
+            const thex& h = hex_rows[y][x];
+            const uint8_t state = h.sight_count[static_cast<size_t>(fog)] >= 1 ? fog_open
+                                  : (h.explored & mask)                       ? fog_grey
+                                                                              : fog_black;
+            store_hex_fog(x, y, static_cast<uint8_t>(state | fog_redraw));
+        }
+    }
 }
 
 void save_grass_state() {

@@ -20,6 +20,13 @@ constexpr uint8_t explored_mask(int32_t side) {
     return side >= 1 && side <= 7 ? static_cast<uint8_t>(1u << side) : side == 8 ? uint8_t{1} : uint8_t{0};
 }
 
+// The map view's store of a fog byte (its set_hex_fog_state: the redraw bit marks the screen
+// sectors showing the hex, the byte keeps the state). Called by store_hex_fog after the byte was
+// written, with the value written; nil in the server and the tests, where the byte keeps the bit.
+extern void (*hex_fog_state_hook)(int32_t x, int32_t y, uint8_t value);
+// The one writer of the local fog byte: hex (x, y) of the map := value, then the hook.
+void store_hex_fog(int32_t x, int32_t y, uint8_t value);
+
 // The sight group whose fog the local player sees: side_fog of your_side.
 int32_t your_fog_side();
 // Every hex's fog byte from the counters and explored bits of your_fog_side, with redraw.
