@@ -126,9 +126,9 @@ protected:
     }
 
     // Starts the host, reads its port, starts two players; `extra` are per peer.
-    void play(const std::vector<std::string> extra[3], std::chrono::seconds limit = std::chrono::seconds(90)) {
+    void play(const std::vector<std::string> extra[3], const std::string& rate = "1000") {
         auto args = [&](int i) {
-            std::vector<std::string> a = {"--ticks", "600", "--rate", "1000", "--orders",
+            std::vector<std::string> a = {"--ticks", "600", "--rate", rate, "--orders",
                                           (dir.path() / ("orders" + std::to_string(i) + ".txt")).string()};
             a.insert(a.end(), extra[i].begin(), extra[i].end());
             return a;
@@ -151,7 +151,7 @@ protected:
             peers[i] = start_peer(dir, "peer" + std::to_string(i), a);
             std::this_thread::sleep_for(std::chrono::milliseconds(300));  // a fixed joining order
         }
-        finish({&peers[0], &peers[1], &peers[2]}, limit);
+        finish({&peers[0], &peers[1], &peers[2]}, std::chrono::seconds(90));
     }
 
     // Every order of every file ran exactly once on the peer.
@@ -220,11 +220,13 @@ TEST_F(VtnetGame, HostLeavesAndAnotherTakesOver) {
 
 // One player's world is changed before tick 200: the checksums of tick 205 disagree, every peer
 // writes its sync log, the vote ends the changed peer's game with end state 10 and the other two
-// play on together.
+// play on together. At rate 100 every peer keeps up with the host, so the checksums of every
+// player reach every peer before the host's own game has run its 600 ticks (at rate 1000 a slow
+// peer's checksums may come after that).
 TEST_F(VtnetGame, DesyncIsFoundAndVotedOut) {
     std::vector<std::string> extra[3];
     extra[1] = {"--desync-at", "200"};
-    play(extra);
+    play(extra, "100");
     for (const Peer& p : peers) ASSERT_EQ(p.exit_code, 0) << p.err_text();
     for (const Peer& p : peers) EXPECT_NE(p.err_text().find("sync lost at tick 205"), std::string::npos) << p.err_text();
     const std::vector<std::string> changed = peers[1].game_lines();

@@ -1,7 +1,7 @@
 // vtnet: one peer of a multiplayer game without a window. It runs the game's own session (the
 // host in its own program, or a player who joins one), goes through the room by itself (a name,
-// a side, ready; the host chooses the map, random colours and positions, and starts once the
-// sides can be set up), and plays the mission in lockstep as the game screen would: before each
+// a side, ready; the host chooses the map, lobby team t for map team t and random colours, the
+// positions are drawn, and it starts once the sides can be set up), and plays the mission in lockstep as the game screen would: before each
 // tick it waits for the host's tick, after a tick it runs further ticks in the same frame while
 // more than 20 are queued.
 //
@@ -42,8 +42,12 @@
 #include "platform/program_dir.hpp"
 #include "platform/text_encoding.hpp"
 #include "sim/game_session.hpp"
+#include "sim/mission_end.hpp"
 #include "sim/game_strings.hpp"
 #include "sim/sync_check.hpp"
+#include "sim/unit_removal.hpp"
+#include "save/game_start.hpp"
+#include "zuve/code_cache.hpp"
 #include "tools/tool_main.hpp"
 #include "ui/game_state_start.hpp"
 #include "world/definition_loader.hpp"
@@ -307,8 +311,14 @@ public:
             if (!multi.Joined) return failure("the host at " + r_.address + " did not take the join");
         }
         if (int code = lobby(); code != 0) return code;
-        if (int code = play(); code != 0) return code;
-        return 0;
+        const int code = play();
+        // The mission's script, world and definitions go, whichever way the game ended.
+        close_game();
+        free_script_runtime();
+        clear_game_definitions();
+        free_world();
+        free_data_files();
+        return code;
     }
 
 private:
@@ -356,11 +366,13 @@ private:
             if (r_.host && !MultiDef.MapName.empty() && desc_for != MultiDef.MapName) {
                 desc_for = MultiDef.MapName;
                 if (!load_description(desc, desc_for, true)) return failure("no description of the map " + desc_for);
-                multi.SendLobbyChange(11, 27, 1, 0, {});
+                // Lobby team t plays map team t; colours are drawn, and so are the positions,
+                // which nobody chooses.
+                for (int32_t t = 1; t <= std::min(desc.team_count, 8); ++t) multi.SendLobbyChange(9, t, t, 0, {});
                 multi.SendLobbyChange(11, 28, 1, 0, {});
             }
             if (r_.host && !requested && !desc_for.empty() && MultiDef.player_count == r_.players &&
-                MultiDef.settings[27] > 0 && MultiDef.settings[28] > 0) {
+                MultiDef.settings[28] > 0) {
                 tmultidef trial = MultiDef;
                 if (build_sides(trial, desc, boxes_of(trial), own).ok) {
                     requested = true;
@@ -405,7 +417,12 @@ private:
             if (multi.GameState != multi_state::Game) continue;
             if (r_.host && r_.rate > 0 && now >= next_rate_step) step_rate(now, next_rate_step);
             for (; queued != orders_.end() && queued->first <= game_tick; ++queued) queue_game_string(queued->second);
-            if (!wait_for_tick_hook()) continue;
+            if (!wait_for_tick_hook()) {
+                // A result set outside a tick (the vote of the synchronisation check) ends the
+                // game here, as the game screen's frame does: the wait gives no tick any more.
+                if (end_of_mission == 0 && mission_result_code() != 0) end_of_mission = check_mission_end();
+                continue;
+            }
             if (!run_tick(ticks_run)) break;
             last_progress = now;
             while (tick_queue_length > tick_catch_up_queue && end_of_mission == 0 && mission_result_code() == 0 &&
@@ -417,8 +434,9 @@ private:
         const bool left_early = r_.host && r_.leave_at >= 0 && game_tick > r_.leave_at;
         std::printf("end state %d\n", end_of_mission);
         std::fflush(stdout);
-        // The host stays until the others have left: they may still need ticks from it.
-        if (r_.host && !left_early) {
+        // The program that hosts the game (from the start or after a host change) stays until the
+        // others have left: they may still need ticks from it.
+        if (multi_server && !left_early) {
             const uint64_t until = net_clock_ms() + stall_limit_ms;
             while (net_clock_ms() < until && others_in_game()) platform::sleep_ms(50);
         }
@@ -429,8 +447,8 @@ private:
     static bool others_in_game() {
         if (!multi_server) return false;
         std::lock_guard guard(multi_server->lock);
-        for (const TClientInfo& c : multi_server->participants)
-            if (!c.host_player && !c.left) return true;
+        for (size_t i = 0; i < multi_server->participants.size(); ++i)
+            if (int32_t(i) != multi_server->own_index && !multi_server->participants[i].left) return true;
         return false;
     }
 
