@@ -233,7 +233,11 @@ public:
 
     TMutex PlayerLock;
     tmultidef def;  // the session's copy of the game definition
+    // The players' version the session holds: the lowest of the versions of the player list and
+    // of the two lobby data parts taken (PlayerLock), so that a part that came late or was lost is
+    // asked for again.
     std::atomic<int32_t> PlayersVersion{0};
+    int32_t list_version = 0, data1_version = 0, data2_version = 0;
     std::atomic<int32_t> MapVersion{0};
     std::atomic<int32_t> shown_version{0};  // the player-list version the lobby has shown
 

@@ -31,6 +31,7 @@
 
 #include "base/data_files.hpp"
 #include "base/language_texts.hpp"
+#include "base/thread_error_slots.hpp"
 #include "net/game_start.hpp"
 #include "net/map_description.hpp"
 #include "net/session_client.hpp"
@@ -341,6 +342,7 @@ private:
         tmapdescription desc;
         std::string desc_for;
         for (;;) {
+            if (auto error = thread_error_texts.first_error()) return failure(*error);
             if (!multi.Joined) return failure("the connection to the host was lost in the room");
             if (net_clock_ms() - start > lobby_limit_ms) return failure("the game did not start within 60 s");
             const multi_state state = multi.GameState;
@@ -407,6 +409,7 @@ private:
         while (ticks_run < r_.ticks && end_of_mission == 0) {
             if (r_.host && r_.leave_at >= 0 && game_tick > r_.leave_at) break;
             multi_frame();
+            if (auto error = thread_error_texts.first_error()) return failure(*error);
             const uint64_t now = net_clock_ms();
             if (!multi.Joined) return failure("the connection to the host was lost at tick " + std::to_string(game_tick));
             if (now - last_progress > stall_limit_ms) return failure("no tick for 20 s at tick " + std::to_string(game_tick));
