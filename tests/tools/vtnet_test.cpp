@@ -1,8 +1,13 @@
 // vtnet end to end: three peers on 127.0.0.1 (the host on a port the system chooses) play the
-// demo map TwoRivers at rate 1000 for 600 ticks, each giving the orders of its own file. Their
+// demo map TwoRivers at rate 100 for 600 ticks, each giving the orders of its own file. Their
 // tick lines must agree, also when every peer's datagrams are lost, duplicated, delayed and
-// reordered; a peer whose world was changed is found out and voted out. Usage errors end with
-// exit code 2.
+// reordered; the host may leave and another player takes over; a peer whose world was changed is
+// found out and voted out. Usage errors end with exit code 2.
+//
+// The rate is one every peer keeps up with under the sanitizers: the host publishes ticks at the
+// rate whether or not the players follow, so at a rate faster than a peer simulates, the peers
+// drift hundreds of ticks apart, and the orders and checksums a slow peer sends late reach the
+// others only after they have run their 600 ticks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -126,9 +131,9 @@ protected:
     }
 
     // Starts the host, reads its port, starts two players; `extra` are per peer.
-    void play(const std::vector<std::string> extra[3], const std::string& rate = "1000") {
+    void play(const std::vector<std::string> extra[3]) {
         auto args = [&](int i) {
-            std::vector<std::string> a = {"--ticks", "600", "--rate", rate, "--orders",
+            std::vector<std::string> a = {"--ticks", "600", "--rate", "100", "--orders",
                                           (dir.path() / ("orders" + std::to_string(i) + ".txt")).string()};
             a.insert(a.end(), extra[i].begin(), extra[i].end());
             return a;
@@ -220,13 +225,11 @@ TEST_F(VtnetGame, HostLeavesAndAnotherTakesOver) {
 
 // One player's world is changed before tick 200: the checksums of tick 205 disagree, every peer
 // writes its sync log, the vote ends the changed peer's game with end state 10 and the other two
-// play on together. At rate 100 every peer keeps up with the host, so the checksums of every
-// player reach every peer before the host's own game has run its 600 ticks (at rate 1000 a slow
-// peer's checksums may come after that).
+// play on together.
 TEST_F(VtnetGame, DesyncIsFoundAndVotedOut) {
     std::vector<std::string> extra[3];
     extra[1] = {"--desync-at", "200"};
-    play(extra, "100");
+    play(extra);
     for (const Peer& p : peers) ASSERT_EQ(p.exit_code, 0) << p.err_text();
     for (const Peer& p : peers) EXPECT_NE(p.err_text().find("sync lost at tick 205"), std::string::npos) << p.err_text();
     const std::vector<std::string> changed = peers[1].game_lines();

@@ -68,7 +68,7 @@ constexpr const char* usage_text =
     "  --ticks N        ticks to run, 1..10000000 (600); the run stops when the mission ends\n"
     "  --rate R         the host's player steps the tick rate towards R ticks a second (10..1000)\n"
     "  --orders F       lines \"tick game-string\" given as orders at their ticks\n"
-    "  --faults SPEC    loss=P,dup=P,delay=A-B,reorder=P,seed=S for every datagram sent\n"
+    "  --faults LIST    loss=P,dup=P,delay=A-B,reorder=P,seed=S for every datagram sent\n"
     "  --leave-at T     the host leaves the game after tick T\n"
     "  --desync-at T    test switch: one unit's health changes by 1 before tick T\n"
     "  --name NAME      the player's name (at most 20 characters)\n"
@@ -142,11 +142,11 @@ bool parse_chance(std::string_view text, double& out) {
 }
 
 // "loss=20,dup=5,delay=0-80,reorder=10,seed=7": an empty text, else the error.
-std::string parse_faults(std::string_view spec, platform::NetFaults& f) {
-    while (!spec.empty()) {
-        const size_t comma = spec.find(',');
-        const std::string_view item = spec.substr(0, comma);
-        spec = comma == std::string_view::npos ? std::string_view() : spec.substr(comma + 1);
+std::string parse_faults(std::string_view list, platform::NetFaults& f) {
+    while (!list.empty()) {
+        const size_t comma = list.find(',');
+        const std::string_view item = list.substr(0, comma);
+        list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
         const size_t eq = item.find('=');
         if (eq == std::string_view::npos) return "--faults: expected key=value, got " + std::string(item);
         const std::string_view key = item.substr(0, eq), value = item.substr(eq + 1);
@@ -407,7 +407,7 @@ private:
         int32_t ticks_run = 0;
         bool announced_host = false;
         while (ticks_run < r_.ticks && end_of_mission == 0) {
-            if (r_.host && r_.leave_at >= 0 && game_tick > r_.leave_at) break;
+            if (leaving()) break;
             multi_frame();
             if (auto error = thread_error_texts.first_error()) return failure(*error);
             const uint64_t now = net_clock_ms();
@@ -429,12 +429,12 @@ private:
             if (!run_tick(ticks_run)) break;
             last_progress = now;
             while (tick_queue_length > tick_catch_up_queue && end_of_mission == 0 && mission_result_code() == 0 &&
-                   ticks_run < r_.ticks) {
+                   ticks_run < r_.ticks && !leaving()) {
                 if (!wait_for_tick_hook()) break;
                 if (!run_tick(ticks_run)) break;
             }
         }
-        const bool left_early = r_.host && r_.leave_at >= 0 && game_tick > r_.leave_at;
+        const bool left_early = leaving();
         std::printf("end state %d\n", end_of_mission);
         std::fflush(stdout);
         // The program that hosts the game (from the start or after a host change) stays until the
@@ -446,6 +446,9 @@ private:
         after_game_hook();
         return 0;
     }
+
+    // The host's --leave-at tick has run.
+    bool leaving() const { return r_.host && r_.leave_at >= 0 && game_tick > r_.leave_at; }
 
     static bool others_in_game() {
         if (!multi_server) return false;
