@@ -10,6 +10,8 @@
 //      into MultiDef, the received commands consumed, a lobby change, a pause, a rejoin);
 //   3: the clock moves on by the next byte x 100 ms; with bit 4 of c set the next byte sets the
 //      state (low 3 bits) and, with its bit 3, toggles the lost host instead.
+// The host change's hooks are installed (offers, the choice, adopting the winner, a lost host); the
+// program's host is always a candidate without a socket, so that no step opens one.
 // Every record the client sends must seal and decode with its type's decoder; the client's lists
 // stay within their bounds, the definition's indices within the player table, and nothing throws.
 #include <cstddef>
@@ -19,7 +21,9 @@
 #include <mutex>
 #include <string>
 
+#include "net/host_change.hpp"
 #include "net/messages.hpp"
+#include "net/session_host.hpp"
 #include "net/session_client.hpp"
 #include "support/fake_clock.hpp"
 
@@ -46,10 +50,20 @@ bool decodes(const tmultidatagram& r) {
         case msg::settings_request:
         case msg::lobby_data1_request:
         case msg::lobby_data2_request:
-        case msg::leave: return n == 0;
+        case msg::leave:
+        case msg::host_lost: return n == 0;
+        case msg::offer_answer: { tofferanswer v; return decode_offer_answer(b, n, v); }
         default: return false;
     }
 }
+
+class CheckingHostTransport : public THostTransport {
+public:
+    void send(const tipv4address&, tmultidatagram& record) override {
+        if (!seal_datagram(record)) std::abort();
+    }
+    void wait_ms(uint32_t) override {}
+};
 
 class CheckingTransport : public TClientTransport {
 public:
@@ -103,6 +117,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     m.SetServerAddress(sender(0));
     m.last_answer_time = net_clock_ms();
     MultiDef = tmultidef{};
+    static CheckingHostTransport* host_transport = new CheckingHostTransport();
+    install_host_change();
+    const auto keep_candidate = [] {
+        if (multi_server) return;
+        multi_server = std::make_unique<TServer>(host_transport);
+        multi_server->StartDetached();
+    };
+    keep_candidate();
     size_t at = 0;
     auto byte = [&]() -> uint8_t { return at < size ? data[at++] : 0; };
     auto text = [&]() {
@@ -179,7 +201,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
         }
         check_bounds(m);
+        keep_candidate();
     }
+    multi_server.reset();
     MultiDef = tmultidef{};
     return 0;
 }

@@ -7,6 +7,8 @@
 //   2: the host's tick;
 //   3: the clock moves on by the next byte x 100 ms; with bit 4 of c set the host's state becomes
 //      1, 3, 4 or 6 (the next byte mod 4) instead, as a running session would reach it.
+// In state 6 the host is a candidate of a host change: it takes answers (27) and confirmations
+// (29) and offers itself on its tick.
 // Every record the host sends must seal and decode with its type's decoder; the host never holds
 // more than 12 participants or more message items than its bound, and throws nothing.
 #include <cstddef>
@@ -42,6 +44,7 @@ bool decodes(const tmultidatagram& r) {
         case msg::lobby_data1: { tlobbydata1 v; return decode_lobby_data1(b, n, v); }
         case msg::lobby_data2: { tlobbydata2 v; return decode_lobby_data2(b, n, v); }
         case msg::host_closing: return n == 0;
+        case msg::host_offer: { thostoffer v; return decode_host_offer(b, n, v); }
         default: return false;
     }
 }

@@ -268,6 +268,10 @@ void TMulti::SetJoined(bool joined) {
             StringsAcked = 0;
             ClearQueues();
         }
+        {
+            std::lock_guard player_guard(PlayerLock);
+            list_version = data1_version = data2_version = 0;
+        }
         host_silent = false;
         ChatConnLost = false;
         leave_failed = false;
@@ -554,7 +558,7 @@ void TMulti::handle_player_list(const uint8_t* body, size_t length) {
         if (!entry_in_host_ranges(e)) return;
     {
         std::lock_guard guard(PlayerLock);
-        if (PlayersVersion >= list.version && def.player_count != 0) return;
+        if (list_version >= list.version && def.player_count != 0) return;
         def.player_count = int32_t(list.entries.size());
         def.own_player = list.own_index;
         PlayerBits = int32_t(uint32_t(list.own_index + 1) << 28);
@@ -579,7 +583,8 @@ void TMulti::handle_player_list(const uint8_t* body, size_t length) {
             p.NoResponse = 0;
         }
         WaitNoResponse = false;
-        PlayersVersion = list.entries.empty() ? -1 : list.version;
+        list_version = list.entries.empty() ? -1 : list.version;
+        PlayersVersion = std::min({list_version, data1_version, data2_version});
     }
 }
 
@@ -627,27 +632,29 @@ void TMulti::handle_lobby_data1(const uint8_t* body, size_t length) {
     tlobbydata1 d;
     if (!decode_lobby_data1(body, length, d)) return;
     std::lock_guard guard(PlayerLock);
-    if (d.version < PlayersVersion) return;
+    if (d.version < data1_version) return;
     for (size_t i = 0; i < size_t(multi_max_players); ++i) {
         def.players[i].league_session_id = d.session_ids[i];
         def.players[i].league_user_id = d.user_ids[i];
     }
     WaitNoResponse = false;
-    PlayersVersion = d.version;
+    data1_version = d.version;
+    PlayersVersion = std::min({list_version, data1_version, data2_version});
 }
 
 void TMulti::handle_lobby_data2(const uint8_t* body, size_t length) {
     tlobbydata2 d;
     if (!decode_lobby_data2(body, length, d)) return;
     std::lock_guard guard(PlayerLock);
-    if (d.version < PlayersVersion) return;
+    if (d.version < data2_version) return;
     for (size_t i = 0; i < size_t(multi_max_players); ++i) {
         def.players[i].avatar = d.entries[i].avatar;
         def.players[i].avatar_sex = d.entries[i].sex;
         def.players[i].spectator = d.entries[i].spectator;
     }
     WaitNoResponse = false;
-    PlayersVersion = d.version;
+    data2_version = d.version;
+    PlayersVersion = std::min({list_version, data1_version, data2_version});
 }
 
 // ---- the tick ------------------------------------------------------------------------------------

@@ -35,6 +35,7 @@
 #include "net/session_containers.hpp"
 #include "net/session_host.hpp"
 #include "net/sock_thread.hpp"
+#include "sim/game_strings.hpp"
 #include "world/multi_def.hpp"
 
 namespace vnta {
@@ -67,7 +68,6 @@ inline constexpr uint64_t status_period_ms = 1000;
 inline constexpr uint64_t lobby_silent_ms = 4000;
 inline constexpr uint64_t lobby_lost_ms = 10000;
 inline constexpr uint64_t game_silent_ms = 3000;
-inline constexpr size_t game_string_max = 255;
 inline constexpr size_t chat_piece_max = 90;
 // The client's lists are bounded whatever the host sends: at most this many LAN entries, message
 // items and received commands held. A tick batch that would pass the bound is dropped and asked
@@ -233,7 +233,11 @@ public:
 
     TMutex PlayerLock;
     tmultidef def;  // the session's copy of the game definition
+    // The players' version the session holds: the lowest of the versions of the player list and
+    // of the two lobby data parts taken (PlayerLock), so that a part that came late or was lost is
+    // asked for again.
     std::atomic<int32_t> PlayersVersion{0};
+    int32_t list_version = 0, data1_version = 0, data2_version = 0;
     std::atomic<int32_t> MapVersion{0};
     std::atomic<int32_t> shown_version{0};  // the player-list version the lobby has shown
 

@@ -369,8 +369,14 @@ void TServer::handle(const tipv4address& sender, const tmultidatagram& record) {
             default: break;
         }
     }
-    // State 6 takes the host change's answers (27, 29); the host change fills them in.
-    if (s == host_find_server) return;
+    // State 6 takes the host change's answers (27, 29).
+    if (s == host_find_server) {
+        switch (msg(record.type())) {
+            case msg::offer_answer: handle_offer_answer(index, body, length); return;
+            case msg::host_confirm: handle_host_confirm(index, body, length); return;
+            default: return;
+        }
+    }
     switch (msg(record.type())) {
         case msg::status: handle_status(index, body, length); return;
         case msg::message_request: handle_message_request(index, body, length); return;
@@ -796,7 +802,8 @@ void TServer::DoTick() {
         case host_chat_room: lobby_tick(); break;
         case host_load: load_tick(); break;
         case host_game: game_tick(); break;
-        default: break;  // the host change runs state 6
+        case host_find_server: candidate_tick(); break;
+        default: break;
     }
 }
 
@@ -861,6 +868,10 @@ void TServer::game_tick() {
 // ---- the program's host --------------------------------------------------------------------------
 
 bool create_server() {
+    return create_server_on_port(server_port > 0 && server_port <= 65535 ? uint16_t(server_port) : default_game_port);
+}
+
+bool create_server_on_port(uint16_t port) {
     if (multi_server) return true;
     auto host = std::make_unique<TServer>();
     host->name_setting = cut(server_name, server_name_field);
@@ -872,7 +883,6 @@ bool create_server() {
     host->host_mod_version_value = mod_version_single;
     host->host_mod_crc = mod_pak_crc;
     host->port_setting = server_port;
-    const uint16_t port = server_port > 0 && server_port <= 65535 ? uint16_t(server_port) : default_game_port;
     host->Create(true, port, false, host_tick_ms);
     multi_server = std::move(host);
     if (multi_server->failed()) {

@@ -241,6 +241,11 @@ private:
     void lobby_tick();
     void load_tick();
     void game_tick();
+    // The host change (net/host_change.cpp): a candidate's tick (state 6) and the players'
+    // answers (type 27) and confirmations (type 29).
+    void candidate_tick();
+    void handle_offer_answer(int32_t index, const uint8_t* body, size_t length);
+    void handle_host_confirm(int32_t index, const uint8_t* body, size_t length);
 
     THostTransport* transport_;
     std::mt19937 generator_;
@@ -255,6 +260,8 @@ extern tipv4address server_loopback_address;
 // Creates and starts the host when none runs (port: the server-port setting, 27963 when it is -1
 // or no port; tick 150 ms). True when a host runs; false, and nothing left, when its socket failed.
 bool create_server();
+// The same on the given port (0: any port the system chooses).
+bool create_server_on_port(uint16_t port);
 // Stops the host: in a game with more than one active participant, first the closing message
 // (type 17) up to 20 times, 100 ms apart, until all have confirmed. Then stops and frees it.
 void stop_server();

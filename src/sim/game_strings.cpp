@@ -14,8 +14,11 @@ tgamestringitem* order_queue_head = nullptr;
 tgamestringitem* order_queue_tail = nullptr;
 
 std::function<void(std::string_view)> send_game_string_hook;
-std::function<bool(std::string&, size_t)> fetch_game_string_hook;
+std::function<bool(std::string&, size_t, int32_t&)> fetch_game_string_hook;
 std::function<bool()> wait_for_tick_hook;
+std::function<void(uint16_t)> multi_key_hook;
+std::function<void()> multi_frame_hook;
+std::function<void()> after_game_hook;
 
 void queue_game_string(std::string_view text) {
     text = text.substr(0, game_string_max);
@@ -71,8 +74,10 @@ void execute_queued_game_strings() {
         return;
     }
     if (!fetch_game_string_hook) return;
-    while (fetch_game_string_hook(text, game_string_max)) {
-        if (!text.empty()) execute_game_string(text, game_string_sender_unknown);
+    int32_t sender = game_string_sender_unknown;
+    while (fetch_game_string_hook(text, game_string_max, sender)) {
+        if (!text.empty()) execute_game_string(text, sender);
+        sender = game_string_sender_unknown;
     }
 }
 

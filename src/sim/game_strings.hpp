@@ -43,10 +43,17 @@ extern tgamestringitem* order_queue_tail;
 // - takes every string this participant queues while `multiplayer` is set;
 extern std::function<void(std::string_view text)> send_game_string_hook;
 // - hands over the next string of the current tick (cut to the maximum length; an empty
-//   destination is skipped); false when none is left;
-extern std::function<bool(std::string& destination, size_t max_length)> fetch_game_string_hook;
-// - the tick gate the frame hook asks before each tick of a multiplayer game; false: no tick now.
+//   destination is skipped) and the participant index of the player who sent it
+//   (game_string_sender_unknown when the network does not say); false when none is left;
+extern std::function<bool(std::string& destination, size_t max_length, int32_t& sender)> fetch_game_string_hook;
+// - the tick gate the frame hook asks before each tick of a multiplayer game; false: no tick now;
 extern std::function<bool()> wait_for_tick_hook;
+// - the game screen's key handler passes every key to it while set;
+extern std::function<void(uint16_t key)> multi_key_hook;
+// - the game screen calls it on every frame while set;
+extern std::function<void()> multi_frame_hook;
+// - the game screen calls it when the game ends.
+extern std::function<void()> after_game_hook;
 
 // Queues one game string (cut to 255 bytes). In multiplayer with a sender installed the string
 // goes to the sender and nothing is kept; otherwise it is appended to the local queue with

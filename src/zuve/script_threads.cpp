@@ -5,6 +5,7 @@
 #include "zuve/interpreter.hpp"
 #include "zuve/mission_variables.hpp"
 #include "zuve/unit_identifiers.hpp"
+#include "world/multi_def.hpp"
 #include "world/sim_globals.hpp"
 
 namespace vnta {
@@ -41,7 +42,9 @@ void resume_thread(tzuvethread& t) {
             if (--t.wait_counter <= 0) t.wait_kind = 0;
             break;
         case 2:
-            if (zuve_wait_hooks.sound_playing && zuve_wait_hooks.sound_playing(t.wait_object)) break;
+            // In a multiplayer game a sound playing on one peer only must not hold this peer's
+            // script back: the speech counts as ended at once on every peer.
+            if (!multiplayer && zuve_wait_hooks.sound_playing && zuve_wait_hooks.sound_playing(t.wait_object)) break;
             if (post_speech_delay > 0) {
                 t.wait_kind = 1;
                 t.wait_counter = post_speech_delay;

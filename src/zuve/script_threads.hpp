@@ -37,6 +37,7 @@ extern int64_t zuve_thread_step_budget;
 
 // What ends waits for a spoken line (kind 2) and for a group command (kind 4). Without a hook the
 // sound counts as not playing and the group command is looked up through zuve_group_command_exists.
+// In a multiplayer game the sound always counts as not playing (a sound plays on one peer only).
 struct ZuveWaitHooks {
     std::function<bool(int32_t sound)> sound_playing;
     std::function<bool(int32_t mc)> mc_exists;

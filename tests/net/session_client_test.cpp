@@ -129,6 +129,19 @@ public:
         encode_player_list(list, r);
         from(host_addr, r);
     }
+    // Both lobby data parts of a players' version.
+    void lobby_data(int32_t version) {
+        tlobbydata1 d1;
+        d1.version = version;
+        tmultidatagram r1;
+        encode_lobby_data1(d1, r1);
+        from(host_addr, r1);
+        tlobbydata2 d2;
+        d2.version = version;
+        tmultidatagram r2;
+        encode_lobby_data2(d2, r2);
+        from(host_addr, r2);
+    }
     static tplayerlist two_players(int32_t version = 1, uint8_t own = 1) {
         tplayerlist l;
         l.version = version;
@@ -334,6 +347,7 @@ TEST_F(ClientTest, StatusAnswerRequestsOnlyWhatIsNewer) {
     for (const Sent& s : take()) types.insert(s.type);
     EXPECT_EQ(types, (std::set<uint8_t>{8, 10, 35, 37}));
     players(two_players());
+    lobby_data(1);
     tsettings s;
     s.version = 1;
     tmultidatagram r;
@@ -434,6 +448,30 @@ TEST_F(ClientTest, InTheGameASilentHostIsMarkedAfterThreeSeconds) {
 
 // ---- the player list and what the host claims ----------------------------------------------------
 
+// The player list and the two lobby data parts of one version may come in any order, and one of
+// them may be lost: the session holds the lowest version of the three, so a late list is still
+// taken and a lost part is asked for again.
+TEST_F(ClientTest, PlayersVersionWaitsForTheListAndBothLobbyParts) {
+    join();
+    lobby_data(4);  // overtook the list
+    EXPECT_EQ(m.PlayersVersion, 0);
+    players(two_players(4, 1));
+    EXPECT_EQ(m.def.player_count, 2);
+    EXPECT_EQ(m.PlayersVersion, 4);
+    take();
+    tlobbydata1 d1;
+    d1.version = 5;
+    tmultidatagram r1;
+    encode_lobby_data1(d1, r1);
+    from(host_addr, r1);
+    players(two_players(5, 1));  // the second part of version 5 was lost
+    EXPECT_EQ(m.PlayersVersion, 4);
+    status(lobby_answer(5, 1));
+    std::set<uint8_t> types;
+    for (const Sent& sent : take()) types.insert(sent.type);
+    EXPECT_TRUE(types.count(uint8_t(msg::lobby_data2_request)));
+}
+
 TEST_F(ClientTest, PlayerListSetsThePlayerBitsAndIgnoresWhatTheHostCouldNotSend) {
     join();
     players(two_players(3, 1));
@@ -442,7 +480,7 @@ TEST_F(ClientTest, PlayerListSetsThePlayerBitsAndIgnoresWhatTheHostCouldNotSend)
     EXPECT_EQ(m.PlayerBits, 2 << 28);
     EXPECT_EQ(m.def.players[1].name, "Me");
     EXPECT_EQ(m.def.players[1].colour, 2);
-    EXPECT_EQ(m.PlayersVersion, 3);
+    EXPECT_EQ(m.list_version, 3);
     // A lying host: the own index beyond the list, or a value the side set-up cannot index.
     std::vector<std::function<void(tplayerlist&)>> lies = {
         [](tplayerlist& l) { l.own_index = 2; },
@@ -456,7 +494,7 @@ TEST_F(ClientTest, PlayerListSetsThePlayerBitsAndIgnoresWhatTheHostCouldNotSend)
         tplayerlist l = two_players(9, 0);
         lie(l);
         players(l);
-        EXPECT_EQ(m.PlayersVersion, 3);
+        EXPECT_EQ(m.list_version, 3);
         EXPECT_EQ(m.def.own_player, 1);
     }
     players(two_players(3, 0));  // not newer

@@ -10,6 +10,7 @@
 #include "zuve/mission_variables.hpp"
 #include "script/script_runner.hpp"
 #include "zuve/script_threads.hpp"
+#include "world/multi_def.hpp"
 
 namespace vnta {
 namespace {
@@ -238,6 +239,29 @@ TEST(ScriptScheduler, WaitEnds) {
     zuve_wait_hooks = {};
     post_speech_delay = saved_delay;
     for (tzuvethread* t : {speech, command, line, skippable}) t->active = 0;
+}
+
+// In a multiplayer game a sound that plays on this peer does not hold the speech wait: every peer
+// ends it on the same tick whatever its sound does.
+TEST(ScriptScheduler, MultiplayerSpeechWaitIgnoresTheLocalSound) {
+    ScriptRunner runner;
+    runner.load("var x;\n");
+    zuve_wait_hooks.sound_playing = [](int32_t) { return true; };
+    const int16_t saved_delay = post_speech_delay;
+    post_speech_delay = 0;
+    tzuvethread* speech = new_zuve_thread();
+    speech->active = 1;
+    speech->wait_kind = 2;
+    speech->wait_object = 7;
+    resume_waiting_threads();
+    EXPECT_EQ(speech->wait_kind, 2) << "single player waits for the sound";
+    multiplayer = true;
+    resume_waiting_threads();
+    EXPECT_EQ(speech->wait_kind, 0);
+    multiplayer = false;
+    zuve_wait_hooks = {};
+    post_speech_delay = saved_delay;
+    speech->active = 0;
 }
 
 // Each script tick counts the timed hint lines down: shown in white while ticks are left.

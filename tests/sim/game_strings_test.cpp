@@ -98,7 +98,7 @@ TEST(GameStringQueue, MultiplayerDrainFetchesAndSkipsEmpty) {
     multiplayer = true;
     std::vector<std::string> feed = {"000000>M0001:0001 to:0010,0011 ", "", "000000+M0001:0001 to:0014,0015 "};
     size_t next = 0;
-    fetch_game_string_hook = [&](std::string& destination, size_t max_length) {
+    fetch_game_string_hook = [&](std::string& destination, size_t max_length, int32_t&) {
         if (next == feed.size()) return false;
         destination = feed[next++].substr(0, max_length);
         return true;

@@ -80,7 +80,7 @@ PeerResult run_peer(int32_t players, int32_t own, int32_t ticks, const std::vect
     send_game_string_hook = [&](std::string_view text) {
         result.sent.push_back(Sent{game_tick, own, std::string(text.substr(6))});
     };
-    fetch_game_string_hook = [&](std::string& destination, size_t) {
+    fetch_game_string_hook = [&](std::string& destination, size_t, int32_t&) {
         if (tick_list.empty()) return false;
         destination = "000000" + tick_list.front();
         tick_list.pop_front();

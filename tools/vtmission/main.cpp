@@ -325,6 +325,22 @@ void make_campaign_mission() {
     make_campaign_areas();
 }
 
+// A multiplayer map: a plain of width x height with a camp for each of the first four sides in
+// the corners (north-west, south-east, north-east, south-west): per side four soldiers, an
+// engineer and a vehicle, created side by side, so that side s's units have the ids 6s-5..6s.
+// Which player commands which side is the game room's choice; the script ends the game.
+void make_multiplayer(int32_t width, int32_t height) {
+    make_flat_map(width, height);
+    const int32_t corners[4][2] = {{4, 4}, {width - 10, height - 8}, {width - 10, 4}, {4, height - 8}};
+    for (uint8_t side = 1; side <= 4; ++side) {
+        const int32_t k = corners[side - 1][0], y = corners[side - 1][1];
+        const std::string tag = "s" + std::to_string(side) + "_";
+        for (int32_t i = 0; i < 4; ++i) person(k + 2 * i, y, side, 1, tag + "soldier" + std::to_string(i + 1));
+        person(k, y + 2, side, 2, tag + "engineer");
+        vehicle(k + 4, y + 3, side, 1, 1, 3, 2, tag + "vehicle");
+    }
+}
+
 // The missions whose maps this tool makes.
 struct tmissionmap {
     std::string_view name;
@@ -342,6 +358,9 @@ constexpr tmissionmap mission_maps[] = {
      }},
     {"Battle", &make_battle},
     {"Skirmish", &make_skirmish},
+    {"_Multiplayer/TwoRivers", [] { make_multiplayer(40, 32); }},
+    {"_Multiplayer/OpenField", [] { make_multiplayer(48, 40); }},
+    {"_Multiplayer/LeagueHill", [] { make_multiplayer(36, 30); }},
     {"__Am/01", &make_campaign_mission},
     {"__Am/02", &make_campaign_mission},
 };

@@ -1,0 +1,526 @@
+// vtnet: one peer of a multiplayer game without a window. It runs the game's own session (the
+// host in its own program, or a player who joins one), goes through the room by itself (a name,
+// a side, ready; the host chooses the map, lobby team t for map team t and random colours, the
+// positions are drawn, and it starts once the sides can be set up), and plays the mission in lockstep as the game screen would: before each
+// tick it waits for the host's tick, after a tick it runs further ticks in the same frame while
+// more than 20 are queued.
+//
+//   vtnet [--program-dir D] host --map FOLDER\TYPE --players N [--port P] [switches]
+//   vtnet [--program-dir D] join ADDRESS[:PORT] [switches]
+//
+// Switches: --ticks N (ticks to run, 600), --rate R (the host's player steps the game's tick rate
+// towards R ticks a second), --orders FILE (lines "tick game-string", each given as an order when
+// game_tick reaches the tick; a byte above 0x7F written as \xNN), --faults
+// loss=P,dup=P,delay=A-B,reorder=P,seed=S (the socket layer's test faults for every datagram this
+// peer sends), --leave-at T (the host leaves after tick T), --desync-at T (a test switch: one
+// unit's health changes by 1 before tick T), --name NAME.
+//
+// Output on stdout: "port P" (the host's port, first), per tick "tick checksum" as vtsim prints
+// them, "host" when this peer became the host of the game, and "end state S" at the end (the
+// mission's end state, 0 when the ticks ran out). Each order this peer's game ran goes to stderr
+// as "order TICK SENDER TEXT", each message of the session as "message TEXT", and a lost
+// synchronisation as "sync lost at tick T". Errors go to stderr as one line with exit code 2.
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/data_files.hpp"
+#include "base/language_texts.hpp"
+#include "base/thread_error_slots.hpp"
+#include "net/game_start.hpp"
+#include "net/map_description.hpp"
+#include "net/session_client.hpp"
+#include "net/session_host.hpp"
+#include "net/side_setup.hpp"
+#include "platform/clock.hpp"
+#include "platform/files.hpp"
+#include "platform/net_socket.hpp"
+#include "platform/program_dir.hpp"
+#include "platform/text_encoding.hpp"
+#include "sim/game_session.hpp"
+#include "sim/mission_end.hpp"
+#include "sim/game_strings.hpp"
+#include "sim/sync_check.hpp"
+#include "sim/unit_removal.hpp"
+#include "save/game_start.hpp"
+#include "zuve/code_cache.hpp"
+#include "tools/tool_main.hpp"
+#include "ui/game_state_start.hpp"
+#include "world/definition_loader.hpp"
+#include "world/multi_def.hpp"
+#include "world/sim_globals.hpp"
+#include "world/unit_record.hpp"
+#include "zuve/mission_variables.hpp"
+
+namespace {
+
+using namespace vnta;
+
+constexpr const char* usage_text =
+    "usage: vtnet [--program-dir D] host --map FOLDER\\TYPE --players N [--port P] [switches]\n"
+    "       vtnet [--program-dir D] join ADDRESS[:PORT] [switches]\n"
+    "       vtnet --help | --version\n"
+    "  --ticks N        ticks to run, 1..10000000 (600); the run stops when the mission ends\n"
+    "  --rate R         the host's player steps the tick rate towards R ticks a second (10..1000)\n"
+    "  --orders F       lines \"tick game-string\" given as orders at their ticks\n"
+    "  --faults LIST    loss=P,dup=P,delay=A-B,reorder=P,seed=S for every datagram sent\n"
+    "  --leave-at T     the host leaves the game after tick T\n"
+    "  --desync-at T    test switch: one unit's health changes by 1 before tick T\n"
+    "  --name NAME      the player's name (at most 20 characters)\n"
+    "Prints \"port P\" (host), \"tick checksum\" per tick, \"host\" and \"end state S\".\n";
+
+// How long the room may take, and how long the game may go without a tick.
+constexpr uint64_t lobby_limit_ms = 60000;
+constexpr uint64_t stall_limit_ms = 20000;
+
+struct tnetrequest {
+    bool host = false;
+    std::string map;
+    int32_t players = 0;
+    int32_t port = 0;
+    std::string address;
+    int32_t ticks = 600;
+    int32_t rate = 0;
+    std::string orders_file;
+    bool faults_given = false;
+    platform::NetFaults faults;
+    int32_t leave_at = -1;
+    int32_t desync_at = -1;
+    std::string name;
+};
+
+int usage(const std::string& message) { return tools::usage_error("vtnet", message); }
+
+int failure(const std::string& message) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "vtnet: %s\n", tools::one_line(message).c_str());
+    return 2;
+}
+
+bool parse_int(std::string_view text, int64_t low, int64_t high, int32_t& out) {
+    if (text.empty() || text.size() > 11) return false;
+    size_t i = text[0] == '-' ? 1 : 0;
+    if (i == text.size()) return false;
+    int64_t value = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        value = value * 10 + (text[i] - '0');
+    }
+    if (text[0] == '-') value = -value;
+    if (value < low || value > high) return false;
+    out = int32_t(value);
+    return true;
+}
+
+// A chance given in per cent ("20" or "20%") or as a fraction ("0.2").
+bool parse_chance(std::string_view text, double& out) {
+    if (!text.empty() && text.back() == '%') text.remove_suffix(1);
+    if (text.empty() || text.size() > 12) return false;
+    const bool fraction = text.find('.') != std::string_view::npos;
+    double value = 0, scale = 1;
+    bool dot = false;
+    for (char c : text) {
+        if (c == '.' && !dot) {
+            dot = true;
+        } else if (c >= '0' && c <= '9') {
+            if (dot) scale /= 10;
+            value = value * 10 + (c - '0');
+        } else {
+            return false;
+        }
+    }
+    value *= scale;
+    if (!fraction) value /= 100;
+    if (value < 0 || value > 1) return false;
+    out = value;
+    return true;
+}
+
+// "loss=20,dup=5,delay=0-80,reorder=10,seed=7": an empty text, else the error.
+std::string parse_faults(std::string_view list, platform::NetFaults& f) {
+    while (!list.empty()) {
+        const size_t comma = list.find(',');
+        const std::string_view item = list.substr(0, comma);
+        list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
+        const size_t eq = item.find('=');
+        if (eq == std::string_view::npos) return "--faults: expected key=value, got " + std::string(item);
+        const std::string_view key = item.substr(0, eq), value = item.substr(eq + 1);
+        bool ok = false;
+        if (key == "loss") {
+            ok = parse_chance(value, f.loss);
+        } else if (key == "dup") {
+            ok = parse_chance(value, f.duplicate);
+        } else if (key == "reorder") {
+            ok = parse_chance(value, f.reorder);
+        } else if (key == "delay") {
+            const size_t dash = value.find('-');
+            int32_t a = 0, b = 0;
+            ok = dash != std::string_view::npos && parse_int(value.substr(0, dash), 0, 10000, a) &&
+                 parse_int(value.substr(dash + 1), 0, 10000, b) && a <= b;
+            f.delay_min_ms = uint32_t(a);
+            f.delay_max_ms = uint32_t(b);
+        } else if (key == "seed") {
+            int32_t seed = 0;
+            ok = parse_int(value, 0, INT32_MAX, seed);
+            f.seed = uint64_t(seed);
+        }
+        if (!ok) return "--faults: bad item " + std::string(item);
+    }
+    return {};
+}
+
+int hex_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The orders file: lines "tick game-string"; an empty text, else the error.
+std::string read_orders(const std::string& file, std::multimap<int32_t, std::string>& orders) {
+    const auto text = platform::read_file(file);
+    if (!text) return "cannot read the order file " + file;
+    size_t at = 0;
+    int line_number = 0;
+    while (at < text->size()) {
+        size_t end = text->find('\n', at);
+        if (end == std::string::npos) end = text->size();
+        std::string_view line(text->data() + at, end - at);
+        at = end + 1;
+        ++line_number;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.empty()) continue;
+        const std::string where = file + ":" + std::to_string(line_number) + ": ";
+        const size_t blank = line.find(' ');
+        int32_t tick = 0;
+        if (blank == std::string_view::npos || !parse_int(line.substr(0, blank), 0, 999999, tick))
+            return where + "expected \"tick game-string\"";
+        std::string order;
+        const std::string_view body = line.substr(blank + 1);
+        for (size_t i = 0; i < body.size(); ++i) {
+            if (body[i] == '\\' && i + 3 < body.size() && body[i + 1] == 'x' && hex_value(body[i + 2]) >= 0 &&
+                hex_value(body[i + 3]) >= 0) {
+                order += char(hex_value(body[i + 2]) * 16 + hex_value(body[i + 3]));
+                i += 3;
+            } else {
+                order += body[i];
+            }
+        }
+        if (order.empty() || order.size() > game_string_max) return where + "a game string has 1 to 255 bytes";
+        orders.emplace(tick, std::move(order));
+    }
+    return {};
+}
+
+// The switches after the command word; an empty text, else the usage error.
+std::string parse_switches(const std::vector<std::string>& args, size_t first, tnetrequest& r) {
+    std::vector<std::string> given;
+    for (size_t i = first; i < args.size(); i += 2) {
+        const std::string& a = args[i];
+        if (std::find(given.begin(), given.end(), a) != given.end()) return a + " is given twice";
+        given.push_back(a);
+        if (i + 1 >= args.size()) return a + " needs a value";
+        const std::string& v = args[i + 1];
+        if (a == "--map" && r.host) {
+            r.map = v;
+        } else if (a == "--players" && r.host) {
+            if (!parse_int(v, 2, multi_max_players, r.players)) return "--players needs a number 2..12";
+        } else if (a == "--port" && r.host) {
+            if (!parse_int(v, 0, 65535, r.port)) return "--port needs a number 0..65535";
+        } else if (a == "--ticks") {
+            if (!parse_int(v, 1, 10000000, r.ticks)) return "--ticks needs a number 1..10000000";
+        } else if (a == "--rate") {
+            if (!parse_int(v, 10, 1000, r.rate)) return "--rate needs a number 10..1000";
+        } else if (a == "--orders") {
+            r.orders_file = v;
+        } else if (a == "--faults") {
+            r.faults_given = true;
+            if (std::string error = parse_faults(v, r.faults); !error.empty()) return error;
+        } else if (a == "--leave-at" && r.host) {
+            if (!parse_int(v, 1, 10000000, r.leave_at)) return "--leave-at needs a tick 1..10000000";
+        } else if (a == "--desync-at") {
+            if (!parse_int(v, 1, 10000000, r.desync_at)) return "--desync-at needs a tick 1..10000000";
+        } else if (a == "--name") {
+            if (v.empty() || v.size() > 20) return "--name needs 1 to 20 characters";
+            r.name = v;
+        } else {
+            return "unknown switch " + a;
+        }
+    }
+    if (r.host && (r.map.empty() || r.players == 0)) return "host needs --map and --players";
+    return {};
+}
+
+// The description of the map the host chose (its folder must be one of the map list's).
+bool load_description(tmapdescription& desc, const std::string& map_name, bool send_defaults) {
+    const settingsender send = [send_defaults](int32_t index, int32_t value) {
+        if (send_defaults) multi.SendLobbyChange(11, index, value, 0, {});
+    };
+    return load_map_description(desc, map_name, false, build_map_list(false), tsettingslayout{}, send) &&
+           desc.error.empty();
+}
+
+tsideboxes boxes_of(const tmultidef& def) {
+    return {def.settings[27] > 0, def.settings[28] > 0, def.settings[29] > 0};
+}
+
+// The lowest-numbered placed unit's health moves by one point: the checksum differs from here on.
+void desync_one_unit() {
+    for (int32_t id = 1; id <= max_units; ++id) {
+        pjednotka u = Jednotky[size_t(id)];
+        if (!u || !u->placed) continue;
+        u->hp += u->hp < 1000 ? 1 : -1;
+        return;
+    }
+}
+
+class trunner {
+public:
+    explicit trunner(tnetrequest request) : r_(std::move(request)) {}
+
+    int run() {
+        if (!r_.orders_file.empty())
+            if (std::string error = read_orders(r_.orders_file, orders_); !error.empty()) return failure(error);
+        init_game_state();
+        load_game_options();
+        open_data_paks();
+        load_texts_bin();
+        load_game_definitions();
+        multi_game_hooks.add_hint = [](const std::u16string& text, int32_t, int32_t) {
+            std::fprintf(stderr, "message %s\n", platform::utf16_to_utf8(text).c_str());
+        };
+        if (r_.faults_given) platform::set_net_faults(r_.faults);
+        multi.player_name = !r_.name.empty() ? r_.name : r_.host ? "host" : "player";
+        multi_client_active = true;
+        multi.StartClient();
+        if (r_.host) {
+            if (!create_server_on_port(uint16_t(r_.port))) return failure("cannot open the host's port");
+            multi.Host = true;
+            multi.Join(server_loopback_address);
+            if (!multi.Joined) return failure("the own host did not take the join");
+            std::printf("port %u\n", unsigned(server_local_port.load()));
+            std::fflush(stdout);
+        } else {
+            const auto target = parse_address(r_.address);
+            if (!target) return failure("cannot resolve " + r_.address);
+            multi.Join(make_ipv4_address(*target), true);
+            if (!multi.Joined) return failure("the host at " + r_.address + " did not take the join");
+        }
+        if (int code = lobby(); code != 0) return code;
+        const int code = play();
+        // The mission's script, world and definitions go, whichever way the game ended.
+        close_game();
+        free_script_runtime();
+        clear_game_definitions();
+        free_world();
+        free_data_files();
+        return code;
+    }
+
+private:
+    static std::optional<platform::Ipv4Endpoint> parse_address(const std::string& text) {
+        std::string name = text;
+        int32_t port = default_game_port;
+        if (const size_t colon = text.rfind(':'); colon != std::string::npos) {
+            if (!parse_int(std::string_view(text).substr(colon + 1), 1, 65535, port)) return std::nullopt;
+            name = text.substr(0, colon);
+        }
+        if (name.empty() || name.size() > 255) return std::nullopt;
+        return platform::resolve_ipv4(name, uint16_t(port));
+    }
+
+    // The room: every player takes a side of a team and is ready; the host sets the map and the
+    // random boxes and starts once the sides can be set up. Ends when the game loads.
+    int lobby() {
+        const uint64_t start = net_clock_ms();
+        bool sent_side = false, sent_ready = false, sent_map = false, requested = false;
+        tmapdescription desc;
+        std::string desc_for;
+        for (;;) {
+            if (auto error = thread_error_texts.first_error()) return failure(*error);
+            if (!multi.Joined) return failure("the connection to the host was lost in the room");
+            if (net_clock_ms() - start > lobby_limit_ms) return failure("the game did not start within 60 s");
+            const multi_state state = multi.GameState;
+            if (state == multi_state::Load || state == multi_state::Game) return 0;
+            multi.TakeDefinition();
+            multi.shown_version = multi.PlayersVersion.load();
+            const int32_t own = MultiDef.own_player;
+            if (MultiDef.player_count > own && own >= 0) {
+                if (r_.host && !sent_map) {
+                    sent_map = true;
+                    multi.SendLobbyChange(10, 0, 0, 0, r_.map);
+                }
+                // Map change resets the teams: choose the side once the map is known.
+                if (!sent_side && !MultiDef.MapName.empty()) {
+                    sent_side = true;
+                    multi.SendLobbyChange(3, 1 + own % 2, 255, 0, {});
+                }
+                if (sent_side && !sent_ready && MultiDef.players[size_t(own)].team != 0) {
+                    sent_ready = true;
+                    multi.SendLobbyChange(8, 1, 0, 0, {});
+                }
+            }
+            if (r_.host && !MultiDef.MapName.empty() && desc_for != MultiDef.MapName) {
+                desc_for = MultiDef.MapName;
+                if (!load_description(desc, desc_for, true)) return failure("no description of the map " + desc_for);
+                // Lobby team t plays map team t; colours are drawn, and so are the positions,
+                // which nobody chooses.
+                for (int32_t t = 1; t <= std::min(desc.team_count, 8); ++t) multi.SendLobbyChange(9, t, t, 0, {});
+                multi.SendLobbyChange(11, 28, 1, 0, {});
+            }
+            if (r_.host && !requested && !desc_for.empty() && MultiDef.player_count == r_.players &&
+                MultiDef.settings[28] > 0) {
+                tmultidef trial = MultiDef;
+                if (build_sides(trial, desc, boxes_of(trial), own).ok) {
+                    requested = true;
+                    multi.RequestStart(0);
+                }
+            }
+            if (requested) multi.RequestStart(0);  // again until the host has taken it
+            platform::sleep_ms(50);
+        }
+    }
+
+    // The game: the sides as every peer sets them up, the start, then the game screen's gate.
+    int play() {
+        multi.TakeDefinition();
+        tmapdescription desc;
+        if (!load_description(desc, MultiDef.MapName, false)) return failure("no description of the map " + MultiDef.MapName);
+        const tsidesetup sides = build_sides(MultiDef, desc, boxes_of(MultiDef), MultiDef.own_player);
+        if (!sides.ok) return failure("the sides cannot be set up");
+        start_multiplayer_game(false, desc.game_type);
+        const auto fetch = fetch_game_string_hook;
+        fetch_game_string_hook = [fetch](std::string& text, size_t max_length, int32_t& sender) {
+            if (!fetch(text, max_length, sender)) return false;
+            if (text.size() > 7 && text[7] != ':')
+                std::fprintf(stderr, "order %06d %d %s\n", game_tick, sender, text.substr(6).c_str());
+            return true;
+        };
+        auto queued = orders_.begin();
+        uint64_t last_progress = net_clock_ms();
+        uint64_t next_rate_step = 0;
+        int32_t ticks_run = 0;
+        bool announced_host = false;
+        while (ticks_run < r_.ticks && end_of_mission == 0) {
+            if (leaving()) break;
+            multi_frame();
+            if (auto error = thread_error_texts.first_error()) return failure(*error);
+            const uint64_t now = net_clock_ms();
+            if (!multi.Joined) return failure("the connection to the host was lost at tick " + std::to_string(game_tick));
+            if (now - last_progress > stall_limit_ms) return failure("no tick for 20 s at tick " + std::to_string(game_tick));
+            if (!announced_host && !r_.host && !multi.ServerLost && multi.ServerPlayer == MultiDef.own_player) {
+                announced_host = true;
+                std::printf("host\n");
+            }
+            if (multi.GameState != multi_state::Game) continue;
+            if (r_.host && r_.rate > 0 && now >= next_rate_step) step_rate(now, next_rate_step);
+            for (; queued != orders_.end() && queued->first <= game_tick; ++queued) queue_game_string(queued->second);
+            if (!wait_for_tick_hook()) {
+                // A result set outside a tick (the vote of the synchronisation check) ends the
+                // game here, as the game screen's frame does: the wait gives no tick any more.
+                if (end_of_mission == 0 && mission_result_code() != 0) end_of_mission = check_mission_end();
+                continue;
+            }
+            if (!run_tick(ticks_run)) break;
+            last_progress = now;
+            while (tick_queue_length > tick_catch_up_queue && end_of_mission == 0 && mission_result_code() == 0 &&
+                   ticks_run < r_.ticks && !leaving()) {
+                if (!wait_for_tick_hook()) break;
+                if (!run_tick(ticks_run)) break;
+            }
+        }
+        const bool left_early = leaving();
+        std::printf("end state %d\n", end_of_mission);
+        std::fflush(stdout);
+        // The program that hosts the game (from the start or after a host change) stays until the
+        // others have left: they may still need ticks from it.
+        if (multi_server && !left_early) {
+            const uint64_t until = net_clock_ms() + stall_limit_ms;
+            while (net_clock_ms() < until && others_in_game()) platform::sleep_ms(50);
+        }
+        after_game_hook();
+        return 0;
+    }
+
+    // The host's --leave-at tick has run.
+    bool leaving() const { return r_.host && r_.leave_at >= 0 && game_tick > r_.leave_at; }
+
+    static bool others_in_game() {
+        if (!multi_server) return false;
+        std::lock_guard guard(multi_server->lock);
+        for (size_t i = 0; i < multi_server->participants.size(); ++i)
+            if (int32_t(i) != multi_server->own_index && !multi_server->participants[i].left) return true;
+        return false;
+    }
+
+    // One tick; false when it was the mission's end (that tick is not reported: the world did not
+    // move on it).
+    bool run_tick(int32_t& ticks_run) {
+        if (game_tick == r_.desync_at) desync_one_unit();
+        GameTick();
+        if (end_of_mission != 0) return false;
+        ++ticks_run;
+        std::printf("%06d %010u\n", game_tick, uint32_t(sync_checksum()));
+        if (sync_loss && !sync_loss_reported) {
+            sync_loss_reported = true;
+            std::fprintf(stderr, "sync lost at tick %d\n", sync_loss->tick);
+        }
+        return true;
+    }
+
+    // The host's player steps the rate towards the one asked for: the host announces its tick time
+    // (ms per tick) in the status answer.
+    void step_rate(uint64_t now, uint64_t& next) {
+        const int32_t target_ms = int32_t(TServer::interval_for_rate(r_.rate) / 5);
+        const int32_t ms = multi_tick_ms;
+        if (ms <= 0 || ms == target_ms) return;
+        const int32_t current = 1000 / ms;
+        const int32_t step = std::clamp((r_.rate - current) / 10, -128, 127);
+        if (step == 0) return;
+        tmultidatagram record;
+        encode_u8_body(msg::speed_step, uint8_t(int8_t(step)), record);
+        multi.Send(multi.ServerAddress(), record);
+        next = now + 1500;
+    }
+
+    tnetrequest r_;
+    std::multimap<int32_t, std::string> orders_;
+    bool sync_loss_reported = false;
+};
+
+int run(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (auto code = tools::help_or_version("vtnet", args, usage_text)) return *code;
+    std::string error;
+    if (!platform::take_program_dir_switch(args, error)) return usage(error);
+    if (args.empty()) return usage("host or join is required");
+    tnetrequest request;
+    size_t first = 1;
+    if (args[0] == "host") {
+        request.host = true;
+    } else if (args[0] == "join") {
+        if (args.size() < 2 || args[1].rfind("--", 0) == 0) return usage("join needs an address");
+        request.address = args[1];
+        first = 2;
+    } else {
+        return usage("unknown command " + args[0]);
+    }
+    error = parse_switches(args, first, request);
+    if (!error.empty()) return usage(error);
+    if (const std::string problem = platform::program_dir_problem(); !problem.empty()) return failure(problem);
+    static char out_buffer[1 << 16];
+    std::setvbuf(stdout, out_buffer, _IOFBF, sizeof out_buffer);
+    trunner runner(std::move(request));
+    return runner.run();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return vnta::tools::run_tool("vtnet", [&] { return run(argc, argv); });
+}
