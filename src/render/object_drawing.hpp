@@ -88,7 +88,8 @@ const std::vector<trect>& object_draw_rects();
 // Frees an object's picture pair (nil pointers are left alone).
 void free_object_pictures(TRegPic*& picture, TRegPic*& old_picture);
 // Fills the ground-spot table's drawing hooks (frame counts and bounds of the crater sets, freeing
-// a spot's pictures) and the people's move start and stepped progress, and empties them again.
+// a spot's pictures) and the people's move start, stepped progress and drawing, and empties them
+// again.
 void install_object_drawing_hooks();
 void clear_object_drawing_hooks();
 
