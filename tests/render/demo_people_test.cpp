@@ -151,7 +151,8 @@ TEST(DemoPeople, EveryDemoClassAndTurretDrawsItsGoldenFrame) {
     view = tview{};
     game_tick = saved_tick;
     animation_frame_counter = 0;
-    init_game_state();
+    clear_game_definitions();
+    free_data_files();
     platform::set_program_dir(previous);
 }
 
