@@ -26,7 +26,6 @@
 namespace vnta {
 
 tviewswitches view_switches;
-int32_t animation_frame_counter = 0;
 std::unique_ptr<TMeter> graphics_meter;
 std::unique_ptr<TMeter> present_meter;
 int32_t present_render_ms = 0;

@@ -14,6 +14,7 @@
 
 #include "gfx/layer.hpp"
 #include "gfx/time_meter.hpp"
+#include "render/draw_people.hpp"
 #include "render/registered_pictures.hpp"
 #include "world/unit_record.hpp"
 
@@ -32,9 +33,8 @@ extern tviewswitches view_switches;
 // The frame writes view_scroll_delta (render/registered_pictures.hpp): previous origin minus new
 // origin (a view moving right gives a negative dx), scrolled when the layers are shifted in
 // place of a full redraw.
-// Counts the frames, standing still while the game is paused or the script stops the action;
-// the object drawing reads it for idle animations.
-extern int32_t animation_frame_counter;
+// The frame advances animation_frame_counter (render/draw_people.hpp), except while the game is
+// paused or the script stops the action.
 
 // The view frame's meter and that of the present (one column a frame: series 1 the milliseconds
 // the last desktop render took, `present_render_ms`, which the display sets). The tick meter is

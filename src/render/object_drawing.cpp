@@ -288,6 +288,7 @@ void install_object_drawing_hooks() {
     // whose action began after it.
     object_draw_hooks.start_person_move = &start_person_move;
     object_draw_hooks.stepped_progress = &person_stepped_progress;
+    object_draw_hooks.draw_person = &draw_person_picture;
     ground_spot_hooks.frame_count = [](int32_t kind) {
         const TPicSet* set = crater_set(kind);
         return set ? set->Count() : 0;
@@ -315,6 +316,7 @@ void clear_object_drawing_hooks() {
     ground_spot_hooks = {};
     object_draw_hooks.start_person_move = nullptr;
     object_draw_hooks.stepped_progress = nullptr;
+    object_draw_hooks.draw_person = nullptr;
     action_choice_hooks.redraw_building = nullptr;
     hit_hooks.redraw_element = nullptr;
 }

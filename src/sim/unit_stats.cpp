@@ -48,6 +48,8 @@ const tdefattack* weapon_attack(int32_t weapon) {
     return w.has_attack ? &w.attack : nullptr;
 }
 
+}  // namespace
+
 const tdefclass* class_def(int32_t cls) {
     return cls >= 1 && cls <= def_classes_last ? &def_human.classes[static_cast<size_t>(cls)] : nullptr;
 }
@@ -59,6 +61,8 @@ const tdefattack* class_attack(const tclovek* p) {
     if (p->active_attack < 1 || p->active_attack > n) return nullptr;
     return &c->attacks[static_cast<size_t>(p->active_attack)];
 }
+
+namespace {
 
 bool is_gun(int32_t w) { return w == 3 || w == 5 || w == 6 || w == 23 || w == 27 || w == 44 || w == 46; }
 bool is_laser(int32_t w) { return w == 9 || w == 10; }

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 
+#include "world/def_people.hpp"
 #include "world/unit_record.hpp"
 
 namespace vnta {
@@ -32,6 +33,11 @@ inline double F102(int32_t n) { return power_factor(1, n); }
 inline double F104(int32_t n) { return power_factor(2, n); }
 inline double F106(int32_t n) { return power_factor(3, n); }
 inline double F108(int32_t n) { return power_factor(4, n); }
+
+// The definition of person class `cls` (nil outside 1..21) and the row of a person's active
+// attack (nil when the class has no such attack).
+const tdefclass* class_def(int32_t cls);
+const tdefattack* class_attack(const tclovek* person);
 
 // A person's level in skill s (1..4), doubled in the skill of his class type (types 1..4).
 int32_t effective_skill(pjednotka person, int32_t s);

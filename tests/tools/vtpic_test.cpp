@@ -102,6 +102,41 @@ TEST(Vtpic, SceneFramesPerFacingWithDepthAndAnchors) {
     EXPECT_EQ(y, -10);
 }
 
+// Poses per facing (facing-major), shapes and anchor triples of some poses only, and a repeat.
+TEST(Vtpic, ScenePosesAnchorTriplesAndRepeat) {
+    test::TempDir dir(true);
+    dir.write("p.scene",
+              "name walker.gmz\nletter Z\nsize 12 12\nhot -6 -10\nfacings 2\nposes 3\nrepeat 2\n"
+              "ramp 1 4 101010 f0f0f0\nbox -2 -6 2 0 2 4\nanchor3 0 -8 5\n"
+              "pose 2 3\nbox -5 -2 -3 0 3 6\nanchor3 4 -1 2\npose all\nanchor 1 1\n");
+    test::ProgramRun run = vtpic(dir, {"scene", (dir.path() / "p.scene").string(), (dir.path() / "png").string()});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    run = vtpic(dir, {"build", (dir.path() / "png" / "p.manifest").string(), dir.path().string()});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    TPicSet set("walker.gmz");
+    ASSERT_TRUE(set.loaded);
+    EXPECT_EQ(set.Count(), 2 * 3 * 2);
+    // Pose 1 of facing 0: one triple and the pair; pose 2: two triples and the pair.
+    EXPECT_EQ(set.GetPic(1)->anchor_length, 2 * (2 + 3 + 2));
+    EXPECT_EQ(set.GetPic(2)->anchor_length, 2 * (2 + 3 + 3 + 2));
+    tanchor_cursor c = pic_anchor_points(*set.GetPic(2));
+    set.GetPic(2)->SkipAnchor(c);
+    int16_t a, b, d;
+    set.GetPic(2)->NextAnchor3(c, a, b, d);
+    EXPECT_EQ(std::vector<int16_t>({a, b, d}), (std::vector<int16_t>{0, -8, 5}));
+    set.GetPic(2)->NextAnchor3(c, a, b, d);
+    EXPECT_EQ(std::vector<int16_t>({a, b, d}), (std::vector<int16_t>{4, -1, 2}));
+    // Facing 1 (half a turn): frame 4 is its pose 1, the triple's point turned, the depth kept.
+    c = pic_anchor_points(*set.GetPic(4));
+    set.GetPic(4)->SkipAnchor(c);
+    set.GetPic(4)->NextAnchor3(c, a, b, d);
+    EXPECT_EQ(std::vector<int16_t>({a, b, d}), (std::vector<int16_t>{0, 8, 5}));
+    EXPECT_EQ(set.GetPic(4)->anchor_length, set.GetPic(1)->anchor_length);
+    // The repeat writes the same frames again.
+    EXPECT_EQ(set.GetPic(7)->data_size, set.GetPic(1)->data_size);
+    EXPECT_EQ(set.GetPic(8)->anchor_length, set.GetPic(2)->anchor_length);
+}
+
 TEST(Vtpic, TgaFilesOfEveryDepthDecodeToThePicture) {
     test::TempDir dir(true);
     display_565 = true;

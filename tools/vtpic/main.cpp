@@ -33,8 +33,15 @@
 //   box X0 Y0 X1 Y1 INDEX DEPTH
 //   polygon INDEX DEPTH X Y X Y X Y ...
 //   anchor X Y                  an anchor pair after the hot spot, turned with the shapes
+//   anchor3 X Y D               an anchor triple: the point turned with the shapes, then a depth
+//   poses N                     frames per facing (1..200): the set holds facing 0's poses, then
+//                               facing 1's, and so on
+//   pose A B                    the shapes and anchors that follow belong to poses A..B only
+//   pose all                    ... to every pose again
+//   repeat N                    the whole series of frames is written N times (1..16)
 // Coordinates are relative to the anchor point; later shapes lie over earlier ones; ellipses are
-// shaded (index and depth grow toward the centre).
+// shaded (index and depth grow toward the centre). A frame's anchors are those of its pose, in
+// the order of the scene.
 #include <png.h>
 
 #include <algorithm>
@@ -264,6 +271,14 @@ struct shape {
     enum { ellipse, box, polygon } kind;
     std::vector<double> v;  // ellipse: cx cy rx ry; box: x0 y0 x1 y1; polygon: points
     int index, depth;
+    int32_t first_pose = 1, last_pose = 1 << 30;
+};
+
+// An anchor pair or triple of the poses first..last.
+struct scene_anchor {
+    int32_t x = 0, y = 0, depth = 0;
+    bool triple = false;
+    int32_t first_pose = 1, last_pose = 1 << 30;
 };
 
 bool inside_polygon(const std::vector<double>& p, double x, double y) {
@@ -277,10 +292,11 @@ bool inside_polygon(const std::vector<double>& p, double x, double y) {
 
 int scene(const fs::path& file, const fs::path& out_dir) {
     std::string name, letter = "Z";
-    int32_t w = 0, h = 0, hot_x = 0, hot_y = 0, facings = 1;
+    int32_t w = 0, h = 0, hot_x = 0, hot_y = 0, facings = 1, poses = 1, repeats = 1;
+    int32_t scope_first = 1, scope_last = 1 << 30;
     std::map<int, uint32_t> palette;
     std::vector<shape> shapes;
-    std::vector<int16_t> anchors;
+    std::vector<scene_anchor> anchors;
     for (const auto& l : read_lines(file)) {
         if (l[0] == "name" && l.size() == 2) {
             name = l[1];
@@ -294,6 +310,17 @@ int scene(const fs::path& file, const fs::path& out_dir) {
             hot_y = number(l, 2);
         } else if (l[0] == "facings") {
             facings = number(l, 1);
+        } else if (l[0] == "poses") {
+            poses = number(l, 1);
+        } else if (l[0] == "repeat") {
+            repeats = number(l, 1);
+        } else if (l[0] == "pose" && l.size() == 2 && l[1] == "all") {
+            scope_first = 1;
+            scope_last = 1 << 30;
+        } else if (l[0] == "pose" && l.size() == 3) {
+            scope_first = number(l, 1);
+            scope_last = number(l, 2);
+            if (scope_first < 1 || scope_last < scope_first) throw ToolError(file.string() + ": bad pose range");
         } else if (l[0] == "ramp" && l.size() == 5) {
             const int a = number(l, 1), b = number(l, 2);
             const uint32_t c0 = parse_hex_colour(l[3]), c1 = parse_hex_colour(l[4]);
@@ -308,22 +335,29 @@ int scene(const fs::path& file, const fs::path& out_dir) {
                 palette[i] = c;
             }
         } else if ((l[0] == "ellipse" || l[0] == "box") && l.size() == 7) {
-            shape s{l[0] == "ellipse" ? shape::ellipse : shape::box, {}, number(l, 5), number(l, 6)};
+            shape s{l[0] == "ellipse" ? shape::ellipse : shape::box, {}, number(l, 5), number(l, 6), scope_first, scope_last};
             for (size_t i = 1; i <= 4; ++i) s.v.push_back(number(l, i));
             shapes.push_back(s);
         } else if (l[0] == "polygon" && l.size() >= 9 && l.size() % 2 == 1) {
-            shape s{shape::polygon, {}, number(l, 1), number(l, 2)};
+            shape s{shape::polygon, {}, number(l, 1), number(l, 2), scope_first, scope_last};
             for (size_t i = 3; i < l.size(); ++i) s.v.push_back(number(l, i));
             shapes.push_back(s);
-        } else if (l[0] == "anchor") {
-            anchors.push_back(static_cast<int16_t>(number(l, 1)));
-            anchors.push_back(static_cast<int16_t>(number(l, 2)));
+        } else if (l[0] == "anchor" || l[0] == "anchor3") {
+            scene_anchor a;
+            a.x = number(l, 1);
+            a.y = number(l, 2);
+            a.triple = l[0] == "anchor3";
+            if (a.triple) a.depth = number(l, 3);
+            a.first_pose = scope_first;
+            a.last_pose = scope_last;
+            anchors.push_back(a);
         } else {
             throw ToolError(file.string() + ": unknown line starting " + l[0]);
         }
     }
-    if (name.empty() || w <= 0 || h <= 0 || w > 1024 || h > 1024 || facings < 1 || facings > 64)
-        throw ToolError(file.string() + ": needs a name, a size up to 1024 and 1..64 facings");
+    if (name.empty() || w <= 0 || h <= 0 || w > 1024 || h > 1024 || facings < 1 || facings > 64 || poses < 1 ||
+        poses > 200 || repeats < 1 || repeats > 16)
+        throw ToolError(file.string() + ": needs a name, a size up to 1024, 1..64 facings, 1..200 poses, 1..16 repeats");
     if (palette.empty()) palette[1] = 0xFFFFFF;
     fs::create_directories(out_dir);
     const std::string stem = fs::path(name).stem().string();
@@ -339,7 +373,10 @@ int scene(const fs::path& file, const fs::path& out_dir) {
             manifest << "colour " << i << " " << hex << "\n";
         }
     }
-    for (int32_t f = 0; f < facings; ++f) {
+    int32_t number_written = 0;
+    for (int32_t rep = 0; rep < repeats; ++rep)
+    for (int32_t f = 0; f < facings; ++f)
+    for (int32_t pose = 1; pose <= poses; ++pose) {
         const double a = 2 * M_PI * f / facings, ca = std::cos(a), sa = std::sin(a);
         rgba_image img{uint32_t(w), uint32_t(h), std::vector<uint8_t>(size_t(w) * h * 4, 0)};
         rgba_image dep{uint32_t(w), uint32_t(h), std::vector<uint8_t>(size_t(w) * h * 4, 0)};
@@ -351,6 +388,7 @@ int scene(const fs::path& file, const fs::path& out_dir) {
                 int index = -1, depth = 0;
                 double shade = 1;
                 for (const shape& s : shapes) {
+                    if (pose < s.first_pose || pose > s.last_pose) continue;
                     bool in = false;
                     double t = 1;
                     if (s.kind == shape::ellipse) {
@@ -386,8 +424,9 @@ int scene(const fs::path& file, const fs::path& out_dir) {
                 d[0] = d[1] = d[2] = static_cast<uint8_t>(std::clamp(depth, 0, 255));
                 d[3] = 255;
             }
-        const std::string png = scene_stem + "_" + std::to_string(f + 1) + ".png";
-        const std::string depth_png = scene_stem + "_" + std::to_string(f + 1) + "_depth.png";
+        ++number_written;
+        const std::string png = scene_stem + "_" + std::to_string(number_written) + ".png";
+        const std::string depth_png = scene_stem + "_" + std::to_string(number_written) + "_depth.png";
         write_png(out_dir / png, img);
         manifest << "frame " << png;
         if (letter == "Z") {
@@ -395,11 +434,13 @@ int scene(const fs::path& file, const fs::path& out_dir) {
             manifest << " depth " << depth_png;
         }
         manifest << " hot " << hot_x << " " << hot_y;
-        if (!anchors.empty()) {
-            manifest << " anchors";
-            for (size_t i = 0; i + 1 < anchors.size(); i += 2)
-                manifest << " " << std::lround(anchors[i] * ca - anchors[i + 1] * sa) << " "
-                         << std::lround(anchors[i] * sa + anchors[i + 1] * ca);
+        bool first = true;
+        for (const scene_anchor& an : anchors) {
+            if (pose < an.first_pose || pose > an.last_pose) continue;
+            if (first) manifest << " anchors";
+            first = false;
+            manifest << " " << std::lround(an.x * ca - an.y * sa) << " " << std::lround(an.x * sa + an.y * ca);
+            if (an.triple) manifest << " " << an.depth;
         }
         manifest << "\n";
     }
