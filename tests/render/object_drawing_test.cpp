@@ -15,6 +15,7 @@
 #include "gfx/layer.hpp"
 #include "gfx/picset_encoder.hpp"
 #include "platform/error.hpp"
+#include "render/frame_road_fixture.hpp"
 #include "render/graphics_sets.hpp"
 #include "render/objects_misc.hpp"
 #include "support/golden_image.hpp"
@@ -59,6 +60,8 @@ std::vector<Part> parts_of(const TRegPic* pic) {
     return out;
 }
 
+struct Scene;
+
 class ObjectDrawing : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -67,8 +70,11 @@ protected:
         saved_tick_ = game_tick;
         saved_fog_mode_ = fog_mode;
         saved_side_fog_ = side_fog;
-        // One sight group for every side, whatever a game run before left.
+        // One sight group for every side, whatever a game run before left; no battle flags yet.
         side_fog.fill(0);
+        saved_flag_ids_ = battle_flag_id_counter;
+        battle_flag_id_counter = 0;
+        battle_flag_count = 0;
         view = tview{0, 0, 800, 600, 800, 600};
         game_tick = 1000;
         fog_mode = 0;
@@ -92,6 +98,8 @@ protected:
         game_tick = saved_tick_;
         fog_mode = saved_fog_mode_;
         side_fog = saved_side_fog_;
+        battle_flag_id_counter = saved_flag_ids_;
+        battle_flag_count = 0;
         object_draw_hooks = {};
         set_object_draw_area(0, 0);
     }
@@ -115,6 +123,8 @@ protected:
         shared_sets[name] = make_set(file, frames, 'Z');
     }
     const TPicSet* shared(const std::string& name) { return shared_sets[name].set.get(); }
+    // Fills the scene of the golden tests and sets the palettes it is drawn with.
+    void build_scene(Scene& scene);
 
     test::TempDir dir_{true};
     tgraphicset* body_ = nullptr;
@@ -124,6 +134,7 @@ protected:
     int32_t saved_tick_ = 0;
     uint8_t saved_fog_mode_ = 0;
     std::array<int32_t, 9> saved_side_fog_{};
+    int32_t saved_flag_ids_ = 0;
 };
 
 // Frees an object's picture pair when the test's object goes.
@@ -485,10 +496,53 @@ TEST_F(ObjectDrawing, CratersAreDrawnOnlyInTheOpen) {
     EXPECT_EQ(s.picture->Count(), 0) << "its own bounds are the view box";
 }
 
-// A scene of every kind drawn here, seen and remembered under the fog: two trees, a boulder, two
-// crates, an artefact, a flag, remains at three ages and two craters, each object's picture drawn
-// onto a 240 x 160 layer with a z-plane in the map view's order (by screen y), pinned by CRC.
-TEST_F(ObjectDrawing, GoldenScene) {
+// A scene of every kind drawn here: two trees, a boulder, two crates, an artefact, a flag, remains
+// at three ages and two craters, on the sets of the fixture. The definitions and sets it changes
+// are put back, and its pictures freed, when it goes.
+struct Scene {
+    tenvironment_object trees[3];
+    tclovek crates[3];
+    tcorpse remains[3];
+    tgroundspot spots[2];
+    tdefenviroment saved_rock = def_enviroments.elements[8];
+
+    Scene() = default;
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+    ~Scene() {
+        for (auto& t : trees) free_object_pictures(t.picture, t.old_picture);
+        for (auto& c : crates) free_object_pictures(c.picture, c.old_picture);
+        for (auto& r : remains) free_object_pictures(r.picture, r.old_picture);
+        for (auto& sp : spots) free_object_pictures(sp.picture, sp.old_picture);
+        free_object_pictures(battle_flags[1].picture, battle_flags[1].old_picture);
+        battle_flags[1] = tbattleflag{};
+        battle_flag_count = 0;
+        environment_sets[8] = {};
+        def_enviroments.elements[8] = saved_rock;
+    }
+
+    // The object pass of every object in the mode.
+    void draw(int32_t mode) {
+        for (auto& t : trees) draw_environment_object(&t, mode);
+        for (auto& c : crates) draw_crate_object(&c, mode);
+        draw_battle_flag(1, mode);
+        for (auto& r : remains) draw_remains_object(&r, mode);
+        for (auto& sp : spots) draw_ground_spot(sp, mode);
+    }
+    // The current pictures in the map view's order: the craters, then the rest by screen row.
+    void painter_order(std::vector<TRegPic*>& pictures) const {
+        std::vector<std::pair<int32_t, TRegPic*>> order;
+        for (auto& sp : spots) order.emplace_back(-100000, sp.picture);
+        for (auto& t : trees) order.emplace_back(t.y * 18, t.picture);
+        for (auto& c : crates) order.emplace_back(c.y * 18, c.picture);
+        order.emplace_back(battle_flags[1].y * 18, battle_flags[1].picture);
+        for (auto& r : remains) order.emplace_back(r.y * 18, r.picture);
+        std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& entry : order) pictures.push_back(entry.second);
+    }
+};
+
+void ObjectDrawing::build_scene(Scene& scene) {
     display_565 = true;
     for (auto& [name, set] : shared_sets)
         for (int i = 0; i < 512; ++i) set.palette[static_cast<size_t>(i)] = static_cast<uint16_t>(0x2104 * (1 + name.size() % 5) + i * 37);
@@ -499,7 +553,6 @@ TEST_F(ObjectDrawing, GoldenScene) {
     def.pictures[1].x_off = 3;
     def.pictures[2].x_off = -4;
     tdefenviroment& rock = def_enviroments.elements[8];
-    const tdefenviroment saved_rock = rock;
     rock = def;
     rock.type = env_type_boulder;
     environment_sets[8] = make_set("rock", 6, 'Z');
@@ -507,31 +560,29 @@ TEST_F(ObjectDrawing, GoldenScene) {
     tpalette16 body_palette = std::make_unique<uint16_t[]>(512);
     for (int i = 0; i < 512; ++i) body_palette[static_cast<size_t>(i)] = static_cast<uint16_t>(0x001F + i * 64);
 
-    tenvironment_object trees[3];
     const int32_t tree_hexes[3][3] = {{7, 3, 1}, {8, 4, 1}, {7, 5, 2}};  // element, column, picture (row 2)
     for (int i = 0; i < 3; ++i) {
-        trees[i].set = static_cast<uint8_t>(tree_hexes[i][0]);
-        trees[i].x = tree_hexes[i][1];
-        trees[i].y = 2;
-        trees[i].variant = static_cast<uint8_t>(tree_hexes[i][2]);
+        scene.trees[i].set = static_cast<uint8_t>(tree_hexes[i][0]);
+        scene.trees[i].x = tree_hexes[i][1];
+        scene.trees[i].y = 2;
+        scene.trees[i].variant = static_cast<uint8_t>(tree_hexes[i][2]);
     }
-    tclovek crates[3];
     for (int i = 0; i < 3; ++i) {
-        crates[i].kind = kind_crate;
-        crates[i].x = 3 + i;
-        crates[i].y = 4;
-        crates[i].crate_type = i < 2 ? 1 : 4;
-        crates[i].amount = i < 2 ? 2 + 2 * i : 3;
-        crates[i].dir = static_cast<uint8_t>(i);
-        crates[i].arrival_tick = 0;
+        tclovek& c = scene.crates[i];
+        c.kind = kind_crate;
+        c.x = 3 + i;
+        c.y = 4;
+        c.crate_type = i < 2 ? 1 : 4;
+        c.amount = i < 2 ? 2 + 2 * i : 3;
+        c.dir = static_cast<uint8_t>(i);
+        c.arrival_tick = 0;
     }
     battle_flag_count = 0;
     create_battle_flag(2, 6, 6);
     battle_flags[1].height = 60;
-    tcorpse remains[3];
     const int32_t ages[3] = {20, 5000, 11000};
     for (int i = 0; i < 3; ++i) {
-        tcorpse& r = remains[i];
+        tcorpse& r = scene.remains[i];
         r.nation = 1;
         r.class_ = 2;
         r.sex = 1;
@@ -546,49 +597,95 @@ TEST_F(ObjectDrawing, GoldenScene) {
         r.palette = std::make_unique<uint16_t[]>(512);
         std::copy(body_palette.get(), body_palette.get() + 512, r.palette.get());
     }
-    tgroundspot spots[2];
     for (int i = 0; i < 2; ++i) {
-        spots[i].used = true;
-        spots[i].kind = 1;
-        spots[i].frame = 2 + i;
-        hex_screen_xy_flat(4 + 3 * i, 7, spots[i].x, spots[i].y);
-        crater_set(1)->GetPic(static_cast<uint16_t>(spots[i].frame))->GetRect(spots[i].x, spots[i].y, spots[i].bounds);
+        tgroundspot& sp = scene.spots[i];
+        sp.used = true;
+        sp.kind = 1;
+        sp.frame = 2 + i;
+        hex_screen_xy_flat(4 + 3 * i, 7, sp.x, sp.y);
+        crater_set(1)->GetPic(static_cast<uint16_t>(sp.frame))->GetRect(sp.x, sp.y, sp.bounds);
     }
+}
 
+// The scene seen and remembered under the fog, each object's picture drawn onto a 240 x 160 layer
+// with a z-plane in the map view's order, pinned by CRC.
+TEST_F(ObjectDrawing, GoldenScene) {
+    Scene scene;
+    build_scene(scene);
     auto layer = create_layer_zbuffer(240, 160, "objects");
     view = tview{0, 0, 240, 160, 240, 160};
     for (int32_t mode : {object_visible, object_remembered}) {
         SCOPED_TRACE(mode);
-        for (auto& t : trees) draw_environment_object(&t, mode);
-        for (auto& c : crates) draw_crate_object(&c, mode);
-        draw_battle_flag(1, mode);
-        for (auto& r : remains) draw_remains_object(&r, mode);
-        for (auto& sp : spots) draw_ground_spot(sp, mode);
-        std::vector<std::pair<int32_t, TRegPic*>> order;
-        for (auto& sp : spots) order.emplace_back(-100000, sp.picture);
-        for (auto& t : trees) order.emplace_back(t.y * 18, t.picture);
-        for (auto& c : crates) order.emplace_back(c.y * 18, c.picture);
-        order.emplace_back(battle_flags[1].y * 18, battle_flags[1].picture);
-        for (auto& r : remains) order.emplace_back(r.y * 18, r.picture);
-        std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        scene.draw(mode);
+        std::vector<TRegPic*> order;
+        scene.painter_order(order);
         clear_layer(layer.get(), 0x4208);
         clear_layer_zbuffer(layer.get(), 0);
-        for (const auto& [key, pic] : order) {
+        for (TRegPic* pic : order) {
             draw_object_picture(layer.get(), pic);
             draw_object_picture_effect(layer.get(), pic);
         }
         EXPECT_TRUE(test::matches_golden_image(VNTA_GOLDEN_DIR, mode == 0 ? "objects_seen" : "objects_remembered",
                                                test::golden_image_of(*layer, true)));
     }
-    for (auto* group : {&trees[0], &trees[1], &trees[2]}) free_object_pictures(group->picture, group->old_picture);
-    for (auto& c : crates) free_object_pictures(c.picture, c.old_picture);
-    for (auto& r : remains) free_object_pictures(r.picture, r.old_picture);
-    for (auto& sp : spots) free_object_pictures(sp.picture, sp.old_picture);
-    free_object_pictures(battle_flags[1].picture, battle_flags[1].old_picture);
-    battle_flags[1] = tbattleflag{};
-    battle_flag_count = 0;
-    environment_sets[8] = {};
-    rock = saved_rock;
+}
+
+// The same scene through the road of map-view frames: the first frame draws it whole, a still
+// frame copies nothing, a waving flag redraws only its own rectangle, the fog's dimming redraws
+// the changed objects, a moved crate redraws its old place, and a scrolled frame moves the layer.
+// After each the layer (pixels and z-plane) is what a view made afresh draws; the seen and
+// remembered frames are pinned.
+TEST_F(ObjectDrawing, SceneThroughTheFrameRoad) {
+    Scene scene;
+    build_scene(scene);
+    test::FrameRoadHarness road(240, 160);
+    road.ground = [](int32_t mx, int32_t my) -> uint16_t { return ((mx >> 4) ^ (my >> 4)) & 1 ? 0x4208 : 0x3186; };
+    int32_t mode = object_visible;
+    road.object_pass = [&](std::vector<TRegPic*>& pictures) {
+        scene.draw(mode);
+        scene.painter_order(pictures);
+    };
+    const auto image_crc = [](const test::FrameRoadHarness& r) {
+        return test::golden_crc(test::golden_image_of(*r.layer, true));
+    };
+    // Whether the layer is what a view made afresh at (vx, vy) draws in its first frame.
+    const auto as_drawn_afresh = [&](int32_t vx, int32_t vy) {
+        test::FrameRoadHarness fresh(240, 160);
+        fresh.ground = road.ground;
+        fresh.object_pass = road.object_pass;
+        fresh.frame(vx, vy);
+        return image_crc(fresh) == image_crc(road);
+    };
+    using Rects = std::vector<trect>;
+
+    EXPECT_EQ(road.frame(0, 0), (Rects{{0, 0, 240, 160}}));
+    EXPECT_TRUE(test::matches_golden_image(VNTA_GOLDEN_DIR, "road_scene_seen", test::golden_image_of(*road.layer, true)));
+    EXPECT_EQ(layer_get_pixel(road.layer.get(), 239, 0), road.ground(239, 0)) << "the ground is copied in";
+    EXPECT_EQ(road.frame(0, 0), (Rects{{0, 0, 240, 160}}));  // the first frame's copy, carried
+    const uint32_t seen = image_crc(road);
+    EXPECT_EQ(road.frame(0, 0), (Rects{})) << "nothing in the scene changed";
+    EXPECT_EQ(image_crc(road), seen);
+
+    game_tick += 6;  // the cloth's next frame
+    const Rects flag_frame = road.frame(0, 0);
+    trect flag_rect;
+    battle_flags[1].picture->GetDirtyRect(flag_rect);
+    EXPECT_EQ(flag_frame, (Rects{flag_rect}));
+    EXPECT_TRUE(as_drawn_afresh(0, 0));
+
+    mode = object_remembered;
+    const Rects dimmed = road.frame(0, 0);
+    EXPECT_FALSE(dimmed.empty());
+    EXPECT_TRUE(test::matches_golden_image(VNTA_GOLDEN_DIR, "road_scene_remembered",
+                                           test::golden_image_of(*road.layer, true)));
+    EXPECT_TRUE(as_drawn_afresh(0, 0));
+
+    scene.crates[0].x = 6;  // a crate put down on another hex: its old place gets the ground's depth back
+    road.frame(0, 0);
+    EXPECT_TRUE(as_drawn_afresh(0, 0));
+
+    road.frame(-20, -12);  // a small scroll: the layer moves, the strips come new
+    EXPECT_TRUE(as_drawn_afresh(-20, -12));
 }
 
 // The core's redraw calls (a rebuilt or researching building, a scorched environment element)
