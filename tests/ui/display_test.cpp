@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <string>
 
 #include "backends/headless/memory_window.hpp"
@@ -19,6 +20,7 @@
 #include "ui/display.hpp"
 #include "ui/frame_timing.hpp"
 #include "ui/main_window.hpp"
+#include "ui/modal_loop.hpp"
 #include "ui/mouse_cursor.hpp"
 #include "ui/screen_modes.hpp"
 #include "ui/window_messages.hpp"
@@ -217,6 +219,31 @@ TEST_F(DisplayTest, MouseThreadPicturesFollowTheTimeSinceTheLastFrame) {
     EXPECT_TRUE(busy_cursor);
     EXPECT_FALSE(mouse_thread_running());
     for (int k = 0; k < 3; ++k) cursor_pictures[k] = saved[k];
+}
+
+TEST_F(DisplayTest, AFailureOfTheMouseThreadComesUpInTheMainLoop) {
+    // The hourglass picture cannot be made when the thread needs it (its file is gone).
+    TSurf broken("hourglass");
+    broken.SetImage("no_such_cursor.tga");
+    TSurf* saved = cursor_pictures[1];
+    cursor_pictures[1] = &broken;
+    last_frame_tick = platform::tick_count();
+    start_mouse_thread();
+    advance_ms(501);
+    for (int k = 0; k < 5000 && !thread_error_texts.first_error(); ++k) platform::sleep_ms(1);
+    const std::optional<std::string> error = thread_error_texts.first_error();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->rfind("Mouse thread error:  ", 0), 0u) << *error;
+    EXPECT_NE(error->find("no_such_cursor.tga"), std::string::npos) << *error;
+    // The thread ended with its failure; the main loop raises it as the crash it is.
+    try {
+        ModalLoop(nullptr);
+        ADD_FAILURE() << "the loop went on";
+    } catch (const Exception& raised) {
+        EXPECT_EQ(std::string(raised.what()), *error);
+    }
+    stop_mouse_thread();
+    cursor_pictures[1] = saved;
 }
 
 }  // namespace
