@@ -100,7 +100,9 @@ TEST(GameWindowUnderXvfb, ShowsTheFrameRateLineAndAltXEndsIt) {
     XTestFakeMotionEvent(x, -1, left + 700, top + 500, 0);
     XSync(x, False);
 
-    // The line: white pixels from (3, 3), none left of or above it.
+    // The line: white pixels from (3, 3), none left of or above it (white as the 16-bit display
+    // widens it: every channel at least 0xF8).
+    auto is_white = [](unsigned long p) { return (p & 0xF8F8F8) == 0xF8F8F8; };
     int white = 0, outside = 0;
     wait_for(10'000, [&] {
         XSync(x, False);
@@ -109,7 +111,7 @@ TEST(GameWindowUnderXvfb, ShowsTheFrameRateLineAndAltXEndsIt) {
         white = outside = 0;
         for (int y = 0; y < 20; ++y)
             for (int xx = 0; xx < 400; ++xx)
-                if ((XGetPixel(image, xx, y) & 0xFFFFFF) == 0xFFFFFF) {
+                if (is_white(XGetPixel(image, xx, y))) {
                     if (xx < 3 || y < 3) ++outside;
                     else ++white;
                 }

@@ -42,6 +42,10 @@ inline ProgramRun run_built_program(const char* program, const std::vector<std::
     const std::filesystem::path out_file = scratch / "stdout.txt", err_file = scratch / "stderr.txt";
     std::vector<std::string> args = arguments;
     args.insert(args.begin(), exe.string());
+    // No output of an earlier run may be taken for this one's.
+    std::error_code ignored;
+    std::filesystem::remove(out_file, ignored);
+    std::filesystem::remove(err_file, ignored);
     const pid_t pid = ::fork();
     if (pid == 0) {
         const int out = ::open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

@@ -56,6 +56,7 @@ protected:
         set_program_profile(ProgramProfile::game);
         ::setenv("VNTA_CONFIG_HOME", (dir.path() / "config").c_str(), 1);
         open_product_settings();
+        log_init();  // the logs in this program folder
         backends::install_headless_backend();
         init_surfaces();
         clear_messages();
