@@ -470,10 +470,11 @@ void StartUp() {
     }
     // 2
     bind_to_first_processor();
+    if (!product_settings) open_product_settings();
     // 3, 4, 5: the state's start; "DisableFullScreen" or the ini's "Windowed" make a window.
     meters_hidden = true;
     const bool ini_windowed = windowed;
-    windowed = (product_settings && product_settings->ReadBool(u"DisableFullScreen", false)) || ini_windowed;
+    windowed = product_settings->ReadBool(u"DisableFullScreen", false) || ini_windowed;
     mods_button = true;
     league_test = link_at_start = host_switch = no_listing = false;
     host_at_start = join_at_start = skip_intro = timedemo_mode = false;
