@@ -16,6 +16,7 @@
 #include "gfx/surface.hpp"
 #include "platform/clock.hpp"
 #include "platform/program_profile.hpp"
+#include "support/font_file.hpp"
 #include "ui/control.hpp"
 #include "ui/display.hpp"
 #include "ui/frame_timing.hpp"
@@ -124,6 +125,22 @@ TEST_F(DisplayTest, FrameRateLineUnderTheFakeClock) {
     multiplayer_status_hook = [] { return std::string(300, 'm'); };
     EXPECT_EQ(fps_text(1000).size(), 255u);
     multiplayer_status_hook = nullptr;
+
+    // The line goes white into the back surface from (3, 3).
+    auto font = TDXFont::from_bytes(test::font_file_bytes("T", 5, 5, {test::drawn_glyph('F', {"###", "#..", "##.", "#..", "#.."})}),
+                                    "fps font");
+    TDXFont* saved_font = display_back_surface->font;
+    display_back_surface->font = font.get();
+    advance_ms(10);
+    draw_fps_text();
+    display_back_surface->font = saved_font;
+    int white = 0, outside = 0;
+    for (int32_t y = 0; y < 20; ++y)
+        for (int32_t x = 0; x < 40; ++x)
+            if (back_pixel(x, y) == 0xFFFF) ++(x < 3 || y < 3 ? outside : white);
+    EXPECT_GE(white, 8);  // at least the one glyph the font has
+    EXPECT_EQ(outside, 0);
+    EXPECT_FALSE(display_back_surface->pixels) << "left locked";
 
     // The counters start again once more than 2 s have passed.
     fps_counter_on = true;
