@@ -559,7 +559,10 @@ void StartUp() {
         kept.clear();
     } else if (startup_hooks.league_match_open && startup_hooks.league_match_open() && startup_hooks.send_league_result) {
         // 26
-        startup_hooks.send_league_result(4, "VT CLOSING");
+        try {
+            startup_hooks.send_league_result(4, "VT CLOSING");
+        } catch (const std::exception&) {  // the answer is not waited for
+        }
     }
     // 27, 28: each group goes on to the next after an error.
     clean_up_group(kept, [crashed] {
