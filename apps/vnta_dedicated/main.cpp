@@ -6,7 +6,8 @@
 #include "ui/program_start.hpp"
 
 int main(int argc, char** argv) {
-    vnta::backends::install_headless_backend();
     vnta::install_dedicated_host_build();
-    return vnta::run_program(vnta::ProgramProfile::server, argc, argv);
+    vnta::tfront_end front_end;
+    front_end.install_backends = [](bool) { vnta::backends::install_headless_backend(); };
+    return vnta::run_program(vnta::ProgramProfile::server, argc, argv, front_end);
 }

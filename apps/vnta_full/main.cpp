@@ -1,29 +1,25 @@
-// Entry of the game program; the engine does the work under the game profile. The window and the
-// sound device are SDL2's, or with "--headless" the memory window and no sound device, which need
-// no display.
-#include <cstring>
-#include <vector>
-
+// Entry of the game program; the engine does the work under the game profile. The window, the
+// sound device and the dialogs are SDL2's, or with "--headless" the memory window and no sound
+// device, which need no display; a termination signal then closes that window.
 #include "backends/headless/memory_window.hpp"
 #include "backends/sdl2/sdl_audio.hpp"
+#include "backends/sdl2/sdl_dialogs.hpp"
 #include "backends/sdl2/sdl_window.hpp"
+#include "platform/termination_signals.hpp"
 #include "ui/program_start.hpp"
+#include "ui/window_messages.hpp"
 
 int main(int argc, char** argv) {
-    std::vector<char*> args;
-    bool headless = false;
-    for (int i = 0; i < argc; ++i) {
-        if (i > 0 && std::strcmp(argv[i], "--headless") == 0)
-            headless = true;
-        else
-            args.push_back(argv[i]);
-    }
-    if (headless) {
-        vnta::backends::install_headless_backend();
-    } else {
-        vnta::backends::install_sdl2_backend();
-        vnta::backends::install_sdl_audio();
-    }
-    args.push_back(nullptr);
-    return vnta::run_program(vnta::ProgramProfile::game, static_cast<int>(args.size() - 1), args.data());
+    vnta::tfront_end front_end;
+    front_end.install_backends = [](bool headless) {
+        if (headless) {
+            vnta::backends::install_headless_backend();
+            vnta::platform::watch_termination_signals([] { vnta::post_message(vnta::WM_CLOSE, 0, 0); });
+        } else {
+            vnta::backends::install_sdl2_backend();
+            vnta::backends::install_sdl_audio();
+            vnta::backends::install_sdl_dialog_hooks();
+        }
+    };
+    return vnta::run_program(vnta::ProgramProfile::game, argc, argv, front_end);
 }

@@ -130,7 +130,13 @@ void draw_fps_text() {
             game_steps = 0;
         }
         if (!display_back_surface) return;
+        if (!display_back_surface->font) display_back_surface->font = default_ui_font();
         std::u16string text(line.begin(), line.end());
+        // The text is drawn into the locked memory.
+        if (!display_back_surface->Lock()) return;
+        struct unlock_at_end {
+            ~unlock_at_end() { display_back_surface->Unlock(); }
+        } unlock;
         display_back_surface->TextOut(3, 3, screen_width, 0, 65, text, 0xFFFFFF, 0xFFFFFF, -1);
     } catch (...) {  // the frame-rate line never stops a frame
     }

@@ -28,7 +28,17 @@ namespace {
 
 constexpr const char* cursor_files[3] = {"sipka2.tga", "sipka_hodiny.tga", "sipka_dead.tga"};
 
-std::thread mouse_thread;
+// Stopped when the process ends, also by an exit from anywhere, so that no running thread is left
+// to the end of the program.
+struct mouse_thread_holder {
+    std::thread thread;
+    ~mouse_thread_holder() {
+        mouse_thread_stop = true;
+        if (thread.joinable()) thread.join();
+    }
+};
+mouse_thread_holder mouse_thread_slot;
+std::thread& mouse_thread = mouse_thread_slot.thread;
 TSurfCache cursor_cache;
 
 // The top-left of the cursor picture for the mouse now (client pixels).

@@ -21,6 +21,7 @@
 #include "net/session_host.hpp"
 #include "platform/error.hpp"
 #include "platform/files.hpp"
+#include "platform/paths.hpp"
 #include "platform/program_dir.hpp"
 #include "platform/text_encoding.hpp"
 #include "render/graphics_sets.hpp"
@@ -30,6 +31,7 @@
 #include "ui/crash_path.hpp"
 #include "ui/game_state_start.hpp"
 #include "ui/installed_language_file.hpp"
+#include "ui/startup.hpp"
 #include "ui/ui_fonts.hpp"
 #include "world/definition_loader.hpp"
 
@@ -37,6 +39,8 @@ namespace vnta {
 
 namespace {
 bool fail_start = false;
+bool headless = false;
+std::string start_mission;
 
 const char16_t* application_title_of(ProgramProfile profile) {
     switch (profile) {
@@ -80,16 +84,24 @@ void print_switches(const char* name) {
                 "  --version          prints the program's version and ends\n"
                 "  --help             prints these lines and ends\n"
                 "  --fail-start       fails the start-up on purpose (tests of the crash report)\n"
+                "%s"
                 "words:\n"
                 "  mod NAME           plays the mod in the folder mods/NAME\n"
                 "  LOG                writes the log channels to the folder debug\n"
                 "  #ENG #FRA #GER #ITA #SPA #CZE #JAP #POL #RUS  the language of the texts\n",
-                name);
+                name,
+                program_profile() == ProgramProfile::game
+                    ? "  --headless         a window in memory and no sound device, which need no display;\n"
+                      "                     a termination signal closes it\n"
+                      "  --start-mission NAME  shows the mission of the folder Missions\\NAME in the in-game screen\n"
+                    : "");
 }
 }  // namespace
 
 int handle_common_switches(ProgramProfile profile, std::vector<std::string>& args) {
     set_program_profile(profile);
+    headless = false;
+    start_mission.clear();
     const char* name = program_name(profile);
     std::string error;
     if (!platform::take_program_dir_switch(args, error)) {
@@ -111,6 +123,27 @@ int handle_common_switches(ProgramProfile profile, std::vector<std::string>& arg
         fail_start = true;
         args.erase(fail);
     }
+    if (profile == ProgramProfile::game) {
+        auto flag = std::find(args.begin(), args.end(), "--headless");
+        if (flag != args.end()) {
+            headless = true;
+            args.erase(flag);
+        }
+        auto mission = std::find(args.begin(), args.end(), "--start-mission");
+        if (mission != args.end()) {
+            if (mission + 1 == args.end() || !platform::is_plain_relative_name(*(mission + 1))) {
+                std::fprintf(stderr, "%s: --start-mission needs the name of a mission folder%s\n", name,
+                             mission + 1 == args.end() ? "" : (" (not " + *(mission + 1) + ")").c_str());
+                return 2;
+            }
+            start_mission = *(mission + 1);
+            args.erase(mission, mission + 2);
+            if (std::find(args.begin(), args.end(), "--start-mission") != args.end()) {
+                std::fprintf(stderr, "%s: --start-mission is given twice\n", name);
+                return 2;
+            }
+        }
+    }
     // The system's own words have no "--": a switch left over is a typing error.
     for (const std::string& arg : args) {
         if (arg.starts_with("--")) {
@@ -131,11 +164,14 @@ int handle_common_switches(ProgramProfile profile, std::vector<std::string>& arg
 }
 
 bool start_failure_requested() { return fail_start; }
+bool headless_requested() { return headless; }
+const std::string& start_mission_request() { return start_mission; }
 
-int run_program(ProgramProfile profile, int argc, char** argv) {
+int run_program(ProgramProfile profile, int argc, char** argv, const tfront_end& front_end) {
     std::vector<std::string> args(argv + 1, argv + argc);
     int code = handle_common_switches(profile, args);
     if (code >= 0) return code;
+    if (front_end.install_backends) front_end.install_backends(headless);
     run_guarded([profile] {
         init_game_state();  // the world tables' start values, before any start-up step
         log_init();
@@ -173,6 +209,9 @@ int run_program(ProgramProfile profile, int argc, char** argv) {
         loading_phase_hook(429, u"");
         load_game_definitions();
         std::printf("Definitions: %s\n", definition_summary().c_str());
+        std::fflush(stdout);
+        // The game's own start-up: its window, forms, first screen and main loop.
+        if (profile == ProgramProfile::game) game_main();
         stop_server();  // a session this program hosts ends with it
         free_sound_system();
         clear_sound_hooks();

@@ -2,6 +2,7 @@
 // The demo data the build makes (build/gamedata, beside build/bin and build/tests), and running
 // the programs built beside the tests.
 #include <fcntl.h>
+#include <signal.h>
 #include <filesystem>
 #include <string>
 #include <sys/wait.h>
@@ -30,14 +31,21 @@ struct ProgramRun {
 };
 
 // Runs a program of build/bin with the arguments, its settings in `config` and its output kept in
-// files of `scratch`.
+// files of `scratch`. With `close_when`, the program (the game with "--headless", whose main loop
+// runs until its window is closed) is sent a termination signal once its output holds that text;
+// after 120 seconds without it, the program is killed.
 inline ProgramRun run_built_program(const char* program, const std::vector<std::string>& arguments,
-                                    const std::filesystem::path& config, const std::filesystem::path& scratch) {
+                                    const std::filesystem::path& config, const std::filesystem::path& scratch,
+                                    const std::string& close_when = "") {
     const std::filesystem::path exe =
         std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin" / program;
     const std::filesystem::path out_file = scratch / "stdout.txt", err_file = scratch / "stderr.txt";
     std::vector<std::string> args = arguments;
     args.insert(args.begin(), exe.string());
+    // No output of an earlier run may be taken for this one's.
+    std::error_code ignored;
+    std::filesystem::remove(out_file, ignored);
+    std::filesystem::remove(err_file, ignored);
     const pid_t pid = ::fork();
     if (pid == 0) {
         const int out = ::open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -53,7 +61,21 @@ inline ProgramRun run_built_program(const char* program, const std::vector<std::
     }
     ProgramRun run;
     int status = 0;
-    if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
+    if (pid > 0 && !close_when.empty()) {
+        bool closed = false;
+        pid_t ended = 0;
+        for (int waited = 0; (ended = ::waitpid(pid, &status, WNOHANG)) == 0; waited += 20) {
+            if (!closed && platform::read_file(out_file).value_or("").find(close_when) != std::string::npos) {
+                ::kill(pid, SIGTERM);
+                closed = true;
+            }
+            if (waited > 120'000) ::kill(pid, SIGKILL);
+            ::usleep(20'000);
+        }
+        if (ended == pid && WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
+    } else if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
+        run.exit_code = WEXITSTATUS(status);
+    }
     run.out = platform::read_file(out_file).value_or("");
     run.err = platform::read_file(err_file).value_or("");
     return run;

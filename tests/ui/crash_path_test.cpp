@@ -35,11 +35,14 @@ std::string crash_log(const fs::path& program_folder) {
 
 using RunResult = test::ProgramRun;
 
-// Runs one of the programs built beside the tests on the program folder `folder`.
+// Runs one of the programs built beside the tests on the program folder `folder`; the game on the
+// memory window, closed once its window is open.
 RunResult run_program(const char* program, const fs::path& folder, const fs::path& config,
                       std::vector<std::string> args) {
     args.insert(args.begin(), {"--program-dir", folder.string()});
-    return test::run_built_program(program, args, config, folder);
+    const bool game = std::string(program) == "VntaFull";
+    if (game) args.insert(args.begin(), "--headless");
+    return test::run_built_program(program, args, config, folder, game ? "Display: " : "");
 }
 
 TEST(CrashPath, AFailingStartWritesTheReportAndEndsWithTheFatalExitCode) {

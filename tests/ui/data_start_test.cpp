@@ -30,7 +30,7 @@ TEST(DataStart, ProgramsStartOnTheDemoDataAndNeedTheirPaks) {
          {"Data: Data1.vtp (", "data5 linked), faces Data3.vtp (", "Mod: none\n", "Language: base, fallback none\n",
           "Texts: 997 texts (version 40E2100E8AD3FA87), overrides: 1\n",
           "Settings: vnta.ini read; windowed 1, server \"Vantorra demo\" port -1\n", "Profile: Commander\n",
-          "Fonts: 5 files, font 1 \"Vantorra Plain\" of line height 7\n"},
+          "Fonts: 5 files, font 1 \"Vantorra Plain\" of line height 7\n", "Display: 640x480 window\n"},
          ""},
         {"VntaFull", {"mod", "testmod"}, nullptr, 0,
          {"Mod: \"Test Mod\" version 1.2 from mods/testmod (loose files)\n", "Profile: Test pilot\n"}, ""},
@@ -51,24 +51,28 @@ TEST(DataStart, ProgramsStartOnTheDemoDataAndNeedTheirPaks) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.program) + (c.removed ? std::string(" without ") + c.removed : ""));
         test::TempDir dir;
-        const fs::path game = dir.path() / "game";
-        test::copy_demo_data(game);
-        fs::remove_all(game / "debug");
-        if (c.removed) fs::remove(game / c.removed);
-        std::vector<std::string> args{"--program-dir", game.string()};
+        const fs::path game_folder = dir.path() / "game";
+        test::copy_demo_data(game_folder);
+        fs::remove_all(game_folder / "debug");
+        if (c.removed) fs::remove(game_folder / c.removed);
+        // The game runs on the memory window until it is closed once its window is open.
+        const bool game = std::string(c.program) == "VntaFull";
+        std::vector<std::string> args{"--program-dir", game_folder.string()};
+        if (game) args.push_back("--headless");
         args.insert(args.end(), c.words.begin(), c.words.end());
-        if (c.language_dat) platform::write_file_atomic(game / "language.dat", c.language_dat);
-        const test::ProgramRun run = test::run_built_program(c.program, args, dir.path() / "config", dir.path());
+        if (c.language_dat) platform::write_file_atomic(game_folder / "language.dat", c.language_dat);
+        const test::ProgramRun run =
+            test::run_built_program(c.program, args, dir.path() / "config", dir.path(), game ? "Display: " : "");
         EXPECT_EQ(run.exit_code, c.exit_code) << run.err;
         for (const std::string& line : c.out) EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
         std::string err = c.err;
-        if (const size_t at = err.find("{dir}"); at != std::string::npos) err.replace(at, 5, game.string());
+        if (const size_t at = err.find("{dir}"); at != std::string::npos) err.replace(at, 5, game_folder.string());
         if (err.empty())
             EXPECT_EQ(run.err, "");
         else
             EXPECT_NE(run.err.find(err), std::string::npos) << run.err;
         // A refused start writes no error report: it is no crash.
-        EXPECT_FALSE(fs::exists(game / "Error_Logs"));
+        EXPECT_FALSE(fs::exists(game_folder / "Error_Logs"));
     }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <string>
 
 #include "backends/headless/memory_window.hpp"
@@ -15,10 +16,12 @@
 #include "gfx/surface.hpp"
 #include "platform/clock.hpp"
 #include "platform/program_profile.hpp"
+#include "support/font_file.hpp"
 #include "ui/control.hpp"
 #include "ui/display.hpp"
 #include "ui/frame_timing.hpp"
 #include "ui/main_window.hpp"
+#include "ui/modal_loop.hpp"
 #include "ui/mouse_cursor.hpp"
 #include "ui/screen_modes.hpp"
 #include "ui/window_messages.hpp"
@@ -123,6 +126,22 @@ TEST_F(DisplayTest, FrameRateLineUnderTheFakeClock) {
     EXPECT_EQ(fps_text(1000).size(), 255u);
     multiplayer_status_hook = nullptr;
 
+    // The line goes white into the back surface from (3, 3).
+    auto font = TDXFont::from_bytes(test::font_file_bytes("T", 5, 5, {test::drawn_glyph('F', {"###", "#..", "##.", "#..", "#.."})}),
+                                    "fps font");
+    TDXFont* saved_font = display_back_surface->font;
+    display_back_surface->font = font.get();
+    advance_ms(10);
+    draw_fps_text();
+    display_back_surface->font = saved_font;
+    int white = 0, outside = 0;
+    for (int32_t y = 0; y < 20; ++y)
+        for (int32_t x = 0; x < 40; ++x)
+            if (back_pixel(x, y) == 0xFFFF) ++(x < 3 || y < 3 ? outside : white);
+    EXPECT_GE(white, 8);  // at least the one glyph the font has
+    EXPECT_EQ(outside, 0);
+    EXPECT_FALSE(display_back_surface->pixels) << "left locked";
+
     // The counters start again once more than 2 s have passed.
     fps_counter_on = true;
     advance_ms(1000);
@@ -217,6 +236,31 @@ TEST_F(DisplayTest, MouseThreadPicturesFollowTheTimeSinceTheLastFrame) {
     EXPECT_TRUE(busy_cursor);
     EXPECT_FALSE(mouse_thread_running());
     for (int k = 0; k < 3; ++k) cursor_pictures[k] = saved[k];
+}
+
+TEST_F(DisplayTest, AFailureOfTheMouseThreadComesUpInTheMainLoop) {
+    // The hourglass picture cannot be made when the thread needs it (its file is gone).
+    TSurf broken("hourglass");
+    broken.SetImage("no_such_cursor.tga");
+    TSurf* saved = cursor_pictures[1];
+    cursor_pictures[1] = &broken;
+    last_frame_tick = platform::tick_count();
+    start_mouse_thread();
+    advance_ms(501);
+    for (int k = 0; k < 5000 && !thread_error_texts.first_error(); ++k) platform::sleep_ms(1);
+    const std::optional<std::string> error = thread_error_texts.first_error();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->rfind("Mouse thread error:  ", 0), 0u) << *error;
+    EXPECT_NE(error->find("no_such_cursor.tga"), std::string::npos) << *error;
+    // The thread ended with its failure; the main loop raises it as the crash it is.
+    try {
+        ModalLoop(nullptr);
+        ADD_FAILURE() << "the loop went on";
+    } catch (const Exception& raised) {
+        EXPECT_EQ(std::string(raised.what()), *error);
+    }
+    stop_mouse_thread();
+    cursor_pictures[1] = saved;
 }
 
 }  // namespace

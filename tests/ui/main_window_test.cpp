@@ -2,7 +2,10 @@
 // sequence with its workers and watchdog, and a crash of the window procedure.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
+#include <thread>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -12,7 +15,11 @@
 #include "base/thread_error_slots.hpp"
 #include "gfx/screenshots.hpp"
 #include "gfx/surface.hpp"
+#include "platform/dialogs.hpp"
+#include "platform/files.hpp"
 #include "platform/program_dir.hpp"
+#include "platform/threads.hpp"
+#include "support/fake_clock.hpp"
 #include "platform/program_profile.hpp"
 #include "ui/control.hpp"
 #include "ui/display.hpp"
@@ -232,6 +239,40 @@ TEST_F(MainWindowTest, RequestProgramExitStartsTheWatchdogAndEndsTheLoop) {
     EXPECT_NE(std::find(seen.begin(), seen.end(), WM_QUIT), seen.end());
     stop_shutdown_watchdog();
     EXPECT_TRUE(shutdown_watchdog == nullptr);
+}
+
+TEST_F(MainWindowTest, AWorkerThatHangsAtCloseIsNamedInTheWatchdogReport) {
+    test::FakeClock clock;
+    platform::Event released;
+    std::atomic<int> exit_code{-1};
+    struct Ended {};
+    platform::set_exit_hook([&](int code) {
+        exit_code = code;
+        released.set();  // the hung worker gives up, so that the test goes on
+        throw Ended{};
+    });
+    std::vector<std::string> stopped;
+    main_window_hooks.stop_master_server_thread = [&] { stopped.push_back(closing_thread_name()); };
+    main_window_hooks.stop_irc_thread = [&] {
+        stopped.push_back(closing_thread_name());
+        released.wait(20000);
+    };
+    // The clock runs on while the close waits for the worker.
+    std::thread time([&] {
+        for (int k = 0; k < 200 && !released.is_set(); ++k) {
+            platform::sleep_ms(10);
+            clock.advance_ms(100);
+        }
+    });
+    MainWndProc(WM_CLOSE, 0, 0);
+    time.join();
+    platform::set_exit_hook({});
+    EXPECT_EQ(exit_code, watchdog_exit_code);
+    EXPECT_EQ(stopped, (std::vector<std::string>{"MSThread", "IRCThread"}));
+    const std::string report = platform::read_file(folder_ / "Error_Logs" / "ErrorLog0000.txt").value_or("");
+    EXPECT_NE(report.find("Last thread was IRCThread"), std::string::npos) << report;
+    const std::vector<uint32_t> seen = pump();
+    EXPECT_NE(std::find(seen.begin(), seen.end(), WM_QUIT), seen.end());
 }
 
 }  // namespace

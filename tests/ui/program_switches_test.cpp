@@ -41,6 +41,10 @@ TEST(ProgramSwitches, OwnSwitchesAreTakenOutAndOthersRefused) {
         {{"--program-dir"}, 2, {}, "", "--program-dir needs a folder"},
         {{"--program-dir", afile}, 2, {}, "", "VntaFull: the program folder " + afile + " is not a folder"},
         {{"--program-dir", folder, "--program-dir=" + folder}, 2, {}, "", "VntaFull: --program-dir is given twice"},
+        {{"--headless", "--start-mission", "Demo1", "LOG"}, -1, {"LOG"}, "", ""},
+        {{"--start-mission"}, 2, {}, "", "VntaFull: --start-mission needs the name of a mission folder\n"},
+        {{"--start-mission", "../Demo1"}, 2, {}, "", "mission folder (not ../Demo1)"},
+        {{"--start-mission", "A", "--start-mission", "B"}, 2, {}, "", "--start-mission is given twice"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
@@ -62,6 +66,14 @@ TEST(ProgramSwitches, OwnSwitchesAreTakenOutAndOthersRefused) {
     }
     EXPECT_TRUE(start_failure_requested());
     EXPECT_TRUE(log_switch);  // from the word LOG
+    std::vector<std::string> args{"--program-dir", folder, "--start-mission", "__Am\\01", "--headless"};
+    ASSERT_EQ(handle_common_switches(ProgramProfile::game, args), -1);
+    EXPECT_EQ(start_mission_request(), "__Am\\01");
+    EXPECT_TRUE(headless_requested());
+    args = {"--program-dir", folder};
+    ASSERT_EQ(handle_common_switches(ProgramProfile::game, args), -1);
+    EXPECT_EQ(start_mission_request(), "");
+    EXPECT_FALSE(headless_requested());
     log_switch = false;
     set_program_arguments({});
     EXPECT_FALSE(fs::exists(dir.path() / "no"));
@@ -96,9 +108,11 @@ TEST(ProgramSwitches, OnlyTheGameTakesHeadless) {
     EXPECT_NE(run.out.find("VntaFull "), std::string::npos) << run.out;
     for (const char* program : {"vtedit", "VntaDedicated"}) {
         SCOPED_TRACE(program);
-        run = test::run_built_program(program, {"--headless"}, dir.path() / "config", dir.path());
-        EXPECT_EQ(run.exit_code, 2);
-        EXPECT_NE(run.err.find("unknown switch --headless"), std::string::npos) << run.err;
+        for (const char* word : {"--headless", "--start-mission"}) {
+            run = test::run_built_program(program, {word, "Demo1"}, dir.path() / "config", dir.path());
+            EXPECT_EQ(run.exit_code, 2);
+            EXPECT_NE(run.err.find(std::string("unknown switch ") + word), std::string::npos) << run.err;
+        }
     }
 }
 

@@ -1,0 +1,149 @@
+// The game program in its SDL2 window under a virtual X server: started on the demo data with
+// "SKIP WINDOW ENABLEFPSCOUNTER", it shows the white frame-rate line at (3, 3), and Alt+X sent
+// through XTest ends it with exit code 0. Skipped only when Xvfb cannot start.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/clock.hpp"
+#include "platform/files.hpp"
+#include "support/demo_data.hpp"
+#include "support/temp_dir.hpp"
+#include "support/xvfb.hpp"
+
+// Last: the X headers define macros (None, Bool, True, ...) that other headers use as names.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace vnta {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The viewable top-level X window of the given size, or 0.
+Window window_of_size(Display* x, int width, int height) {
+    Window root_return, parent, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (!XQueryTree(x, DefaultRootWindow(x), &root_return, &parent, &children, &count)) return 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(x, children[i], &a) && a.map_state == IsViewable && a.width == width &&
+            a.height == height)
+            found = children[i];
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+TEST(GameWindowUnderXvfb, ShowsTheFrameRateLineAndAltXEndsIt) {
+    test::Xvfb xvfb("1024x768x24");
+    if (xvfb.display().empty()) GTEST_SKIP() << "no X server for the game window test: " << xvfb.reason();
+    Display* x = XOpenDisplay(xvfb.display().c_str());
+    if (!x) GTEST_SKIP() << "cannot connect to Xvfb";
+    test::TempDir dir;
+    const fs::path game = dir.path() / "game";
+    test::copy_demo_data(game);
+    const fs::path exe = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin" / "VntaFull";
+    const fs::path out_file = dir.path() / "stdout.txt";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int out = ::open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out >= 0) {
+            ::dup2(out, 1);
+            ::dup2(out, 2);
+        }
+        ::setenv("DISPLAY", xvfb.display().c_str(), 1);
+        ::setenv("SDL_VIDEODRIVER", "x11", 1);
+        ::setenv("SDL_RENDER_DRIVER", "software", 1);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // The X and SDL libraries keep allocations for the life of the process.
+        ::setenv("LSAN_OPTIONS", "detect_leaks=0", 1);
+        ::setenv("VNTA_CONFIG_HOME", (dir.path() / "config").c_str(), 1);
+        ::execl(exe.c_str(), exe.c_str(), "--program-dir", game.c_str(), "SKIP", "WINDOW", "ENABLEFPSCOUNTER",
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    bool ended = false;
+    auto wait_for = [&](uint64_t ms, const std::function<bool()>& done) {
+        const uint64_t end = platform::monotonic_ms() + ms;
+        while (platform::monotonic_ms() < end) {
+            if (!ended && ::waitpid(pid, &status, WNOHANG) == pid) ended = true;
+            if (ended || done()) return;
+            ::usleep(20'000);
+        }
+    };
+    auto output = [&] { return platform::read_file(out_file).value_or(""); };
+    // The window opens after the data start-up and the program's two seconds.
+    wait_for(120'000, [&] { return output().find("Display: 800x600 window") != std::string::npos; });
+    ASSERT_FALSE(ended) << output();
+    Window game_window = 0;
+    wait_for(10'000, [&] { return (game_window = window_of_size(x, 800, 600)) != 0; });
+    ASSERT_NE(game_window, 0u) << output();
+    int left = 0, top = 0;
+    Window child;
+    XTranslateCoordinates(x, game_window, DefaultRootWindow(x), 0, 0, &left, &top, &child);
+    // The pointer away from the line, so that the cursor does not cover it.
+    XTestFakeMotionEvent(x, -1, left + 700, top + 500, 0);
+    XSync(x, False);
+
+    // The line: white pixels from (3, 3), none left of or above it (white as the 16-bit display
+    // widens it: every channel at least 0xF8).
+    auto is_white = [](unsigned long p) { return (p & 0xF8F8F8) == 0xF8F8F8; };
+    int white = 0, outside = 0;
+    wait_for(10'000, [&] {
+        XSync(x, False);
+        XImage* image = XGetImage(x, DefaultRootWindow(x), left, top, 400, 20, AllPlanes, ZPixmap);
+        if (!image) return false;
+        white = outside = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int xx = 0; xx < 400; ++xx)
+                if (is_white(XGetPixel(image, xx, y))) {
+                    if (xx < 3 || y < 3) ++outside;
+                    else ++white;
+                }
+        XDestroyImage(image);
+        return white > 50;
+    });
+    EXPECT_GT(white, 50) << "no frame-rate line in the window";
+    EXPECT_EQ(outside, 0);
+
+    // Alt+X closes the game.
+    XSetInputFocus(x, game_window, RevertToPointerRoot, CurrentTime);
+    XSync(x, False);
+    ::usleep(200'000);
+    const uint64_t sent = platform::monotonic_ms();
+    XTestFakeKeyEvent(x, XKeysymToKeycode(x, XK_Alt_L), True, 0);
+    XTestFakeKeyEvent(x, XKeysymToKeycode(x, XK_x), True, 0);
+    XTestFakeKeyEvent(x, XKeysymToKeycode(x, XK_x), False, 0);
+    XTestFakeKeyEvent(x, XKeysymToKeycode(x, XK_Alt_L), False, 0);
+    XSync(x, False);
+    wait_for(5'000, [] { return false; });
+    const uint64_t took = platform::monotonic_ms() - sent;
+    if (!ended) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+    }
+    EXPECT_TRUE(ended) << "still running 5 s after Alt+X\n" << output();
+    if (ended) {
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << output();
+        EXPECT_LE(took, 5'000u);
+    }
+    XCloseDisplay(x);
+}
+
+}  // namespace
+}  // namespace vnta
