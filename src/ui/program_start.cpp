@@ -25,6 +25,7 @@
 #include "platform/program_dir.hpp"
 #include "platform/text_encoding.hpp"
 #include "render/graphics_sets.hpp"
+#include "render/map_view.hpp"
 #include "render/palettes.hpp"
 #include "render/registered_pictures.hpp"
 #include "render/terrain_sectors.hpp"
@@ -204,6 +205,7 @@ int run_program(ProgramProfile profile, int argc, char** argv, const tfront_end&
         if (profile != ProgramProfile::server) {
             install_palette_hooks();
             install_terrain_hooks();  // the map's ground image and animated ground
+            install_map_view_hooks();  // the view's frame, its per-tick step, sectors and fog
         }
         // The game definitions, as the game set-up loads them (loading phase 429 first).
         loading_phase_hook(429, u"");
@@ -219,6 +221,7 @@ int run_program(ProgramProfile profile, int argc, char** argv, const tfront_end&
         free_game_graphics();
         free_all_animgrounds();
         free_ground_image();
+        clear_map_view_hooks();
         clear_terrain_hooks();
         clear_palette_hooks();
         free_data_files();

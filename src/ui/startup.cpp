@@ -40,6 +40,7 @@
 #include "ui/mouse_cursor.hpp"
 #include "ui/program_start.hpp"
 #include "ui/shutdown_watchdog.hpp"
+#include "ui/tooltip.hpp"
 #include "ui/ui_fonts.hpp"
 #include "ui/window_messages.hpp"
 
@@ -400,7 +401,8 @@ void run_program_screens(const tstartup_switches& s) {
     if (s.custom_res) screen_modes.modes[3] = s.custom_mode;
     if (s.same_res) screen_modes.modes[1] = screen_modes.modes[2] = screen_modes.modes[3];
     if (s.same_res) set_screen_mode(screen_modes.current);
-    // 17, 18: the window; the system cursor is hidden over it.
+    // 17, 18: the toolkit, then the window; the system cursor is hidden over it.
+    init_toolkit();
     create_main_window([](uint16_t&, uint16_t) {}, [](uint16_t&, uint16_t) {});
     main_window->show_system_cursor(false);
     std::printf("Display: %dx%d %s\n", screen_width, screen_height, windowed_mode ? "window" : "full screen");
