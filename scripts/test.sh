@@ -125,7 +125,8 @@ export -f compare_compilers save_and_load after_every_other fuzz_target
 # The longest runs first, so that they do not finish last alone.
 printf '%s\n' $scenarios | awk '$0 == "skirmish_demo" {print; next} {rest = rest $0 "\n"} END {printf "%s", rest}' |
   parallel compare_compilers
-printf '%s\n' Skirmish:1000 Skirmish:300 Demo1:1000 Battle:1000 Demo1:300 Battle:300 | parallel save_and_load
+# The saves of one profile share a pack: one at a time.
+printf '%s\n' Demo1:300 Demo1:1000 Battle:300 Battle:1000 Skirmish:300 Skirmish:1000 | jobs=1 parallel save_and_load
 printf '%s\n' $scenarios | parallel after_every_other
 printf '%s\n' build-asan/fuzz/fuzz_* | parallel fuzz_target
 echo "all tests and fuzz targets passed"

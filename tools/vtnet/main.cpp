@@ -49,6 +49,7 @@
 #include "sim/unit_removal.hpp"
 #include "save/game_start.hpp"
 #include "zuve/code_cache.hpp"
+#include "tools/orders_file.hpp"
 #include "tools/tool_main.hpp"
 #include "ui/game_state_start.hpp"
 #include "world/definition_loader.hpp"
@@ -60,6 +61,8 @@
 namespace {
 
 using namespace vnta;
+using tools::parse_int;
+using tools::read_orders;
 
 constexpr const char* usage_text =
     "usage: vtnet [--program-dir D] host --map FOLDER\\TYPE --players N [--port P] [switches]\n"
@@ -100,21 +103,6 @@ int failure(const std::string& message) {
     std::fflush(stdout);
     std::fprintf(stderr, "vtnet: %s\n", tools::one_line(message).c_str());
     return 2;
-}
-
-bool parse_int(std::string_view text, int64_t low, int64_t high, int32_t& out) {
-    if (text.empty() || text.size() > 11) return false;
-    size_t i = text[0] == '-' ? 1 : 0;
-    if (i == text.size()) return false;
-    int64_t value = 0;
-    for (; i < text.size(); ++i) {
-        if (text[i] < '0' || text[i] > '9') return false;
-        value = value * 10 + (text[i] - '0');
-    }
-    if (text[0] == '-') value = -value;
-    if (value < low || value > high) return false;
-    out = int32_t(value);
-    return true;
 }
 
 // A chance given in per cent ("20" or "20%") or as a fraction ("0.2").
@@ -170,49 +158,6 @@ std::string parse_faults(std::string_view list, platform::NetFaults& f) {
             f.seed = uint64_t(seed);
         }
         if (!ok) return "--faults: bad item " + std::string(item);
-    }
-    return {};
-}
-
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// The orders file: lines "tick game-string"; an empty text, else the error.
-std::string read_orders(const std::string& file, std::multimap<int32_t, std::string>& orders) {
-    const auto text = platform::read_file(file);
-    if (!text) return "cannot read the order file " + file;
-    size_t at = 0;
-    int line_number = 0;
-    while (at < text->size()) {
-        size_t end = text->find('\n', at);
-        if (end == std::string::npos) end = text->size();
-        std::string_view line(text->data() + at, end - at);
-        at = end + 1;
-        ++line_number;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (line.empty()) continue;
-        const std::string where = file + ":" + std::to_string(line_number) + ": ";
-        const size_t blank = line.find(' ');
-        int32_t tick = 0;
-        if (blank == std::string_view::npos || !parse_int(line.substr(0, blank), 0, 999999, tick))
-            return where + "expected \"tick game-string\"";
-        std::string order;
-        const std::string_view body = line.substr(blank + 1);
-        for (size_t i = 0; i < body.size(); ++i) {
-            if (body[i] == '\\' && i + 3 < body.size() && body[i + 1] == 'x' && hex_value(body[i + 2]) >= 0 &&
-                hex_value(body[i + 3]) >= 0) {
-                order += char(hex_value(body[i + 2]) * 16 + hex_value(body[i + 3]));
-                i += 3;
-            } else {
-                order += body[i];
-            }
-        }
-        if (order.empty() || order.size() > game_string_max) return where + "a game string has 1 to 255 bytes";
-        orders.emplace(tick, std::move(order));
     }
     return {};
 }

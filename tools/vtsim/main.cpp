@@ -36,12 +36,15 @@
 #include "platform/program_dir.hpp"
 #include "save/saved_game_writer.hpp"
 #include "sim/game_strings.hpp"
+#include "tools/orders_file.hpp"
 #include "tools/tool_main.hpp"
 #include "ui/headless_run.hpp"
 
 namespace {
 
 using namespace vnta;
+using tools::parse_int;
+using tools::read_orders;
 
 constexpr const char* usage_text =
     "usage: vtsim [--program-dir D] (--scenario NAME | --mission NAME | --load SAVE) [--ticks N]\n"
@@ -68,69 +71,9 @@ int load_error(const std::string& message) {
     return 2;
 }
 
-bool parse_int(std::string_view text, int64_t low, int64_t high, int32_t& out) {
-    if (text.empty() || text.size() > 11) return false;
-    size_t i = 0;
-    const bool negative = text[0] == '-';
-    if (negative) i = 1;
-    if (i == text.size()) return false;
-    int64_t value = 0;
-    for (; i < text.size(); ++i) {
-        if (text[i] < '0' || text[i] > '9') return false;
-        value = value * 10 + (text[i] - '0');
-    }
-    if (negative) value = -value;
-    if (value < low || value > high) return false;
-    out = static_cast<int32_t>(value);
-    return true;
-}
-
 // A save's name: one plain file name (the save is NAME.vtp in the profile's save folder).
 bool is_save_name(const std::string& name) {
     return platform::is_plain_relative_name(name) && name.find_first_of("/\\") == std::string::npos;
-}
-
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// Reads the order file; an empty text on success, else the error.
-std::string read_orders(const std::string& file, std::multimap<int32_t, std::string>& orders) {
-    const auto text = platform::read_file(file);
-    if (!text) return "cannot read the order file " + file;
-    size_t at = 0;
-    int line_number = 0;
-    while (at < text->size()) {
-        size_t end = text->find('\n', at);
-        if (end == std::string::npos) end = text->size();
-        std::string_view line(text->data() + at, end - at);
-        at = end + 1;
-        ++line_number;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (line.empty()) continue;
-        const std::string where = file + ":" + std::to_string(line_number) + ": ";
-        const size_t blank = line.find(' ');
-        int32_t tick = 0;
-        if (blank == std::string_view::npos || !parse_int(line.substr(0, blank), 0, 999999, tick))
-            return where + "expected \"tick game-string\"";
-        std::string order;
-        const std::string_view body = line.substr(blank + 1);
-        for (size_t i = 0; i < body.size(); ++i) {
-            if (body[i] == '\\' && i + 3 < body.size() && body[i + 1] == 'x' && hex_value(body[i + 2]) >= 0 &&
-                hex_value(body[i + 3]) >= 0) {
-                order += static_cast<char>(hex_value(body[i + 2]) * 16 + hex_value(body[i + 3]));
-                i += 3;
-            } else {
-                order += body[i];
-            }
-        }
-        if (order.empty() || order.size() > game_string_max) return where + "a game string has 1 to 255 bytes";
-        orders.emplace(tick, std::move(order));
-    }
-    return {};
 }
 
 // What the command line asks for.
