@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 #include "base/random_streams.hpp"
 #include "world/game_globals.hpp"
@@ -230,38 +232,41 @@ bool hex_open_to_player(const thex* h) {
 
 namespace {
 
-// unit_sight from (x, y). The record keeps its own position meanwhile: the seen counters of a
-// unit in transit are counted from its own position.
-void unit_sight_at(pjednotka unit, int32_t x, int32_t y, bool adding) {
-    // A world being torn down frees its map: nothing is left to take the sight back from.
-    if (!unit || unit->sight_range == -1 || tearing_down_world()) return;
-    const int32_t side = fog_side_of(unit->side);
-    if (!valid_side(side)) return;
-    int32_t level = 0;
-    if (adding && unit->kind == kind_person && unit->class_ == class_scientistic) {
-        level = side_has_tech(unit->side, tech_SibDet) ? 2 : 1;
-    }
-    const int32_t sign = adding ? 1 : -1;
-    spread_sight(unit, x, y, level, sign * near_amount, sign * far_amount, side, unit->sight_range,
-                 near_radius(unit->sight_range));
+// The hexes a spread reached, in its order, each with the amount it got: what removing the same
+// sight from the same hex gives again while nothing a spread reads has changed since. Removal
+// replays the list, negated, instead of spreading again. Anything that changes what a spread sees
+// (heights, objects, blocking buildings, the map) starts a new generation, and lists of older
+// generations are spread again.
+struct tsightrecord {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t r = 0;
+    int32_t e = 0;
+    int32_t near = 0;
+    int32_t far = 0;
+    uint64_t generation = 0;  // 0: nothing recorded
+    std::vector<uint32_t> hexes;  // (y * 65536 + x) * 2, plus 1 for the near amount
+};
+
+// A unit's sight is on the map from two hexes at most (its own and, in transit, the next one).
+using tunitsightrecords = std::array<tsightrecord, 2>;
+
+std::unordered_map<const tclovek*, tunitsightrecords> sight_records;
+uint64_t sight_generation = 1;
+tsightreplaystats replay_stats;
+
+// A stale record of a freed unit only costs memory: the records are dropped now and then.
+constexpr size_t sight_records_limit = 1 << 16;
+
+constexpr uint32_t record_hex(int32_t x, int32_t y, bool near) {
+    return ((static_cast<uint32_t>(y) << 16 | static_cast<uint32_t>(x)) << 1) | (near ? 1u : 0u);
 }
 
-}  // namespace
-
-void unit_sight(pjednotka unit, bool adding) {
-    if (unit) unit_sight_at(unit, unit->x, unit->y, adding);
-}
-
-void unit_sight_both_hexes(pjednotka unit, bool adding) {
-    if (!unit) return;
-    unit_sight_at(unit, unit->x, unit->y, adding);
-    if (unit->moving) unit_sight_at(unit, unit->move_x, unit->move_y, adding);
-}
-
-void spread_sight(pjednotka viewer, int32_t x, int32_t y, int32_t level, int32_t near, int32_t far, int32_t side,
-                  int32_t r, int32_t e) {
-    const thex* centre = cell(x, y);
-    if (!centre || !valid_side(side)) return;
+// Every hex the spread from (x, y) gives an amount to, in order, the centre first: visit(x, y,
+// hex, near) with near true for the near amount. Reads the map only.
+template <class Visit>
+void walk_sight(int32_t x, int32_t y, int32_t near, int32_t far, int32_t r, int32_t e, Visit visit) {
+    thex* centre = cell(x, y);
     const tsighttables& t = tables();
     const std::array<uint32_t, ring_cell_total>& reciprocals = ring_reciprocals();
     const bool obstacles = r >= -1;
@@ -269,7 +274,7 @@ void spread_sight(pjednotka viewer, int32_t x, int32_t y, int32_t level, int32_t
     const int32_t near_rad = std::abs(e);
     const int32_t ground = centre->height;
     const int32_t eye = ground + 8;
-    add_hex_sight(x, y, side, near);
+    visit(x, y, *centre, true);
     std::array<int8_t, sight_lanes> horizon;
     horizon.fill(-128);
     for (int32_t ring = 1; ring <= sight_max_ring; ++ring) {
@@ -301,20 +306,134 @@ void spread_sight(pjednotka viewer, int32_t x, int32_t y, int32_t level, int32_t
                 if (lowest >= top) continue;
             }
             const int32_t dh = std::max(0, ground - h->height);
-            int32_t amount = 0;
+            bool near_amount_here = false;
             if (near_rad * sight_step + dh * 12 + 15 >= d) {
-                amount = near;
+                if (near == 0) continue;
+                near_amount_here = true;
             } else if (far_radius * sight_step + dh * 24 + 30 >= d) {
-                amount = far;
+                if (far == 0) continue;
+            } else {
+                continue;
             }
-            if (amount == 0) continue;
-            add_hex_sight(hx, hy, side, amount);
             productive = true;
-            // Without obstacles there is no horizon to see a deposit over: nothing is detected.
-            if (level > 0 && amount > 0 && obstacles) detect_map_mark(viewer, *h, hx, hy, level, side);
+            visit(hx, hy, *h, near_amount_here);
         }
         if (!productive) break;
     }
+}
+
+// The record of the unit's sight from (x, y) with these parameters, if it is still exact.
+tsightrecord* matching_record(const tclovek* unit, int32_t x, int32_t y, int32_t near, int32_t far, int32_t r,
+                              int32_t e) {
+    const auto it = sight_records.find(unit);
+    if (it == sight_records.end()) return nullptr;
+    for (tsightrecord& rec : it->second) {
+        if (rec.generation == sight_generation && rec.x == x && rec.y == y && rec.r == r && rec.e == e &&
+            rec.near == near && rec.far == far) {
+            return &rec;
+        }
+    }
+    return nullptr;
+}
+
+// Where the unit's sight from (x, y) is recorded: the record of that hex, else a free or stale
+// one, else the other hex's.
+tsightrecord& record_for(const tclovek* unit, int32_t x, int32_t y) {
+    if (sight_records.size() >= sight_records_limit) sight_records.clear();
+    tunitsightrecords& slots = sight_records[unit];
+    for (tsightrecord& rec : slots) {
+        if (rec.generation == sight_generation && rec.x == x && rec.y == y) return rec;
+    }
+    for (tsightrecord& rec : slots) {
+        if (rec.generation != sight_generation) return rec;
+    }
+    return slots[0];
+}
+
+void replay_check(const tsightrecord& rec, int32_t x, int32_t y, int32_t near, int32_t far, int32_t r, int32_t e) {
+    std::vector<uint32_t> spread;
+    walk_sight(x, y, near, far, r, e,
+               [&](int32_t hx, int32_t hy, thex&, bool near_here) { spread.push_back(record_hex(hx, hy, near_here)); });
+    if (spread != rec.hexes) ++replay_stats.mismatches;
+}
+
+// unit_sight from (x, y). The record keeps its own position meanwhile: the seen counters of a
+// unit in transit are counted from its own position.
+void unit_sight_at(pjednotka unit, int32_t x, int32_t y, bool adding) {
+    // A world being torn down frees its map: nothing is left to take the sight back from.
+    if (!unit || unit->sight_range == -1 || tearing_down_world()) return;
+    const int32_t side = fog_side_of(unit->side);
+    if (!valid_side(side) || !cell(x, y)) return;
+    int32_t level = 0;
+    if (adding && unit->kind == kind_person && unit->class_ == class_scientistic) {
+        level = side_has_tech(unit->side, tech_SibDet) ? 2 : 1;
+    }
+    const int32_t sign = adding ? 1 : -1;
+    const int32_t near = sign * near_amount, far = sign * far_amount;
+    const int32_t r = unit->sight_range, e = near_radius(unit->sight_range);
+    if (!adding) {
+        if (tsightrecord* rec = matching_record(unit, x, y, -near, -far, r, e)) {
+            if (replay_stats.check) replay_check(*rec, x, y, near, far, r, e);
+            ++replay_stats.replays;
+            rec->generation = 0;
+            for (const uint32_t code : rec->hexes) {
+                const int32_t hx = static_cast<int32_t>((code >> 1) & 0xFFFF), hy = static_cast<int32_t>(code >> 17);
+                add_hex_sight(hx, hy, side, (code & 1) ? near : far);
+            }
+            return;
+        }
+        ++replay_stats.spreads;
+        spread_sight(unit, x, y, level, near, far, side, r, e);
+        return;
+    }
+    tsightrecord& rec = record_for(unit, x, y);
+    rec.x = x;
+    rec.y = y;
+    rec.r = r;
+    rec.e = e;
+    rec.near = near;
+    rec.far = far;
+    rec.generation = sight_generation;
+    rec.hexes.clear();
+    const bool obstacles = r >= -1;
+    walk_sight(x, y, near, far, r, e, [&](int32_t hx, int32_t hy, thex& h, bool near_here) {
+        rec.hexes.push_back(record_hex(hx, hy, near_here));
+        const int32_t amount = near_here ? near : far;
+        add_hex_sight(hx, hy, side, amount);
+        // Without obstacles there is no horizon to see a deposit over: nothing is detected.
+        if (level > 0 && amount > 0 && obstacles && (hx != x || hy != y)) detect_map_mark(unit, h, hx, hy, level, side);
+    });
+}
+
+}  // namespace
+
+void unit_sight(pjednotka unit, bool adding) {
+    if (unit) unit_sight_at(unit, unit->x, unit->y, adding);
+}
+
+void unit_sight_both_hexes(pjednotka unit, bool adding) {
+    if (!unit) return;
+    unit_sight_at(unit, unit->x, unit->y, adding);
+    if (unit->moving) unit_sight_at(unit, unit->move_x, unit->move_y, adding);
+}
+
+void sight_obstacles_changed() {
+    ++sight_generation;
+    sight_records.clear();
+}
+
+tsightreplaystats& sight_replay_stats() { return replay_stats; }
+
+void spread_sight(pjednotka viewer, int32_t x, int32_t y, int32_t level, int32_t near, int32_t far, int32_t side,
+                  int32_t r, int32_t e) {
+    if (!cell(x, y) || !valid_side(side)) return;
+    const bool obstacles = r >= -1;
+    walk_sight(x, y, near, far, r, e, [&](int32_t hx, int32_t hy, thex& h, bool near_here) {
+        const int32_t amount = near_here ? near : far;
+        add_hex_sight(hx, hy, side, amount);
+        // Without obstacles there is no horizon to see a deposit over: nothing is detected.
+        if (level > 0 && amount > 0 && obstacles && (hx != x || hy != y)) detect_map_mark(viewer, h, hx, hy, level, side);
+    });
 }
 
 int32_t ring_cell_slope(int32_t rise, int32_t j) {
@@ -411,6 +530,7 @@ void explore_hex(int32_t side, int32_t x, int32_t y) {
 }
 
 void reset_sight() {
+    sight_obstacles_changed();
     for_each_map_hex([](thex& h) {
         h.explored = 0;
         h.sight_count.fill(0);
@@ -422,6 +542,8 @@ void reset_sight() {
 }
 
 void recompute_sight() {
+    // Called after the map or its obstacles changed under the units (a loaded world among them).
+    sight_obstacles_changed();
     for_each_map_hex([](thex& h) {
         for (size_t s = 0; s < h.sight_count.size(); ++s) {
             h.sight_count[s] = script_sight_bias(h.script_sight[s]);

@@ -195,6 +195,8 @@ void Place_unit(pjednotka unit, bool with_sight) {
     if (has_time_lapser(unit) && unit->lapser_field_x == 0) apply_time_lapser_field(unit);
 
     const tcoveredhexes covered(*unit, unit->x, unit->y, unit->dir);
+    // A building may stand in the way of sight: the recorded sights of others no longer hold.
+    if (unit->kind == kind_building) sight_obstacles_changed();
     for (size_t s = 1; s <= 8; ++s) unit->seen_by[s] = 0;
     if (thex* own = cell(unit->x, unit->y)) {
         own->occupant = unit;
@@ -232,6 +234,7 @@ void Place_unit(pjednotka unit, bool with_sight) {
 void vacate_hexes_at_position(pjednotka unit, bool with_sight) {
     if (!unit || unit->action == action_off_map) return;
     --unit->placement_count;
+    if (unit->kind == kind_building) sight_obstacles_changed();
     if (thex* own = cell(unit->x, unit->y); own && own->occupant == unit) {
         own->occupant = nullptr;
         own->anchor_flags &= static_cast<uint8_t>(~3u);
@@ -367,6 +370,7 @@ void remove_env_object(tenvironment_object* obj) {
 
 void enter_env_object_hexes(tenvironment_object* obj) {
     if (!obj) return;
+    sight_obstacles_changed();
     const thexpos c{obj->x, obj->y};
     if (thex* h = cell(c.x, c.y)) {
         h->env_object = obj;
@@ -417,6 +421,7 @@ void enter_env_object_hexes(tenvironment_object* obj) {
 
 void clear_env_object_hexes(tenvironment_object* obj) {
     if (!obj) return;
+    sight_obstacles_changed();
     auto clear = [obj](int32_t x, int32_t y, uint8_t anchor_bits) {
         thex* h = cell(x, y);
         if (!h || h->env_object != obj) return;
