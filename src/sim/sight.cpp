@@ -86,6 +86,8 @@ thex* cell(int32_t x, int32_t y) { return hex_outside_map(x, y) ? nullptr : &hex
 
 bool valid_side(int32_t side) { return side >= 0 && side <= 8; }
 
+void add_sight_on_hex(thex* h, int32_t x, int32_t y, int32_t side, int32_t amount);
+
 int32_t fog_side_of(int32_t side) { return valid_side(side) ? side_fog[static_cast<size_t>(side)] : -1; }
 
 const tdefenviroment* env_def(const tenvironment_object* obj) {
@@ -99,11 +101,6 @@ bool env_blocks_sight(const tenvironment_object* obj) {
 }
 
 
-bool building_blocks(const tclovek* u) {
-    if (!is_building(u)) return false;
-    const tdefbuilding* def = building_def(u->btype);
-    return def && !def->passable;
-}
 
 // Highest point of the hex: ground or water above it.
 int32_t hex_top(const thex& h) { return std::max<int32_t>(h.height, h.water_level); }
@@ -262,6 +259,30 @@ constexpr uint32_t record_hex(int32_t x, int32_t y, bool near) {
     return ((static_cast<uint32_t>(y) << 16 | static_cast<uint32_t>(x)) << 1) | (near ? 1u : 0u);
 }
 
+// Whether every cell of a ring around (x, y) lies on the map, so that the walk need not test
+// each. Ring n lies within n columns and n rows of its centre; a ring that leaves the map is
+// followed only by rings that leave it too.
+class tringclip {
+public:
+    tringclip(int32_t x, int32_t y) : x_(x), y_(y) {}
+    bool inside(int32_t ring) {
+        if (!inside_) return false;
+        const tmapgeometry* m = map_geometry;
+        if (!m || y_ - ring < m->first_hex_row || y_ + ring > m->last_hex_row) return inside_ = false;
+        // Every row of the ring's box: the rows checked for the last ring again with its width.
+        for (int32_t row = y_ - ring; row <= y_ + ring; ++row) {
+            const size_t r = static_cast<size_t>(row);
+            if (x_ - ring < m->hex_first_col[r] || x_ + ring > m->hex_last_col[r]) return inside_ = false;
+        }
+        return true;
+    }
+
+private:
+    int32_t x_;
+    int32_t y_;
+    bool inside_ = true;
+};
+
 // Every hex the spread from (x, y) gives an amount to, in order, the centre first: visit(x, y,
 // hex, near) with near true for the near amount. Reads the map only.
 template <class Visit>
@@ -277,9 +298,11 @@ void walk_sight(int32_t x, int32_t y, int32_t near, int32_t far, int32_t r, int3
     visit(x, y, *centre, true);
     std::array<int8_t, sight_lanes> horizon;
     horizon.fill(-128);
+    tringclip clip(x, y);
     for (int32_t ring = 1; ring <= sight_max_ring; ++ring) {
         bool productive = false;
         const int32_t end = ring_start(ring + 1);
+        const bool inside = clip.inside(ring);
         for (int32_t j = ring_start(ring); j < end; ++j) {
             // The hex records lie far apart (a row each): the one a few cells ahead is fetched
             // early, so the walk does not wait on memory cell by cell.
@@ -289,13 +312,16 @@ void walk_sight(int32_t x, int32_t y, int32_t near, int32_t far, int32_t r, int3
             }
             const tringcell& c = t.ring_cells[static_cast<size_t>(j)];
             const int32_t hx = x + c.dx, hy = y + c.dy;
-            thex* h = cell(hx, hy);
+            thex* h = inside ? &hex_rows[hy][hx] : cell(hx, hy);
             if (!h) continue;
             const int32_t d = table_distance(t, c.dx, c.dy);
             if (obstacles) {
                 const uint32_t reciprocal = reciprocals[static_cast<size_t>(j)];
                 const int32_t top = slope_by_reciprocal(hex_top(*h) - eye + 8, reciprocal);
-                const bool blocked = (ring > 2 && env_blocks_sight(h->env_object)) || building_blocks(h->occupant);
+                if (replay_stats.check && (h->sight_blocker != 0) != building_blocks_sight(h->occupant)) {
+                    ++replay_stats.mismatches;
+                }
+                const bool blocked = (ring > 2 && env_blocks_sight(h->env_object)) || h->sight_blocker;
                 const int8_t blocking = blocked ? int8_t{127} : saturated(slope_by_reciprocal(h->height - eye, reciprocal));
                 int32_t lowest = 127;
                 for (int32_t i = 0, lane = c.first; i < c.count; ++i, lane = lane + 1 == sight_lanes ? 0 : lane + 1) {
@@ -378,7 +404,7 @@ void unit_sight_at(pjednotka unit, int32_t x, int32_t y, bool adding) {
             rec->generation = 0;
             for (const uint32_t code : rec->hexes) {
                 const int32_t hx = static_cast<int32_t>((code >> 1) & 0xFFFF), hy = static_cast<int32_t>(code >> 17);
-                add_hex_sight(hx, hy, side, (code & 1) ? near : far);
+                if (thex* h = cell(hx, hy)) add_sight_on_hex(h, hx, hy, side, (code & 1) ? near : far);
             }
             return;
         }
@@ -399,7 +425,7 @@ void unit_sight_at(pjednotka unit, int32_t x, int32_t y, bool adding) {
     walk_sight(x, y, near, far, r, e, [&](int32_t hx, int32_t hy, thex& h, bool near_here) {
         rec.hexes.push_back(record_hex(hx, hy, near_here));
         const int32_t amount = near_here ? near : far;
-        add_hex_sight(hx, hy, side, amount);
+        add_sight_on_hex(&h, hx, hy, side, amount);
         // Without obstacles there is no horizon to see a deposit over: nothing is detected.
         if (level > 0 && amount > 0 && obstacles && (hx != x || hy != y)) detect_map_mark(unit, h, hx, hy, level, side);
     });
@@ -417,6 +443,12 @@ void unit_sight_both_hexes(pjednotka unit, bool adding) {
     if (unit->moving) unit_sight_at(unit, unit->move_x, unit->move_y, adding);
 }
 
+bool building_blocks_sight(const tclovek* unit) {
+    if (!is_building(unit)) return false;
+    const tdefbuilding* def = building_def(unit->btype);
+    return def && !def->passable;
+}
+
 void sight_obstacles_changed() {
     ++sight_generation;
     sight_records.clear();
@@ -430,7 +462,7 @@ void spread_sight(pjednotka viewer, int32_t x, int32_t y, int32_t level, int32_t
     const bool obstacles = r >= -1;
     walk_sight(x, y, near, far, r, e, [&](int32_t hx, int32_t hy, thex& h, bool near_here) {
         const int32_t amount = near_here ? near : far;
-        add_hex_sight(hx, hy, side, amount);
+        add_sight_on_hex(&h, hx, hy, side, amount);
         // Without obstacles there is no horizon to see a deposit over: nothing is detected.
         if (level > 0 && amount > 0 && obstacles && (hx != x || hy != y)) detect_map_mark(viewer, h, hx, hy, level, side);
     });
@@ -444,6 +476,13 @@ int32_t ring_cell_slope(int32_t rise, int32_t j) {
 void add_hex_sight(int32_t x, int32_t y, int32_t side, int32_t amount) {
     thex* h = cell(x, y);
     if (!h || !valid_side(side)) return;
+    add_sight_on_hex(h, x, y, side, amount);
+}
+
+namespace {
+
+// add_hex_sight on a hex of the map (h is hex (x, y)) for a valid side.
+void add_sight_on_hex(thex* h, int32_t x, int32_t y, int32_t side, int32_t amount) {
     const size_t s = static_cast<size_t>(side);
     const pjednotka u = h->occupant;
     const int32_t before = h->sight_count[s];
@@ -467,6 +506,8 @@ void add_hex_sight(int32_t x, int32_t y, int32_t side, int32_t amount) {
     if (seen_now != seen_before) update_unit_seen(side, x, y, had_fog_images, seen_now ? 1 : -1);
     if (after > 0) h->seen_kind[s] = u ? u->kind : 0;
 }
+
+}  // namespace
 
 void add_sight_disc(int32_t x, int32_t y, int32_t radius, int32_t amount, int32_t side) {
     add_hex_sight(x, y, side, amount);
@@ -532,6 +573,7 @@ void explore_hex(int32_t side, int32_t x, int32_t y) {
 void reset_sight() {
     sight_obstacles_changed();
     for_each_map_hex([](thex& h) {
+        h.sight_blocker = building_blocks_sight(h.occupant) ? 1 : 0;
         h.explored = 0;
         h.sight_count.fill(0);
         h.script_sight.fill(0);
@@ -545,6 +587,7 @@ void recompute_sight() {
     // Called after the map or its obstacles changed under the units (a loaded world among them).
     sight_obstacles_changed();
     for_each_map_hex([](thex& h) {
+        h.sight_blocker = building_blocks_sight(h.occupant) ? 1 : 0;
         for (size_t s = 0; s < h.sight_count.size(); ++s) {
             h.sight_count[s] = script_sight_bias(h.script_sight[s]);
         }
@@ -671,7 +714,7 @@ bool check_line_of_fire(pjednotka shooter, pjednotka target, int32_t min_range, 
             if (!h) continue;
             const pjednotka b = h->occupant;
             const bool blocked = (env_blocks_sight(h->env_object) && n - u > 2) ||
-                                 (building_blocks(b) && b != shooter && b != target &&
+                                 (building_blocks_sight(b) && b != shooter && b != target &&
                                   !(hx == shooter->x && hy == shooter->y));
             const int32_t value = blocked ? 127 : saturated((h->height - g - 8) * 1000 / table_distance(t, c.dx, c.dy));
             lowest = std::min(lowest, value);
