@@ -252,8 +252,9 @@ std::unordered_map<const tclovek*, tunitsightrecords> sight_records;
 uint64_t sight_generation = 1;
 tsightreplaystats replay_stats;
 
-// A stale record of a freed unit only costs memory: the records are dropped now and then.
-constexpr size_t sight_records_limit = 1 << 16;
+// A stale record of a freed unit only costs memory: the records are dropped when there are
+// records for twice as many units as the world can hold.
+constexpr size_t sight_records_limit = 2 * max_units;
 
 constexpr uint32_t record_hex(int32_t x, int32_t y, bool near) {
     return ((static_cast<uint32_t>(y) << 16 | static_cast<uint32_t>(x)) << 1) | (near ? 1u : 0u);
@@ -450,8 +451,9 @@ bool building_blocks_sight(const tclovek* unit) {
 }
 
 void sight_obstacles_changed() {
+    // Older records are only passed over (and filled again in place); the world's end drops them.
     ++sight_generation;
-    sight_records.clear();
+    if (tearing_down_world() && !sight_records.empty()) sight_records.clear();
 }
 
 tsightreplaystats& sight_replay_stats() { return replay_stats; }
