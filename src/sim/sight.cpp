@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 #include "base/random_streams.hpp"
 #include "world/game_globals.hpp"
@@ -84,6 +86,8 @@ thex* cell(int32_t x, int32_t y) { return hex_outside_map(x, y) ? nullptr : &hex
 
 bool valid_side(int32_t side) { return side >= 0 && side <= 8; }
 
+void add_sight_on_hex(thex* h, int32_t x, int32_t y, int32_t side, int32_t amount);
+
 int32_t fog_side_of(int32_t side) { return valid_side(side) ? side_fog[static_cast<size_t>(side)] : -1; }
 
 const tdefenviroment* env_def(const tenvironment_object* obj) {
@@ -97,11 +101,6 @@ bool env_blocks_sight(const tenvironment_object* obj) {
 }
 
 
-bool building_blocks(const tclovek* u) {
-    if (!is_building(u)) return false;
-    const tdefbuilding* def = building_def(u->btype);
-    return def && !def->passable;
-}
 
 // Highest point of the hex: ground or water above it.
 int32_t hex_top(const thex& h) { return std::max<int32_t>(h.height, h.water_level); }
@@ -230,20 +229,207 @@ bool hex_open_to_player(const thex* h) {
 
 namespace {
 
+// The hexes a spread reached, in its order, each with the amount it got: what removing the same
+// sight from the same hex gives again while nothing a spread reads has changed since. Removal
+// replays the list, negated, instead of spreading again. Anything that changes what a spread sees
+// (heights, objects, blocking buildings, the map) starts a new generation, and lists of older
+// generations are spread again.
+struct tsightrecord {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t r = 0;
+    int32_t e = 0;
+    int32_t near = 0;
+    int32_t far = 0;
+    uint64_t generation = 0;  // 0: nothing recorded
+    std::vector<uint32_t> hexes;  // (y * 65536 + x) * 2, plus 1 for the near amount
+};
+
+// A unit's sight is on the map from two hexes at most (its own and, in transit, the next one).
+using tunitsightrecords = std::array<tsightrecord, 2>;
+
+std::unordered_map<const tclovek*, tunitsightrecords> sight_records;
+uint64_t sight_generation = 1;
+tsightreplaystats replay_stats;
+
+// A stale record of a freed unit only costs memory: the records are dropped when there are
+// records for twice as many units as the world can hold.
+constexpr size_t sight_records_limit = 2 * max_units;
+
+constexpr uint32_t record_hex(int32_t x, int32_t y, bool near) {
+    return ((static_cast<uint32_t>(y) << 16 | static_cast<uint32_t>(x)) << 1) | (near ? 1u : 0u);
+}
+
+// Whether every cell of a ring around (x, y) lies on the map, so that the walk need not test
+// each. Ring n lies within n columns and n rows of its centre; a ring that leaves the map is
+// followed only by rings that leave it too.
+class tringclip {
+public:
+    tringclip(int32_t x, int32_t y) : x_(x), y_(y) {}
+    bool inside(int32_t ring) {
+        if (!inside_) return false;
+        const tmapgeometry* m = map_geometry;
+        if (!m || y_ - ring < m->first_hex_row || y_ + ring > m->last_hex_row) return inside_ = false;
+        // Every row of the ring's box: the rows checked for the last ring again with its width.
+        for (int32_t row = y_ - ring; row <= y_ + ring; ++row) {
+            const size_t r = static_cast<size_t>(row);
+            if (x_ - ring < m->hex_first_col[r] || x_ + ring > m->hex_last_col[r]) return inside_ = false;
+        }
+        return true;
+    }
+
+private:
+    int32_t x_;
+    int32_t y_;
+    bool inside_ = true;
+};
+
+// Every hex the spread from (x, y) gives an amount to, in order, the centre first: visit(x, y,
+// hex, near) with near true for the near amount. Reads the map only.
+template <class Visit>
+void walk_sight(int32_t x, int32_t y, int32_t near, int32_t far, int32_t r, int32_t e, Visit visit) {
+    thex* centre = cell(x, y);
+    const tsighttables& t = tables();
+    const std::array<uint32_t, ring_cell_total>& reciprocals = ring_reciprocals();
+    const bool obstacles = r >= -1;
+    const int32_t far_radius = std::abs(r);
+    const int32_t near_rad = std::abs(e);
+    const int32_t ground = centre->height;
+    const int32_t eye = ground + 8;
+    visit(x, y, *centre, true);
+    std::array<int8_t, sight_lanes> horizon;
+    horizon.fill(-128);
+    tringclip clip(x, y);
+    for (int32_t ring = 1; ring <= sight_max_ring; ++ring) {
+        bool productive = false;
+        const int32_t end = ring_start(ring + 1);
+        const bool inside = clip.inside(ring);
+        for (int32_t j = ring_start(ring); j < end; ++j) {
+            // The hex records lie far apart (a row each): the one a few cells ahead is fetched
+            // early, so the walk does not wait on memory cell by cell.
+            if (j + prefetch_ahead < ring_cell_total) {
+                const tringcell& a = t.ring_cells[static_cast<size_t>(j + prefetch_ahead)];
+                prefetch_hex(x + a.dx, y + a.dy);
+            }
+            const tringcell& c = t.ring_cells[static_cast<size_t>(j)];
+            const int32_t hx = x + c.dx, hy = y + c.dy;
+            thex* h = inside ? &hex_rows[hy][hx] : cell(hx, hy);
+            if (!h) continue;
+            const int32_t d = table_distance(t, c.dx, c.dy);
+            if (obstacles) {
+                const uint32_t reciprocal = reciprocals[static_cast<size_t>(j)];
+                const int32_t top = slope_by_reciprocal(hex_top(*h) - eye + 8, reciprocal);
+                if (replay_stats.check && (h->sight_blocker != 0) != building_blocks_sight(h->occupant)) {
+                    ++replay_stats.mismatches;
+                }
+                const bool blocked = (ring > 2 && env_blocks_sight(h->env_object)) || h->sight_blocker;
+                const int8_t blocking = blocked ? int8_t{127} : saturated(slope_by_reciprocal(h->height - eye, reciprocal));
+                int32_t lowest = 127;
+                for (int32_t i = 0, lane = c.first; i < c.count; ++i, lane = lane + 1 == sight_lanes ? 0 : lane + 1) {
+                    int8_t& hz = horizon[static_cast<size_t>(lane)];
+                    lowest = std::min<int32_t>(lowest, hz);
+                    if (hz < blocking) hz = blocking;
+                }
+                if (lowest >= top) continue;
+            }
+            const int32_t dh = std::max(0, ground - h->height);
+            bool near_amount_here = false;
+            if (near_rad * sight_step + dh * 12 + 15 >= d) {
+                if (near == 0) continue;
+                near_amount_here = true;
+            } else if (far_radius * sight_step + dh * 24 + 30 >= d) {
+                if (far == 0) continue;
+            } else {
+                continue;
+            }
+            productive = true;
+            visit(hx, hy, *h, near_amount_here);
+        }
+        if (!productive) break;
+    }
+}
+
+// The record of the unit's sight from (x, y) with these parameters, if it is still exact.
+tsightrecord* matching_record(const tclovek* unit, int32_t x, int32_t y, int32_t near, int32_t far, int32_t r,
+                              int32_t e) {
+    const auto it = sight_records.find(unit);
+    if (it == sight_records.end()) return nullptr;
+    for (tsightrecord& rec : it->second) {
+        if (rec.generation == sight_generation && rec.x == x && rec.y == y && rec.r == r && rec.e == e &&
+            rec.near == near && rec.far == far) {
+            return &rec;
+        }
+    }
+    return nullptr;
+}
+
+// Where the unit's sight from (x, y) is recorded: the record of that hex, else a free or stale
+// one, else the other hex's.
+tsightrecord& record_for(const tclovek* unit, int32_t x, int32_t y) {
+    if (sight_records.size() >= sight_records_limit) sight_records.clear();
+    tunitsightrecords& slots = sight_records[unit];
+    for (tsightrecord& rec : slots) {
+        if (rec.generation == sight_generation && rec.x == x && rec.y == y) return rec;
+    }
+    for (tsightrecord& rec : slots) {
+        if (rec.generation != sight_generation) return rec;
+    }
+    return slots[0];
+}
+
+void replay_check(const tsightrecord& rec, int32_t x, int32_t y, int32_t near, int32_t far, int32_t r, int32_t e) {
+    std::vector<uint32_t> spread;
+    walk_sight(x, y, near, far, r, e,
+               [&](int32_t hx, int32_t hy, thex&, bool near_here) { spread.push_back(record_hex(hx, hy, near_here)); });
+    if (spread != rec.hexes) ++replay_stats.mismatches;
+}
+
 // unit_sight from (x, y). The record keeps its own position meanwhile: the seen counters of a
 // unit in transit are counted from its own position.
 void unit_sight_at(pjednotka unit, int32_t x, int32_t y, bool adding) {
     // A world being torn down frees its map: nothing is left to take the sight back from.
     if (!unit || unit->sight_range == -1 || tearing_down_world()) return;
     const int32_t side = fog_side_of(unit->side);
-    if (!valid_side(side)) return;
+    if (!valid_side(side) || !cell(x, y)) return;
     int32_t level = 0;
     if (adding && unit->kind == kind_person && unit->class_ == class_scientistic) {
         level = side_has_tech(unit->side, tech_SibDet) ? 2 : 1;
     }
     const int32_t sign = adding ? 1 : -1;
-    spread_sight(unit, x, y, level, sign * near_amount, sign * far_amount, side, unit->sight_range,
-                 near_radius(unit->sight_range));
+    const int32_t near = sign * near_amount, far = sign * far_amount;
+    const int32_t r = unit->sight_range, e = near_radius(unit->sight_range);
+    if (!adding) {
+        if (tsightrecord* rec = matching_record(unit, x, y, -near, -far, r, e)) {
+            if (replay_stats.check) replay_check(*rec, x, y, near, far, r, e);
+            ++replay_stats.replays;
+            rec->generation = 0;
+            for (const uint32_t code : rec->hexes) {
+                const int32_t hx = static_cast<int32_t>((code >> 1) & 0xFFFF), hy = static_cast<int32_t>(code >> 17);
+                if (thex* h = cell(hx, hy)) add_sight_on_hex(h, hx, hy, side, (code & 1) ? near : far);
+            }
+            return;
+        }
+        ++replay_stats.spreads;
+        spread_sight(unit, x, y, level, near, far, side, r, e);
+        return;
+    }
+    tsightrecord& rec = record_for(unit, x, y);
+    rec.x = x;
+    rec.y = y;
+    rec.r = r;
+    rec.e = e;
+    rec.near = near;
+    rec.far = far;
+    rec.generation = sight_generation;
+    rec.hexes.clear();
+    const bool obstacles = r >= -1;
+    walk_sight(x, y, near, far, r, e, [&](int32_t hx, int32_t hy, thex& h, bool near_here) {
+        rec.hexes.push_back(record_hex(hx, hy, near_here));
+        const int32_t amount = near_here ? near : far;
+        add_sight_on_hex(&h, hx, hy, side, amount);
+        // Without obstacles there is no horizon to see a deposit over: nothing is detected.
+        if (level > 0 && amount > 0 && obstacles && (hx != x || hy != y)) detect_map_mark(unit, h, hx, hy, level, side);
+    });
 }
 
 }  // namespace
@@ -258,63 +444,30 @@ void unit_sight_both_hexes(pjednotka unit, bool adding) {
     if (unit->moving) unit_sight_at(unit, unit->move_x, unit->move_y, adding);
 }
 
+bool building_blocks_sight(const tclovek* unit) {
+    if (!is_building(unit)) return false;
+    const tdefbuilding* def = building_def(unit->btype);
+    return def && !def->passable;
+}
+
+void sight_obstacles_changed() {
+    // Older records are only passed over (and filled again in place); the world's end drops them.
+    ++sight_generation;
+    if (tearing_down_world() && !sight_records.empty()) sight_records.clear();
+}
+
+tsightreplaystats& sight_replay_stats() { return replay_stats; }
+
 void spread_sight(pjednotka viewer, int32_t x, int32_t y, int32_t level, int32_t near, int32_t far, int32_t side,
                   int32_t r, int32_t e) {
-    const thex* centre = cell(x, y);
-    if (!centre || !valid_side(side)) return;
-    const tsighttables& t = tables();
-    const std::array<uint32_t, ring_cell_total>& reciprocals = ring_reciprocals();
+    if (!cell(x, y) || !valid_side(side)) return;
     const bool obstacles = r >= -1;
-    const int32_t far_radius = std::abs(r);
-    const int32_t near_rad = std::abs(e);
-    const int32_t ground = centre->height;
-    const int32_t eye = ground + 8;
-    add_hex_sight(x, y, side, near);
-    std::array<int8_t, sight_lanes> horizon;
-    horizon.fill(-128);
-    for (int32_t ring = 1; ring <= sight_max_ring; ++ring) {
-        bool productive = false;
-        const int32_t end = ring_start(ring + 1);
-        for (int32_t j = ring_start(ring); j < end; ++j) {
-            // The hex records lie far apart (a row each): the one a few cells ahead is fetched
-            // early, so the walk does not wait on memory cell by cell.
-            if (j + prefetch_ahead < ring_cell_total) {
-                const tringcell& a = t.ring_cells[static_cast<size_t>(j + prefetch_ahead)];
-                prefetch_hex(x + a.dx, y + a.dy);
-            }
-            const tringcell& c = t.ring_cells[static_cast<size_t>(j)];
-            const int32_t hx = x + c.dx, hy = y + c.dy;
-            thex* h = cell(hx, hy);
-            if (!h) continue;
-            const int32_t d = table_distance(t, c.dx, c.dy);
-            if (obstacles) {
-                const uint32_t reciprocal = reciprocals[static_cast<size_t>(j)];
-                const int32_t top = slope_by_reciprocal(hex_top(*h) - eye + 8, reciprocal);
-                const bool blocked = (ring > 2 && env_blocks_sight(h->env_object)) || building_blocks(h->occupant);
-                const int8_t blocking = blocked ? int8_t{127} : saturated(slope_by_reciprocal(h->height - eye, reciprocal));
-                int32_t lowest = 127;
-                for (int32_t i = 0, lane = c.first; i < c.count; ++i, lane = lane + 1 == sight_lanes ? 0 : lane + 1) {
-                    int8_t& hz = horizon[static_cast<size_t>(lane)];
-                    lowest = std::min<int32_t>(lowest, hz);
-                    if (hz < blocking) hz = blocking;
-                }
-                if (lowest >= top) continue;
-            }
-            const int32_t dh = std::max(0, ground - h->height);
-            int32_t amount = 0;
-            if (near_rad * sight_step + dh * 12 + 15 >= d) {
-                amount = near;
-            } else if (far_radius * sight_step + dh * 24 + 30 >= d) {
-                amount = far;
-            }
-            if (amount == 0) continue;
-            add_hex_sight(hx, hy, side, amount);
-            productive = true;
-            // Without obstacles there is no horizon to see a deposit over: nothing is detected.
-            if (level > 0 && amount > 0 && obstacles) detect_map_mark(viewer, *h, hx, hy, level, side);
-        }
-        if (!productive) break;
-    }
+    walk_sight(x, y, near, far, r, e, [&](int32_t hx, int32_t hy, thex& h, bool near_here) {
+        const int32_t amount = near_here ? near : far;
+        add_sight_on_hex(&h, hx, hy, side, amount);
+        // Without obstacles there is no horizon to see a deposit over: nothing is detected.
+        if (level > 0 && amount > 0 && obstacles && (hx != x || hy != y)) detect_map_mark(viewer, h, hx, hy, level, side);
+    });
 }
 
 int32_t ring_cell_slope(int32_t rise, int32_t j) {
@@ -325,6 +478,13 @@ int32_t ring_cell_slope(int32_t rise, int32_t j) {
 void add_hex_sight(int32_t x, int32_t y, int32_t side, int32_t amount) {
     thex* h = cell(x, y);
     if (!h || !valid_side(side)) return;
+    add_sight_on_hex(h, x, y, side, amount);
+}
+
+namespace {
+
+// add_hex_sight on a hex of the map (h is hex (x, y)) for a valid side.
+void add_sight_on_hex(thex* h, int32_t x, int32_t y, int32_t side, int32_t amount) {
     const size_t s = static_cast<size_t>(side);
     const pjednotka u = h->occupant;
     const int32_t before = h->sight_count[s];
@@ -348,6 +508,8 @@ void add_hex_sight(int32_t x, int32_t y, int32_t side, int32_t amount) {
     if (seen_now != seen_before) update_unit_seen(side, x, y, had_fog_images, seen_now ? 1 : -1);
     if (after > 0) h->seen_kind[s] = u ? u->kind : 0;
 }
+
+}  // namespace
 
 void add_sight_disc(int32_t x, int32_t y, int32_t radius, int32_t amount, int32_t side) {
     add_hex_sight(x, y, side, amount);
@@ -411,7 +573,9 @@ void explore_hex(int32_t side, int32_t x, int32_t y) {
 }
 
 void reset_sight() {
+    sight_obstacles_changed();
     for_each_map_hex([](thex& h) {
+        h.sight_blocker = building_blocks_sight(h.occupant) ? 1 : 0;
         h.explored = 0;
         h.sight_count.fill(0);
         h.script_sight.fill(0);
@@ -422,7 +586,10 @@ void reset_sight() {
 }
 
 void recompute_sight() {
+    // Called after the map or its obstacles changed under the units (a loaded world among them).
+    sight_obstacles_changed();
     for_each_map_hex([](thex& h) {
+        h.sight_blocker = building_blocks_sight(h.occupant) ? 1 : 0;
         for (size_t s = 0; s < h.sight_count.size(); ++s) {
             h.sight_count[s] = script_sight_bias(h.script_sight[s]);
         }
@@ -549,7 +716,7 @@ bool check_line_of_fire(pjednotka shooter, pjednotka target, int32_t min_range, 
             if (!h) continue;
             const pjednotka b = h->occupant;
             const bool blocked = (env_blocks_sight(h->env_object) && n - u > 2) ||
-                                 (building_blocks(b) && b != shooter && b != target &&
+                                 (building_blocks_sight(b) && b != shooter && b != target &&
                                   !(hx == shooter->x && hy == shooter->y));
             const int32_t value = blocked ? 127 : saturated((h->height - g - 8) * 1000 / table_distance(t, c.dx, c.dy));
             lowest = std::min(lowest, value);

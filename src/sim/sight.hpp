@@ -71,6 +71,20 @@ void unit_sight_both_hexes(pjednotka unit, bool adding);
 // level (viewer needed).
 void spread_sight(pjednotka viewer, int32_t x, int32_t y, int32_t level, int32_t near, int32_t far,
                   int32_t side, int32_t r, int32_t e);
+// A building that sight does not pass (the hexes it covers keep it in `thex::sight_blocker`).
+bool building_blocks_sight(const tclovek* unit);
+// Something a spread reads changed (a height, an object, a building that blocks sight, the map):
+// the sights recorded before are spread again when they are taken back, not replayed.
+void sight_obstacles_changed();
+// Counts of the ways unit sight was taken back; with `check` each replay is compared with a spread
+// (tests), a difference counted in `mismatches`.
+struct tsightreplaystats {
+    int64_t replays = 0;
+    int64_t spreads = 0;
+    int64_t mismatches = 0;
+    bool check = false;
+};
+tsightreplaystats& sight_replay_stats();
 // rise * 1000 / the fine distance of ring cell j (an index into the ring cells of rings 1..100),
 // truncated towards zero, as a spread computes its slopes: by the cell's reciprocal, without
 // dividing. Equal to the division for every rise -263..263 (0 outside, or for another cell).

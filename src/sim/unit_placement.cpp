@@ -195,9 +195,13 @@ void Place_unit(pjednotka unit, bool with_sight) {
     if (has_time_lapser(unit) && unit->lapser_field_x == 0) apply_time_lapser_field(unit);
 
     const tcoveredhexes covered(*unit, unit->x, unit->y, unit->dir);
+    // A building may stand in the way of sight: the recorded sights of others no longer hold.
+    if (unit->kind == kind_building) sight_obstacles_changed();
+    const uint8_t blocker = building_blocks_sight(unit) ? 1 : 0;
     for (size_t s = 1; s <= 8; ++s) unit->seen_by[s] = 0;
     if (thex* own = cell(unit->x, unit->y)) {
         own->occupant = unit;
+        own->sight_blocker = blocker;
         own->anchor_flags |= 3;
         for (size_t s = 1; s <= 8; ++s) {
             unit->seen_by[s] = own->sight_count[s] > static_cast<int32_t>(unit->stealth) ? 1 : 0;
@@ -210,6 +214,7 @@ void Place_unit(pjednotka unit, bool with_sight) {
         thex* h = cell(p.x, p.y);
         if (!h) continue;
         h->occupant = unit;
+        h->sight_blocker = blocker;
         count_seen(unit, *h);
         if (unit->footprint_kind == 0) {
             const int32_t row = p.y - unit->y;
@@ -232,8 +237,10 @@ void Place_unit(pjednotka unit, bool with_sight) {
 void vacate_hexes_at_position(pjednotka unit, bool with_sight) {
     if (!unit || unit->action == action_off_map) return;
     --unit->placement_count;
+    if (unit->kind == kind_building) sight_obstacles_changed();
     if (thex* own = cell(unit->x, unit->y); own && own->occupant == unit) {
         own->occupant = nullptr;
+        own->sight_blocker = 0;
         own->anchor_flags &= static_cast<uint8_t>(~3u);
     }
     const tcoveredhexes covered(*unit, unit->x, unit->y, unit->dir);
@@ -245,6 +252,7 @@ void vacate_hexes_at_position(pjednotka unit, bool with_sight) {
         thex* h = cell(p.x, p.y);
         if (!h || h->occupant != unit) continue;
         h->occupant = nullptr;
+        h->sight_blocker = 0;
         if (unit->footprint_kind == 0) h->anchor_flags &= static_cast<uint8_t>(~1u);
     }
     if (with_sight) unit_sight(unit, false);
@@ -367,6 +375,7 @@ void remove_env_object(tenvironment_object* obj) {
 
 void enter_env_object_hexes(tenvironment_object* obj) {
     if (!obj) return;
+    sight_obstacles_changed();
     const thexpos c{obj->x, obj->y};
     if (thex* h = cell(c.x, c.y)) {
         h->env_object = obj;
@@ -417,6 +426,7 @@ void enter_env_object_hexes(tenvironment_object* obj) {
 
 void clear_env_object_hexes(tenvironment_object* obj) {
     if (!obj) return;
+    sight_obstacles_changed();
     auto clear = [obj](int32_t x, int32_t y, uint8_t anchor_bits) {
         thex* h = cell(x, y);
         if (!h || h->env_object != obj) return;

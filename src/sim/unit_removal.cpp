@@ -387,6 +387,7 @@ void free_world() {
         tteardown() { begin_world_teardown(); }
         ~tteardown() { end_world_teardown(); }
     } teardown;
+    sight_obstacles_changed();  // the recorded sights name records and hexes that go
     stepping_unit_id = 0;
     deferred_destroy_id = 0;
     deferred_destroys.clear();

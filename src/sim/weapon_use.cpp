@@ -357,15 +357,22 @@ pjednotka nearest_target(pjednotka u) {
     // The table loop chooses the smallest (priority, unit number) among the candidates that pass
     // every test. Here the cheap tests sort the candidates out first, and the costly reach test
     // runs in that order until one passes: the tests are pure, so the choice is the same.
+    // Within the reach on level ground a target is within it from any height: its hex is read
+    // only between the two.
+    const int32_t level_reach = fire_reach_fine(u->fire_max_range, 0);
     static std::vector<tcandidate> candidates;  // main thread only; kept to spare allocations
     candidates.clear();
     for_unit_numbers_near(u->x, u->y, reach, [&](const tunitgridentry& e) {
         const int32_t distance = hex_distance(u->x, u->y, e.x, e.y);
         if (distance > reach || e.id > jednotky_max_id) return;
+        // The grid holds the unit's position (one setter writes both), so its hex is read before
+        // the unit's record.
+        if (beyond_fire_reach(distance, level_reach)) {
+            const int32_t target_height = ground_height(map, e.x, e.y);
+            if (beyond_fire_reach(distance, fire_reach_fine(u->fire_max_range, std::max(0, own_height - target_height)))) return;
+        }
         const pjednotka t = Jednotky[static_cast<size_t>(e.id)];
         if (!t || !t->placed || t->x < 0) return;
-        const int32_t target_height = ground_height(map, t->x, t->y);
-        if (beyond_fire_reach(distance, fire_reach_fine(u->fire_max_range, std::max(0, own_height - target_height)))) return;
         if (is_person(t) && t->inside) return;
         if (fog_mode == 0 && (!fog_side_ok || t->seen_by[static_cast<size_t>(fog_side)] == 0)) return;
         if (!is_enemy_of(u, t) && t->unsuitable[static_cast<size_t>(own)] < 0) return;

@@ -577,6 +577,14 @@ class SightProperty : public ::testing::TestWithParam<uint32_t> {};
 
 TEST_P(SightProperty, IncrementalSightEqualsRecompute) {
     SightWorld w;
+    // Every sight taken back by replaying its record is compared with a spread made instead.
+    struct tcheckedreplays {
+        tcheckedreplays() {
+            sight_replay_stats() = {};
+            sight_replay_stats().check = true;
+        }
+        ~tcheckedreplays() { sight_replay_stats() = {}; }
+    } checked_replays;
     std::mt19937 rng(GetParam());
     auto draw = [&](int32_t n) { return static_cast<int32_t>(rng() % static_cast<uint32_t>(n)); };
     // Hilly ground with a few walls nobody can stand on, trees and shrubs.
@@ -779,6 +787,8 @@ TEST_P(SightProperty, IncrementalSightEqualsRecompute) {
         if (HasFatalFailure()) return;
     }
     check(401);
+    EXPECT_EQ(sight_replay_stats().mismatches, 0);
+    EXPECT_GT(sight_replay_stats().replays, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, SightProperty, ::testing::Range(1u, 9u));
