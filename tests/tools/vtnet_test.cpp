@@ -27,16 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    for (size_t at = 0; at < text.size();) {
-        size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        lines.push_back(text.substr(at, end - at));
-        at = end + 1;
-    }
-    return lines;
-}
+using test::lines_of;
 
 // One running vtnet with its output in files.
 struct Peer {
@@ -66,26 +57,14 @@ struct Peer {
 };
 
 Peer start_peer(const test::TempDir& dir, const std::string& tag, std::vector<std::string> args) {
-    const fs::path exe = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin" / "vtnet";
+    const fs::path exe = test::built_program("vtnet");
     Peer peer;
     peer.out = dir.path() / (tag + ".out");
     peer.err = dir.path() / (tag + ".err");
     const fs::path config = dir.path() / ("config_" + tag);
     fs::create_directories(config);
     args.insert(args.begin(), {exe.string(), "--program-dir", (dir.path() / "data").string()});
-    peer.pid = ::fork();
-    if (peer.pid == 0) {
-        const int out = ::open(peer.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = ::open(peer.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (out >= 0) ::dup2(out, 1);
-        if (err >= 0) ::dup2(err, 2);
-        ::setenv("VNTA_CONFIG_HOME", config.c_str(), 1);
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ::execv(exe.c_str(), argv.data());
-        ::_exit(127);
-    }
+    peer.pid = test::start_program(exe, std::move(args), config, peer.out, peer.err);
     return peer;
 }
 

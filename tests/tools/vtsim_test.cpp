@@ -19,16 +19,7 @@ test::ProgramRun vtsim(const test::TempDir& dir, std::vector<std::string> args) 
     return test::run_built_program("vtsim", args, dir.path() / "config", dir.path());
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    for (size_t at = 0; at < text.size();) {
-        size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        lines.push_back(text.substr(at, end - at));
-        at = end + 1;
-    }
-    return lines;
-}
+using test::lines_of;
 
 TEST(Vtsim, PrintsOneLinePerTickTheSameEveryRun) {
     test::TempDir dir;
