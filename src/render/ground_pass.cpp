@@ -368,6 +368,4 @@ void mark_node_ground_dirty(int32_t node_col, int32_t node_row) {
     if (rect_in_view(r)) add_gr_rect(r);
 }
 
-uint8_t ground_mask_at_pixel(int32_t x, int32_t y) { return terrain_extra_at(x, y); }
-
 }  // namespace vnta

@@ -76,7 +76,5 @@ void redraw_whole_ground();
 // A node's grass changed: its box (x - 15, y - 30, x + 15, y + 10) around its screen point as a
 // ground rectangle, when it overlaps the view.
 void mark_node_ground_dirty(int32_t node_col, int32_t node_row);
-// The ground image's depth byte at the map pixel (terrain_extra_at).
-uint8_t ground_mask_at_pixel(int32_t x, int32_t y);
 
 }  // namespace vnta
