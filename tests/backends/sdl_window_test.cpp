@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <functional>
@@ -138,6 +139,15 @@ void fill_every_value(const platform::WindowSurface& s) {
     for (int32_t y = 0; y < s.height; ++y)
         for (int32_t xx = 0; xx < s.width; ++xx)
             s.row(y)[xx] = static_cast<uint16_t>((static_cast<uint32_t>(y * s.width + xx) * 7919u) & 0xFFFF);
+}
+
+// The game's size is chosen from the display's modes before its window opens.
+TEST_F(SdlUnderXvfb, ListsTheDisplayModesBeforeTheWindowOpens) {
+    SdlWindow window;
+    const std::vector<platform::DisplayMode> modes = window.display_modes();
+    ASSERT_FALSE(modes.empty());
+    EXPECT_TRUE(std::any_of(modes.begin(), modes.end(),
+                            [](const platform::DisplayMode& m) { return m.width == 1024 && m.height == 768; }));
 }
 
 TEST_F(SdlUnderXvfb, PresentsTheFrameAndFollowsTheGammaRamp) {

@@ -57,24 +57,28 @@ void SdlWindow::release() {
 
 void SdlWindow::close() { release(); }
 
+bool SdlWindow::start_video(std::string& error) const {
+    if (video_ready_) return true;
+    // Ctrl+C in the terminal ends the program as usual rather than becoming a close request.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("Cannot start the video output: ") + SDL_GetError();
+        return false;
+    }
+    video_ready_ = true;
+    const Uint32 type = SDL_RegisterEvents(1);
+    wake_type_ = type == static_cast<Uint32>(-1) ? 0 : type;
+    platform::set_clipboard_hooks(sdl_clipboard_text, set_sdl_clipboard_text);
+    return true;
+}
+
 bool SdlWindow::open(const platform::DisplayRequest& request, std::string& error) {
     if (request.width < 1 || request.height < 1 || request.width > max_side || request.height > max_side) {
         error = "Window size " + std::to_string(request.width) + " x " + std::to_string(request.height) +
                 " is out of range";
         return false;
     }
-    if (!video_ready_) {
-        // Ctrl+C in the terminal ends the program as usual rather than becoming a close request.
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            error = std::string("Cannot start the video output: ") + SDL_GetError();
-            return false;
-        }
-        video_ready_ = true;
-        const Uint32 type = SDL_RegisterEvents(1);
-        wake_type_ = type == static_cast<Uint32>(-1) ? 0 : type;
-        platform::set_clipboard_hooks(sdl_clipboard_text, set_sdl_clipboard_text);
-    }
+    if (!start_video(error)) return false;
     release();
     request_ = request;
     pending_.clear();
@@ -364,7 +368,9 @@ void SdlWindow::show_system_cursor(bool show) {
 
 std::vector<platform::DisplayMode> SdlWindow::display_modes() const {
     std::vector<platform::DisplayMode> modes;
-    if (!video_ready_) return modes;
+    // The game's size is chosen from this list before the window opens.
+    std::string error;
+    if (!start_video(error)) return modes;
     const int count = SDL_GetNumDisplayModes(0);
     for (int i = 0; i < count; ++i) {
         SDL_DisplayMode m;

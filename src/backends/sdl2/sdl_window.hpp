@@ -50,8 +50,11 @@ private:
     void translate(const SDL_Event& e);
     uint16_t shift_state(uint16_t mods) const;
 
-    bool video_ready_ = false;
-    std::atomic<uint32_t> wake_type_{0};  // our registered event type, 0 while SDL is not ready
+    // Starts SDL's video output once per window (the modes can be listed before the window opens).
+    bool start_video(std::string& error) const;
+
+    mutable bool video_ready_ = false;
+    mutable std::atomic<uint32_t> wake_type_{0};  // our registered event type, 0 while SDL is not ready
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
