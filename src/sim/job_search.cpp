@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <vector>
 
 #include "path/path_search.hpp"
 #include "path/search_goals.hpp"
@@ -21,6 +22,7 @@
 #include "world/map_geometry.hpp"
 #include "world/screen_geometry.hpp"
 #include "world/unit_constants.hpp"
+#include "world/unit_grid.hpp"
 #include "world/unit_predicates.hpp"
 
 namespace vnta {
@@ -187,6 +189,27 @@ bool civilian_class(int32_t c) { return c == 2 || c == 3 || c == 4 || c == 12 ||
 template <class F>
 void for_candidates(pjednotka u, F&& fn) {
     for (int32_t id = 1; id <= jednotky_max_id; ++id) {
+        const pjednotka other = Jednotky[static_cast<size_t>(id)];
+        if (!other || other == u || !other->placed) continue;
+        if (is_person(other) && other->inside) continue;
+        if (other->action == 43) continue;
+        fn(other);
+    }
+}
+
+// for_candidates for a search whose every test with a side effect needs the candidate within
+// `reach` hexes: the unit grid names the units near enough, and they are visited by ascending
+// id, as the table walk visits them, so every mark and choice comes in the same order.
+template <class F>
+void for_candidates_within(pjednotka u, int32_t reach, F&& fn) {
+    static std::vector<int32_t> near;  // main thread only; kept to spare allocations
+    near.clear();
+    reach = std::max(reach, 0);
+    for_unit_numbers_near(u->x, u->y, reach, [&](const tunitgridentry& e) {
+        if (e.id <= jednotky_max_id && hex_distance(u->x, u->y, e.x, e.y) <= reach) near.push_back(e.id);
+    });
+    std::sort(near.begin(), near.end());
+    for (const int32_t id : near) {
         const pjednotka other = Jednotky[static_cast<size_t>(id)];
         if (!other || other == u || !other->placed) continue;
         if (is_person(other) && other->inside) continue;
@@ -372,7 +395,9 @@ void person_job_search(pjednotka u) {
                             (multiplayer || u->side == your_side);
     if (!(threatened && frightened)) {
         const bool may_fire = unit_can_attack(u) && u->fire_max_range > 0;
-        for_candidates(u, [&](pjednotka other) {
+        // Nothing below acts on a unit farther than the attack radius or the job radius plus 2.
+        const int32_t reach = std::max(search_attack_radius, search_job_radius + 2);
+        for_candidates_within(u, reach, [&](pjednotka other) {
             const int32_t t = hex_distance(u->x, u->y, other->x, other->y);
             if (is_enemy_of(u, other)) {
                 if (!p.on('A') || !may_fire || !side_sees_unit(u, other) || t > search_attack_radius) return;
