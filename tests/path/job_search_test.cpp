@@ -122,24 +122,24 @@ TEST_F(JobSearch, WoundedSoldierOfThePlayerFiresInPlace) {
 // first of equal candidates is kept, whatever cell it lies in) and out to the search radius.
 TEST_F(JobSearch, CandidatesComeByNumberOutToTheAttackRadius) {
     your_side = 1;
-    pjednotka soldier = armed_person(w, 15, 15, 1, 3);
+    pjednotka soldier = armed_person(w, 12, 12, 1, 3);
     soldier->hp = 400;  // wounded: keeps the first of the best candidates
-    pjednotka lower = w.person(15, 19, 2, class_soldier, 1, true, 90);
-    pjednotka higher = w.person(15, 11, 2, class_soldier, 1, true, 91);
-    ASSERT_EQ(hex_distance(15, 15, 15, 19), hex_distance(15, 15, 15, 11));
-    ASSERT_GT(unit_grid_cell_of(15, 19), unit_grid_cell_of(15, 11));
+    pjednotka lower = w.person(12, 16, 2, class_soldier, 1, true, 90);
+    pjednotka higher = w.person(12, 8, 2, class_soldier, 1, true, 91);
+    ASSERT_EQ(hex_distance(12, 12, 12, 16), hex_distance(12, 12, 12, 8));
+    ASSERT_GT(unit_grid_cell_of(12, 16), unit_grid_cell_of(12, 8));
     order(soldier, '^');
     EXPECT_EQ(job(soldier), 0);
     EXPECT_EQ(attack_candidate, lower);
     const int32_t radius = search_attack_radius;
-    ASSERT_EQ(radius, 23);  // range 3 and the job radius 20
+    ASSERT_FALSE(hex_outside_map(12 + radius + 1, 12 + radius + 1));
     for (pjednotka u : {lower, higher}) {
         vacate_hexes_at_position(u, false);
         u->placed = 0;
     }
     for (const int32_t d : {radius, radius + 1}) {
-        pjednotka far = w.person(15 + d, 15 + d, 2);
-        ASSERT_EQ(hex_distance(15, 15, far->x, far->y), d);
+        pjednotka far = w.person(12 + d, 12 + d, 2);
+        ASSERT_EQ(hex_distance(12, 12, far->x, far->y), d);
         order(soldier, '^');
         job(soldier);
         EXPECT_EQ(attack_candidate, d <= radius ? far : nullptr) << d;

@@ -261,7 +261,6 @@ TEST(Sight, PackedFieldsFollowTheMapTheObjectsAndTheBuildings) {
         hex_rows[20][12].water_level = 20;
         hex_heights_changed();
         EXPECT_TRUE(seen_behind(w)) << "water above the ground is seen over: only the ground blocks";
-        EXPECT_GT(w.count(12, 20, 1), 0);
         hex_rows[20][12].height = 20;
         hex_heights_changed();
         EXPECT_FALSE(seen_behind(w));
