@@ -17,6 +17,7 @@
 #include "world/def_environment.hpp"
 #include "world/definition_loader.hpp"
 #include "world/environment_objects.hpp"
+#include "world/hex_heights.hpp"
 #include "world/map_geometry.hpp"
 
 namespace vnta {
@@ -273,7 +274,10 @@ void read_hexes() {
     require_map("HEXES");
     for (;;) {
         const uint8_t k = load_keyword();
-        if (k == kw("END_OF_HEXES")) return;
+        if (k == kw("END_OF_HEXES")) {
+            hex_heights_changed();
+            return;
+        }
         if (k != kw("LINE")) raise_unexpected_keyword(k);
         int32_t y = 0, first = 0, last = 0;
         load_line(false, y, first, last);

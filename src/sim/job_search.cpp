@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <vector>
 
 #include "path/path_search.hpp"
 #include "path/search_goals.hpp"
@@ -21,6 +22,7 @@
 #include "world/map_geometry.hpp"
 #include "world/screen_geometry.hpp"
 #include "world/unit_constants.hpp"
+#include "world/unit_grid.hpp"
 #include "world/unit_predicates.hpp"
 
 namespace vnta {
@@ -183,10 +185,18 @@ void clear_threat(pjednotka u) {
 
 bool civilian_class(int32_t c) { return c == 2 || c == 3 || c == 4 || c == 12 || c == 16 || c == 17; }
 
-// Walks every placed listed unit but the searcher, by id.
+// Walks every placed listed unit but the searcher within `reach` hexes, by ascending id: the
+// searches test nothing with an effect on a unit farther away, so the unit grid names the units
+// near enough, and they come in the order of the table, every mark and choice with them.
 template <class F>
-void for_candidates(pjednotka u, F&& fn) {
-    for (int32_t id = 1; id <= jednotky_max_id; ++id) {
+void for_candidates(pjednotka u, int32_t reach, F&& fn) {
+    std::vector<int32_t> near;
+    reach = std::max(reach, 0);
+    for_unit_numbers_near(u->x, u->y, reach, [&](const tunitgridentry& e) {
+        if (e.id <= jednotky_max_id && hex_distance(u->x, u->y, e.x, e.y) <= reach) near.push_back(e.id);
+    });
+    std::sort(near.begin(), near.end());
+    for (const int32_t id : near) {
         const pjednotka other = Jednotky[static_cast<size_t>(id)];
         if (!other || other == u || !other->placed) continue;
         if (is_person(other) && other->inside) continue;
@@ -372,7 +382,9 @@ void person_job_search(pjednotka u) {
                             (multiplayer || u->side == your_side);
     if (!(threatened && frightened)) {
         const bool may_fire = unit_can_attack(u) && u->fire_max_range > 0;
-        for_candidates(u, [&](pjednotka other) {
+        // Nothing below acts on a unit farther than the attack radius or the job radius plus 2.
+        const int32_t reach = std::max(search_attack_radius, search_job_radius + 2);
+        for_candidates(u, reach, [&](pjednotka other) {
             const int32_t t = hex_distance(u->x, u->y, other->x, other->y);
             if (is_enemy_of(u, other)) {
                 if (!p.on('A') || !may_fire || !side_sees_unit(u, other) || t > search_attack_radius) return;
@@ -436,7 +448,7 @@ void vehicle_job_search(pjednotka u) {
     if (is_cargo_carrier(u) && !aggressive) {
         if (can_load_cargo(u, 10)) take_material(u, nullptr, 0, false, 0, u->x, u->y);
         else if (has_cargo(u, false)) unload_target(u, nullptr, false);
-        for_candidates(u, [&](pjednotka b) {
+        for_candidates(u, search_job_radius, [&](pjednotka b) {
             if (!is_building(b) || !is_friendly_to(u, b) || !b->transport || b == u->transport) return;
             if (hex_distance(u->x, u->y, b->x, b->y) > search_job_radius || !base_has_material_for(b)) return;
             ensure_reset();
@@ -449,7 +461,7 @@ void vehicle_job_search(pjednotka u) {
     if (!constructor || aggressive) {
         static constexpr std::array<int32_t, 12> non_combat{1, 11, 12, 13, 15, 29, 30, 32, 49, 51, 52, 55};
         if (u->fire_max_range == 0 || std::find(non_combat.begin(), non_combat.end(), u->weapon) != non_combat.end()) return;
-        for_candidates(u, [&](pjednotka other) {
+        for_candidates(u, search_attack_radius, [&](pjednotka other) {
             if (!is_enemy_of(u, other) || !side_sees_unit(u, other)) return;
             if (hex_distance(u->x, u->y, other->x, other->y) > search_attack_radius) return;
             const int32_t v = target_priority(u, other);
@@ -460,7 +472,7 @@ void vehicle_job_search(pjednotka u) {
         });
         return;
     }
-    for_candidates(u, [&](pjednotka b) {
+    for_candidates(u, search_job_radius + 2, [&](pjednotka b) {
         if (!is_building(b) || !is_friendly_to(u, b)) return;
         if (hex_distance(u->x, u->y, b->x, b->y) > search_job_radius + 2) return;
         if (b->action == 18 && is_ready_worker(u, b)) {

@@ -11,6 +11,8 @@
 #include "base/random_streams.hpp"
 #include "world/game_globals.hpp"
 #include "sim/grass.hpp"
+#include "sim/sight_cells.hpp"
+#include "world/hex_heights.hpp"
 #include "world/map_marks.hpp"
 #include "world/side_tables.hpp"
 #include "world/sim_globals.hpp"
@@ -104,6 +106,63 @@ bool env_blocks_sight(const tenvironment_object* obj) {
 
 // Highest point of the hex: ground or water above it.
 int32_t hex_top(const thex& h) { return std::max<int32_t>(h.height, h.water_level); }
+
+// ---- The fields a spread reads ----
+
+// A spread walks thousands of hexes and reads little of each: the hex records lie a row apart
+// and are large, so those few fields are kept packed here, row-major (y * map_hex_columns + x),
+// the whole map in a few hundred kilobytes. Heights and water levels are copied whenever the
+// map's hexes were written (hex_heights_serial); the blocker bit is written by the unit
+// placement beside `occupant`, the object bit where the placement writes `env_object`.
+// Whether an object blocks sight is read from its record, as burning changes it.
+struct tsightcell {
+    uint8_t height = 0;
+    uint8_t top = 0;  // hex_top
+    uint8_t flags = 0;
+};
+constexpr uint8_t cell_blocker = 1;     // a building that sight does not pass covers the hex
+constexpr uint8_t cell_env_object = 2;  // an environment object lies on the hex
+
+std::vector<tsightcell> sight_cells;
+uint32_t sight_cells_serial = 0;
+bool sight_cells_filled = false;
+
+size_t sight_cell_index(int32_t x, int32_t y) { return static_cast<size_t>(y) * map_hex_columns + static_cast<size_t>(x); }
+
+bool building_blocks_sight_here(const tclovek* unit);
+
+// Copies every hex of the map; the blocker bits from the occupants, as the placement set them.
+void fill_sight_cells() {
+    sight_cells.assign(static_cast<size_t>(map_hex_rows) * map_hex_columns, tsightcell{});
+    sight_cells_serial = hex_heights_serial;
+    sight_cells_filled = true;
+    const tmapgeometry* m = map_geometry;
+    for (int32_t y = m->first_hex_row; y <= m->last_hex_row; ++y) {
+        const size_t r = static_cast<size_t>(y);
+        for (int32_t x = m->hex_first_col[r]; x <= m->hex_last_col[r]; ++x) {
+            const thex& h = hex_rows[y][x];
+            tsightcell& c = sight_cells[sight_cell_index(x, y)];
+            c.height = h.height;
+            c.top = static_cast<uint8_t>(hex_top(h));
+            c.flags = static_cast<uint8_t>((building_blocks_sight_here(h.occupant) ? cell_blocker : 0) |
+                                           (h.env_object ? cell_env_object : 0));
+        }
+    }
+}
+
+// The packed fields of the current map, filled again when its hexes were written since; false
+// without a map.
+bool sight_cells_ready() {
+    if (!map_geometry) return false;
+    if (!sight_cells_filled || sight_cells_serial != hex_heights_serial) fill_sight_cells();
+    return true;
+}
+
+// Whether the packed fields of hex (x, y) of the map say what its record says (check mode).
+bool sight_cell_matches(const tsightcell& c, const thex& h) {
+    return c.height == h.height && c.top == hex_top(h) && ((c.flags & cell_env_object) != 0) == (h.env_object != nullptr) &&
+           ((c.flags & cell_blocker) != 0) == building_blocks_sight_here(h.occupant);
+}
 
 // A map mark on the hex becomes detected by the side (spread_sight step 3).
 void detect_map_mark(pjednotka viewer, const thex& h, int32_t x, int32_t y, int32_t level, int32_t side) {
@@ -284,11 +343,23 @@ private:
     bool inside_ = true;
 };
 
+// The lowest of n horizon lanes before each is raised to `blocking` (127 for none).
+int32_t raise_horizon(int8_t* lanes, int32_t n, int8_t blocking) {
+    int8_t lowest = 127;
+    for (int32_t i = 0; i < n; ++i) {
+        lowest = std::min(lowest, lanes[i]);
+        lanes[i] = std::max(lanes[i], blocking);
+    }
+    return lowest;
+}
+
 // Every hex the spread from (x, y) gives an amount to, in order, the centre first: visit(x, y,
 // hex, near) with near true for the near amount. Reads the map only.
 template <class Visit>
 void walk_sight(int32_t x, int32_t y, int32_t near, int32_t far, int32_t r, int32_t e, Visit visit) {
     thex* centre = cell(x, y);
+    if (!sight_cells_ready()) return;
+    const tsightcell* cells = sight_cells.data();
     const tsighttables& t = tables();
     const std::array<uint32_t, ring_cell_total>& reciprocals = ring_reciprocals();
     const bool obstacles = r >= -1;
@@ -313,26 +384,26 @@ void walk_sight(int32_t x, int32_t y, int32_t near, int32_t far, int32_t r, int3
             }
             const tringcell& c = t.ring_cells[static_cast<size_t>(j)];
             const int32_t hx = x + c.dx, hy = y + c.dy;
-            thex* h = inside ? &hex_rows[hy][hx] : cell(hx, hy);
-            if (!h) continue;
+            if (!inside && hex_outside_map(hx, hy)) continue;
+            // Only the address: the record is read for a hex the spread reaches.
+            thex* h = &hex_rows[hy][hx];
+            const tsightcell& sc = cells[sight_cell_index(hx, hy)];
             const int32_t d = table_distance(t, c.dx, c.dy);
             if (obstacles) {
                 const uint32_t reciprocal = reciprocals[static_cast<size_t>(j)];
-                const int32_t top = slope_by_reciprocal(hex_top(*h) - eye + 8, reciprocal);
-                if (replay_stats.check && (h->sight_blocker != 0) != building_blocks_sight(h->occupant)) {
-                    ++replay_stats.mismatches;
-                }
-                const bool blocked = (ring > 2 && env_blocks_sight(h->env_object)) || h->sight_blocker;
-                const int8_t blocking = blocked ? int8_t{127} : saturated(slope_by_reciprocal(h->height - eye, reciprocal));
-                int32_t lowest = 127;
-                for (int32_t i = 0, lane = c.first; i < c.count; ++i, lane = lane + 1 == sight_lanes ? 0 : lane + 1) {
-                    int8_t& hz = horizon[static_cast<size_t>(lane)];
-                    lowest = std::min<int32_t>(lowest, hz);
-                    if (hz < blocking) hz = blocking;
-                }
+                const int32_t top = slope_by_reciprocal(sc.top - eye + 8, reciprocal);
+                if (replay_stats.check && !sight_cell_matches(sc, *h)) ++replay_stats.mismatches;
+                const bool blocked = (sc.flags & cell_blocker) ||
+                                     (ring > 2 && (sc.flags & cell_env_object) && env_blocks_sight(h->env_object));
+                const int8_t blocking = blocked ? int8_t{127} : saturated(slope_by_reciprocal(sc.height - eye, reciprocal));
+                // The cell's lanes, wrapping past the last one at most once: two plain runs, each
+                // lane met once, so the order within them does not matter.
+                const int32_t first_run = std::min<int32_t>(c.count, sight_lanes - c.first);
+                const int32_t lowest = std::min(raise_horizon(horizon.data() + c.first, first_run, blocking),
+                                                raise_horizon(horizon.data(), c.count - first_run, blocking));
                 if (lowest >= top) continue;
             }
-            const int32_t dh = std::max(0, ground - h->height);
+            const int32_t dh = std::max(0, ground - sc.height);
             bool near_amount_here = false;
             if (near_rad * sight_step + dh * 12 + 15 >= d) {
                 if (near == 0) continue;
@@ -444,11 +515,29 @@ void unit_sight_both_hexes(pjednotka unit, bool adding) {
     if (unit->moving) unit_sight_at(unit, unit->move_x, unit->move_y, adding);
 }
 
-bool building_blocks_sight(const tclovek* unit) {
+bool building_blocks_sight(const tclovek* unit) { return building_blocks_sight_here(unit); }
+
+void set_hex_sight_blocker(int32_t x, int32_t y, bool blocks) {
+    if (hex_outside_map(x, y) || !sight_cells_ready()) return;
+    uint8_t& flags = sight_cells[sight_cell_index(x, y)].flags;
+    flags = static_cast<uint8_t>(blocks ? flags | cell_blocker : flags & ~cell_blocker);
+}
+
+void note_hex_env_object(int32_t x, int32_t y) {
+    if (hex_outside_map(x, y) || !sight_cells_ready()) return;
+    uint8_t& flags = sight_cells[sight_cell_index(x, y)].flags;
+    flags = static_cast<uint8_t>(hex_rows[y][x].env_object ? flags | cell_env_object : flags & ~cell_env_object);
+}
+
+namespace {
+
+bool building_blocks_sight_here(const tclovek* unit) {
     if (!is_building(unit)) return false;
     const tdefbuilding* def = building_def(unit->btype);
     return def && !def->passable;
 }
+
+}  // namespace
 
 void sight_obstacles_changed() {
     // Older records are only passed over (and filled again in place); the world's end drops them.
@@ -574,8 +663,8 @@ void explore_hex(int32_t side, int32_t x, int32_t y) {
 
 void reset_sight() {
     sight_obstacles_changed();
+    if (map_geometry) fill_sight_cells();
     for_each_map_hex([](thex& h) {
-        h.sight_blocker = building_blocks_sight(h.occupant) ? 1 : 0;
         h.explored = 0;
         h.sight_count.fill(0);
         h.script_sight.fill(0);
@@ -588,8 +677,8 @@ void reset_sight() {
 void recompute_sight() {
     // Called after the map or its obstacles changed under the units (a loaded world among them).
     sight_obstacles_changed();
+    if (map_geometry) fill_sight_cells();
     for_each_map_hex([](thex& h) {
-        h.sight_blocker = building_blocks_sight(h.occupant) ? 1 : 0;
         for (size_t s = 0; s < h.sight_count.size(); ++s) {
             h.sight_count[s] = script_sight_bias(h.script_sight[s]);
         }

@@ -71,7 +71,7 @@ void unit_sight_both_hexes(pjednotka unit, bool adding);
 // level (viewer needed).
 void spread_sight(pjednotka viewer, int32_t x, int32_t y, int32_t level, int32_t near, int32_t far,
                   int32_t side, int32_t r, int32_t e);
-// A building that sight does not pass (the hexes it covers keep it in `thex::sight_blocker`).
+// A building that sight does not pass (the hexes it covers are marked through sim/sight_cells.hpp).
 bool building_blocks_sight(const tclovek* unit);
 // Something a spread reads changed (a height, an object, a building that blocks sight, the map):
 // the sights recorded before are spread again when they are taken back, not replayed.

@@ -10,6 +10,7 @@
 #include "world/move_costs.hpp"
 #include "world/side_tables.hpp"
 #include "sim/sight.hpp"
+#include "sim/sight_cells.hpp"
 #include "world/sim_globals.hpp"
 #include "world/unit_predicates.hpp"
 #include "world/world_teardown.hpp"
@@ -197,11 +198,11 @@ void Place_unit(pjednotka unit, bool with_sight) {
     const tcoveredhexes covered(*unit, unit->x, unit->y, unit->dir);
     // A building may stand in the way of sight: the recorded sights of others no longer hold.
     if (unit->kind == kind_building) sight_obstacles_changed();
-    const uint8_t blocker = building_blocks_sight(unit) ? 1 : 0;
+    const bool blocker = building_blocks_sight(unit);
     for (size_t s = 1; s <= 8; ++s) unit->seen_by[s] = 0;
     if (thex* own = cell(unit->x, unit->y)) {
         own->occupant = unit;
-        own->sight_blocker = blocker;
+        set_hex_sight_blocker(unit->x, unit->y, blocker);
         own->anchor_flags |= 3;
         for (size_t s = 1; s <= 8; ++s) {
             unit->seen_by[s] = own->sight_count[s] > static_cast<int32_t>(unit->stealth) ? 1 : 0;
@@ -214,7 +215,7 @@ void Place_unit(pjednotka unit, bool with_sight) {
         thex* h = cell(p.x, p.y);
         if (!h) continue;
         h->occupant = unit;
-        h->sight_blocker = blocker;
+        set_hex_sight_blocker(p.x, p.y, blocker);
         count_seen(unit, *h);
         if (unit->footprint_kind == 0) {
             const int32_t row = p.y - unit->y;
@@ -240,7 +241,7 @@ void vacate_hexes_at_position(pjednotka unit, bool with_sight) {
     if (unit->kind == kind_building) sight_obstacles_changed();
     if (thex* own = cell(unit->x, unit->y); own && own->occupant == unit) {
         own->occupant = nullptr;
-        own->sight_blocker = 0;
+        set_hex_sight_blocker(unit->x, unit->y, false);
         own->anchor_flags &= static_cast<uint8_t>(~3u);
     }
     const tcoveredhexes covered(*unit, unit->x, unit->y, unit->dir);
@@ -252,7 +253,7 @@ void vacate_hexes_at_position(pjednotka unit, bool with_sight) {
         thex* h = cell(p.x, p.y);
         if (!h || h->occupant != unit) continue;
         h->occupant = nullptr;
-        h->sight_blocker = 0;
+        set_hex_sight_blocker(p.x, p.y, false);
         if (unit->footprint_kind == 0) h->anchor_flags &= static_cast<uint8_t>(~1u);
     }
     if (with_sight) unit_sight(unit, false);
@@ -379,6 +380,7 @@ void enter_env_object_hexes(tenvironment_object* obj) {
     const thexpos c{obj->x, obj->y};
     if (thex* h = cell(c.x, c.y)) {
         h->env_object = obj;
+        note_hex_env_object(c.x, c.y);
         h->anchor_flags |= 12;
         h->object_ground |= 10;
     }
@@ -393,6 +395,7 @@ void enter_env_object_hexes(tenvironment_object* obj) {
             thex* h = cell(p.x, p.y);
             if (!h) continue;
             h->env_object = obj;
+            note_hex_env_object(p.x, p.y);
             h->object_ground |= 10;
             const int32_t row = p.y - c.y;
             if (row >= 0 && row < shape_rows && !row_met[static_cast<size_t>(row)]) {
@@ -415,7 +418,10 @@ void enter_env_object_hexes(tenvironment_object* obj) {
     } else if (obj->type == 3) {
         for (int32_t k = 0; k < 6; ++k) {
             const thexpos r = step(c, k);
-            if (thex* h = cell(r.x, r.y)) h->env_object = obj;
+            if (thex* h = cell(r.x, r.y)) {
+                h->env_object = obj;
+                note_hex_env_object(r.x, r.y);
+            }
             const thexpos far = step(c, k, 2);
             if (thex* h = cell(far.x, far.y)) h->object_ground |= 2;
             const thexpos side = step(step(c, k), k + 1);
@@ -431,6 +437,7 @@ void clear_env_object_hexes(tenvironment_object* obj) {
         thex* h = cell(x, y);
         if (!h || h->env_object != obj) return;
         h->env_object = nullptr;
+        note_hex_env_object(x, y);
         h->anchor_flags &= static_cast<uint8_t>(~anchor_bits);
     };
     clear(obj->x, obj->y, 12);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/random_streams.hpp"
+#include "world/hex_heights.hpp"
 #include "world/screen_geometry.hpp"
 
 namespace vnta {
@@ -12,6 +13,9 @@ namespace vnta {
 tmapgeometry* map_geometry = nullptr;
 thex* const* hex_rows = nullptr;
 tnode* const* node_rows = nullptr;
+uint32_t hex_heights_serial = 0;
+
+void hex_heights_changed() { ++hex_heights_serial; }
 
 bool map_size_fits(int32_t width, int32_t height) {
     if (width < 1 || height < 1 || height > map_hex_rows || width > map_hex_columns) return false;
@@ -130,6 +134,7 @@ tmapgeometry* create_map(int32_t width, int32_t height) {
     current_height = height;
     hex_rows = map_geometry->hex_rows.data();
     node_rows = map_geometry->node_rows.data();
+    hex_heights_changed();
 
     for (int32_t y = first_row; y <= last_row; ++y) {
         for (int32_t x = m.hex_first_col[y]; x <= m.hex_last_col[y]; ++x) {

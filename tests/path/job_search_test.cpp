@@ -16,6 +16,7 @@
 #include "support/test_world.hpp"
 #include "world/def_tuning.hpp"
 #include "world/hex_geometry.hpp"
+#include "world/unit_grid.hpp"
 
 namespace vnta {
 namespace {
@@ -115,6 +116,36 @@ TEST_F(JobSearch, WoundedSoldierOfThePlayerFiresInPlace) {
     EXPECT_EQ(search_found_letter, 'A');
     EXPECT_EQ(search_found_unit, enemy);
     EXPECT_EQ(attack_candidate, enemy);
+}
+
+// The search visits the units near the searcher through the unit grid: still by number (the
+// first of equal candidates is kept, whatever cell it lies in) and out to the search radius.
+TEST_F(JobSearch, CandidatesComeByNumberOutToTheAttackRadius) {
+    your_side = 1;
+    pjednotka soldier = armed_person(w, 12, 12, 1, 3);
+    soldier->hp = 400;  // wounded: keeps the first of the best candidates
+    pjednotka lower = w.person(12, 16, 2, class_soldier, 1, true, 90);
+    pjednotka higher = w.person(12, 8, 2, class_soldier, 1, true, 91);
+    ASSERT_EQ(hex_distance(12, 12, 12, 16), hex_distance(12, 12, 12, 8));
+    ASSERT_GT(unit_grid_cell_of(12, 16), unit_grid_cell_of(12, 8));
+    order(soldier, '^');
+    EXPECT_EQ(job(soldier), 0);
+    EXPECT_EQ(attack_candidate, lower);
+    const int32_t radius = search_attack_radius;
+    ASSERT_FALSE(hex_outside_map(12 + radius + 1, 12 + radius + 1));
+    for (pjednotka u : {lower, higher}) {
+        vacate_hexes_at_position(u, false);
+        u->placed = 0;
+    }
+    for (const int32_t d : {radius, radius + 1}) {
+        pjednotka far = w.person(12 + d, 12 + d, 2);
+        ASSERT_EQ(hex_distance(12, 12, far->x, far->y), d);
+        order(soldier, '^');
+        job(soldier);
+        EXPECT_EQ(attack_candidate, d <= radius ? far : nullptr) << d;
+        vacate_hexes_at_position(far, false);
+        far->placed = 0;
+    }
 }
 
 TEST_F(JobSearch, FrightenedCivilianRetreatsFiveHexes) {

@@ -13,6 +13,7 @@
 #include "world/def_environment.hpp"
 #include "world/def_techs.hpp"
 #include "world/hex_geometry.hpp"
+#include "world/hex_heights.hpp"
 #include "world/unit_grid.hpp"
 #include "sim/weapon_use.hpp"
 
@@ -237,6 +238,52 @@ TEST(Sight, TreesBlockBeyondRingTwoAndBuildingsEverywhere) {
         w.viewer(10, 20, 1, 8);
         EXPECT_EQ(w.count(14, 20, 1) > 0, c.seen_behind) << c.name;
         EXPECT_GT(w.count(c.x, 20, 1), 0) << c.name << ": the blocker itself is seen";
+    }
+}
+
+// The spread reads heights, objects and blocking buildings from packed copies beside the hex
+// records: each must follow its field as the world changes, also across maps of the same size
+// (whose rows are taken over), and while an object burns.
+TEST(Sight, PackedFieldsFollowTheMapTheObjectsAndTheBuildings) {
+    auto seen_behind = [](SightWorld& w) {
+        pjednotka v = w.viewer(10, 20, 1, 8);
+        const bool seen = w.count(14, 20, 1) > 0;
+        SightWorld::leave(v);
+        return seen;
+    };
+    {
+        SightWorld w;
+        hex_rows[20][12].height = 20;
+        EXPECT_FALSE(seen_behind(w)) << "a wall written before the first spread";
+        hex_rows[20][12].height = 0;
+        hex_heights_changed();
+        EXPECT_TRUE(seen_behind(w)) << "the wall taken down and reported";
+        hex_rows[20][12].water_level = 20;
+        hex_heights_changed();
+        EXPECT_TRUE(seen_behind(w)) << "water above the ground is seen over: only the ground blocks";
+        hex_rows[20][12].height = 20;
+        hex_heights_changed();
+        EXPECT_FALSE(seen_behind(w));
+    }
+    {
+        // The same size again takes over the rows of the map before: nothing of its wall stays.
+        SightWorld w;
+        EXPECT_TRUE(seen_behind(w));
+        tenvironment_object* tree = SightWorld::object(13, 20, env_tree);
+        EXPECT_FALSE(seen_behind(w)) << "a tree placed";
+        tree->set = env_shrub;  // burnt to a shrub in place: its record is read
+        sight_obstacles_changed();
+        EXPECT_TRUE(seen_behind(w)) << "the burnt tree";
+        tree->set = env_tree;
+        sight_obstacles_changed();
+        remove_env_object(tree);
+        delete tree;
+        EXPECT_TRUE(seen_behind(w)) << "the tree removed";
+        pjednotka depot = w.building(11, 20, 0, 2, b_depot);
+        EXPECT_FALSE(seen_behind(w)) << "a building placed";
+        vacate_unit_hexes(depot, false);
+        depot->placed = 0;
+        EXPECT_TRUE(seen_behind(w)) << "the building gone";
     }
 }
 
