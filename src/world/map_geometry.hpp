@@ -40,9 +40,6 @@ struct thex {
     uint8_t height = 0;       // "v"
     uint8_t slope = 0;        // "s": slope class * 8 + direction
     uint8_t water_level = 0;  // "h"
-    // Unused: the sight spread keeps its blocking buildings packed beside the hex records
-    // (sim/sight_cells.hpp). Left in place until the record's layout next changes.
-    uint8_t sight_blocker = 0;
     pjednotka occupant = nullptr;         // the unit covering the hex
     uint8_t occupied_dirs = 0;            // bit k: the neighbour in direction k is covered by a unit
     tenvironment_object* env_object = nullptr;
