@@ -173,16 +173,33 @@ bool compare(const tzuvevalue& left, const tzuvevalue& right, int32_t op);
 // instruction: "load, PUSH, LD_INT k, ARRAY" (indexing), and "load, IN" or "load, comparison"
 // (the variable as the right operand). The result, the stacks and the code position are those of
 // the instructions it stands for; false (nothing done) for any other sequence or where one of
-// them would fail.
+// them would fail. `read_in_place` tells whether it would read the value loaded before code
+// position p (after the load's operands) in place.
+bool read_in_place(const tzuvethread& t, const tzuvevalue& value, int64_t p) {
+    if (p < 0 || p >= zuve_code_count) return false;
+    const int32_t* c = &code_words[static_cast<size_t>(p)];
+    switch (c[0]) {
+        case PUSH:
+            return value.type == zuve_list && p + 3 < zuve_code_count && c[1] == LD_INT && c[3] == ARRAY &&
+                   t.expression_depth >= 0 && t.expression_depth < zuve_stack_size;
+        case IN:
+        case EQUAL:
+        case LESS:
+        case LESSEQUAL:
+        case GREATER:
+        case GREATEREQUAL:
+        case NONEQUAL: return t.expression_depth >= 1 && t.expression_depth <= zuve_stack_size;
+        default: return false;
+    }
+}
+
 bool use_in_place(tzuvethread& t, const tzuvevalue& value) {
     const int32_t p = t.code_position;  // after the load's operands
-    if (p < 0 || p >= zuve_code_count) return false;
+    if (!read_in_place(t, value, p)) return false;
     const int32_t* c = &code_words[static_cast<size_t>(p)];
     tzuvevalue& acc = t.accumulator;
     switch (c[0]) {
         case PUSH: {
-            if (value.type != zuve_list || p + 3 >= zuve_code_count || c[1] != LD_INT || c[3] != ARRAY) return false;
-            if (t.expression_depth < 0 || t.expression_depth >= zuve_stack_size) return false;
             const tzuvelistitem* item = value.payload.first;
             for (int32_t k = 1; item && k < c[2]; ++k) item = item->next;
             if (item)
@@ -199,7 +216,6 @@ bool use_in_place(tzuvethread& t, const tzuvevalue& value) {
         case GREATER:
         case GREATEREQUAL:
         case NONEQUAL: {
-            if (t.expression_depth < 1 || t.expression_depth > zuve_stack_size) return false;
             Popped left(pop_slot(t));
             put_bool(acc, c[0] == IN ? var_member_of(left.v, value) : compare(left.v, value, c[0]));
             t.code_position = p + 1;
@@ -791,12 +807,14 @@ enum Handler : uint8_t {
     h_push,
     h_pop,
     h_ppush,
+    h_ppush_move,       // PPUSH where the next instruction overwrites the accumulator unread
     h_ppopn,
     h_ld_area,
     h_ld_var,
     h_ld_local,         // LD_VAR of the current frame (distance 0, index from 1)
     h_ld_local_ppush,   // ... PPUSH
     h_ld_local_ret,     // ... RET
+    h_ld_local_index,   // ... PUSH, LD_INT k, ARRAY (an item of a list read in place)
     h_ld_addr,
     h_ld_addr_var,
     h_ld_addr_var_push, // ... PUSH
@@ -804,6 +822,11 @@ enum Handler : uint8_t {
     h_ld_int_ppush,     // ... PPUSH
     h_st,
     h_st_go,            // ... GO
+    h_st_move,          // ST_TO_ADDR where the next instruction overwrites the accumulator unread
+    h_st_go_move,       // ... GO
+    h_empty,
+    h_list,
+    h_for_in,
     h_for_step,
     h_add,              // ADD, ST_TO_ADDR
     h_call,
@@ -872,7 +895,7 @@ Handler handler_for(const DecodedCode& d, int32_t p) {
                 return static_cast<Handler>(h_push_local + fused_index(op_at(next + words(LD_VAR))));
             return h_push;
         case POP: return h_pop;
-        case PPUSH: return h_ppush;
+        case PPUSH: return accumulator_dies_at(static_cast<int32_t>(next)) ? h_ppush_move : h_ppush;
         case PPOPN: return h_ppopn;
         case LD_GLOB:
         case LD_EXP:
@@ -884,6 +907,7 @@ Handler handler_for(const DecodedCode& d, int32_t p) {
             if (then == RET) return h_ld_local_ret;
             if (then != PUSH) return h_ld_local;
             const int64_t operand = next + words(PUSH);
+            if (op_at(operand) == LD_INT && op_at(operand + words(LD_INT)) == ARRAY) return h_ld_local_index;
             if (int_operand_at(operand))
                 return static_cast<Handler>(h_local_int + fused_index(op_at(operand + words(LD_INT))));
             if (local_at(operand) && fused_index(op_at(operand + words(LD_VAR))) >= 0)
@@ -899,7 +923,14 @@ Handler handler_for(const DecodedCode& d, int32_t p) {
             if (distance < 0 || distance > 127) return h_checked;
             return op_at(next) == PUSH ? h_ld_addr_var_push : h_ld_addr_var;
         }
-        case ST_TO_ADDR: return op_at(next) == GO && start(code[static_cast<size_t>(next + 1)]) ? h_st_go : h_st;
+        case ST_TO_ADDR: {
+            const bool dies = accumulator_dies_at(static_cast<int32_t>(next));
+            if (op_at(next) == GO && start(code[static_cast<size_t>(next + 1)])) return dies ? h_st_go_move : h_st_go;
+            return dies ? h_st_move : h_st;
+        }
+        case EMPTY: return h_empty;
+        case LIST: return h_list;
+        case FOR_IN: return h_for_in;
         case LD_INT: return op_at(next) == PPUSH ? h_ld_int_ppush : h_ld_int;
         case FOR_TO:
         case FOR_DOWNTO: return h_for_step;
@@ -961,10 +992,10 @@ int64_t run_fast(tzuvethread& t, int64_t budget) {
 #define VNTA_LOCAL_INT_LABEL(op) &&local_int_##op,
 #define VNTA_LOCAL_LOCAL_LABEL(op) &&local_local_##op,
     static const void* const labels[] = {
-        &&checked, &&iffalse, &&iftrue, &&go, &&binary, &&neg, &&inc, &&push, &&pop, &&ppush, &&ppopn,
-        &&ld_area, &&ld_var, &&ld_local, &&ld_local_ppush, &&ld_local_ret, &&ld_addr, &&ld_addr_var,
-        &&ld_addr_var_push, &&ld_int, &&ld_int_ppush, &&st, &&st_go, &&for_step, &&add, &&call, &&ret,
-        &&end, &&nop,
+        &&checked, &&iffalse, &&iftrue, &&go, &&binary, &&neg, &&inc, &&push, &&pop, &&ppush, &&ppush_move,
+        &&ppopn, &&ld_area, &&ld_var, &&ld_local, &&ld_local_ppush, &&ld_local_ret, &&ld_local_index,
+        &&ld_addr, &&ld_addr_var, &&ld_addr_var_push, &&ld_int, &&ld_int_ppush, &&st, &&st_go, &&st_move,
+        &&st_go_move, &&empty, &&list, &&for_in, &&for_step, &&add, &&call, &&ret, &&end, &&nop,
         VNTA_FUSED_OPERATORS(VNTA_PUSH_INT_LABEL)
         VNTA_FUSED_OPERATORS(VNTA_PUSH_LOCAL_LABEL)
         VNTA_FUSED_OPERATORS(VNTA_LOCAL_INT_LABEL)
@@ -1121,6 +1152,14 @@ ppush: {
     t.parameter_depth = d + 1;
     VNTA_NEXT(1);
 }
+ppush_move: {  // a value that owns memory moves to the stack, as the checked path hands it on
+    const int32_t d = t.parameter_depth;
+    if (d < 0 || d >= zuve_stack_size) goto checked;
+    copy_value(ps[static_cast<size_t>(d)], acc);
+    if (owns_memory(acc)) set_value(acc, 0, 0);
+    t.parameter_depth = d + 1;
+    VNTA_NEXT(1);
+}
 ppopn: {
     if (t.parameter_depth > zuve_stack_size) goto checked;
     for (int32_t k = std::min(code[pc + 1], t.parameter_depth); k > 0; --k)
@@ -1142,9 +1181,33 @@ ld_var: {
 }
 ld_local: {  // the index is at least 1
     const int32_t i = code[pc + 2];
-    if (!VNTA_IN_FRAME(i) || owns_memory(VNTA_FRAME_SLOT(i)) || owns_memory(acc)) goto checked;
-    copy_value(acc, VNTA_FRAME_SLOT(i));
+    if (!VNTA_IN_FRAME(i) || owns_memory(acc)) goto checked;
+    const tzuvevalue& slot = VNTA_FRAME_SLOT(i);
+    if (owns_memory(slot)) {
+        // A list shares its chain with the accumulator, where the instructions after the load do
+        // not read it in place.
+        if (slot.type != zuve_list || read_in_place(t, slot, pc + words(LD_VAR))) goto checked;
+        if (tzuvelistitem* first = slot.payload.first) ++first->links;
+    }
+    copy_value(acc, slot);
     VNTA_NEXT(words(LD_VAR));
+}
+ld_local_index: {  // a list's item read in place, one step as the checked path counts it
+    const int32_t i = code[pc + 2];
+    if (!VNTA_IN_FRAME(i) || VNTA_FRAME_SLOT(i).type != zuve_list || owns_memory(acc) ||
+        static_cast<uint32_t>(t.expression_depth) >= zuve_stack_size)
+        goto ld_local;
+    const tzuvelistitem* item = VNTA_FRAME_SLOT(i).payload.first;
+    for (int32_t k = 1, n = code[pc + 6]; item && k < n; ++k) item = item->next;
+    if (!item)
+        set_value(acc, make_head(zuve_integer, 0, 0), 0);
+    else if (!owns_memory(item->value))
+        copy_value(acc, item->value);
+    else
+        share_var_unfinalized(acc, item->value);
+    --fuel;
+    pc += words(LD_VAR) + words(PUSH) + words(LD_INT) + words(ARRAY);
+    VNTA_DISPATCH();
 }
 ld_local_ppush: {  // an argument loaded and pushed for a call
     const int32_t i = code[pc + 2];
@@ -1205,12 +1268,14 @@ ld_int_ppush: {  // a number pushed for a call, or as a function's first slot
     pc += words(LD_INT) + words(PPUSH);
     VNTA_DISPATCH();
 }
-// ST_TO_ADDR of a value that owns no memory into a slot; else the checked path. A reference to
-// the current frame (scope 0) is resolved inline.
-#define VNTA_STORE()                                                                                      \
+// ST_TO_ADDR into a slot of a value that owns no memory, or (`move`, where the next instruction
+// overwrites the accumulator unread) of any value, which then leaves the accumulator as the
+// checked path hands it on; else the checked path. A reference to the current frame (scope 0) is
+// resolved inline.
+#define VNTA_STORE(move)                                                                                  \
     do {                                                                                                  \
         const int32_t d = t.expression_depth;                                                             \
-        if (static_cast<uint32_t>(d - 1) >= zuve_stack_size || owns_memory(acc)) goto checked;           \
+        if (static_cast<uint32_t>(d - 1) >= zuve_stack_size || (!(move) && owns_memory(acc))) goto checked; \
         tzuvevalue& left = es[static_cast<size_t>(d - 1)];                                                \
         const uint64_t reference = head_of(left);                                                         \
         const int32_t i = static_cast<int32_t>(reference >> 32);                                          \
@@ -1229,17 +1294,73 @@ ld_int_ppush: {  // a number pushed for a call, or as a function's first slot
             VNTA_READ_WORK();                                                                             \
         }                                                                                                 \
         copy_value(*slot, acc);                                                                           \
+        if ((move) && owns_memory(acc)) set_value(acc, 0, 0);                                             \
     } while (0)
 st:
-    VNTA_STORE();
+    VNTA_STORE(false);
     VNTA_NEXT(1);
+st_go_move:  // a value that owns memory is stored alone, as the checked path stores it
+    if (owns_memory(acc)) goto st_move;
 st_go:  // the jump back of a loop whose body ends with the store
     if (fuel <= 1) goto st;
-    VNTA_STORE();
+    VNTA_STORE(false);
     fuel -= 2;
     pc = code[pc + 2];
     VNTA_DISPATCH();
+st_move:
+    VNTA_STORE(true);
+    VNTA_NEXT(1);
 #undef VNTA_STORE
+empty:
+    if (owns_memory(acc)) goto checked;
+    set_value(acc, make_head(zuve_list, 0, 0), 0);
+    VNTA_NEXT(1);
+list: {  // the item popped goes in front of the accumulator's list
+    const int32_t d = t.expression_depth;
+    if (d < 1 || d > zuve_stack_size || acc.type != zuve_list) goto checked;
+    tzuvelistitem* item = new_list_item();
+    move_value(item->value, es[static_cast<size_t>(d - 1)]);
+    t.expression_depth = d - 1;
+    item->next = acc.payload.first;
+    acc.payload.first = item;
+    ++acc.word;
+    VNTA_NEXT(1);
+}
+for_in: {
+    // The next item of the rest (on top of the stack) goes to the loop variable (the reference
+    // below it) where the reference names a slot; else the checked path. The slot is resolved
+    // before anything changes.
+    const int32_t d = t.expression_depth;
+    if (d < 2 || d > zuve_stack_size || owns_memory(acc)) goto checked;
+    tzuvevalue& rest = es[static_cast<size_t>(d - 1)];
+    const tzuvevalue& reference = es[static_cast<size_t>(d - 2)];
+    if (rest.type != zuve_list || reference.type != zuve_reference || reference.scope == zuve_scope_engine) goto checked;
+    tzuvevalue* variable = reference.scope >= 0 ? slot_of(reference.scope, reference.word) : resolve_reference(reference, t);
+    if (!variable) goto checked;
+    int32_t more = 0;
+    if (tzuvelistitem* item = rest.payload.first) {
+        rest.payload.first = item->next;  // the item's link to its successor passes to the rest
+        --rest.word;
+        tzuvevalue taken;
+        if (item->links == 1) {
+            move_value(taken, item->value);
+            release_list_item(item);
+        } else {  // the chain is shared: the item stays for its other links
+            --item->links;
+            if (item->next) ++item->next->links;
+            share_var_unfinalized(taken, item->value);
+        }
+        if (owns_memory(*variable)) finalize_var(*variable);
+        copy_value(*variable, taken);
+        more = 1;
+    }
+    set_value(acc, make_head(zuve_integer, 0, more), 0);
+    --fuel;
+    VNTA_READ_WORK();
+    ++pc;
+    VNTA_TEST_AT_ONCE(more);
+    VNTA_DISPATCH();
+}
 for_step: {
     const int32_t d = t.expression_depth;
     if (d < 2 || d > zuve_stack_size || owns_memory(acc)) goto checked;

@@ -389,6 +389,22 @@ TEST(ScriptInterpreter, MovesGiveTheSameResults) {
         "  for e := r to 5 do if not (e >= i) then d := d * 10 + e;\n"
         "  t := [i < 2, 2 < i, i <> 3, i >= i, i <= 2, 0 - i > 0 - 9, d];\n"
         "end;",
+        // Loop variables of for-in in each kind of slot (a by-reference parameter, a variable of
+        // the enclosing function, an exported one), items of each kind read in place (strings,
+        // lists, past the end), and lists compared and searched right after their load.
+        "var a, b, c, d, t; export x;\n"
+        "function each(l, var into); begin result := 0; for into in l do result := result + 1; end;\n"
+        "function outer(l); var s, e;\n"
+        "  function inner; begin for e in l do s := s ^ [e[1]]; end;\n"
+        "begin s := []; inner; result := [s, e]; end;\n"
+        "starting var u, v, e, n; begin\n"
+        "  u := ['ab', ['c', 'd'], 3, [[4]]]; v := u;\n"
+        "  a := [each(u, n), n, each(v, e), e];\n"
+        "  for x in u do b := b ^ [x[1], x[2], x[9]];\n"
+        "  c := outer(u);\n"
+        "  d := [u[1] in u, 3 in u, e < u, v = u, u[1] & 'x', x];\n"
+        "  for e in u do v := v ^ [e]; t := [v, u, u[2][2], u[4][1][1]];\n"
+        "end;",
     };
     struct Outcome {
         std::vector<std::string> variables;
@@ -499,6 +515,63 @@ TEST(ScriptInterpreter, StepBudgetEndsAtTheSameInstruction) {
     }
     zuve_moves_enabled = true;
     zuve_thread_step_budget = saved_budget;
+}
+
+// The run loop does the list instructions (an item read in place, for-in, a list built item by
+// item, a store or an argument that hands its list on, a return that releases lists) itself, and
+// counts steps and value work as the checked path counts them: a thread that a budget ends has
+// as many slices (pinned here) whatever part of the loop runs each instruction, and ends with the
+// values single steps give.
+TEST(ScriptInterpreter, ListWorkCountsTheSameSteps) {
+    const char* const program =
+        "var checksum, g, a; export x;\n"
+        "function first(l); begin result := l[1]; end;\n"
+        "function keep(l); var k; begin k := l; result := [k, l[2], l[7]]; end;\n"
+        "function grow(var l, v); begin l := l ^ [v]; result := l; end;\n"
+        "function walk(l); var e, s; begin s := []; for e in l do s := s ^ [e]; result := s; end;\n"
+        "starting var u, v, e, k, s, w; begin\n"
+        "  u := [[1, 'one'], [2, 'two'], [3, [4, 5]], 'str', 7];\n"
+        "  v := u;\n"
+        "  for e in v do v := v ^ [e];\n"
+        "  for g in u do w := w ^ [g[2]];\n"
+        "  for e in u do a := a ^ [e[1], e];\n"
+        "  for x in [] do w := 0;\n"
+        "  s := '';\n"
+        "  for k := 1 to 10 do begin w := walk(u); s := s & first(w[1 + k mod 5]); e := keep(w); end;\n"
+        "  grow(w, [u]);\n"
+        "  checksum := [u, v, w, e, s, g, x, a, u[9], u[4] = 'str', [2, 'two'] in u];\n"
+        "end;";
+    // Runs the starting block in slices of `budget` steps; returns the number of slices.
+    auto run = [&](int64_t budget, bool fast, std::string& checksum) {
+        zuve_moves_enabled = fast;
+        ScriptRunner runner;
+        runner.load(program);
+        tzuvethread* t = new_zuve_thread();
+        start_zuve_thread(*t, *zuve_starting_block);
+        int32_t slices = 0;
+        while (t->active && t->wait_kind == 0 && slices < 100000) {
+            run_thread(*t, budget);
+            ++slices;
+        }
+        free_finished_threads();
+        checksum = runner.text("checksum");
+        EXPECT_TRUE(runner.errors().empty()) << runner.errors()[0];
+        zuve_moves_enabled = true;
+        return slices;
+    };
+    std::string single_steps;
+    run(INT64_MAX, false, single_steps);
+    EXPECT_EQ(single_steps,
+              "[[[1,one],[2,two],[3,[4,5]],str,7],[[1,one],[2,two],[3,[4,5]],str,7,[1,one],[2,two],[3,[4,5]],str,7],"
+              "[[1,one],[2,two],[3,[4,5]],str,7,[[[1,one],[2,two],[3,[4,5]],str,7]]],[[[1,one],[2,two],[3,[4,5]],str,7],"
+              "[2,two],0],23str7123str71,7,,[1,[1,one],2,[2,two],3,[3,[4,5]],str,str,7,7],0,1,1]");
+    const std::pair<int64_t, int32_t> slices[] = {{1, 1913}, {2, 984}, {3, 664}, {5, 399}, {7, 290},
+                                                  {13, 160}, {64, 36}, {1000, 3}, {INT64_MAX, 1}};
+    for (const auto& [budget, expected] : slices) {
+        std::string checksum;
+        EXPECT_EQ(run(budget, true, checksum), expected) << "budget " << budget;
+        EXPECT_EQ(checksum, single_steps) << "budget " << budget;
+    }
 }
 
 // The fuzz targets' seed scripts, which reach every part of the interpreter, run as their target
