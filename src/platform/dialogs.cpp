@@ -37,6 +37,10 @@ void set_query_hook(QueryHook hook) {
     std::lock_guard lock(hooks_mutex);
     query_hook = std::move(hook);
 }
+QueryHook current_query_hook() {
+    std::lock_guard lock(hooks_mutex);
+    return query_hook;
+}
 void set_exit_hook(ExitHook hook) {
     std::lock_guard lock(hooks_mutex);
     exit_hook = std::move(hook);

@@ -24,6 +24,8 @@ using BeepHook = std::function<void()>;
 
 void set_message_box_hook(MessageBoxHook hook);  // an empty hook restores the default
 void set_query_hook(QueryHook hook);
+// The query hook installed now (empty: the default); a later installer chains to it.
+QueryHook current_query_hook();
 void set_exit_hook(ExitHook hook);  // runs before the process exits; may throw (tests do)
 void set_clipboard_hooks(ClipboardGetHook get, ClipboardSetHook set);
 void set_beep_hook(BeepHook hook);

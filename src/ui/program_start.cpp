@@ -30,6 +30,7 @@
 #include "render/registered_pictures.hpp"
 #include "render/terrain_sectors.hpp"
 #include "ui/crash_path.hpp"
+#include "ui/dialogs.hpp"
 #include "ui/game_state_start.hpp"
 #include "ui/installed_language_file.hpp"
 #include "ui/startup.hpp"
@@ -196,6 +197,8 @@ int run_program(ProgramProfile profile, int argc, char** argv, const tfront_end&
         // Sound output, until the main window starts it: the game only.
         if (profile == ProgramProfile::game) {
             install_sound_hooks();
+            // The skinned dialogs; the headless game keeps the plain answers (nobody could click).
+            install_dialog_hooks(!headless_requested());
             init_sound_system();
             read_sounds_disabled();
             init_sound_output(0);
@@ -217,6 +220,7 @@ int run_program(ProgramProfile profile, int argc, char** argv, const tfront_end&
         stop_server();  // a session this program hosts ends with it
         free_sound_system();
         clear_sound_hooks();
+        if (profile == ProgramProfile::game) clear_dialog_hooks();
         free_ui_fonts();
         free_game_graphics();
         free_all_animgrounds();

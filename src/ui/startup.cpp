@@ -382,8 +382,8 @@ void run_program_screens(const tstartup_switches& s) {
     fps_counter_on = !fps_counter_disabled;
     log_write(display_channel, "DisableVidMem: " + std::to_string(vid_mem_disabled ? 1 : 0) +
                                    ", DisableHWScroll: " + std::to_string(hw_scroll_disabled ? 1 : 0));
-    // 13
-    interface_style = 1;
+    // 13: the interface definitions (layout, colours and the skin tables; interface_style := 1).
+    load_ui_definitions();
     menu_music = false;
     // 14: the first screens' size.
     load_screen_modes();

@@ -13,9 +13,11 @@
 #include "base/error_report.hpp"
 #include "base/log_channels.hpp"
 #include "base/main_ini.hpp"
+#include "base/pak.hpp"
 #include "base/settings_tree.hpp"
 #include "base/thread_error_slots.hpp"
 #include "gfx/surface.hpp"
+#include "gfx/ui_definitions.hpp"
 #include "platform/dialogs.hpp"
 #include "platform/files.hpp"
 #include "platform/program_profile.hpp"
@@ -65,6 +67,11 @@ protected:
         main_window_hooks = {};
         windowed = false;
         fps_counter_on = false;
+        // The interface definitions the start-up reads: one layout entry, the palette and a colour.
+        dir.write("Interface/ui.txt", "Frame\n1\n1\n1 2 3 4\n");
+        std::string colours;
+        for (int i = 0; i < 256; ++i) colours += "1 2 3 4\n";
+        dir.write("Interface/UIColors.txt", colours + "Text\n10 20 30 40\n\"a\"\n\"b\"\n\"c\"\n\"d\"\n");
         std::vector<std::string> args{"WINDOW", "SKIP"};
         ASSERT_EQ(handle_common_switches(ProgramProfile::game, args), -1);
         platform::set_exit_hook([](int code) { throw Ended{code}; });
@@ -94,6 +101,10 @@ protected:
         display_ready = false;
         set_program_arguments({});
         platform::set_window_backend(nullptr);
+        layout_table.clear();
+        colour_table.clear();
+        ui_templates_loader = nullptr;
+        pak_not_found_hook = nullptr;
     }
     // StartUp to its end; the exit code when it ended the process, -1 when it returned.
     int run_start_up() {
@@ -195,6 +206,37 @@ TEST_F(StartUpTest, ACrashInsideAModalDialogReportsShutsDownFreesTheFormsAndExit
     EXPECT_NE(crash_log.find("Crash:\r\n-> The dialog failed\r\nEntering CleanUp sequnce.\r\n"), std::string::npos)
         << crash_log;
     dialog->Destroy();
+}
+
+TEST_F(StartUpTest, TheInterfaceDefinitionsAreLoadedBeforeTheWindow) {
+    int templates = 0;
+    ui_templates_loader = [&] {
+        ++templates;
+        EXPECT_EQ(main_window, nullptr) << "before the main window";
+    };
+    main_window_hooks.install_missing_pak_handler = [] { pak_not_found_hook = [](std::string_view) {}; };
+    std::string seen;
+    startup_hooks.show_main_menu = [&] {
+        seen = std::to_string(get_ui_parameter("FRAME").Slots[1].Width) + " " + std::to_string(get_ui_color("text"));
+        // The main window replaced the start-up's plain question about a missing pak.
+        EXPECT_EQ(pak_not_found_hook.target<void (*)(std::string_view)>(), nullptr);
+        request_program_exit();
+    };
+    interface_style = 7;
+    EXPECT_EQ(run_start_up(), -1);
+    EXPECT_EQ(templates, 1);
+    EXPECT_EQ(seen, "3 10");
+    EXPECT_EQ(interface_style, 1);
+    EXPECT_TRUE(boxes.empty());
+
+    // Without ui.txt the start ends as a crash naming the file.
+    fs::remove(dir.path() / "Interface" / "ui.txt");
+    layout_table.clear();
+    boxes.clear();
+    startup_hooks.show_main_menu = [] { request_program_exit(); };
+    EXPECT_EQ(run_start_up(), fatal_exit_code);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("Interface\\ui.txt"), std::string::npos) << boxes[0];
 }
 
 TEST_F(StartUpTest, BadSwitchValuesAndAMissingInGameScreenEndWithOne) {
