@@ -609,7 +609,7 @@ void reset_pointer_state() {
     ps.refusal_until_ms = refusal;
     input_mode = input_mode_normal;
     pending_target_kind = 0;
-    pending_command_choice = -1;
+    pending_command_choice = 0;
     ghost_state.state = 0;
     formation.clear();
     formation_markers.clear();
@@ -831,6 +831,7 @@ void draw_mouse_cursor() {
             hex_screen_xy_flat(tx, ty, sx, sy);
             if (const thex* h = hex_at(tx, ty)) sy -= 3 * h->height;
             formation_markers.push_back({sx, sy});
+            if (map_pointer_hooks.draw_map_cursor) map_pointer_hooks.draw_map_cursor(3, ps.colour, ps.frame, sx, sy);
         }
     }
     if (!mouse_layer || interface_hidden) return;

@@ -22,6 +22,9 @@ struct tmappointerhooks {
     void (*add_click_marker)(int32_t x, int32_t y, int32_t kind) = nullptr;
     // One side of the drag box (map pixels), drawn by the overlay this frame.
     void (*overlay_line)(int32_t x1, int32_t y1, int32_t x2, int32_t y2) = nullptr;
+    // The cursor picture of a state and colour drawn on the map at a map pixel (the formation's
+    // targets in mode 3).
+    void (*draw_map_cursor)(int32_t state, int32_t colour, int32_t frame, int32_t x, int32_t y) = nullptr;
     // The debug text for a number of frames.
     void (*show_debug_text)(const std::string& text, int32_t frames) = nullptr;
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <array>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -411,6 +412,55 @@ TEST(MapPointer, CommandTargetStateForTheFacePanel) {
     input_mode = input_mode_target;
     pending_target_kind = 3;
     EXPECT_EQ(command_target_state(w.enemy), 1) << "no command unit";
+}
+
+// Mode 3: the drawing keeps the members' targets (lifted by three times the hex height), a right
+// press turns the formation, a left press sends the formation move and a marker at each target.
+TEST(MapPointer, FormationTurnsAndMovesWithMarkersAtItsTargets) {
+    World w;
+    w.lead(w.soldier);
+    select_unit(w.other, input_shift, false);
+    input_mode = input_mode_formation;
+    build_formation();
+    ASSERT_EQ(formation.size(), 2u);
+    hex_rows[10][16].height = 2;
+    const auto [px, py] = World::pixel(12, 10);
+    map_pointer_event(px, py, 0);
+    draw_mouse_cursor();
+    ASSERT_EQ(formation_markers.size(), 2u);
+    int32_t fx = 0, fy = 0;
+    hex_screen_xy_flat(16, 10, fx, fy);
+    EXPECT_EQ(formation_markers[1], (std::array<int32_t, 2>{fx, fy - 6}));
+    map_pointer_event(px, py, input_right);
+    map_pointer_event(px, py, 0);
+    EXPECT_EQ(formation[1].dx, 4);
+    EXPECT_EQ(formation[1].dy, 4) << "one sixth of a turn";
+    draw_mouse_cursor();
+    map_pointer_event(px, py, input_left);
+    const auto strings = World::queued();
+    ASSERT_EQ(strings.size(), 1u);
+    EXPECT_EQ(strings[0][6], '>');
+    EXPECT_EQ(strings[0][7], 'f');
+    ASSERT_EQ(markers.size(), 2u);
+    EXPECT_EQ(markers[1], (Marker{formation_markers[1][0], formation_markers[1][1], 1}));
+}
+
+// The animation frame runs 2, 2, 3, 4, 5, 6 at 160 ms a step; with the left button down in mode 1
+// it is 1.
+TEST(MapPointer, CursorFrames) {
+    World w;
+    test::FakeClock clock(0);
+    pointer_state.animate = true;
+    std::vector<int32_t> frames;
+    for (int32_t i = 0; i < 7; ++i) {
+        draw_mouse_cursor();
+        frames.push_back(pointer_state.frame);
+        clock.advance_ms(160);
+    }
+    EXPECT_EQ(frames, (std::vector<int32_t>{2, 2, 3, 4, 5, 6, 2}));
+    pointer_state.flags = input_left;
+    draw_mouse_cursor();
+    EXPECT_EQ(pointer_state.frame, 1);
 }
 
 }  // namespace
