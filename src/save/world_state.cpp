@@ -18,6 +18,7 @@
 #include "world/map_marks.hpp"
 #include "sim/sight.hpp"
 #include "sim/terrain_heights.hpp"
+#include "sim/selection.hpp"
 #include "sim/unit_removal.hpp"
 #include "world/corpses.hpp"
 #include "world/definition_loader.hpp"
@@ -351,6 +352,7 @@ void clear_partly_read_world() {
     artefact_slots = {};
     side_artefact_flag = {};
     interface_extra = {};
+    selection_groups = {};
     mission_objectives.clear();
     objective_lines.clear();
 }

@@ -51,14 +51,9 @@ struct trandoms_extra {
 };
 extern trandoms_extra randoms_extra;
 
-// The local player's interface state of "USER_INTERFACE" that no other module keeps yet: the
-// numbered groups 0..9 (unit ids) and two interface flags.
-struct tnumbered_group {
-    bool flag = false;
-    std::vector<uint16_t> ids;  // at most 2000
-};
+// The local player's interface state of "USER_INTERFACE" that no other module keeps yet: two
+// interface flags. The numbered groups it also holds are the selection's (selection_groups).
 struct tinterface_extra {
-    std::array<tnumbered_group, 10> groups{};
     std::array<bool, 2> flags{};
 };
 extern tinterface_extra interface_extra;

@@ -14,6 +14,7 @@
 #include "platform/text_encoding.hpp"
 #include "world/game_globals.hpp"
 #include "world/map_marks.hpp"
+#include "sim/selection.hpp"
 #include "world/selection_state.hpp"
 #include "world/side_tables.hpp"
 #include "sim/step_setup.hpp"
@@ -590,12 +591,12 @@ void write_user_interface() {
         save_newline();
     }
     for (int32_t g = 0; g < 10; ++g) {
-        const tnumbered_group& group = interface_extra.groups[static_cast<size_t>(g)];
+        const tselectiongroup& group = selection_groups[static_cast<size_t>(g)];
         if (group.ids.empty()) continue;
         save_keyword(kw("NUMBERED_GROUP"));
         save_int(g);
         save_int(static_cast<int32_t>(group.ids.size()));
-        save_bool(group.flag);
+        save_bool(group.active);
         save_newline();
         save_indent();
         for (uint16_t id : group.ids) save_int(id);
@@ -629,8 +630,8 @@ void read_user_interface() {
                 const int32_t count = load_int();
                 if (g < 0 || g > 9 || count < 0 || count > max_units)
                     raise_load_error("NUMBERED_GROUP " + std::to_string(g) + " " + std::to_string(count) + " out of range");
-                tnumbered_group& group = interface_extra.groups[static_cast<size_t>(g)];
-                group.flag = load_bool();
+                tselectiongroup& group = selection_groups[static_cast<size_t>(g)];
+                group.active = load_bool();
                 group.ids.clear();
                 for (int32_t i = 0; i < count; ++i) {
                     const int32_t id = load_int();

@@ -266,8 +266,6 @@ void StepAllUnits() {
 }
 
 
-void pick_main_selected_unit() {}
-
 tallunitsteps default_all_unit_steps() {
     return tallunitsteps{&step_unit,          &choose_attack,       &can_attack_target,    &perform_attack,
                          &person_weapon_step, &vehicle_weapon_step, &building_weapon_step, &behemoth_step};

@@ -7,11 +7,7 @@
 // sim/mission_end.hpp; the timed sight sources expire in sim/sight.hpp, the group commands
 // step in groups/group_commands.hpp; charges and pending hits are in sim/hits.hpp, health and
 // corpses in sim/health.hpp, side contacts in sim/side_contacts.hpp.
-//
-// The step of all units (StepAllUnits, in tick_steps.cpp) calls further rules not built yet; they
-// are declared below under their owners' names with empty bodies in tick_steps.cpp, to be filled
-// in the same way:
-//   pick_main_selected_unit                   the choice of the main selected unit
+// The choice of the info unit that the step calls is the selection's (sim/selection.hpp).
 // The weapon steps it calls are in sim/weapon_use.hpp.
 // Main thread only.
 #include <cstdint>
@@ -22,14 +18,13 @@
 #include "sim/mission_end.hpp"
 #include "sim/side_contacts.hpp"
 #include "sim/sight.hpp"
+#include "sim/selection.hpp"
 #include "sim/unit_step.hpp"
 #include "world/unit_record.hpp"
 
 namespace vnta {
 
 void StepAllUnits();
-
-void pick_main_selected_unit();
 
 // The rules StepAllUnits calls, in slots so that a test can watch them; each holds its owner's
 // entry point.

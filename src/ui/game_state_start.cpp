@@ -18,6 +18,8 @@
 #include "sim/journeys.hpp"
 #include "world/map_marks.hpp"
 #include "world/mission_state.hpp"
+#include "sim/selection.hpp"
+#include "world/input_state.hpp"
 #include "world/selection_state.hpp"
 #include "sim/side_statistics.hpp"
 #include "sim/side_contacts.hpp"
@@ -55,6 +57,8 @@ void init_game_state() {
     install_weapon_rules();
     init_battle_flags();
     init_selection_state();
+    init_selection_groups();
+    init_input_state();
     init_side_tables();
     free_pending_hits();
     clear_side_contacts();

@@ -26,6 +26,7 @@
 #include "platform/text_encoding.hpp"
 #include "render/graphics_sets.hpp"
 #include "render/map_view.hpp"
+#include "screen/map_pointer.hpp"
 #include "render/palettes.hpp"
 #include "render/registered_pictures.hpp"
 #include "render/terrain_sectors.hpp"
@@ -209,6 +210,7 @@ int run_program(ProgramProfile profile, int argc, char** argv, const tfront_end&
             install_palette_hooks();
             install_terrain_hooks();  // the map's ground image and animated ground
             install_map_view_hooks();  // the view's frame, its per-tick step, sectors and fog
+            install_map_pointer_hooks();  // the map pointer, the cursor and the selection's hooks
         }
         // The game definitions, as the game set-up loads them (loading phase 429 first).
         loading_phase_hook(429, u"");
@@ -225,6 +227,7 @@ int run_program(ProgramProfile profile, int argc, char** argv, const tfront_end&
         free_game_graphics();
         free_all_animgrounds();
         free_ground_image();
+        clear_map_pointer_hooks();
         clear_map_view_hooks();
         clear_terrain_hooks();
         clear_palette_hooks();

@@ -194,7 +194,8 @@ struct tclovek {
     uint8_t crate_variant = 0;   // a crate's picture variant 0..5
     int16_t unloader_id = 0;     // a crate: the unit that put it down, 0 none
     uint8_t unloader_mark = 0;   // set: the crates this unit puts down do not record it
-    uint8_t selected = 0;
+    uint8_t selected = 0;         // bit 0 selected; bit 1 for a moment while a group is merged
+    int32_t info_tick = 0;        // game_tick when the unit last became the info unit
     uint8_t replay_selected = 0;  // how often the local player selected it through select strings
     uint8_t mark = 0;             // the mark byte missions set and read (SetMark, GetMark)
     int32_t selection_value = 0;

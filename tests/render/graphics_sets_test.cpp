@@ -242,10 +242,11 @@ TEST_F(GraphicsSets, TheDemoDataHoldsTheSharedSetsItDraws) {
     def_grass.types[1].untrampled[0] = "reeds1";
     def_grass.types[1].untrampled[1] = "reeds2";
     load_game_graphics();
-    for (int32_t n : {1, 2, 3, 7, 50}) {
+    // Every cursor state has its six animation frames.
+    for (int32_t n = 1; n <= cursor_count; ++n) {
         SCOPED_TRACE(cursor_names[size_t(n)]);
         ASSERT_NE(cursor_table[size_t(n)].set, nullptr);
-        EXPECT_GT(cursor_table[size_t(n)].set->Count(), 0);
+        EXPECT_EQ(cursor_table[size_t(n)].set->Count(), 6);
         EXPECT_NE(cursor_table[size_t(n)].variants[4], nullptr);
     }
     for (const char* name : {"misc\\box1", "misc\\box3", "misc\\art1", "misc\\art5", "misc\\vlajka-vlajka",

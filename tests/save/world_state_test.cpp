@@ -6,6 +6,7 @@
 
 #include "platform/files.hpp"
 #include "base/save_stream.hpp"
+#include "sim/selection.hpp"
 #include "sim/unit_placement.hpp"
 #include "support/temp_dir.hpp"
 #include "support/test_world.hpp"
@@ -151,8 +152,8 @@ protected:
         *bases[2] = tbase{5, pools[1].get(), nullptr};
         one_pool_per_base = false;
         interface_extra = {};
-        interface_extra.groups[0] = {true, {4, 9}};
-        interface_extra.groups[9] = {false, {1}};
+        selection_groups[0] = {true, {4, 9}};
+        selection_groups[9] = {false, {1}};
         interface_extra.flags = {true, false};
         mission_objectives = {{u"Hold the bridge", 1, "", 'O', 0}, {u"Find the \u00e9clair", 2, "p1", 'S', 0}};
         view = tview{320, -48, 0, 0, 0, 0};
@@ -220,7 +221,7 @@ TEST_F(WorldStateTest, RoundTripsInBothForms) {
         EXPECT_EQ(bases[1]->pool, pools[2].get());
         EXPECT_EQ(pools[1]->xenorium, 7);
         EXPECT_FALSE(one_pool_per_base);
-        EXPECT_EQ(interface_extra.groups[0].ids, (std::vector<uint16_t>{4, 9}));
+        EXPECT_EQ(selection_groups[0].ids, (std::vector<uint16_t>{4, 9}));
         EXPECT_EQ(view.y, -48);
         ASSERT_EQ(mission_objectives.size(), 2u);
         EXPECT_EQ(mission_objectives[1].text, u"Find the \u00e9clair");

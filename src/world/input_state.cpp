@@ -1,0 +1,35 @@
+#include "world/input_state.hpp"
+
+namespace vnta {
+
+uint8_t input_mode = input_mode_normal;
+uint8_t pending_target_kind = 0;
+tghoststate ghost_state;
+std::array<tghostlabextra, 2> ghost_lab_extras{};
+bool ghost_exit_free = false;
+int32_t face_pointer_unit = -1;
+bool mouse_off_map = false;
+tpointerstate pointer_state;
+std::vector<tformationentry> formation;
+std::vector<std::array<int32_t, 2>> formation_markers;
+
+void cancel_command() {
+    input_mode = input_mode_normal;
+    ghost_state.state = 0;
+    placement_cursor.shown = false;
+}
+
+void init_input_state() {
+    input_mode = input_mode_normal;
+    pending_target_kind = 0;
+    ghost_state = tghoststate{};
+    ghost_lab_extras = {};
+    ghost_exit_free = false;
+    face_pointer_unit = -1;
+    mouse_off_map = false;
+    pointer_state = tpointerstate{};
+    formation.clear();
+    formation_markers.clear();
+}
+
+}  // namespace vnta

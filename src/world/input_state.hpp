@@ -1,0 +1,116 @@
+#pragma once
+// The map pointer's state that the core and the drawing read: the interface mode, the pending
+// command, the building being placed, where the pointer is and what it shows. Written by the map
+// pointer (screen/map_pointer), read by the selection, the key handlers and the map view. Local
+// to this machine; the simulation never reads it in a tick. Main thread only.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "world/game_screen_state.hpp"
+#include "world/unit_record.hpp"
+
+namespace vnta {
+
+// Interface modes: the rest state, waiting for a command's target, a formation held with Alt.
+inline constexpr uint8_t input_mode_normal = 1;
+inline constexpr uint8_t input_mode_target = 2;
+inline constexpr uint8_t input_mode_formation = 3;
+
+// The input event's modifier and button bits.
+inline constexpr uint32_t input_shift = 1;
+inline constexpr uint32_t input_alt = 2;
+inline constexpr uint32_t input_ctrl = 4;
+inline constexpr uint32_t input_left = 8;
+inline constexpr uint32_t input_right = 16;
+inline constexpr uint32_t input_double = 64;
+
+extern uint8_t input_mode;
+// The command kind waiting for its target while input_mode is 2.
+extern uint8_t pending_target_kind;
+
+// A factory-extension slot of the building being placed.
+struct tghostslot {
+    int32_t x = 0;
+    int32_t y = 0;
+    bool noted = false;  // inside the map
+    bool usable = false;
+};
+
+// The building being placed. Its hex, direction and shown flag are placement_cursor's
+// (world/game_screen_state.hpp); this holds the rest of the record.
+struct tghoststate {
+    int32_t def = 0;         // building definition index
+    int32_t nation = 0;
+    int32_t side = 0;
+    int32_t state = 0;       // 0 none, 1 allowed, 2 refused
+    pjednotka builder = nullptr;
+    std::array<tghostslot, 5> slots{};
+    tplacementcursor& place() const { return placement_cursor; }
+};
+extern tghoststate ghost_state;
+
+// The two laboratory extensions drawn beside a laboratory being placed.
+struct tghostlabextra {
+    int32_t def = 0;  // the extension's definition, 0 none
+    int32_t x = 0;
+    int32_t y = 0;
+    uint8_t dir = 0;
+};
+extern std::array<tghostlabextra, 2> ghost_lab_extras;
+// Whether the exit site ahead of the building being placed is usable.
+extern bool ghost_exit_free;
+
+// The unit of the face under the pointer in the face panel, -1 none.
+extern int32_t face_pointer_unit;
+// The pointer is outside the map window.
+extern bool mouse_off_map;
+
+// The pointer over the map: its map position, the last event's flags and their edges, the drag
+// box and the cursor chosen for it.
+struct tpointerstate {
+    int32_t map_x = 0;  // view origin plus the pointer's position in the map window
+    int32_t map_y = 0;
+    uint32_t flags = 0;
+    bool shift = false;
+    bool alt = false;
+    bool ctrl = false;
+    bool left_pressed = false;
+    bool left_released = false;
+    bool right_pressed = false;
+    bool right_released = false;
+    bool pressed_in_map = false;
+    bool consumed = false;
+    bool dragging = false;
+    int32_t box_x1 = 0;  // the press position
+    int32_t box_y1 = 0;
+    int32_t box_x2 = 0;  // the current position
+    int32_t box_y2 = 0;
+    int32_t default_kind = 0;  // the default command under the pointer, kept by the cursor update
+    int32_t cursor = 1;        // cursor picture state
+    int32_t colour = 1;        // 0 none, 1 invalid, 2 friend, 3 enemy, 4 neutral or special
+    bool animate = false;
+    int32_t frame = 1;
+    int32_t refusal_text = 0;      // the language text of a placement refusal (458, 459), 0 none
+    int32_t refusal_until_ms = 0;  // the refusal message is shown again after this time
+};
+extern tpointerstate pointer_state;
+
+// One member of the formation held in mode 3: the unit and its offset from the info unit's hex.
+struct tformationentry {
+    pjednotka unit = nullptr;
+    int32_t dx = 0;
+    int32_t dy = 0;
+};
+inline constexpr size_t formation_marker_max = 100;
+extern std::vector<tformationentry> formation;
+// Where the formation's markers were last drawn (map pixels), for the click markers.
+extern std::vector<std::array<int32_t, 2>> formation_markers;
+
+// Back to mode 1: the pending command and any placement end.
+void cancel_command();
+
+// Mode 1, no pending command, no placement, nothing under the pointer.
+void init_input_state();
+
+}  // namespace vnta
