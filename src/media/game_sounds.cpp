@@ -718,6 +718,7 @@ void install_sound_hooks() {
     weapon_sound_hooks.play_vehicle_engine_sound = play_vehicle_engine_sound;
     weapon_sound_hooks.stop_vehicle_weapon_sound = stop_vehicle_weapon_sound;
     weapon_sound_hooks.play_turret_weapon_sound = play_building_weapon_sound;
+    weapon_sound_hooks.stop_unit_sound_slot = stop_unit_sound_slot;
     game_start_hooks.area_sound = [](int32_t area, const std::string& sound) { start_area_sound(area, sound); };
     game_start_hooks.close_presentation = [] { close_game_sounds(); };
     // The error report names the speech title (once per program).

@@ -29,6 +29,7 @@ std::array<std::array<tgraphicset, 6>, 101> control_sets;
 std::array<tgraphicset, 201> weapon_sets;
 std::vector<std::array<tgraphicset, 101>> chassis_weapon_sets;
 std::array<tgraphicset, 300> vehicle_part_sets;
+std::array<tgraphicset, 51> wheel_sets;
 std::vector<tbuildingpictures> building_sets;
 std::array<tgraphicset, 101> environment_sets;
 std::array<std::array<tpalette16, 9>, projectile_kinds> projectile_palettes;
@@ -149,6 +150,7 @@ void free_game_graphics() {
     for (auto& s : weapon_sets) drop(s);
     for (auto& w : chassis_weapon_sets) for (auto& s : w) drop(s);
     for (auto& s : vehicle_part_sets) drop(s);
+    for (auto& s : wheel_sets) drop(s);
     for (auto& b : building_sets) {
         for (auto& s : b.phases) drop(s);
         for (auto& d : b.anims) for (auto& s : d) drop(s);
@@ -206,6 +208,7 @@ void load_game_graphics() {
     shared("misc\\vlajka-vlajka", load_gmz);
     shared("misc\\vlajka-zerd", load_gmz);
     ramp(shared("misc\\vlajka-vuzud", load_gmz).palette.get(), 1, side_colour(1));
+    shared("misc\\vlajka-nerla", load_gmz);
     for (int32_t n = 0; n <= 2; ++n) shared("efects\\ohen\\obl" + std::to_string(n), load_gmz);
     shared("efects\\ohen\\plamen", load_gmz);
     for (int32_t n = 1; n <= 4; ++n) shared("misc\\crew" + std::to_string(n), load_gmz);
@@ -381,7 +384,8 @@ void load_building_pictures(int32_t index, int32_t phase) {
             } else if (-p >= 1 && -p < building_anim_palettes) {
                 tgraphicset& a = b.anims[size_t(phase)][size_t(-p)];
                 if (!a.loaded()) {
-                    load_gmz(folder + "b-" + sym + "\\a-" + sym + "_" + std::to_string(phase) + "_" + std::to_string(-p), a, false);
+                    // "a-<type>_<palette number>_<facing>".
+                    load_gmz(folder + "b-" + sym + "\\a-" + sym + "_" + std::to_string(-p) + "_" + std::to_string(phase), a, false);
                     register_palette(a.palette.get(), palette_kind_building, 1 + -p, sym, index);
                 }
             }
@@ -416,6 +420,15 @@ void load_vehicle_pictures(pjednotka v) {
     if (!c.loaded()) {
         load_gmz_gms("vehicles\\p-" + sym, c, false);
         register_palette(c.palette.get(), palette_kind_vehicle, 1, "p-" + sym, v->chassis);
+    }
+    const tdefchassis& chassis = def_vehicles.chassis[v->chassis];
+    for (int32_t i = 1; i <= std::min(chassis.wheel_count, chassis_wheels_last); ++i) {
+        const int32_t w = chassis.wheels[size_t(i)];
+        if (w < 1 || w > def_wheels_last || def_vehicles.wheels[size_t(w)].name.empty()) continue;
+        tgraphicset& s = wheel_sets[size_t(w)];
+        if (s.loaded()) continue;
+        load_gmz("vehicles\\" + def_vehicles.wheels[size_t(w)].name, s, false);
+        register_palette(s.palette.get(), palette_kind_vehicle, 5, def_vehicles.wheels[size_t(w)].name, w);
     }
     if (v->engine >= 1 && v->engine <= 3 && v->engine <= def_engines_last) {
         tgraphicset& e = engine_sets[v->chassis][v->engine];

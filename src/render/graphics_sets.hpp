@@ -62,6 +62,8 @@ extern std::array<std::array<tgraphicset, 4>, 101> engine_sets;   // [chassis][e
 extern std::array<std::array<tgraphicset, 6>, 101> control_sets;  // [chassis][control 1..5]
 extern std::array<tgraphicset, 201> weapon_sets;
 extern std::vector<std::array<tgraphicset, 101>> chassis_weapon_sets;  // [weapon 0..200][chassis]
+// Wheels and tracks, by wheel type 1..50 of WHEELS_AND_TRACKS ("vehicles\" + its name).
+extern std::array<tgraphicset, 51> wheel_sets;
 // Further vehicle-part entries (rider sets of animal chassis, by chassis).
 extern std::array<tgraphicset, 300> vehicle_part_sets;
 

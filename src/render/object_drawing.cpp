@@ -6,7 +6,9 @@
 
 #include "gfx/change_list.hpp"
 #include "platform/error.hpp"
+#include "render/draw_buildings.hpp"
 #include "render/draw_people.hpp"
+#include "render/draw_vehicles.hpp"
 #include "render/objects_misc.hpp"
 #include "sim/action_choice.hpp"
 #include "sim/hits.hpp"
@@ -289,6 +291,17 @@ void install_object_drawing_hooks() {
     object_draw_hooks.start_person_move = &start_person_move;
     object_draw_hooks.stepped_progress = &person_stepped_progress;
     object_draw_hooks.draw_person = &draw_person_picture;
+    // The vehicles' moves start only in the tick: a start from the drawing would draw stream 4
+    // outside it (after loading a save, say), which a program without drawing would not.
+    object_draw_hooks.draw_vehicle = &draw_vehicle_picture;
+    object_draw_hooks.draw_building = &draw_building;
+    // The bump table and the firing slots are built once per program.
+    static bool tables_built = false;
+    if (!tables_built) {
+        tables_built = true;
+        init_vehicle_bumps();
+        init_firing_slots();
+    }
     ground_spot_hooks.frame_count = [](int32_t kind) {
         const TPicSet* set = crater_set(kind);
         return set ? set->Count() : 0;
@@ -317,6 +330,8 @@ void clear_object_drawing_hooks() {
     object_draw_hooks.start_person_move = nullptr;
     object_draw_hooks.stepped_progress = nullptr;
     object_draw_hooks.draw_person = nullptr;
+    object_draw_hooks.draw_vehicle = nullptr;
+    object_draw_hooks.draw_building = nullptr;
     action_choice_hooks.redraw_building = nullptr;
     hit_hooks.redraw_element = nullptr;
 }

@@ -93,7 +93,8 @@ void mark_environment_element_changed(int32_t x, int32_t y);
 // Frees an object's picture pair (nil pointers are left alone).
 void free_object_pictures(TRegPic*& picture, TRegPic*& old_picture);
 // Fills the ground-spot table's drawing hooks (frame counts and bounds of the crater sets, freeing
-// a spot's pictures), the people's move start, stepped progress and drawing, and the redraw of a
+// a spot's pictures), the people's move start, stepped progress and drawing, the vehicle and
+// building drawing (and, the first time, their bump table and firing slots), and the redraw of a
 // rebuilt building and of a scorched environment element; and empties them again.
 void install_object_drawing_hooks();
 void clear_object_drawing_hooks();

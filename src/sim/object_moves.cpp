@@ -1,12 +1,18 @@
 #include "sim/object_moves.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "base/log_channels.hpp"
 #include "base/random_streams.hpp"
 #include "platform/error.hpp"
+#include "sim/weapon_use.hpp"
+#include "world/def_vehicles.hpp"
+#include "world/map_geometry.hpp"
 #include "world/hex_geometry.hpp"
 #include "world/screen_geometry.hpp"
+#include "world/unit_constants.hpp"
 
 namespace vnta {
 
@@ -90,11 +96,104 @@ void start_person_move(pjednotka person) {
     p.last_action = static_cast<uint8_t>(p.action);
 }
 
+int32_t hex_ground_height(int32_t col, int32_t row) {
+    if (hex_outside_map(col, row)) return 0;
+    const thex& h = hex_rows[row][col];
+    return 2 * h.height + h.slope / 8;
+}
+
+int32_t vehicle_lean_at(const tclovek& v, int32_t a, int32_t b, int32_t d) {
+    if (v.move_class == 4 || v.move_class == 7) return 0;
+    if (hex_outside_map(a, b)) return 0;
+    d = ((d % 6) + 6) % 6;
+    const int32_t own = hex_ground_height(a, b);
+    // The height of the hex reached from (a, b) by the given steps; off the map it is the own hex.
+    const auto h = [&](int32_t k, int32_t back = 0) {
+        const size_t i = size_t(k % 6);
+        const int32_t x = a + hex_dx[i] - back * hex_dx[size_t(d)];
+        const int32_t y = b + hex_dy[i] - back * hex_dy[size_t(d)];
+        return hex_outside_map(x, y) ? own : hex_ground_height(x, y);
+    };
+    const int32_t wheels = v.chassis <= def_chassis_last ? def_vehicles.chassis[v.chassis].wheel_count : 0;
+    const int32_t front = wheels == 3 ? 2 * h(d) : h(d + 5) + h(d + 1);
+    double lean = 0;
+    if (v.footprint_kind == 3) lean = (h(d + 2) + h(d + 4) - front) / 4.0;
+    else if (v.footprint_kind == 4) lean = (h(d + 2, 1) + h(d + 4, 1) - front) / 8.0;
+    else return 0;
+    return std::clamp(static_cast<int32_t>(std::nearbyint(lean)), -3, 3);
+}
+
+void start_vehicle_move(pjednotka vehicle) {
+    if (!vehicle || !vehicle->action_started) return;
+    tclovek& v = *vehicle;
+    if (v.driver) {
+        v.driver->x = v.x;
+        v.driver->y = v.y;
+    }
+    const int32_t a = v.action;
+    const bool moving = (a >= 1 && a <= 8) || a == 10 || a == 39 || a == 40;
+    if (moving) {
+        if (weapon_sound_hooks.play_vehicle_engine_sound) weapon_sound_hooks.play_vehicle_engine_sound(vehicle);
+    } else if (weapon_sound_hooks.stop_unit_sound_slot) {
+        weapon_sound_hooks.stop_unit_sound_slot(vehicle);
+    }
+    const int32_t d = v.dir % 6;
+    const auto bump_start = [&] { v.anim_values[0] = random_stream_4(256); };
+    switch (a) {
+        case 0: case 9: case 10: case 12: case 13: case 19: case 20: case 21: case 32: case 45: case 46: case 55:
+        case 57: case 59:
+            set_from_to(v, v.x, v.y, d, v.x, v.y, d);
+            break;
+        case 1: case 2: case 3: case 4: case 5: case 6:
+            set_from_to(v, v.x, v.y, d, v.move_x, v.move_y, v.move_dir % 6);
+            bump_start();
+            v.anim_values[1] = v.anim_values[1] ? 0 : 1;
+            break;
+        case 7:
+            set_from_to(v, v.x, v.y, d, v.x, v.y, (d + 5) % 6);
+            bump_start();
+            break;
+        case 8:
+            set_from_to(v, v.x, v.y, d, v.x, v.y, (d + 1) % 6);
+            bump_start();
+            break;
+        case 11:
+            if (v.vehicle_type == vehicle_type_mastodont) set_from_to(v, v.x, v.y, d, v.x, v.y, d);
+            else set_from_to(v, v.x, v.y, d, v.move_x, v.move_y, v.move_dir % 6);
+            break;
+        case 25:
+            set_from_to(v, v.from_x, v.from_y, d, v.x, v.y, d);
+            break;
+        case 39:
+            set_from_to(v, v.x, v.y, d, v.x + hex_dx[size_t(d)], v.y + hex_dy[size_t(d)], d);
+            break;
+        case 40:
+            set_from_to(v, v.x + hex_dx[size_t(d)], v.y + hex_dy[size_t(d)], d, v.x, v.y, d);
+            break;
+        case 51:
+            set_from_to(v, v.x, v.y, d, v.to_x, v.to_y, d);
+            break;
+        default:
+            break;
+    }
+    hex_screen_xy_checked(v.from_x, v.from_y, v.from_screen_x, v.from_screen_y);
+    hex_screen_xy_checked(v.to_x, v.to_y, v.to_screen_x, v.to_screen_y);
+    v.lean[1] = static_cast<int8_t>(vehicle_lean_at(v, v.from_x, v.from_y, v.from_dir));
+    v.lean[2] = static_cast<int8_t>(vehicle_lean_at(v, v.to_x, v.to_y, v.to_dir));
+    v.action_started = 0;
+    v.last_action = static_cast<uint8_t>(v.action);
+}
+
 void start_object_moves() {
     const int32_t last = jednotky_max_id < max_units ? jednotky_max_id : max_units;
     for (int32_t id = 1; id <= last; ++id) {
         const pjednotka u = Jednotky[static_cast<size_t>(id)];
-        if (!u || !u->placed || u->kind != kind_person) continue;
+        if (!u || !u->placed) continue;
+        if (u->kind == kind_vehicle) {
+            start_vehicle_move(u);
+            continue;
+        }
+        if (u->kind != kind_person) continue;
         try {
             start_person_move(u);
         } catch (const Exception& e) {

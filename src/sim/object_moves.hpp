@@ -23,8 +23,30 @@ namespace vnta {
 // Throws Exception("obj_typanim<0!") when anim_state is negative.
 void start_person_move(pjednotka person);
 
-// The tick's step: start_person_move for every placed person, by unit id ascending. A person whose move cannot start (negative anim_state) is logged on the graphics
-// channel and skipped; the others go on.
+// The ground height a vehicle leans by at a hex: 2 * height byte + slope byte div 8. A hex off
+// the map counts as height 0.
+int32_t hex_ground_height(int32_t col, int32_t row);
+
+// The tilt -3..3 of a vehicle standing on hex (col, row) facing d: 0 for the movement types
+// Foot (4) and Hover (7) and for sizes other than 3 and 4. The front is twice the hex ahead for a
+// chassis of exactly three wheels, else the two front neighbours; size 3 compares it with the two
+// back neighbours (divided by 4), size 4 with the two back hexes one further step back (divided
+// by 8); rounded halves to even. A neighbour off the map counts as the vehicle's own hex.
+int32_t vehicle_lean_at(const tclovek& vehicle, int32_t col, int32_t row, int32_t d);
+
+// Prepares the from/to values of a vehicle whose action has started (nothing otherwise): the
+// driver takes the vehicle's hex; the engine sound starts for the moving actions (1..8, 10, 39,
+// 40) and the first sound slot stops for any other; by the action: steps 1..6 go to the step
+// target (move_x, move_y) facing move_dir, draw a new bump start anim_values[0] = Random(256) on
+// stream 4 and toggle anim_values[1]; turns 7 and 8 draw the bump start too; 11 steps (the
+// Mastodont stays), 25, 39, 40 and 51 as their rows, the standing actions keep hex and facing;
+// then the screen points of both hexes, lean[1] and lean[2] at them, action_started cleared and
+// last_action set.
+void start_vehicle_move(pjednotka vehicle);
+
+// The tick's step: start_person_move for every placed person and start_vehicle_move for every
+// placed vehicle, by unit id ascending. A person whose move cannot start (negative anim_state)
+// is logged on the graphics channel and skipped; the others go on.
 void start_object_moves();
 
 }  // namespace vnta

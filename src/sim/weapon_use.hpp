@@ -27,6 +27,8 @@ struct tweaponsoundhooks {
     void (*play_vehicle_engine_sound)(pjednotka vehicle) = nullptr;
     void (*stop_vehicle_weapon_sound)(pjednotka vehicle) = nullptr;
     void (*play_turret_weapon_sound)(pjednotka building) = nullptr;
+    // Stops the unit's first sound slot (a vehicle's engine loop when it stops moving).
+    void (*stop_unit_sound_slot)(pjednotka unit) = nullptr;
 };
 extern tweaponsoundhooks weapon_sound_hooks;
 

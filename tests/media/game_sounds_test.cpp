@@ -105,6 +105,7 @@ TEST_F(GameSounds, InstallFillsEveryCoreSoundHookAndClearEmptiesThem) {
             bool(presentation_hooks.update_speech_title), bool(weapon_sound_hooks.play_person_weapon_sound),
             bool(weapon_sound_hooks.play_vehicle_sound), bool(weapon_sound_hooks.play_vehicle_engine_sound),
             bool(weapon_sound_hooks.stop_vehicle_weapon_sound), bool(weapon_sound_hooks.play_turret_weapon_sound),
+            bool(weapon_sound_hooks.stop_unit_sound_slot),
             bool(hit_hooks.reaction), bool(hit_hooks.special_sound), bool(hit_hooks.voice_playing),
             bool(hit_hooks.building_sounds), bool(sight_hooks.exclamation), bool(unit_step_hooks.exclamation),
             bool(unit_step_hooks.detection_sound), bool(person_reaction_hook), bool(unit_hooks.cancel_unit_sounds),

@@ -8,14 +8,18 @@
 #include "platform/error.hpp"
 #include "sim/game_session.hpp"
 #include "sim/object_moves.hpp"
+#include "sim/weapon_use.hpp"
 #include "support/test_world.hpp"
+#include "world/def_vehicles.hpp"
 #include "world/hex_geometry.hpp"
+#include "world/map_geometry.hpp"
 #include "world/screen_geometry.hpp"
 
 namespace vnta {
 namespace {
 
 using test::TestWorld;
+using test::VehicleMake;
 
 struct MoveCase {
     int32_t action;
@@ -189,13 +193,192 @@ TEST(StartObjectMoves, PlacedPeopleInIdOrder) {
     EXPECT_EQ(bad->action_started, 1);
     EXPECT_EQ(a->action_started, 0);
     EXPECT_EQ(off->action_started, 1);  // not on the map
-    EXPECT_EQ(v->action_started, 1);    // vehicles start their own moves
+    EXPECT_EQ(v->action_started, 0);    // vehicles start theirs in the same step
 }
 
 // The tick's own slot holds the step, so every program (with or without a map view) runs it.
 TEST(StartObjectMoves, IsTheTicksDefaultStep) {
     EXPECT_EQ(default_tick_steps().start_object_moves, &start_object_moves);
     EXPECT_EQ(tick_steps.start_object_moves, &start_object_moves);
+}
+
+// ---- Vehicles ----
+
+struct VehicleMoveCase {
+    int32_t action;
+    uint8_t vehicle_type;
+    int32_t from_dx, from_dy, to_dx, to_dy;
+    uint8_t from_dir, to_dir;
+    bool bump_drawn, flag_toggled;
+};
+
+// The vehicle stands at (10, 10) facing 2, its step target (11, 11) facing 3; the earlier from hex
+// is (7, 7) and to hex (8, 8).
+TEST(StartVehicleMove, ActionTable) {
+    const VehicleMoveCase cases[] = {
+        {0, 1, 0, 0, 0, 0, 2, 2, false, false},
+        {59, 1, 0, 0, 0, 0, 2, 2, false, false},
+        {1, 1, 0, 0, 1, 1, 2, 3, true, true},
+        {6, 1, 0, 0, 1, 1, 2, 3, true, true},
+        {7, 1, 0, 0, 0, 0, 2, 1, true, false},
+        {8, 1, 0, 0, 0, 0, 2, 3, true, false},
+        {11, 1, 0, 0, 1, 1, 2, 3, false, false},
+        {11, vehicle_type_mastodont, 0, 0, 0, 0, 2, 2, false, false},
+        {25, 1, -3, -3, 0, 0, 2, 2, false, false},
+        {39, 1, 0, 0, 1, 1, 2, 2, false, false},  // facing 2: delta (1, 1)
+        {40, 1, 1, 1, 0, 0, 2, 2, false, false},
+        {51, 1, 0, 0, -2, -2, 2, 2, false, false},
+        {14, 1, -3, -3, -2, -2, 4, 5, false, false},  // other codes keep the earlier values
+    };
+    for (const VehicleMoveCase& c : cases) {
+        TestWorld world;
+        VehicleMake make;
+        make.vehicle_type = c.vehicle_type;
+        pjednotka v = world.vehicle(10, 10, 2, 1, make);
+        v->action = c.action;
+        v->action_started = 1;
+        v->move_x = 11;
+        v->move_y = 11;
+        v->move_dir = 3;
+        v->move_step = 2;
+        v->from_x = 7;
+        v->from_y = 7;
+        v->from_dir = 4;
+        v->to_x = 8;
+        v->to_y = 8;
+        v->to_dir = 5;
+        v->anim_values = {77, 1, 0, 0};
+        set_random_stream_seed(4, 4242);
+        const int32_t expected = random_stream_4(256);
+        set_random_stream_seed(4, 4242);
+        start_vehicle_move(v);
+        SCOPED_TRACE(c.action);
+        EXPECT_EQ(v->from_x - 10, c.from_dx);
+        EXPECT_EQ(v->from_y - 10, c.from_dy);
+        EXPECT_EQ(v->to_x - 10, c.to_dx);
+        EXPECT_EQ(v->to_y - 10, c.to_dy);
+        EXPECT_EQ(v->from_dir, c.from_dir);
+        EXPECT_EQ(v->to_dir, c.to_dir);
+        EXPECT_EQ(v->anim_values[0], c.bump_drawn ? expected : 77);
+        EXPECT_EQ(v->anim_values[1], c.flag_toggled ? 0 : 1);
+        EXPECT_EQ(v->action_started, 0);
+        EXPECT_EQ(v->last_action, c.action);
+        int32_t x = 0, y = 0;
+        hex_screen_xy_checked(v->to_x, v->to_y, x, y);
+        EXPECT_EQ(v->to_screen_x, x);
+        EXPECT_EQ(v->to_screen_y, y);
+    }
+}
+
+// The engine sound follows the moving actions, every other action stops the first sound slot; the
+// driver goes along; a vehicle whose action has not started is left alone.
+TEST(StartVehicleMove, EngineSoundDriverAndStartedOnly) {
+    TestWorld world;
+    pjednotka v = world.vehicle(10, 10, 0, 1);
+    pjednotka d = world.driver_for(v);
+    d->x = 3;
+    d->y = 4;
+    static std::vector<int32_t> heard;
+    heard.clear();
+    const tweaponsoundhooks saved = weapon_sound_hooks;
+    weapon_sound_hooks.play_vehicle_engine_sound = [](pjednotka u) { heard.push_back(u->action); };
+    weapon_sound_hooks.stop_unit_sound_slot = [](pjednotka u) { heard.push_back(-u->action); };
+    for (int32_t action : {1, 8, 9, 10, 39, 40, 41, 0}) {
+        v->action = action;
+        v->action_started = 1;
+        start_vehicle_move(v);
+    }
+    v->action = 2;
+    start_vehicle_move(v);  // not started: nothing
+    weapon_sound_hooks = saved;
+    EXPECT_EQ(heard, (std::vector<int32_t>{1, 8, -9, 10, 39, 40, -41, 0}));
+    EXPECT_EQ(d->x, 10);
+    EXPECT_EQ(d->y, 10);
+    EXPECT_EQ(v->last_action, 0);
+}
+
+// The lean: the hex ahead against the hexes behind, by size; none for foot and hover chassis.
+TEST(VehicleLean, BySizeAndWheelCount) {
+    TestWorld world;
+    VehicleMake make;
+    make.size = 3;
+    pjednotka v = world.vehicle(10, 10, 0, 1, make);
+    // Facing 0: front neighbours 5 (-1, -1) and 1 (1, 0); back neighbours 2 (1, 1) and 4 (-1, 0).
+    const auto set_height = [](int32_t x, int32_t y, uint8_t h, uint8_t s = 0) {
+        hex_rows[y][x].height = h;
+        hex_rows[y][x].slope = s;
+    };
+    EXPECT_EQ(vehicle_lean_at(*v, 10, 10, 0), 0);
+    set_height(11, 11, 3);  // back: 6
+    set_height(9, 10, 0, 16);  // back: 2
+    EXPECT_EQ(hex_ground_height(11, 11), 6);
+    EXPECT_EQ(hex_ground_height(9, 10), 2);
+    EXPECT_EQ(vehicle_lean_at(*v, 10, 10, 0), 2);  // 8 / 4
+    set_height(11, 10, 1);  // front 2: (8 - 2) / 4 = 1.5 -> 2 (halves to even)
+    EXPECT_EQ(vehicle_lean_at(*v, 10, 10, 0), 2);
+    set_height(9, 9, 1);  // front 4: 4 / 4 = 1
+    EXPECT_EQ(vehicle_lean_at(*v, 10, 10, 0), 1);
+    set_height(11, 10, 2);  // front 6: 2 / 4 = 0.5 -> 0
+    EXPECT_EQ(vehicle_lean_at(*v, 10, 10, 0), 0);
+    set_height(11, 11, 100);  // clamped
+    EXPECT_EQ(vehicle_lean_at(*v, 10, 10, 0), 3);
+    // Three wheels: twice the hex straight ahead (0, -1).
+    const uint8_t chassis = v->chassis;
+    def_vehicles.chassis[chassis].wheel_count = 3;
+    set_height(10, 9, 100);
+    EXPECT_EQ(vehicle_lean_at(*v, 10, 10, 0), -3);
+    def_vehicles.chassis[chassis].wheel_count = 4;
+    // Size 4 reads the back hexes one step further back: (11, 12) and (9, 11).
+    v->footprint_kind = 4;
+    set_height(11, 12, 40);  // 80 + 0 - (2 + 4) = 74 / 8 -> 9 -> 3
+    EXPECT_EQ(vehicle_lean_at(*v, 10, 10, 0), 3);
+    v->footprint_kind = 2;
+    EXPECT_EQ(vehicle_lean_at(*v, 10, 10, 0), 0);
+    v->footprint_kind = 3;
+    for (uint8_t move_class : {uint8_t{4}, uint8_t{7}}) {
+        v->move_class = move_class;
+        EXPECT_EQ(vehicle_lean_at(*v, 10, 10, 0), 0);
+    }
+}
+
+// At the map's edges the neighbours off the map count as the vehicle's own hex: nothing off the
+// map is read (the ASan build checks it) and a flat border leans 0.
+TEST(VehicleLean, BorderReadsNoOffMapHex) {
+    TestWorld world(12, 12);
+    VehicleMake make;
+    make.size = 4;
+    pjednotka v = world.vehicle(5, 5, 0, 1, make);
+    for (int32_t y = -2; y <= 30; ++y)
+        for (int32_t x = -2; x <= 30; ++x)
+            if (!hex_outside_map(x, y)) hex_rows[y][x].height = 7;
+    for (int32_t y = -2; y <= 30; ++y)
+        for (int32_t x = -2; x <= 30; ++x)
+            for (int32_t d = 0; d < 6; ++d)
+                for (uint8_t size : {uint8_t{3}, uint8_t{4}}) {
+                    v->footprint_kind = size;
+                    EXPECT_EQ(vehicle_lean_at(*v, x, y, d), 0) << x << "," << y << " d " << d;
+                }
+    EXPECT_EQ(hex_ground_height(-1, 3), 0);
+}
+
+// The tick starts vehicles' moves in every program: two runs from one seed agree.
+TEST(StartObjectMoves, VehiclesDrawStreamFourInIdOrder) {
+    TestWorld world;
+    pjednotka a = world.vehicle(10, 10, 0, 1);
+    pjednotka b = world.vehicle(14, 10, 0, 1);
+    for (pjednotka u : {a, b}) {
+        u->action = 2;
+        u->action_started = 1;
+        u->move_x = u->x;
+        u->move_y = u->y - 1;
+    }
+    set_random_stream_seed(4, 99);
+    const int32_t first = random_stream_4(256);
+    const int32_t second = random_stream_4(256);
+    set_random_stream_seed(4, 99);
+    start_object_moves();
+    EXPECT_EQ(a->anim_values[0], first);
+    EXPECT_EQ(b->anim_values[0], second);
 }
 
 }  // namespace
