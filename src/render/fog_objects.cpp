@@ -361,11 +361,12 @@ void install_fog_object_hooks() {
     unit_step_hooks.fog_object = remember_crate_seen;
     clear_fog_objects_hook = clear_fog_objects;
     fog_objects_hook = fog_object_views;
-    // The local side's change also deselects and refreshes (the selection's part): run after it.
+    // A new local side drops what the old one remembered; then what was installed before runs
+    // (the selection deselects and refreshes the panels).
     saved_hooks.local_side_changed = zuve_engine_variable_hooks.local_side_changed;
     zuve_engine_variable_hooks.local_side_changed = [before = saved_hooks.local_side_changed] {
-        if (before) before();
         clear_fog_objects();
+        if (before) before();
     };
     tworldstatelist<tsavedfogobject>& saved = world_state_hooks.fog_objects;
     saved.each = [](const std::function<void(const tsavedfogobject&)>& visit) {

@@ -32,6 +32,7 @@
 #include "script/builtin_families.hpp"
 #include "sim/sight.hpp"
 #include "sim/step_setup.hpp"
+#include "support/golden_image.hpp"
 #include "support/temp_dir.hpp"
 #include "support/test_world.hpp"
 #include "world/battle_flags.hpp"
@@ -99,6 +100,8 @@ protected:
         object_draw_hooks.draw_building = one_part;
         tgraphicset box;
         box.set = std::make_unique<TPicSet>("stand_in.gmz");
+        box.palette = std::make_unique<uint16_t[]>(512);
+        for (size_t i = 0; i < 512; ++i) box.palette[i] = i < 256 ? 0x07E0 : 0x03E0;
         shared_sets["misc\\box1"] = std::move(box);
     }
     void TearDown() override {
@@ -354,6 +357,12 @@ TEST_F(ObjectsPass, AFrameRedrawsTheGroundWithFogAndTheObjectsOverIt) {
     EXPECT_EQ(layer_get_pixel(layer, gx - view.x + 1, gy - view.y + 1), dim_table[0x4208]) << "grey ground";
     EXPECT_EQ(layer_get_pixel(layer, 5, 100), 0) << "off the map";
     EXPECT_FALSE(listed(depot->picture, draw_kind_unit)) << "the live building out of sight is hidden";
+    // The whole frame, a remembered crate in the grey added.
+    pjednotka crate = world_->crate(15, 10);
+    remember_crate(crate);
+    add_or_rect(v);
+    objects_pass();
+    EXPECT_TRUE(test::matches_golden_image(VNTA_GOLDEN_DIR, "objects_pass_frame", test::golden_image_of(*layer, true)));
 }
 
 // ---- fog objects ----
@@ -500,8 +509,11 @@ TEST_F(FogObjects, SaveAndLoadKeepsAllOneThousand) {
     int32_t marked = 0;
     for_each_map_hex([&](thex& h) { marked += h.fog_object; });
     EXPECT_EQ(marked, 999 + footprint);
-    for (const fog_object& o : fog_objects())
-        if (o.kind == fog_object_building) EXPECT_NE(o.building->picture, nullptr);
+    for (const fog_object& o : fog_objects()) {
+        if (o.kind == fog_object_building) {
+            EXPECT_NE(o.building->picture, nullptr);
+        }
+    }
 }
 
 TEST_F(FogObjects, ALoadedRecordOffTheMapOrOfAnUnknownCrateKindIsSkipped) {
