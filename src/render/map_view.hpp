@@ -87,8 +87,9 @@ void log_view_statistics();
 
 // The map view in the core's and the world-state reader's hooks, and the game start's (chained
 // after what is installed): the frame, the tick step, the grass redraw, the local fog store, the
-// screen sectors, and the view's set-up, start, clearing and close. The game and the editor call
-// it; the server does not.
+// screen sectors, and the view's set-up, start, clearing and close; then the objects pass with
+// the fog of war and the fog objects (render/objects_pass.hpp). The game and the editor call it;
+// the server does not.
 void install_map_view_hooks();
 void clear_map_view_hooks();
 
