@@ -18,6 +18,7 @@
 #include "gfx/picset.hpp"
 #include "media/game_sounds.hpp"
 #include "media/sound_system.hpp"
+#include "media/video_forms.hpp"
 #include "net/session_host.hpp"
 #include "platform/error.hpp"
 #include "platform/files.hpp"
@@ -196,6 +197,7 @@ int run_program(ProgramProfile profile, int argc, char** argv, const tfront_end&
         // Sound output, until the main window starts it: the game only.
         if (profile == ProgramProfile::game) {
             install_sound_hooks();
+            install_video_forms();  // the intro form's factory and set-up, the AVI controls' closing
             init_sound_system();
             read_sounds_disabled();
             init_sound_output(0);
@@ -217,6 +219,7 @@ int run_program(ProgramProfile profile, int argc, char** argv, const tfront_end&
         stop_server();  // a session this program hosts ends with it
         free_sound_system();
         clear_sound_hooks();
+        clear_video_forms();
         free_ui_fonts();
         free_game_graphics();
         free_all_animgrounds();
