@@ -52,7 +52,11 @@ std::vector<uint8_t> golden_frame(int w, int h) {
     return rgb;
 }
 
-// The viewable top-level X window of one of the sizes, or 0.
+// Windows come and go while the game changes its screen mode: a query about one that is gone is
+// no fault of the test.
+int ignore_x_errors(Display*, XErrorEvent*) { return 0; }
+
+// The viewable top-level X window of at least 640 x 480, or 0.
 Window game_window_of(Display* x, int& width, int& height) {
     Window root_return, parent, *children = nullptr;
     unsigned count = 0;
@@ -76,6 +80,7 @@ TEST(IntroWindowUnderXvfb, ShowsTheFirstIntroFrame) {
     if (xvfb.display().empty()) GTEST_SKIP() << "no X server for the intro window test: " << xvfb.reason();
     Display* x = XOpenDisplay(xvfb.display().c_str());
     if (!x) GTEST_SKIP() << "cannot connect to Xvfb";
+    XSetErrorHandler(ignore_x_errors);
     test::TempDir dir;
     const fs::path game = dir.path() / "game";
     test::copy_demo_data(game);

@@ -43,7 +43,8 @@ public:
     bool read_frame(int32_t index, std::vector<uint8_t>& rgb) override {
         if (!format_ || index < 0) return false;
         if (frame_count_ >= 0 && index >= frame_count_) return false;
-        if (index < next_index_) {
+        const bool again = frame_ready_ && index == next_index_ - 1;  // the picture held
+        if (index < next_index_ && !again) {
             // Back to the start: opening again is the one restart every container allows.
             release_stream();
             if (!open_stream()) {
@@ -52,7 +53,9 @@ public:
             }
         }
         while (next_index_ <= index) {
+            frame_ready_ = false;
             if (!decode_next()) return false;
+            frame_ready_ = true;
             ++next_index_;
         }
         const size_t row = static_cast<size_t>(width_) * 3;
@@ -105,6 +108,7 @@ private:
         packet_ = av_packet_alloc();
         frame_ = av_frame_alloc();
         next_index_ = 0;
+        frame_ready_ = false;
         draining_ = false;
         return packet_ && frame_;
     }
@@ -147,6 +151,7 @@ private:
         format_ = nullptr;
         stream_ = -1;
         next_index_ = 0;
+        frame_ready_ = false;
     }
 
     std::filesystem::path path_;
@@ -158,6 +163,7 @@ private:
     int stream_ = -1;
     int32_t next_index_ = 0;  // the index the next decoded picture gets
     bool draining_ = false;
+    bool frame_ready_ = false;  // frame_ holds picture next_index_ - 1
     int32_t width_ = 0, height_ = 0, rate_num_ = 0, rate_den_ = 0, frame_count_ = -1;
 };
 
