@@ -50,6 +50,15 @@ bool same_resolution() {
     return false;
 }
 
+// A control frees only itself: a form frees the controls it made, the innermost first.
+void destroy_children(TDXControl* control) {
+    while (!control->Children.empty()) {
+        TDXControl* child = control->Children.back();
+        destroy_children(child);
+        child->Destroy();
+    }
+}
+
 void start_campaign_or_next(std::string& campaign, TDXForm*& next_form) {
     if (!campaign.empty()) {
         if (video_form_hooks.start_campaign) video_form_hooks.start_campaign(campaign);
@@ -357,6 +366,33 @@ tgame_video_forms create_game_video_forms(TDXControl* parent) {
     forms.ascii = TDXControl::Create<TAsciiForm>(parent, 0, 0, 800, 600, u"AsciiForm");
     forms.zibx = TDXControl::Create<TZibXForm>(parent, 0, 0, 800, 600, u"ZibXForm");
     return forms;
+}
+
+void TVideoForm::Done() {
+    destroy_children(this);
+    player = nullptr;
+}
+void TZibSeqForm::Done() {
+    destroy_children(this);
+    background = nullptr;
+    area = nullptr;
+}
+void TAVI_ALL::Done() {
+    destroy_children(this);
+    avi = nullptr;
+}
+void TSlideForm::Done() {
+    destroy_children(this);
+    image = nullptr;
+}
+void TAsciiForm::Done() {
+    destroy_children(this);
+    background = nullptr;
+    area = nullptr;
+}
+void TZibXForm::Done() {
+    destroy_children(this);
+    area = nullptr;
 }
 
 // ---- Start-up -------------------------------------------------------------------------------

@@ -64,6 +64,7 @@ public:
 
 class TVideoForm : public TDXForm {
 public:
+    void Done() override;  // frees the controls it made
     void FormCreate() override;
     void FormShow() override;
     void FormHide() override;
@@ -88,6 +89,7 @@ public:
 
 class TZibSeqForm : public TDXForm {
 public:
+    void Done() override;  // frees the controls it made
     TZibSeqForm(bool full_screen_value, bool email_value);
     ~TZibSeqForm() override;
     static TZibSeqForm* CreateFullScreen(TDXControl* parent, int32_t left, int32_t top, int32_t width, int32_t height,
@@ -117,6 +119,7 @@ public:
 
 class TAVI_ALL : public TDXForm {
 public:
+    void Done() override;  // frees the controls it made
     void FormCreate() override;
     void FormShow() override;
     void FormHide() override;
@@ -134,12 +137,14 @@ inline constexpr uint32_t avi_form_music_wait_ms = 1000;
 
 class TSlideForm : public TDXForm {
 public:
+    void Done() override;  // frees the controls it made
     void FormCreate() override;
     TDXImage* image = nullptr;  // "SlideDXImage"
 };
 
 class TAsciiForm : public TDXForm {
 public:
+    void Done() override;  // frees the controls it made
     void FormCreate() override;
     TDXImage* background = nullptr;  // "AsciiFormBkIm"
     TDXControl* area = nullptr;      // "AsciiArea"
@@ -147,6 +152,7 @@ public:
 
 class TZibXForm : public TDXForm {
 public:
+    void Done() override;  // frees the controls it made
     void FormCreate() override;
     TDXControl* area = nullptr;  // "ZibXArea"
 };
