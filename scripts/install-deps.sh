@@ -7,6 +7,7 @@ packages=(
   zlib1g-dev libpng-dev python3
   liblua5.4-dev
   libsdl2-dev xvfb libx11-dev libxtst-dev
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
 )
 missing=()
 for p in "${packages[@]}"; do

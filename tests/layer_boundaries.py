@@ -3,8 +3,9 @@
 
 The layers and the allowed edges are read from layer_boundaries.txt beside this script. A file's
 layer is the one of its folder; an included name's layer is the one of its first folder. The check
-also keeps SDL headers inside src/backends/sdl2/ and Qt headers inside src/backends/, src/editor/
-and src/server/. Prints one line
+also keeps SDL headers inside src/backends/sdl2/, the video libraries' headers (libavformat,
+libavcodec, libswscale, libavutil) inside src/backends/ffmpeg/ and Qt headers inside src/backends/,
+src/editor/ and src/server/. Prints one line
 per fault (file, line, both layers) and exits 1 when there is any.
 Usage: layer_boundaries.py SOURCE_ROOT [TABLE]
 """
@@ -15,6 +16,8 @@ import sys
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 SDL = re.compile(r'^\s*#\s*include\s*[<"]SDL')
 SDL_FOLDER = "src/backends/sdl2/"
+LIBAV = re.compile(r'^\s*#\s*include\s*[<"]lib(avformat|avcodec|swscale|avutil|swresample)/')
+LIBAV_FOLDER = "src/backends/ffmpeg/"
 QT = re.compile(r'^\s*#\s*include\s*[<"](Q[A-Za-z]*[/>"]|qt)')
 QT_FOLDERS = ("backends", "editor", "server")
 SOURCE_SUFFIXES = (".cpp", ".hpp", ".h", ".cc", ".inl")
@@ -82,6 +85,8 @@ def main():
             for number, line in enumerate(source, 1):
                 if SDL.match(line) and not rel.startswith(SDL_FOLDER):
                     faults.append(f"{rel}:{number}: SDL included outside src/backends/sdl2")
+                if LIBAV.match(line) and not rel.startswith(LIBAV_FOLDER):
+                    faults.append(f"{rel}:{number}: libav included outside src/backends/ffmpeg")
                 if QT.match(line) and not (rel.startswith("src/") and folder in QT_FOLDERS):
                     faults.append(f"{rel}:{number}: Qt included outside src/backends, src/editor, src/server")
                 match = INCLUDE.match(line)

@@ -1,6 +1,7 @@
 // Entry of the game program; the engine does the work under the game profile. The window, the
 // sound device and the dialogs are SDL2's, or with "--headless" the memory window and no sound
 // device, which need no display; a termination signal then closes that window.
+#include "backends/ffmpeg/ffmpeg_video.hpp"
 #include "backends/headless/memory_window.hpp"
 #include "backends/sdl2/sdl_audio.hpp"
 #include "backends/sdl2/sdl_dialogs.hpp"
@@ -12,6 +13,7 @@
 int main(int argc, char** argv) {
     vnta::tfront_end front_end;
     front_end.install_backends = [](bool headless) {
+        vnta::install_ffmpeg_video();  // the intro and AVI videos, with or without a window
         if (headless) {
             vnta::backends::install_headless_backend();
             vnta::platform::watch_termination_signals([] { vnta::post_message(vnta::WM_CLOSE, 0, 0); });

@@ -18,6 +18,7 @@
 #include "gfx/picset.hpp"
 #include "media/game_sounds.hpp"
 #include "media/sound_system.hpp"
+#include "media/video_forms.hpp"
 #include "net/session_host.hpp"
 #include "platform/error.hpp"
 #include "platform/files.hpp"
@@ -200,6 +201,7 @@ int run_program(ProgramProfile profile, int argc, char** argv, const tfront_end&
             install_sound_hooks();
             // The skinned dialogs; the headless game keeps the plain answers (nobody could click).
             install_dialog_hooks(!headless_requested());
+            install_video_forms();  // the intro form's factory and set-up, the AVI controls' closing
             init_sound_system();
             read_sounds_disabled();
             init_sound_output(0);
@@ -223,6 +225,7 @@ int run_program(ProgramProfile profile, int argc, char** argv, const tfront_end&
         free_sound_system();
         clear_sound_hooks();
         if (profile == ProgramProfile::game) clear_dialog_hooks();
+        clear_video_forms();
         free_ui_fonts();
         free_game_graphics();
         free_all_animgrounds();

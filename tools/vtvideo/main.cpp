@@ -3,6 +3,8 @@
 //   vtvideo zbx <out.zbx>                      a generated 640 x 480 ZibX video
 //   vtvideo frm <out.frm> <frame.txt>...       an ASCII-art video, one text file a frame
 //   vtvideo font <glyphs.txt> <out.bmp>        the ASCII-art font picture
+//   vtvideo avi <out> <width> <height> <frames> <rate>
+//                                              an uncompressed 24-bit AVI of generated frames
 //
 // zbx: 40 frames at 25 frames a second; frame 0 is a whole picture (colour bands), the others
 // change it by every encoding in turn (single pixels, 2 x 2 blocks, 4 x 4 blocks, a rectangle,
@@ -13,7 +15,11 @@
 // row become a run.
 // font: blocks "glyph CODE" (0..223) followed by 15 rows of 8 characters, '#' ink and '.' paper;
 // the picture is 128 x 210 pixels, 16 x 14 glyphs, ink green on black, written as a 16-bit
-// bitmap. Errors end with exit code 2 and write nothing.
+// bitmap.
+// avi: frames at rate frames a second (scale 1), 1..4096 pixels a side, 1..10000 frames; every
+// pixel a function of its place and the frame number (media/avi_writer.hpp). The output name is
+// taken as it is: the intro files of a test program folder are AVIs named "data4.vtp" and so on,
+// since the decoder goes by the content. Errors end with exit code 2 and write nothing.
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -25,6 +31,7 @@
 #include "base/byte_order.hpp"
 #include "gfx/bitmap.hpp"
 #include "gfx/screenshots.hpp"
+#include "media/avi_writer.hpp"
 #include "platform/error.hpp"
 #include "platform/files.hpp"
 #include "tools/tool_main.hpp"
@@ -206,6 +213,29 @@ std::string make_font(const std::string& source) {
     return encode_bitmap16_file(bitmap, true);
 }
 
+int32_t number_in(const std::string& text, int32_t low, int32_t high, const char* what) {
+    int32_t value = 0;
+    size_t used = 0;
+    try {
+        value = std::stoi(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used == 0 || used != text.size() || value < low || value > high)
+        throw Exception(std::string(what) + " must be a number from " + std::to_string(low) + " to " +
+                        std::to_string(high) + ": " + text);
+    return value;
+}
+
+std::string make_avi(const std::string& w, const std::string& h, const std::string& n, const std::string& r) {
+    const int32_t width = number_in(w, 1, 4096, "width"), height = number_in(h, 1, 4096, "height");
+    const int32_t count = number_in(n, 1, 10000, "frames"), rate = number_in(r, 1, 1000, "rate");
+    if (int64_t{width} * height * 3 * count > (int64_t{1} << 31)) throw Exception("the video would exceed 2 GB");
+    std::vector<std::vector<uint8_t>> frames;
+    for (int32_t i = 0; i < count; ++i) frames.push_back(generated_video_frame(width, height, i));
+    return make_uncompressed_avi(width, height, static_cast<uint32_t>(rate), 1, frames);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -214,6 +244,7 @@ int main(int argc, char** argv) {
                                            "usage: vtvideo zbx <out.zbx>\n"
                                            "       vtvideo frm <out.frm> <frame.txt>...\n"
                                            "       vtvideo font <glyphs.txt> <out.bmp>\n"
+                                           "       vtvideo avi <out> <width> <height> <frames> <rate>\n"
                                            "       vtvideo --help | --version\n"))
         return *code;
     if (args.empty()) return tools::usage_error("vtvideo", "a command is required");
@@ -226,6 +257,8 @@ int main(int argc, char** argv) {
             const std::optional<std::string> source = platform::read_file(args[1]);
             if (!source) throw Exception(args[1] + ": no such file");
             platform::write_file_atomic(args[2], make_font(*source));
+        } else if (args[0] == "avi" && args.size() == 6) {
+            platform::write_file_atomic(args[1], make_avi(args[2], args[3], args[4], args[5]));
         } else {
             throw Exception("unknown command or wrong number of arguments (see --help)");
         }
