@@ -7,6 +7,7 @@
 
 #include "base/language_texts.hpp"
 #include "base/pak.hpp"
+#include "media/video_forms.hpp"
 #include "platform/dialogs.hpp"
 #include "script/campaign_screens.hpp"
 #include "script/script_runner.hpp"
@@ -292,6 +293,10 @@ TEST_F(Dialogs, TheGameInstallsItsDialogs) {
     on_frames({[&](TDialogForm& d) { shown = d.Lines.size() == 2; }, press(vk_escape)});
     objectives_dialog_hook({u"TA", u"NB"});
     EXPECT_TRUE(shown);
+    // The video forms' question (before a campaign's start).
+    ASSERT_TRUE(video_form_hooks.ask);
+    on_frames({click_button(1)});
+    EXPECT_EQ(video_form_hooks.ask(u"Watch?", {u"Yes", u"No"}), 1);
 
     // The missing pak: OK goes on, Cancel ends the program with exit code 1.
     main_window_hooks.install_missing_pak_handler();
