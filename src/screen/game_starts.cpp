@@ -32,10 +32,9 @@ namespace vnta {
 tgamestartscreenhooks game_start_screen_hooks;
 int32_t loaded_interface_style = 0;
 
-namespace {
-
-// init_game runs once per run of the program, at the first start.
 bool game_set_up = false;
+
+namespace {
 
 bool starts_with_ignoring_case(std::string_view text, std::string_view start) {
     return text.size() >= start.size() && platform::iequals_ascii(text.substr(0, start.size()), start);

@@ -12,6 +12,9 @@
 #include "platform/clock.hpp"
 #include "save/game_start.hpp"
 #include "screen/game_screen.hpp"
+#include "screen/game_starts.hpp"
+#include "world/mission_state.hpp"
+#include "platform/error.hpp"
 #include "screen/game_window.hpp"
 #include "sim/game_session.hpp"
 #include "sim/game_strings.hpp"
@@ -305,6 +308,26 @@ TEST_F(GameScreenTest, ResetOnCloseClearsThePausesAndTheSelection) {
     reset_game_screen_state();
     EXPECT_FALSE(game_paused || user_pause || mp_paused);
     EXPECT_EQ(info_unit, nullptr);
+}
+
+TEST_F(GameScreenTest, RestartFromTheTemporarySaveWithoutOneOnlyPreparesTheScreen) {
+    std::vector<std::string> shown;
+    int hidden = 0;
+    game_start_screen_hooks.show_loading = [&](const std::string& key, const std::u16string&, const std::u16string&,
+                                              const std::u16string&) { shown.push_back(key); };
+    game_start_screen_hooks.hide_loading = [&] { ++hidden; };
+    game_set_up = true;  // no game set-up in this test
+    game_running = false;
+    restart_save_available = false;
+    screen_->StartGame(5, "");
+    EXPECT_EQ(shown, std::vector<std::string>{""});  // the plain loading form
+    EXPECT_EQ(hidden, 1);
+    EXPECT_FALSE(game_running);  // nothing was started
+    EXPECT_TRUE(screen_->ClearMapWindowOnce);
+    EXPECT_FALSE(multiplayer);
+    // A save name that is no plain file name is refused before anything is read.
+    EXPECT_THROW(screen_->StartGame(3, "../x"), EPathError);
+    game_start_screen_hooks = tgamestartscreenhooks{};
 }
 
 // ---- the map window ----
