@@ -31,6 +31,7 @@
 #include "render/palettes.hpp"
 #include "render/registered_pictures.hpp"
 #include "render/terrain_sectors.hpp"
+#include "screen/game_screen.hpp"
 #include "ui/crash_path.hpp"
 #include "ui/dialogs.hpp"
 #include "ui/game_state_start.hpp"
@@ -219,8 +220,14 @@ int run_program(ProgramProfile profile, int argc, char** argv, const tfront_end&
         load_game_definitions();
         std::printf("Definitions: %s\n", definition_summary().c_str());
         std::fflush(stdout);
-        // The game's own start-up: its window, forms, first screen and main loop.
-        if (profile == ProgramProfile::game) game_main();
+        // The game's own start-up: its window, forms, first screen and main loop; the in-game
+        // screen is one of its forms and starts --start-mission's mission.
+        if (profile == ProgramProfile::game) {
+            install_game_screen();
+            game_main();
+            close_game_at_exit();
+            clear_game_screen_hooks();
+        }
         stop_server();  // a session this program hosts ends with it
         free_sound_system();
         clear_sound_hooks();

@@ -1,0 +1,87 @@
+// The game started with "--headless --start-mission Demo1": the mission runs in the in-game screen
+// on the memory window, its frame hook running the ticks at speed 4 (29 ms a tick), and ends
+// cleanly on a termination signal, printing how many ticks ran in how many frames.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "platform/clock.hpp"
+#include "platform/files.hpp"
+#include "support/demo_data.hpp"
+#include "support/temp_dir.hpp"
+
+namespace vnta {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(StartMission, Demo1RunsInTheInGameScreenOnSchedule) {
+    test::TempDir dir;
+    const fs::path game = dir.path() / "game";
+    test::copy_demo_data(game);
+    const fs::path out_file = dir.path() / "stdout.txt", err_file = dir.path() / "stderr.txt";
+    const pid_t pid = test::start_program(
+        test::built_program("VntaFull"),
+        {test::built_program("VntaFull").string(), "--program-dir", game.string(), "--headless", "--start-mission",
+         "Demo1"},
+        dir.path() / "config", out_file, err_file);
+    ASSERT_GT(pid, 0);
+    auto output = [&] { return platform::read_file(out_file).value_or(""); };
+    int status = 0;
+    bool ended = false;
+    // The mission starts after the data start-up and the program's two seconds.
+    uint64_t started = 0;
+    for (uint64_t end = platform::monotonic_ms() + 120'000; platform::monotonic_ms() < end;) {
+        if (::waitpid(pid, &status, WNOHANG) == pid) {
+            ended = true;
+            break;
+        }
+        if (output().find("Mission Demo1 started in the in-game screen") != std::string::npos) {
+            started = platform::monotonic_ms();
+            break;
+        }
+        ::usleep(20'000);
+    }
+    ASSERT_FALSE(ended) << output() << platform::read_file(err_file).value_or("");
+    ASSERT_NE(started, 0u) << output();
+    // 200 ticks of 29 ms take 5.8 s.
+    ::usleep(6'500'000);
+    const uint64_t ran_ms = platform::monotonic_ms() - started;
+    ::kill(pid, SIGTERM);
+    for (uint64_t end = platform::monotonic_ms() + 60'000; !ended && platform::monotonic_ms() < end;) {
+        if (::waitpid(pid, &status, WNOHANG) == pid) ended = true;
+        else ::usleep(20'000);
+    }
+    if (!ended) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+    }
+    ASSERT_TRUE(ended) << "still running after the termination signal\n" << output();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n"
+                                                               << platform::read_file(err_file).value_or("");
+    long long ticks = 0, frames = 0;
+    int most = 0;
+    const std::string out = output();
+    const size_t at = out.find("In-game screen: ");
+    ASSERT_NE(at, std::string::npos) << out;
+    ASSERT_EQ(std::sscanf(out.c_str() + at, "In-game screen: %lld ticks in %lld frames, at most %d ticks in one frame",
+                          &ticks, &frames, &most),
+              3)
+        << out;
+    EXPECT_GE(ticks, 200) << out;
+    // Never ahead of the schedule: one tick per 29 ms (plus the frame that ran before the count
+    // started), and never more than max_undisplayed_ticks + 1 in one frame.
+    EXPECT_LE(ticks, static_cast<long long>((ran_ms + 2000) / 29) + 1) << out;
+    EXPECT_GE(most, 1);
+    EXPECT_LE(most, 16);
+    EXPECT_GE(frames * 16, ticks);  // frames were presented all along
+}
+
+}  // namespace
+}  // namespace vnta
