@@ -24,6 +24,7 @@
 #include "sim/game_session.hpp"
 #include "sim/game_strings.hpp"
 #include "sim/mission_end.hpp"
+#include "sim/selection.hpp"
 #include "sim/side_statistics.hpp"
 #include "sim/view_scroll.hpp"
 #include "ui/form_registry.hpp"
@@ -141,8 +142,12 @@ void count_tick() {
     count_game_step();
 }
 
-// Empty entries: the selection's refresh only clears the flag until the selection installs it.
-void default_selection_has_changed() { selection_changed = false; }
+// The selection's refresh after the core changed who is selected (units got into or out of
+// vehicles); the flag is the screen's to clear.
+void refresh_changed_selection() {
+    selection_has_changed();
+    selection_changed = false;
+}
 
 void call(void (*entry)()) {
     if (entry) entry();
@@ -633,7 +638,7 @@ void install_game_screen() {
         show_command_hint(text, duration_ms);
     };
     game_screen_shown = [] { return the_game_screen && the_game_screen->Visible; };
-    game_screen_entries.selection_has_changed = default_selection_has_changed;
+    game_screen_entries.selection_has_changed = refresh_changed_selection;
     game_screen_entries.update_sound_listener = update_sound_listener;
     game_screen_entries.stop_all_sounds = stop_all_sounds;
 }

@@ -149,8 +149,8 @@ void reset_game_screen_state();
 // The frame hook through the screen's slot 5 (the team review form calls it each frame).
 void run_game_screen_frame();
 
-// Steps of the frame hook whose owners are not built yet. Each is an empty entry here (the
-// selection's refresh only clears its flag) until its owner installs it.
+// Steps of the frame hook whose owners are not built yet. Each is an empty entry here until its
+// owner installs it (the selection's refresh is installed with the screen).
 struct tgamescreenentries {
     void (*update_hint_messages)() = nullptr;
     // Extends the life of every timed hint message by the milliseconds the game stood.

@@ -301,6 +301,17 @@ TEST_F(GameScreenTest, TheMousePreviewAndTheMapWindowTellWhetherThePointerIsOver
     EXPECT_EQ(hot_control, nullptr);
 }
 
+// When the core changed who is selected (units got into or out of vehicles), the screen runs the
+// selection's refresh and clears the flag.
+TEST_F(GameScreenTest, TheScreenRefreshesTheSelectionTheCoreChanged) {
+    install_game_screen();
+    ASSERT_TRUE(game_screen_entries.selection_has_changed);
+    selection_changed = true;
+    frame();
+    EXPECT_FALSE(selection_changed);
+    clear_game_screen_hooks();
+}
+
 TEST_F(GameScreenTest, ResetOnCloseClearsThePausesAndTheSelection) {
     game_paused = user_pause = mp_paused = true;
     tclovek unit{};
