@@ -398,6 +398,11 @@ bool TDXLabel::HandleEvent(const tdxevent& event) {
 
 // ---- plain button ----
 
+bool button_key_clicks(const tdxevent& event, char16_t hot_key, bool is_cancel, bool is_default) {
+    if (!(event.shift & es_ctrl) && hot_key != u'#' && event.key == hot_key) return true;
+    return (is_cancel && event.key == vk_escape) || (is_default && event.key == vk_return);
+}
+
 TDXGenericButton::~TDXGenericButton() = default;
 
 void TDXGenericButton::Init() {
@@ -460,15 +465,9 @@ bool TDXGenericButton::HandleEvent(const tdxevent& event) {
         }
         return true;
     }
-    if (event.kind == ev_key_down) {
-        if (!(event.shift & es_ctrl) && HotKey != u'#' && event.key == HotKey) {
-            Click();
-            return true;
-        }
-        if ((IsCancel && event.key == vk_escape) || (IsDefault && event.key == vk_return)) {
-            Click();
-            return true;
-        }
+    if (event.kind == ev_key_down && button_key_clicks(event, HotKey, IsCancel, IsDefault)) {
+        Click();
+        return true;
     }
     return false;
 }

@@ -154,6 +154,10 @@ public:
     void SetCaption(std::u16string_view text);
 };
 
+// Whether a key-down event clicks a button: its hot key without Ctrl ("#" for none), Escape for a
+// cancel button, Enter for a default one. The plain and the skinned buttons share the rule.
+bool button_key_clicks(const tdxevent& event, char16_t hot_key, bool is_cancel, bool is_default);
+
 class TDXGenericButton : public TDXControl {
 public:
     std::u16string Caption;

@@ -282,15 +282,9 @@ bool TDXImageButton::HandleEvent(const tdxevent& event) {
         }
         return false;
     case ev_key_down:
-        if (!(event.shift & es_ctrl) && HotKey != u'#' && event.key == HotKey) {
-            Click();
-            return true;
-        }
-        if ((IsCancel && event.key == vk_escape) || (IsDefault && event.key == vk_return)) {
-            Click();
-            return true;
-        }
-        return false;
+        if (!button_key_clicks(event, HotKey, IsCancel, IsDefault)) return false;
+        Click();
+        return true;
     default: return false;
     }
 }

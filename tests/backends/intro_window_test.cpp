@@ -88,24 +88,8 @@ TEST(IntroWindowUnderXvfb, ShowsTheFirstIntroFrame) {
     constexpr int fw = 64, fh = 48;
     const std::vector<std::vector<uint8_t>> frames(40, golden_frame(fw, fh));
     platform::write_file_atomic(game / "data4.vtp", make_uncompressed_avi(fw, fh, 2, 1, frames));
-    const fs::path exe = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin" / "VntaFull";
     const fs::path out_file = dir.path() / "stdout.txt";
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int out = ::open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (out >= 0) {
-            ::dup2(out, 1);
-            ::dup2(out, 2);
-        }
-        ::setenv("DISPLAY", xvfb.display().c_str(), 1);
-        ::setenv("SDL_VIDEODRIVER", "x11", 1);
-        ::setenv("SDL_RENDER_DRIVER", "software", 1);
-        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-        ::setenv("LSAN_OPTIONS", "detect_leaks=0", 1);
-        ::setenv("VNTA_CONFIG_HOME", (dir.path() / "config").c_str(), 1);
-        ::execl(exe.c_str(), exe.c_str(), "--program-dir", game.c_str(), "WINDOW", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
+    const pid_t pid = test::start_game_under_xvfb(xvfb, game, dir.path() / "config", out_file, {"WINDOW"});
     ASSERT_GT(pid, 0);
     int status = 0;
     bool ended = false;

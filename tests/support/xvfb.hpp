@@ -8,7 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace vnta::test {
 
@@ -77,5 +80,35 @@ private:
     std::string display_;
     std::string reason_;
 };
+
+// Starts the built game program (bin/VntaFull beside the test's folder) in the virtual server's
+// display with SDL's software renderer and no sound device, its settings in `config_home`, its
+// standard output and errors in `out_file`, on the program folder `program_dir` with the switches.
+// Returns the child's process id (the caller waits for it), or -1.
+inline pid_t start_game_under_xvfb(const Xvfb& xvfb, const std::filesystem::path& program_dir,
+                                   const std::filesystem::path& config_home, const std::filesystem::path& out_file,
+                                   std::initializer_list<const char*> switches) {
+    const std::filesystem::path exe =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin" / "VntaFull";
+    std::vector<const char*> argv{exe.c_str(), "--program-dir", program_dir.c_str()};
+    argv.insert(argv.end(), switches.begin(), switches.end());
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    const int out = ::open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out >= 0) {
+        ::dup2(out, 1);
+        ::dup2(out, 2);
+    }
+    ::setenv("DISPLAY", xvfb.display().c_str(), 1);
+    ::setenv("SDL_VIDEODRIVER", "x11", 1);
+    ::setenv("SDL_RENDER_DRIVER", "software", 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // The X and SDL libraries keep allocations for the life of the process.
+    ::setenv("LSAN_OPTIONS", "detect_leaks=0", 1);
+    ::setenv("VNTA_CONFIG_HOME", config_home.c_str(), 1);
+    ::execv(exe.c_str(), const_cast<char* const*>(argv.data()));
+    ::_exit(127);
+}
 
 }  // namespace vnta::test
