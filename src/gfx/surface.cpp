@@ -20,7 +20,7 @@ namespace vnta {
 std::atomic<bool> window_closing{false};
 std::recursive_mutex surface_mutex;
 TSurf* blank_surface = nullptr;
-std::vector<TSurf*> global_surface_list;
+std::vector<TSurf*>& global_surface_list = *new std::vector<TSurf*>;
 std::function<void(TSurf& surface, void* owner, bool add)> surface_registration_hook;
 TSurf* back_surface = nullptr;
 
@@ -32,9 +32,11 @@ std::atomic<int32_t> screen_height{0};
 
 // Every live surface, for mark_all_surfaces_lost.
 std::mutex registry_mutex;
+// The surface lists are never destroyed: a surface held by an object destroyed at the program's
+// exit (a cache of the toolkit, say) must still find them.
 std::vector<TSurf*>& all_surfaces() {
-    static std::vector<TSurf*> list;
-    return list;
+    static auto* list = new std::vector<TSurf*>;
+    return *list;
 }
 
 bool is_server() { return program_profile() == ProgramProfile::server; }

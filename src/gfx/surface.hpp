@@ -77,8 +77,8 @@ extern std::atomic<bool> window_closing;
 extern std::recursive_mutex surface_mutex;
 // "BlankSurf", made by init_surfaces.
 extern TSurf* blank_surface;
-// Surfaces made without an owner control.
-extern std::vector<TSurf*> global_surface_list;
+// Surfaces made without an owner control (never destroyed, like the list of all surfaces).
+extern std::vector<TSurf*>& global_surface_list;
 // Registers (add true) or unregisters a surface with its owner control; installed by the toolkit.
 extern std::function<void(TSurf& surface, void* owner, bool add)> surface_registration_hook;
 // The display's back surface, the one the screen is composed in (screenshots are taken from it);

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <future>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -87,6 +89,19 @@ TEST_F(Surfaces, UnitStart) {
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_TRUE(calls[0].second);
     EXPECT_FALSE(calls[1].second);
+}
+
+// A surface destroyed at the program's exit, after the statics made before it, still unlists
+// itself (under the address checker a freed list would end the child with an error).
+TEST(SurfaceLifetime, ASurfaceFreedAtExitFindsItsLists) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process: no surface made before
+    EXPECT_EXIT(
+        {
+            static std::unique_ptr<TSurf> kept;
+            kept = std::make_unique<TSurf>("kept");
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(Surfaces, ClipBlitRects) {
