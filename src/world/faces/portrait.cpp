@@ -482,9 +482,14 @@ void TXichtPortret::PripravPortret(bool clip_on) {
 void TXichtPortret::GenerujPortret() {
     ResetAnimations();
     Layout();
-    PripravPortret(false);
-    picture = create_layer(portrait_width, portrait_height, "TXichtPortret.GenerujPortret");
-    shrink_layer(2, work.get(), picture.get());
+    try {
+        PripravPortret(false);
+        picture = create_layer(portrait_width, portrait_height, "TXichtPortret.GenerujPortret");
+        shrink_layer(2, work.get(), picture.get());
+    } catch (...) {
+        FreeWorkLayer();  // the work layer lives only while a picture is made, also when it fails
+        throw;
+    }
     if (grey) layer_apply_table(picture.get());
     FreeWorkLayer();
 }
