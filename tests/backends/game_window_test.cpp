@@ -1,6 +1,7 @@
 // The game program in its SDL2 window under a virtual X server: started on the demo data with
 // "SKIP WINDOW ENABLEFPSCOUNTER", it shows the white frame-rate line at (3, 3), and Alt+X sent
-// through XTest ends it with exit code 0. Skipped only when Xvfb cannot start.
+// through XTest ends it with exit code 0; started with "--start-mission Demo1", its window shows
+// the mission's map. Skipped only when Xvfb cannot start.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -124,6 +126,71 @@ TEST(GameWindowUnderXvfb, ShowsTheFrameRateLineAndAltXEndsIt) {
     if (ended) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << output();
         EXPECT_LE(took, 5'000u);
+    }
+    XCloseDisplay(x);
+}
+
+// The view of a started mission reaches the window: the ground under the top bar is drawn (most
+// of it not black, in many colours), as the map view's frame hook paints it every frame.
+TEST(GameWindowUnderXvfb, ShowsTheMapOfAStartedMission) {
+    test::Xvfb xvfb("1024x768x24");
+    if (xvfb.display().empty()) GTEST_SKIP() << "no X server for the game window test: " << xvfb.reason();
+    Display* x = XOpenDisplay(xvfb.display().c_str());
+    if (!x) GTEST_SKIP() << "cannot connect to Xvfb";
+    test::TempDir dir;
+    const fs::path game = dir.path() / "game";
+    test::copy_demo_data(game);
+    const fs::path out_file = dir.path() / "stdout.txt";
+    const pid_t pid =
+        test::start_game_under_xvfb(xvfb, game, dir.path() / "config", out_file, {"WINDOW", "--start-mission", "Demo1"});
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    bool ended = false;
+    auto wait_for = [&](uint64_t ms, const std::function<bool()>& done) {
+        const uint64_t end = platform::monotonic_ms() + ms;
+        while (platform::monotonic_ms() < end) {
+            if (!ended && ::waitpid(pid, &status, WNOHANG) == pid) ended = true;
+            if (ended || done()) return;
+            ::usleep(20'000);
+        }
+    };
+    auto output = [&] { return platform::read_file(out_file).value_or(""); };
+    wait_for(120'000, [&] { return output().find("Mission Demo1 started in the in-game screen") != std::string::npos; });
+    ASSERT_FALSE(ended) << output();
+    // The in-game screen takes the game's size, 1024 x 768 by default.
+    Window game_window = 0;
+    wait_for(10'000, [&] { return (game_window = window_of_size(x, 1024, 768)) != 0; });
+    ASSERT_NE(game_window, 0u) << output();
+    int left = 0, top = 0;
+    Window child;
+    XTranslateCoordinates(x, game_window, DefaultRootWindow(x), 0, 0, &left, &top, &child);
+    XTestFakeMotionEvent(x, -1, left + 1000, top + 10, 0);  // the cursor away from the sample
+    XSync(x, False);
+    // A band of the map below the top bar.
+    constexpr int band_top = 100, band_w = 1024, band_h = 400;
+    int lit = 0;
+    size_t colours = 0;
+    wait_for(20'000, [&] {
+        XSync(x, False);
+        XImage* image = XGetImage(x, DefaultRootWindow(x), left, top + band_top, band_w, band_h, AllPlanes, ZPixmap);
+        if (!image) return false;
+        std::set<unsigned long> seen;
+        lit = 0;
+        for (int y = 0; y < band_h; y += 2)
+            for (int xx = 0; xx < band_w; xx += 2) {
+                const unsigned long p = XGetPixel(image, xx, y) & 0xFFFFFF;
+                if (p != 0) ++lit;
+                seen.insert(p);
+            }
+        XDestroyImage(image);
+        colours = seen.size();
+        return lit > band_w * band_h / 4 / 2 && colours > 50;
+    });
+    EXPECT_GT(lit, band_w * band_h / 4 / 2) << "the map is mostly black\n" << output();
+    EXPECT_GT(colours, 50u) << "the map has hardly any colours\n" << output();
+    if (!ended) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
     }
     XCloseDisplay(x);
 }
