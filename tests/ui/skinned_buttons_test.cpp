@@ -210,15 +210,14 @@ TEST_F(SkinnedWidgets, CheckBoxWidthLooksAndEvents) {
     EXPECT_EQ(box->Left, 40);
     EXPECT_EQ(box->Top, 50);
     // A 40-pixel caption next to a 16-pixel box: 24 + 40.
-    box->SetCaption(u"abcdefg");  // six pixels a glyph, the last one without its gap
-    EXPECT_EQ(box->Label->Width, widget_font()->TextWidth(u"abcdefg"));
-    const int32_t caption_width = box->Label->Width;
-    EXPECT_EQ(box->Width, 24 + caption_width);
+    box->SetCaption(u"ab cde");  // seven pixels a glyph and five the blank, each with its gap
+    EXPECT_EQ(box->Label->Width, 40);
+    EXPECT_EQ(box->Width, 24 + 40);
     EXPECT_EQ(box->Label->Left, 24);
     EXPECT_EQ(box->Label->Top, (16 - box->Label->Height) / 2);
-    auto* captioned = TDXImageCheckbox::CreateWithCaption(form_, 0, 0, 0, 0, u"Skin:box|", u"abcdefg", u"$b");
-    EXPECT_EQ(captioned->Caption, u"abcdefg");
-    EXPECT_EQ(captioned->Width, 24 + caption_width);
+    auto* captioned = TDXImageCheckbox::CreateWithCaption(form_, 0, 0, 0, 0, u"Skin:box|", u"ab cde", u"$b");
+    EXPECT_EQ(captioned->Caption, u"ab cde");
+    EXPECT_EQ(captioned->Width, 24 + 40);
     EXPECT_EQ(captioned->Label->Name, u"CheckText");
     EXPECT_EQ(captioned->Label->TextColor, 0xF0F0F0) << "the colour entry goes to the label";
     for (const char* look : {"box", "box on", "box disable", "box disable on"}) {

@@ -6,10 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
+#include "base/data_files.hpp"
 #include "base/pak.hpp"
 #include "platform/files.hpp"
+#include "platform/program_dir.hpp"
 #include "skin_fixture.hpp"
+#include "support/demo_data.hpp"
 #include "ui/dialogs.hpp"
 
 namespace vnta::test {
@@ -246,6 +250,42 @@ TEST(UiTemplateFiles, TheDemoSkinIsComplete) {
     ui_templates.clear();
     ui_components.clear();
     image_sizes.clear();
+}
+
+// The demo skin as the build packs it: the start-up's loader reads the three files from the demo
+// paks, and every piece's picture is there with the size sizes.txt gives it, so that measuring
+// and drawing agree.
+TEST(UiTemplateFiles, TheDemoPaksHoldEveryPieceAtItsListedSize) {
+    ASSERT_TRUE(std::filesystem::exists(test::demo_data_folder() / "Data1.vtp")) << "build the demo data first";
+    const std::filesystem::path previous = platform::program_dir();
+    platform::set_program_dir(test::demo_data_folder());
+    open_data_paks();
+    interface_style = 1;
+    load_ui_skin_tables();
+    ASSERT_NE(ui_templates.find("Query"), nullptr);
+    ASSERT_NE(ui_templates.find("Mission objectives"), nullptr);
+    size_t pieces_seen = 0;
+    for (const auto& [name, pieces] : ui_components.items)
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            int32_t x = 0, y = 0, w = 0, h = 0;
+            std::string picture, kind;
+            get_comp_item(name, static_cast<int32_t>(i), x, y, picture, kind, w, h);
+            SCOPED_TRACE(picture);
+            const std::optional<std::string> tga = load_data_file("Interface\\Amer\\edit\\" + picture + ".tga");
+            ASSERT_TRUE(tga && tga->size() > 18);
+            const auto byte = [&](size_t at) { return int32_t(static_cast<uint8_t>((*tga)[at])); };
+            EXPECT_EQ(w, byte(12) | byte(13) << 8);
+            EXPECT_EQ(h, byte(14) | byte(15) << 8);
+            ++pieces_seen;
+        }
+    EXPECT_GT(pieces_seen, 20u);
+    for (const char* frame : {"Corners", "Horizontal", "Vertical", "Texture"})
+        EXPECT_TRUE(data_file_exists(std::string("Interface\\Amer\\Dialogs\\") + frame + ".tga")) << frame;
+    ui_templates.clear();
+    ui_components.clear();
+    image_sizes.clear();
+    free_data_files();
+    platform::set_program_dir(previous);
 }
 
 // Measuring and composing, as one table over the skin fixture's frame (10/20/10 pieces).
