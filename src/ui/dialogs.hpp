@@ -65,11 +65,11 @@ void ask_about_missing_pak(std::string_view pak_name);
 // Makes ask_about_missing_pak the pak layer's hook (run when the main window is made).
 void install_missing_pak_handler();
 
-// The game's dialogs behind the engine's hooks: the main window's dialog frames and missing-pak
-// handler and the interface definitions' skin tables always; with `interactive` also the
-// platform's query (while a desktop is shown; the earlier hook before), the dialog log's and the
-// lost mission's questions and the scripts' objectives dialog. The headless game passes false:
-// nobody could answer.
+// The game's dialogs behind the engine's hooks: the main window's dialog frames, the interface
+// definitions' skin tables and the answer lists always; with `interactive` also the main window's
+// missing-pak handler, the platform's query (while a desktop is shown; the earlier hook before),
+// the dialog log's, the lost mission's and the video forms' questions and the scripts' objectives
+// dialog. The headless game passes false: nobody could answer.
 void install_dialog_hooks(bool interactive);
 void clear_dialog_hooks();
 

@@ -397,8 +397,12 @@ std::string template_group_key(std::string_view prefix, std::string_view image_n
 
 namespace {
 
-TDXImage2* add_piece(TDXControl* parent, const std::string& key, int32_t x, int32_t y, const std::string& picture,
-                     bool stretched, int32_t width, int32_t height) {
+// A picture child of Parent at (x, y) showing Interface\<side>\edit\<picture>.tga (key $0000FF),
+// activated at once; with `stretched` it is unnamed and tiled. Its size is the picture's (0 x 0
+// when the file is missing), or for a stretched piece the given width and height where they are
+// given (not negative).
+TDXImage2* add_picture_piece(TDXControl* parent, const std::string& key, int32_t x, int32_t y,
+                             const std::string& picture, bool stretched, int32_t width, int32_t height) {
     auto* image = TDXControl::Create<TDXImage2>(parent, x, y, 0, 0,
                                                 stretched ? std::u16string() : u"Img(" + platform::utf8_to_utf16(picture) + u")");
     image->GroupKey = key;
@@ -416,6 +420,30 @@ TDXImage2* add_piece(TDXControl* parent, const std::string& key, int32_t x, int3
     image->Width = stretched && width >= 0 ? width : pw;
     image->Height = stretched && height >= 0 ? height : ph;
     return image;
+}
+
+TDXImage2* add_fixed_piece(TDXControl* parent, const std::string& key, int32_t x, int32_t y,
+                           const std::string& picture) {
+    return add_picture_piece(parent, key, x, y, picture, false, -1, -1);
+}
+
+TDXImage2* add_stretched_piece(TDXControl* parent, const std::string& key, int32_t x, int32_t y,
+                               const std::string& picture, int32_t width, int32_t height) {
+    return add_picture_piece(parent, key, x, y, picture, true, width, height);
+}
+
+// The caption, centred on the element's middle (relative to Parent with or without the origin),
+// when the element has a colour entry.
+void add_caption_piece(TDXControl* parent, const std::string& key, const OElement& element, std::vector<TImg>& group) {
+    if (element.ColorEntry.empty()) return;
+    const int32_t cx = element.Width / 2, cy = element.Height / 2;
+    auto* text = TDXControl::Create<TText>(parent, cx, cy, element.Width, element.Height, u"");
+    text->GroupKey = key;
+    text->Centered = true;
+    if (!element.Caption.empty()) text->Text = element.Caption;
+    text->FontName = element.ColorEntry;
+    text->Invalidate();
+    group.push_back(TImg{cx, cy, "", nullptr, text});
 }
 
 }  // namespace
@@ -444,29 +472,20 @@ void compose_template_images(std::string_view prefix, OElement& element, std::st
                 y += int64_t{element.MiddleHeight} * (int64_t{element.Rows} - 1);
             TImg img{clamp32(x), clamp32(y), k, nullptr, nullptr};
             if (k.empty() || is_corner(k)) {
-                img.Image = add_piece(parent, key, img.X, img.Y, picture, false, -1, -1);
+                img.Image = add_fixed_piece(parent, key, img.X, img.Y, picture);
             } else {
                 const bool middle_column = k == "Middle top" || k == "Middle middle" || k == "Middle bottom";
                 const bool middle_row = k == "Left middle" || k == "Middle middle" || k == "Right middle";
-                const int32_t sw = middle_column ? clamp32(int64_t{element.Columns} * element.MiddleWidth) : -1;
-                const int32_t sh = middle_row ? clamp32(int64_t{element.Rows} * element.MiddleHeight) : -1;
-                img.Image = add_piece(parent, key, img.X, img.Y, picture, true, std::max(sw, middle_column ? 0 : -1),
-                                      std::max(sh, middle_row ? 0 : -1));
+                // The middle column and row span their repeats (never less than nothing); the
+                // other edges keep the picture's own size (-1).
+                const int32_t sw = middle_column ? std::max(0, clamp32(int64_t{element.Columns} * element.MiddleWidth)) : -1;
+                const int32_t sh = middle_row ? std::max(0, clamp32(int64_t{element.Rows} * element.MiddleHeight)) : -1;
+                img.Image = add_stretched_piece(parent, key, img.X, img.Y, picture, sw, sh);
             }
             group.push_back(std::move(img));
         }
     }
-    // The caption, centred on the element's middle.
-    if (!element.ColorEntry.empty()) {
-        const int32_t cx = element.Width / 2, cy = element.Height / 2;
-        auto* text = TDXControl::Create<TText>(parent, cx, cy, element.Width, element.Height, u"");
-        text->GroupKey = key;
-        text->Centered = true;
-        if (!element.Caption.empty()) text->Text = element.Caption;
-        text->FontName = element.ColorEntry;
-        text->Invalidate();
-        group.push_back(TImg{cx, cy, "", nullptr, text});
-    }
+    add_caption_piece(parent, key, element, group);
     template_groups.add(key, std::move(group));
 }
 
