@@ -185,6 +185,28 @@ TEST_F(Dialogs, ALongAnswerWidensByWholeMiddlePieces) {
               0);
 }
 
+// On the alien side the message keeps the textbox's width however wide the buttons make the
+// window, and the window has a middle row per answer.
+TEST_F(Dialogs, TheAlienSideKeepsTheTextboxWidthAndARowPerAnswer) {
+    interface_style = 0;
+    const std::u16string long_answer = u"A long answer text here";
+    for (const size_t count : {size_t(2), size_t(5)}) {
+        SCOPED_TRACE(count);
+        TUnicodeStringList list;
+        list.Add(long_answer);
+        for (size_t i = 1; i < count; ++i) list.Add(u"No");
+        on_frames({[&](TDialogForm& d) {
+                       EXPECT_EQ(d.MessageLabel->Width, 120);
+                       EXPECT_GT(d.Width, 140) << "the buttons still widen the window";
+                       EXPECT_EQ(d.Frame->Element.Rows, int32_t(count));
+                       EXPECT_EQ(d.Height, 20 + int32_t(count) * 20);
+                   },
+                   click_button(0)});
+        EXPECT_EQ(show_query_dialog(u"Alien", list, false), 0);
+    }
+    interface_style = 1;
+}
+
 TEST_F(Dialogs, FourteenAnswersShow) {
     TUnicodeStringList many;
     for (int i = 0; i < 14; ++i) many.Add(u"Answer " + platform::utf8_to_utf16(std::to_string(i)));

@@ -226,6 +226,9 @@ TEST_F(SkinnedWidgets, CheckBoxWidthLooksAndEvents) {
         EXPECT_EQ(group->size(), 1u) << "no caption in the groups";
     }
     destroy_tree(captioned);
+    for (const char* look : {"box", "box on", "box disable", "box disable on"})
+        EXPECT_EQ(template_groups.find(std::string("Skin ") + look + " b"), nullptr) << look << " freed with the box";
+    EXPECT_NE(template_groups.find("Skin box a"), nullptr) << "the other box keeps its groups";
 
     int changes = 0;
     box->OnChange = [&](TDXControl*) { ++changes; };
