@@ -207,6 +207,24 @@ TEST_F(Dialogs, TheAlienSideKeepsTheTextboxWidthAndARowPerAnswer) {
     interface_style = 1;
 }
 
+// Without its template the dialog has no size: showing it fails with the toolkit's error, and the
+// dialog is freed and the focus given back all the same.
+TEST_F(Dialogs, AMissingTemplateFailsAndLeavesNothingBehind) {
+    ui_templates.clear();
+    auto* keep = control(form_, u"Focused", 0, 0, 10, 10);
+    TDXControl::SetFocus(keep);
+    const size_t forms = desktop->Children.size();
+    try {
+        show_query_dialog(u"No skin", answers({u"A", u"B"}), false);
+        ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot show form \"DialogForm\", because its size (0,0) is invalid.");
+    }
+    EXPECT_EQ(desktop->Children.size(), forms);
+    EXPECT_EQ(focused_control, keep);
+    EXPECT_EQ(active_form, form_);
+}
+
 TEST_F(Dialogs, FourteenAnswersShow) {
     TUnicodeStringList many;
     for (int i = 0; i < 14; ++i) many.Add(u"Answer " + platform::utf8_to_utf16(std::to_string(i)));
