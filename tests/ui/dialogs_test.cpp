@@ -14,6 +14,7 @@
 #include "sim/mission_end.hpp"
 #include "sim/side_statistics.hpp"
 #include "skin_fixture.hpp"
+#include "support/demo_data.hpp"
 #include "ui/main_window.hpp"
 #include "zuve/engine_variables.hpp"
 
@@ -304,6 +305,34 @@ TEST_F(Dialogs, ObjectivesEndTheMissionRaisesItsEvent) {
         EXPECT_EQ(runner.integer("raised"), c.raised);
     }
     EXPECT_TRUE(runner.errors().empty());
+}
+
+// The demo skin the build makes, as the game shows it: the interface files and pictures of the
+// built demo data, read through the loaders, with the demo colour scheme (its font is the
+// fixture's).
+TEST_F(Dialogs, TheDemoSkinShowsBothDialogs) {
+    const std::filesystem::path interface =
+        test::demo_data_folder().parent_path() / "data" / "stage" / "Data1" / "Interface";
+    ASSERT_TRUE(std::filesystem::exists(interface / "UIDlgAmer.txt")) << "build the demo data first";
+    std::filesystem::copy(interface, dir_.path() / "Interface",
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    load_ui_colors();
+    load_ui_skin_tables();
+    on_frames({[&](TDialogForm& d) {
+                   EXPECT_EQ(d.Buttons[0]->Width, d.Buttons[1]->Width);
+                   EXPECT_GT(d.Buttons[0]->Width, 0);
+                   EXPECT_TRUE(golden("query_demo_skin", d, VNTA_GOLDEN_DIR));
+               },
+               click_button(1)});
+    EXPECT_EQ(show_query_dialog(get_lang_text(492), answers_485_486, false), 1);
+    end_the_mission_allowed = true;
+    on_frames({[&](TDialogForm& d) {
+                   EXPECT_GT(d.Buttons[1]->Width, 0);
+                   EXPECT_TRUE(golden("objectives_demo_skin", d, VNTA_GOLDEN_DIR));
+               },
+               click_button(0)});
+    show_mission_objectives_dialog({u"TMission objectives", u"NReach the hill with every unit.",
+                                    u"OFind the depot.", u"XKeep the bridge standing."});
 }
 
 TEST_F(Dialogs, TheGameInstallsItsDialogs) {
