@@ -334,9 +334,18 @@ void ask_about_missing_pak(std::string_view pak_name) {
         return;
     }
     const std::u16string text = get_lang_text(492);
+    // The wait cursor while the question is asked; the earlier state afterwards (a pak is looked
+    // for while loading, when the cursor may already wait).
+    const bool was_busy = busy_cursor;
     busy_cursor = true;
-    const int32_t answer = show_query_dialog(text, answers_485_486, false);
-    busy_cursor = false;
+    int32_t answer = 0;
+    try {
+        answer = show_query_dialog(text, answers_485_486, false);
+    } catch (...) {
+        busy_cursor = was_busy;
+        throw;
+    }
+    busy_cursor = was_busy;
     if (answer == 0) return;
     const std::string line = "Missing pak declined: " + std::string(pak_name);
     std::fprintf(stderr, "%s\n", line.c_str());

@@ -16,6 +16,7 @@
 #include "skin_fixture.hpp"
 #include "support/demo_data.hpp"
 #include "ui/main_window.hpp"
+#include "ui/mouse_cursor.hpp"
 #include "zuve/engine_variables.hpp"
 
 namespace vnta::test {
@@ -370,12 +371,19 @@ TEST_F(Dialogs, TheGameInstallsItsDialogs) {
     // The missing pak: OK goes on, Cancel ends the program with exit code 1.
     main_window_hooks.install_missing_pak_handler();
     ASSERT_TRUE(pak_not_found_hook);
-    on_frames({[](TDialogForm& d) {
-                   EXPECT_FALSE(d.EscapeAllowed);
-                   EXPECT_EQ(d.MessageLabel->Caption, u"A pak is missing.");
-               },
-               press(vk_escape), click_button(0)});
-    pak_not_found_hook("Data9");
+    // The cursor waits while the question is asked, and is as it was afterwards.
+    for (const bool waiting_before : {false, true}) {
+        busy_cursor = waiting_before;
+        on_frames({[](TDialogForm& d) {
+                       EXPECT_FALSE(d.EscapeAllowed);
+                       EXPECT_EQ(d.MessageLabel->Caption, u"A pak is missing.");
+                       EXPECT_TRUE(busy_cursor);
+                   },
+                   press(vk_escape), click_button(0)});
+        pak_not_found_hook("Data9");
+        EXPECT_EQ(busy_cursor, waiting_before);
+    }
+    busy_cursor = false;
     struct Exited {
         int code;
     };
