@@ -130,6 +130,21 @@ protected:
             if (draw_list.entries[size_t(i)].picture == picture && draw_list.entries[size_t(i)].kind == kind) return true;
         return false;
     }
+    // A frame over a plain grey ground with the screen sectors and fog cells of the fog set, the
+    // whole view one object rectangle.
+    static void first_frame() {
+        clear_layer(ground_layer.get(), 0x4208);
+        clear_layer_zbuffer(ground_layer.get(), 32);
+        build_screen_sectors();
+        build_fog_cell_descriptors();
+        redraw_whole_view();
+    }
+    static void redraw_whole_view() {
+        trect v;
+        get_view_rect(v);
+        add_or_rect(v);
+        objects_pass();
+    }
     // A picture with one part of the stand-in set at a map point.
     std::unique_ptr<TRegPic> picture_at(int32_t x, int32_t y) {
         auto p = std::make_unique<TRegPic>("test");
@@ -341,14 +356,7 @@ TEST_F(ObjectsPass, AFrameRedrawsTheGroundWithFogAndTheObjectsOverIt) {
     for (int32_t y = 7; y <= 10; ++y)
         for (int32_t x = 10; x <= 16; ++x)
             if (hex_in_map(x, y)) set_fog(x, y, fog_grey);
-    clear_layer(ground_layer.get(), 0x4208);
-    clear_layer_zbuffer(ground_layer.get(), 32);
-    build_screen_sectors();
-    build_fog_cell_descriptors();
-    trect v;
-    get_view_rect(v);
-    add_or_rect(v);
-    objects_pass();
+    first_frame();
     tlayer* layer = get_object_layer();
     int32_t cx = 0, cy = 0, dx = 0, dy = 0, gx = 0, gy = 0;
     hex_screen_xy(6, 6, cx, cy);
@@ -362,8 +370,7 @@ TEST_F(ObjectsPass, AFrameRedrawsTheGroundWithFogAndTheObjectsOverIt) {
     // The whole frame, a remembered crate in the grey added.
     pjednotka crate = world_->crate(15, 10);
     remember_crate(crate);
-    add_or_rect(v);
-    objects_pass();
+    redraw_whole_view();
     EXPECT_TRUE(test::matches_golden_image(VNTA_GOLDEN_DIR, "objects_pass_frame", test::golden_image_of(*layer, true)));
 }
 
@@ -441,14 +448,7 @@ TEST_F(ObjectsPass, TheTestWorldAtFixedFogStatesIsOneGoldenFrame) {
     }
     environment_count = 3;
 
-    clear_layer(ground_layer.get(), 0x4208);
-    clear_layer_zbuffer(ground_layer.get(), 32);
-    build_screen_sectors();
-    build_fog_cell_descriptors();
-    trect v;
-    get_view_rect(v);
-    add_or_rect(v);
-    objects_pass();
+    first_frame();
 
     const auto mode = [](const TRegPic* p) { return p ? int32_t(p->palette_mode) : -1; };
     const auto flag_mode = [&](int32_t id) {
