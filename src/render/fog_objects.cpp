@@ -292,7 +292,7 @@ void add_fog_object(const tsavedfogobject& saved) {
         rebuild_views();
         return;
     }
-    if (saved.kind != fog_object_crate) return;
+    if (saved.kind != fog_object_crate) return log_skipped("record of kind " + std::to_string(saved.kind));
     if (hex_outside_map(saved.x, saved.y)) return log_skipped("crate off the map at " + std::to_string(saved.x) + " " + std::to_string(saved.y));
     if (saved.crate_type < 1 || saved.crate_type > 4) return log_skipped("crate of kind " + std::to_string(saved.crate_type));
     fog_object o;

@@ -147,6 +147,31 @@ std::array<int32_t, 3> fog_states_around_node(int32_t c, int32_t r, uint8_t type
     }
 }
 
+void shape_by_fog_code(tground_tile& tile, int32_t code) {
+    const std::array<int32_t, 3> v{code / 100 % 10, code / 10 % 10, code % 10};
+    auto shape = [&](size_t flagged, int32_t a, int32_t b, bool clear) {
+        tile.sides = {};
+        tile.sides[flagged] = 1;
+        apply_boundary_masks(tile, uint8_t(a), uint8_t(b), clear);
+    };
+    if (v[0] == v[1] && v[1] == v[2]) {
+        // Uniform codes are never shaped: their blocks are fills.
+        tile.sides = {};
+        apply_boundary_masks(tile, uint8_t(v[0]), uint8_t(v[0]), true);
+    } else if (v[0] != v[1] && v[1] != v[2] && v[0] != v[2]) {
+        // A grey cell: the part towards the hex in sight in sight, that towards the black one black.
+        const size_t open = size_t(std::find(v.begin(), v.end(), 0) - v.begin());
+        const size_t black = size_t(std::find(v.begin(), v.end(), 2) - v.begin());
+        shape(open, 0, 1, true);
+        shape(black, 2, 1, false);
+    } else {
+        // One differs: the common value with the different one painted towards its hex.
+        const size_t odd = v[0] == v[1] ? 2 : v[0] == v[2] ? 1 : 0;
+        const int32_t common = v[(odd + 1) % 3];
+        shape(odd, v[odd], common, true);
+    }
+}
+
 void shape_fog_mask(const fog_cell_descriptor& d, int32_t first, int32_t second, int32_t third, uint8_t* mask) {
     std::fill_n(mask, fog_mask_bytes, uint8_t(2));
     // The work record of the cell shaper: the cell rectangle inside the mask's area, the corner
@@ -162,26 +187,7 @@ void shape_fog_mask(const fog_cell_descriptor& d, int32_t first, int32_t second,
     tile.n2 = d.points[2].y;
     tile.n3 = d.points[3].y;
     tile.grid = grid;
-    const std::array<int32_t, 3> v{first, second, third};
-    auto shape = [&](std::initializer_list<size_t> flagged, int32_t a, int32_t b, bool clear) {
-        tile.sides = {};
-        for (size_t i : flagged) tile.sides[i] = 1;
-        apply_boundary_masks(tile, uint8_t(a), uint8_t(b), clear);
-    };
-    if (first == second && second == third) {
-        shape({}, first, first, true);
-    } else if (first != second && second != third && first != third) {
-        // A grey cell: the part towards the hex in sight in sight, that towards the black one black.
-        const size_t open = size_t(std::find(v.begin(), v.end(), 0) - v.begin());
-        const size_t black = size_t(std::find(v.begin(), v.end(), 2) - v.begin());
-        shape({open}, 0, 1, true);
-        shape({black}, 2, 1, false);
-    } else {
-        // One differs: the common value with the different one painted towards its hex.
-        const size_t odd = first == second ? 2 : first == third ? 1 : 0;
-        const int32_t common = v[(odd + 1) % 3];
-        shape({odd}, v[odd], common, true);
-    }
+    shape_by_fog_code(tile, first * 100 + second * 10 + third);
     for (int32_t x = tile.rect.left; x < tile.rect.right; ++x)
         for (int32_t y = tile.rect.top; y < tile.rect.bottom; ++y)
             mask[fog_mask_index(x, y)] = grid[size_t(x - tile.rect.left) * ground_tile_stride + size_t(y - tile.rect.top)];
@@ -194,13 +200,63 @@ void free_fog_cell_descriptors() {
     node_cells.shrink_to_fit();
 }
 
+namespace {
+
+// The shapes found so far, for find_or_add_fog_cell, and whether the full table was reported.
+struct tfogcellsearch {
+    std::map<shape_key, int32_t> known;
+    bool warned = false;
+};
+tfogcellsearch cell_search;
+
+// The first table entry of the descriptor's shape (type, rectangle and points; for a hex centre
+// type and rectangle), else the descriptor appended without masks; -1 when the table is full
+// (maps are outside input: the node then keeps no cell and its ground stays black, and the first
+// such node logs one warning).
+int32_t find_or_add_fog_cell(fog_cell_descriptor&& d) {
+    const shape_key k = key_of(d);
+    const auto found = cell_search.known.find(k);
+    if (found != cell_search.known.end()) return found->second;
+    if (int32_t(descriptors.size()) >= fog_cell_limit) {
+        if (!cell_search.warned) {
+            log_write(log_channel_graphics, "build_fog_cell_descriptors: more than " + std::to_string(fog_cell_limit) +
+                                                " fog cell shapes, the rest stay black");
+            cell_search.warned = true;
+        }
+        return -1;
+    }
+    const int32_t index = int32_t(descriptors.size());
+    cell_search.known.emplace(k, index);
+    descriptors.push_back(std::move(d));
+    return index;
+}
+
+}  // namespace
+
+int32_t fog_cell_of_node(int32_t col, int32_t row) {
+    const uint8_t type = node_type(col, row);
+    if (type != node_corner_1 && type != node_corner_2 && type != node_centre && type != node_edge_1 && type != node_edge_2)
+        return -1;
+    return find_or_add_fog_cell(fog_cell_shape_of_node(col, row));
+}
+
+void build_fog_cell_masks(fog_cell_descriptor& d) {
+    for (int32_t a = 0; a < 3; ++a)
+        for (int32_t b = 0; b < 3; ++b)
+            for (int32_t c = 0; c < 3; ++c) {
+                if (a == b && b == c) continue;
+                auto mask = std::make_unique<uint8_t[]>(fog_mask_bytes);
+                shape_fog_mask(d, a, b, c, mask.get());
+                d.masks[fog_mask_slot(a, b, c)] = std::move(mask);
+            }
+}
+
 void build_fog_cell_descriptors() {
     free_fog_cell_descriptors();
     const tmapgeometry* m = map_geometry;
     if (!m) return;
     node_cells.assign(size_t(map_node_rows) * map_node_columns, -1);
-    std::map<shape_key, int32_t> known;
-    bool warned = false;
+    cell_search = tfogcellsearch{};
     for (int32_t y = m->first_hex_row; y <= m->last_hex_row; ++y) {
         for (int32_t x = m->hex_first_col[size_t(y)]; x <= m->hex_last_col[size_t(y)]; ++x) {
             int32_t cc = 0, cr = 0;
@@ -208,45 +264,12 @@ void build_fog_cell_descriptors() {
             for (size_t j : {size_t(6), size_t(0), size_t(1), size_t(2), size_t(3), size_t(4), size_t(5)}) {
                 const int32_t c = cc + hex_dx[j], r = cr + hex_dy[j];
                 if (!node_in_map(c, r) || fog_cell_of(c, r) >= 0) continue;
-                const uint8_t type = node_type(c, r);
-                if (type != node_corner_1 && type != node_corner_2 && type != node_centre && type != node_edge_1 &&
-                    type != node_edge_2)
-                    continue;
-                fog_cell_descriptor d = fog_cell_shape_of_node(c, r);
-                const shape_key k = key_of(d);
-                const auto found = known.find(k);
-                if (found != known.end()) {
-                    set_node_cell(c, r, found->second);
-                    continue;
-                }
-                if (int32_t(descriptors.size()) >= fog_cell_limit) {
-                    // A map with more distinct shapes than the table holds (maps are outside
-                    // input): the node keeps no cell, so its ground stays black.
-                    if (!warned) {
-                        log_write(log_channel_graphics, "build_fog_cell_descriptors: more than " +
-                                                            std::to_string(fog_cell_limit) +
-                                                            " fog cell shapes, the rest stay black");
-                        warned = true;
-                    }
-                    continue;
-                }
-                const int32_t index = int32_t(descriptors.size());
-                known.emplace(k, index);
-                descriptors.push_back(std::move(d));
-                set_node_cell(c, r, index);
+                set_node_cell(c, r, fog_cell_of_node(c, r));
             }
         }
     }
-    for (fog_cell_descriptor& d : descriptors) {
-        for (int32_t a = 0; a < 3; ++a)
-            for (int32_t b = 0; b < 3; ++b)
-                for (int32_t c = 0; c < 3; ++c) {
-                    if (a == b && b == c) continue;
-                    auto mask = std::make_unique<uint8_t[]>(fog_mask_bytes);
-                    shape_fog_mask(d, a, b, c, mask.get());
-                    d.masks[fog_mask_slot(a, b, c)] = std::move(mask);
-                }
-    }
+    cell_search = tfogcellsearch{};
+    for (fog_cell_descriptor& d : descriptors) build_fog_cell_masks(d);
 }
 
 void paste_fog_cell(std::vector<uint8_t>& buffer, const trect& r, int32_t col, int32_t row) {

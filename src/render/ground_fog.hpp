@@ -16,6 +16,8 @@
 
 namespace vnta {
 
+struct tground_tile;
+
 inline constexpr int32_t fog_cell_limit = 1000;
 inline constexpr int32_t fog_mask_columns = 15;  // x from -7 to +7 relative to the node
 inline constexpr int32_t fog_mask_rows = 41;     // y from -20 to +20
@@ -53,6 +55,11 @@ inline size_t fog_mask_slot(int32_t first, int32_t second, int32_t third) {
 // and logs one warning.
 void build_fog_cell_descriptors();
 void free_fog_cell_descriptors();
+// The descriptor index for a node's shape (found or appended without masks), -1 for a node
+// without a kind or when the table is full; only while build_fog_cell_descriptors runs.
+int32_t fog_cell_of_node(int32_t col, int32_t row);
+// The 24 masks of a descriptor: every combination of fog values but the three uniform ones.
+void build_fog_cell_masks(fog_cell_descriptor& d);
 // The descriptor of a node's shape from the geometry table (relative to the node's point), and
 // the fog states (0 in sight, 1 seen before, 2 never seen) of its three hexes, first to third; a
 // node outside the map counts as never seen.
@@ -60,6 +67,10 @@ fog_cell_descriptor fog_cell_shape_of_node(int32_t col, int32_t row);
 std::array<int32_t, 3> fog_states_around_node(int32_t col, int32_t row, uint8_t type);
 // Shapes one mask of a descriptor (types 8 and 16 as 1 and 2): 615 bytes, column by column.
 void shape_fog_mask(const fog_cell_descriptor& d, int32_t first, int32_t second, int32_t third, uint8_t* mask);
+// Shapes a cell shaper's work record by the code first * 100 + second * 10 + third: one value
+// different paints it towards its hex over the common one; all different gives a grey cell, in
+// sight towards the hex in sight and black towards the hex never seen.
+void shape_by_fog_code(tground_tile& tile, int32_t code);
 
 // The per-pixel fog mask of a map rectangle: every byte 2, then the cell of every node of the
 // map the rectangle touches pasted over it (later nodes overwrite). One byte per pixel, row by row.

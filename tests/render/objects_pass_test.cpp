@@ -36,6 +36,8 @@
 #include "support/temp_dir.hpp"
 #include "support/test_world.hpp"
 #include "world/battle_flags.hpp"
+#include "world/def_environment.hpp"
+#include "world/environment_objects.hpp"
 #include "world/local_fog.hpp"
 #include "world/screen_geometry.hpp"
 #include "zuve/engine_variables.hpp"
@@ -127,6 +129,21 @@ protected:
         for (int32_t i = 0; i < draw_list.count; ++i)
             if (draw_list.entries[size_t(i)].picture == picture && draw_list.entries[size_t(i)].kind == kind) return true;
         return false;
+    }
+    // A frame over a plain grey ground with the screen sectors and fog cells of the fog set, the
+    // whole view one object rectangle.
+    static void first_frame() {
+        clear_layer(ground_layer.get(), 0x4208);
+        clear_layer_zbuffer(ground_layer.get(), 32);
+        build_screen_sectors();
+        build_fog_cell_descriptors();
+        redraw_whole_view();
+    }
+    static void redraw_whole_view() {
+        trect v;
+        get_view_rect(v);
+        add_or_rect(v);
+        objects_pass();
     }
     // A picture with one part of the stand-in set at a map point.
     std::unique_ptr<TRegPic> picture_at(int32_t x, int32_t y) {
@@ -339,14 +356,7 @@ TEST_F(ObjectsPass, AFrameRedrawsTheGroundWithFogAndTheObjectsOverIt) {
     for (int32_t y = 7; y <= 10; ++y)
         for (int32_t x = 10; x <= 16; ++x)
             if (hex_in_map(x, y)) set_fog(x, y, fog_grey);
-    clear_layer(ground_layer.get(), 0x4208);
-    clear_layer_zbuffer(ground_layer.get(), 32);
-    build_screen_sectors();
-    build_fog_cell_descriptors();
-    trect v;
-    get_view_rect(v);
-    add_or_rect(v);
-    objects_pass();
+    first_frame();
     tlayer* layer = get_object_layer();
     int32_t cx = 0, cy = 0, dx = 0, dy = 0, gx = 0, gy = 0;
     hex_screen_xy(6, 6, cx, cy);
@@ -360,9 +370,116 @@ TEST_F(ObjectsPass, AFrameRedrawsTheGroundWithFogAndTheObjectsOverIt) {
     // The whole frame, a remembered crate in the grey added.
     pjednotka crate = world_->crate(15, 10);
     remember_crate(crate);
-    add_or_rect(v);
-    objects_pass();
+    redraw_whole_view();
     EXPECT_TRUE(test::matches_golden_image(VNTA_GOLDEN_DIR, "objects_pass_frame", test::golden_image_of(*layer, true)));
+}
+
+// The small test world at fixed fog states: everything in sight but a grey band across the map
+// and a black corner below it; a building seen and one remembered in the grey, crates in sight,
+// remembered and unseen in the grey, dead bodies in sight and in the grey, the own and an enemy
+// battle flag in the grey and trees in sight, in the grey and in the black (drawn by their fog
+// state), all through the whole pass over the ground with the fog, pinned as a golden frame.
+TEST_F(ObjectsPass, TheTestWorldAtFixedFogStatesIsOneGoldenFrame) {
+    test::TestWorld& w = *world_;
+    const auto palette_of = [](uint16_t seen, uint16_t dimmed) {
+        tpalette16 p = std::make_unique<uint16_t[]>(512);
+        for (size_t i = 0; i < 512; ++i) p[i] = i < 256 ? seen : dimmed;
+        return p;
+    };
+    std::vector<tpic_frame_source> falls(12, solid(8, 3));
+    dir_.write("fall.gmz", encode_picset('Z', falls));
+    dir_.write("tree.gmz", encode_picset('Z', {solid(4, 12)}));
+    dir_.write("tree_s.gms", encode_picset('S', {solid(9, 3)}));
+    tgraphicset& fall = person_fall_sets[1][2][1];
+    fall.set = std::make_unique<TPicSet>("fall.gmz");
+    fall.palette = palette_of(0xFFE0, 0x7BE0);
+    tgraphicset pole;
+    pole.set = std::make_unique<TPicSet>("stand_in.gmz");
+    pole.palette = palette_of(0xFFFF, 0x8410);
+    shared_sets["misc\\vlajka-zerd"] = std::move(pole);
+    const tdefenviroment saved_tree = def_enviroments.elements[7];
+    def_enviroments.elements[7].type = env_type_single_tree;
+    def_enviroments.elements[7].anim_count = 1;
+    environment_sets[7].set = std::make_unique<TPicSet>("tree.gmz");
+    environment_sets[7].companion = std::make_unique<TPicSet>("tree_s.gms");
+    environment_sets[7].palette = palette_of(0x07FF, 0x03EF);
+
+    for_each_map_hex([](thex& h) { h.fog = fog_open; });
+    for (int32_t y = 7; y <= 9; ++y)
+        for (int32_t x = 0; x < 40; ++x)
+            if (hex_in_map(x, y)) set_fog(x, y, fog_grey);
+    for (int32_t y = 11; y <= 14; ++y)
+        for (int32_t x = 12; x < 40; ++x)
+            if (hex_in_map(x, y)) set_fog(x, y, fog_black);
+
+    pjednotka hq = w.building(6, 4, 0, 1, b_warehouse);
+    seen(hq, true);
+    pjednotka depot = w.building(12, 8, 0, 2, b_warehouse);
+    seen(depot, true);
+    remember_building(depot);
+    seen(depot, false);
+    pjednotka open_crate = w.crate(9, 4);
+    pjednotka kept_crate = w.crate(8, 8);
+    remember_crate(kept_crate);
+    pjednotka unseen_crate = w.crate(6, 8);
+    tcorpserequest body;
+    body.nation = 1;
+    body.class_ = 2;
+    body.sex = 1;
+    body.x = 10;
+    body.y = 5;
+    tcorpse* open_body = create_corpse_record(body);
+    body.y = 8;
+    body.x = 10;
+    tcorpse* grey_body = create_corpse_record(body);
+    for (tcorpse* b : {open_body, grey_body}) b->palette = palette_of(0xF81F, 0x780F);
+    const int32_t own_flag = create_battle_flag(1, 16, 8);
+    const int32_t enemy_flag = create_battle_flag(2, 4, 8);
+    std::array<tenvironment_object, 3> trees{};
+    const int32_t tree_hexes[3][2] = {{14, 4}, {18, 8}, {15, 12}};
+    const int32_t saved_count = environment_count;
+    for (size_t i = 0; i < 3; ++i) {
+        trees[i].index = int32_t(i + 1);
+        trees[i].x = tree_hexes[i][0];
+        trees[i].y = tree_hexes[i][1];
+        trees[i].set = 7;
+        trees[i].variant = 1;
+        environment_objects[i + 1] = &trees[i];
+    }
+    environment_count = 3;
+
+    first_frame();
+
+    const auto mode = [](const TRegPic* p) { return p ? int32_t(p->palette_mode) : -1; };
+    const auto flag_mode = [&](int32_t id) {
+        for (int32_t n = 1; n <= battle_flag_count; ++n)
+            if (battle_flags[size_t(n)].id == id) return mode(battle_flags[size_t(n)].picture);
+        return -1;
+    };
+    EXPECT_EQ(fog_object_count(), 2);
+    EXPECT_FALSE(listed(depot->picture, draw_kind_unit)) << "the live building in the grey is hidden";
+    EXPECT_EQ(mode(fog_objects()[0].building->picture), object_remembered);
+    EXPECT_TRUE(listed(fog_objects()[0].building->picture, draw_kind_unit));
+    EXPECT_EQ(unseen_crate->picture, nullptr) << "a crate in the grey not remembered is not prepared";
+    EXPECT_EQ(mode(open_crate->picture), object_visible);
+    EXPECT_EQ(mode(open_body->picture), object_visible);
+    EXPECT_EQ(mode(grey_body->picture), object_hidden);
+    EXPECT_EQ(flag_mode(own_flag), object_visible);
+    EXPECT_EQ(flag_mode(enemy_flag), object_hidden);
+    EXPECT_EQ(mode(trees[0].picture), object_visible);
+    EXPECT_EQ(mode(trees[1].picture), object_remembered);
+    EXPECT_EQ(mode(trees[2].picture), 2) << "a tree never seen: the fog state itself";
+    EXPECT_TRUE(test::matches_golden_image(VNTA_GOLDEN_DIR, "objects_pass_test_world",
+                                           test::golden_image_of(*get_object_layer(), true)));
+
+    for (auto& t : trees) free_object_pictures(t.picture, t.old_picture);
+    for (size_t i = 1; i <= 3; ++i) environment_objects[i] = nullptr;
+    environment_count = saved_count;
+    for (int32_t n = battle_flag_count; n >= 1; --n) remove_battle_flag(n);
+    environment_sets[7] = {};
+    def_enviroments.elements[7] = saved_tree;
+    shared_sets.erase("misc\\vlajka-zerd");
+    fall = {};
 }
 
 // ---- fog objects ----
@@ -452,6 +569,7 @@ TEST_F(FogObjects, SwitchingTheFogOrTheLocalSideDropsThemAll) {
     // The local side's change runs what was installed before (the selection) as well.
     clear_objects_pass_hooks();
     const auto before = zuve_engine_variable_hooks.local_side_changed;
+    selection_calls = 0;
     zuve_engine_variable_hooks.local_side_changed = [] { ++selection_calls; };
     install_objects_pass_hooks();
     refill();
