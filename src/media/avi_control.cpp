@@ -33,9 +33,12 @@ void pack_rgb24_row(const uint8_t* rgb, uint16_t* out, size_t count, bool is_565
 }
 
 void reset_avi_sound_hooks() {
-    // The sound system finds only plain relative names; anything else plays no companion.
+    // An absolute path is a file the caller found on disk (an AVI's companion); any other name is
+    // the sound system's data name, found only when it is a plain relative name.
     avi_sound_hooks.play = [](const std::string& name, bool loop) -> int32_t {
-        if (!sound_system || !platform::is_plain_relative_name(name)) return -1;
+        if (!sound_system) return -1;
+        if (is_absolute_path(name)) return sound_system->PlaySoundFile(name, loop, 0, false);
+        if (!platform::is_plain_relative_name(name)) return -1;
         return sound_system->PlaySound(name, loop, 0, false);
     };
     avi_sound_hooks.is_playing = [](int32_t id) { return sound_system && sound_system->IsPlaying(id); };
@@ -61,17 +64,25 @@ std::filesystem::path video_path(const std::string& name) {
 }
 }  // namespace
 
-void wait_for_avi_sound(int32_t id) {
-    if (id <= 0) return;
+void wait_ticks_while(const std::function<bool()>& go_on, uint32_t limit_ms) {
     const uint32_t start = platform::tick_count();
     // Each tick sleeps at least a millisecond, so the count bounds the wait even when the clock
     // stands still (tests replace it).
-    for (uint32_t ticks = 0; ticks < avi_sound_wait_limit_ms; ++ticks) {
-        if (!avi_sound_hooks.waits || !avi_sound_hooks.waits()) return;
-        if (avi_sound_hooks.is_playing && avi_sound_hooks.is_playing(id)) return;
-        if (platform::tick_count() - start >= avi_sound_wait_limit_ms) return;
+    for (uint32_t ticks = 0; ticks < limit_ms; ++ticks) {
+        if (!go_on()) return;
+        if (platform::tick_count() - start >= limit_ms) return;
         sleep_tick();
     }
+}
+
+void wait_for_avi_sound(int32_t id) {
+    if (id <= 0) return;
+    wait_ticks_while(
+        [id] {
+            if (!avi_sound_hooks.waits || !avi_sound_hooks.waits()) return false;
+            return !(avi_sound_hooks.is_playing && avi_sound_hooks.is_playing(id));
+        },
+        avi_sound_wait_limit_ms);
 }
 
 std::string mod_video_name(std::string_view name) {
@@ -135,8 +146,11 @@ void TAVIControl::Open(std::string_view name, bool sound, bool looping, tavi_end
         if (platform::file_exists(video_path(shorter))) companion = shorter;
     }
     sound_id = -1;
-    if (with_sound && platform::file_exists(video_path(companion)) && avi_sound_hooks.play) {
-        sound_id = avi_sound_hooks.play(companion, loop);
+    std::error_code ignored;
+    const std::filesystem::path companion_path = std::filesystem::absolute(video_path(companion), ignored);
+    if (with_sound && platform::file_exists(companion_path) && avi_sound_hooks.play) {
+        // The file found is the one played, not a data name the sound paks may lack.
+        sound_id = avi_sound_hooks.play(companion_path.string(), loop);
         wait_for_avi_sound(sound_id);
     }
     // 5.

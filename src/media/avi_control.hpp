@@ -27,8 +27,8 @@ struct twindow;
 void pack_rgb24_row(const uint8_t* rgb, uint16_t* out, size_t count, bool is_565);
 
 // The sound-system calls of the companion WAV. The defaults go to `sound_system`; tests put their
-// own in. `play` gets the companion's name as the control formed it and returns the sound id
-// (0 or less: none). `waits` tells whether waiting for a sound to start can end by itself (the
+// own in. `play` gets the absolute path of the companion file (the AVI control) or a sound's data
+// name (the intro player) and returns the sound id (0 or less: none). `waits` tells whether waiting for a sound to start can end by itself (the
 // mixing thread runs).
 struct tavi_sound_hooks {
     std::function<int32_t(const std::string& name, bool loop)> play;
@@ -39,6 +39,9 @@ struct tavi_sound_hooks {
 };
 extern tavi_sound_hooks avi_sound_hooks;
 void reset_avi_sound_hooks();
+
+// Sleeps a millisecond tick at a time while `go_on` holds, limit_ms milliseconds at the most.
+void wait_ticks_while(const std::function<bool()>& go_on, uint32_t limit_ms);
 
 // Longest wait for a companion sound to start (opening and resuming).
 inline constexpr uint32_t avi_sound_wait_limit_ms = 1000;

@@ -195,8 +195,20 @@ int32_t TSoundSystem::Play(std::string_view name, bool positional, int32_t x, in
         const double ms = static_cast<double>(wav->data_size) / wav->format.bytes_per_sec * 1000.0;
         return AddTimedSound(static_cast<int32_t>(std::nearbyint(ms)));
     }
+    return queue_play(findable ? std::string(name) : std::string(), positional, x, y, loop, volume, fade_in);
+}
+
+int32_t TSoundSystem::PlaySoundFile(const std::string& absolute_path, bool loop, int32_t volume, bool fade_in) {
+    if (!is_absolute_path(absolute_path)) return -1;
+    // Without the mixing thread only dialog lines are timed; this is none.
+    if (!thread_running.load()) return 0;
+    return queue_play(absolute_path, false, 0, 0, loop, volume, fade_in);
+}
+
+int32_t TSoundSystem::queue_play(std::string name, bool positional, int32_t x, int32_t y, bool loop, int32_t volume,
+                                 bool fade_in) {
     auto cmd = std::make_unique<tsoundcmd>();
-    cmd->name = findable ? std::string(name) : std::string();  // an empty name is dropped by the thread
+    cmd->name = std::move(name);  // an empty name is dropped by the thread
     cmd->loop = loop;
     cmd->code = sound_cmd_play;
     cmd->x = x;

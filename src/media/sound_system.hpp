@@ -142,6 +142,9 @@ public:
                  bool fade_in);
     int32_t PlayAt(std::string_view name, int32_t x, int32_t y, bool loop, int32_t volume, bool fade_in);
     int32_t PlaySound(std::string_view name, bool loop, int32_t volume, bool fade_in);
+    // PlaySound of a WAV file the program found on disk itself by its absolute path (an AVI's
+    // companion sound below the program folder); a name that is not absolute is refused (-1).
+    int32_t PlaySoundFile(const std::string& absolute_path, bool loop, int32_t volume, bool fade_in);
     void StopSound(int32_t id, bool gently);
     void FadeOutSound(int32_t id);
     void TogglePauseSound(int32_t id);
@@ -176,6 +179,8 @@ public:
     std::atomic<bool> thread_running{false};
 
 private:
+    int32_t queue_play(std::string name, bool positional, int32_t x, int32_t y, bool loop, int32_t volume,
+                       bool fade_in);
     void queue(std::unique_ptr<tsoundcmd> cmd);
     bool remove_timed(int32_t id);
     std::mutex event_mutex_;

@@ -1,6 +1,7 @@
 #include "media/vid_util.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -70,9 +71,12 @@ int32_t VidReady() {
         vid.start_ms = now;
     }
     const int64_t num = vid.decoder->rate_num(), den = vid.decoder->rate_den();
-    if (num <= 0) return 1;
-    const uint64_t due = vid.start_ms + static_cast<uint64_t>(int64_t{vid.index} * 1000 * den / num);
-    return now >= due ? 1 : 0;
+    if (num <= 0 || den <= 0) return 1;
+    // index * 1000 * den can pass 64 bits for the rates a file may claim: the product is taken
+    // wider, and a time past the clock's range is never due.
+    const __int128 offset = static_cast<__int128>(vid.index) * 1000 * den / num;
+    if (offset > static_cast<__int128>(UINT64_MAX - vid.start_ms)) return 0;
+    return now >= vid.start_ms + static_cast<uint64_t>(offset) ? 1 : 0;
 }
 
 int32_t VidGetVideoFrame(int32_t x, int32_t y, int32_t w, int32_t h, uint16_t* pixels, int32_t pitch,

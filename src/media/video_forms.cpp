@@ -17,6 +17,7 @@
 #include "platform/program_dir.hpp"
 #include "platform/program_profile.hpp"
 #include "platform/text_encoding.hpp"
+#include "save/campaign.hpp"
 #include "ui/form_registry.hpp"
 #include "ui/mouse_cursor.hpp"
 #include "ui/picture_controls.hpp"
@@ -57,6 +58,16 @@ void destroy_children(TDXControl* control) {
         destroy_children(child);
         child->Destroy();
     }
+}
+
+// The campaign screen's current entry: the hook's, else the current campaign save (whose name
+// begins with its campaign's code).
+bool campaign_entry(std::string& name, int32_t& mission) {
+    if (video_form_hooks.campaign_entry) return video_form_hooks.campaign_entry(name, mission);
+    if (!current_campaign_save) return false;
+    name = current_campaign_save->name;
+    mission = current_campaign_save->mission;
+    return true;
 }
 
 void start_campaign_or_next(std::string& campaign, TDXForm*& next_form) {
@@ -287,7 +298,7 @@ void TZibSeqForm::Finish() {
     if (!campaign.empty()) {
         std::string entry;
         int32_t mission = -1;
-        if (video_form_hooks.campaign_entry && video_form_hooks.campaign_entry(entry, mission) && mission == 11 &&
+        if (campaign_entry(entry, mission) && mission == 11 &&
             entry.size() >= 2 && platform::ascii_lower(entry.substr(0, 2)) == "am") {
             const std::vector<std::u16string> answers{get_lang_text(771), get_lang_text(772)};
             const int32_t answer = video_form_hooks.ask ? video_form_hooks.ask(get_lang_text(770), answers) : 0;
@@ -308,12 +319,9 @@ void TAVI_ALL::FormShow() {
     if (sound_system) sound_system->StopAll();
     update_music(true);
     // The forced step may start a new (or looping) track: the wait is bounded.
-    const uint32_t start = platform::tick_count();
-    for (uint32_t ticks = 0; ticks < avi_form_music_wait_ms; ++ticks) {
-        if (music_sound == 0 || !avi_sound_hooks.is_playing || !avi_sound_hooks.is_playing(music_sound)) break;
-        if (platform::tick_count() - start >= avi_form_music_wait_ms) break;
-        sleep_tick();
-    }
+    wait_ticks_while(
+        [] { return music_sound != 0 && avi_sound_hooks.is_playing && avi_sound_hooks.is_playing(music_sound); },
+        avi_form_music_wait_ms);
     hide_mouse_cursor();
     auto ended = [this](TDXControl*) { VideoEnded(); };
     std::string name;
@@ -356,41 +364,63 @@ void TZibXForm::FormCreate() {
     area = TDXControl::Create<TDXControl>(this, 0, 0, 640, 480, u"ZibXArea");
 }
 
+tgame_video_forms game_video_forms;
+
 tgame_video_forms create_game_video_forms(TDXControl* parent) {
     tgame_video_forms forms;
-    forms.full_screen = TZibSeqForm::CreateFullScreen(parent, 0, 0, 800, 600, "ZibSeqForm");
-    forms.receiver = TZibSeqForm::CreateReceiver(parent, 0, 0, 800, 600, "ZibSeqForm");
-    forms.email = TZibSeqForm::CreateEmail(parent, 0, 0, 800, 600, "ZibSeqForm");
-    forms.avi = TDXControl::Create<TAVI_ALL>(parent, 0, 0, 800, 600, u"AVI_ALL");
-    forms.slide = TDXControl::Create<TSlideForm>(parent, 0, 0, 800, 600, u"SlideForm");
-    forms.ascii = TDXControl::Create<TAsciiForm>(parent, 0, 0, 800, 600, u"AsciiForm");
+    forms.slide = TDXControl::Create<TSlideForm>(parent, 0, 0, screen_width, screen_height, u"SlideForm");
+    forms.ascii = TDXControl::Create<TAsciiForm>(parent, 0, 0, screen_width, screen_height, u"AsciiForm");
     forms.zibx = TDXControl::Create<TZibXForm>(parent, 0, 0, 800, 600, u"ZibXForm");
+    forms.email = TZibSeqForm::CreateEmail(parent, 0, 0, 800, 600, "ZibSeqForm");
+    forms.receiver = TZibSeqForm::CreateReceiver(parent, 0, 0, 800, 600, "ZibSeqForm");
+    forms.full_screen = TZibSeqForm::CreateFullScreen(parent, 0, 0, 800, 600, "ZibSeqForm");
+    forms.avi = TDXControl::Create<TAVI_ALL>(parent, 0, 0, 800, 600, u"ZibSeqForm");
+    game_video_forms = forms;
     return forms;
 }
+
+namespace {
+// A form being freed leaves the in-game screen's list.
+void forget_game_video_form(const TDXForm* form) {
+    tgame_video_forms& f = game_video_forms;
+    if (f.full_screen == form) f.full_screen = nullptr;
+    if (f.receiver == form) f.receiver = nullptr;
+    if (f.email == form) f.email = nullptr;
+    if (f.avi == form) f.avi = nullptr;
+    if (f.slide == form) f.slide = nullptr;
+    if (f.ascii == form) f.ascii = nullptr;
+    if (f.zibx == form) f.zibx = nullptr;
+}
+}  // namespace
 
 void TVideoForm::Done() {
     destroy_children(this);
     player = nullptr;
 }
 void TZibSeqForm::Done() {
+    forget_game_video_form(this);
     destroy_children(this);
     background = nullptr;
     area = nullptr;
 }
 void TAVI_ALL::Done() {
+    forget_game_video_form(this);
     destroy_children(this);
     avi = nullptr;
 }
 void TSlideForm::Done() {
+    forget_game_video_form(this);
     destroy_children(this);
     image = nullptr;
 }
 void TAsciiForm::Done() {
+    forget_game_video_form(this);
     destroy_children(this);
     background = nullptr;
     area = nullptr;
 }
 void TZibXForm::Done() {
+    forget_game_video_form(this);
     destroy_children(this);
     area = nullptr;
 }

@@ -27,7 +27,7 @@ struct tvideo_form_hooks {
     // The in-game screen's StartCampaign(file, False), then the in-game screen shown.
     std::function<void(const std::string& campaign)> start_campaign;
     // The campaign screen's current entry: false when there is none, else its campaign name and
-    // mission index.
+    // mission index. Empty: the current campaign save (current_campaign_save).
     std::function<bool(std::string& campaign, int32_t& mission)> campaign_entry;
     // The query dialog: the index of the chosen answer.
     std::function<int32_t(const std::u16string& text, const std::vector<std::u16string>& answers)> ask;
@@ -157,7 +157,8 @@ public:
     TDXControl* area = nullptr;  // "ZibXArea"
 };
 
-// The forms the in-game screen makes at its creation, all hidden.
+// The forms the in-game screen makes at its creation on the desktop, all hidden, in its order;
+// game_video_forms keeps the last ones made, through which the campaign screen reaches them.
 struct tgame_video_forms {
     TZibSeqForm* full_screen = nullptr;
     TZibSeqForm* receiver = nullptr;
@@ -167,6 +168,7 @@ struct tgame_video_forms {
     TAsciiForm* ascii = nullptr;
     TZibXForm* zibx = nullptr;
 };
+extern tgame_video_forms game_video_forms;
 tgame_video_forms create_game_video_forms(TDXControl* parent);
 
 // The game's start-up: the factory of "TVideoForm", the intro's set-up and the closing of every

@@ -14,6 +14,7 @@
 #include "gfx/ui_definitions.hpp"
 #include "media/game_sounds.hpp"
 #include "media/sound_system.hpp"
+#include "media/video_forms.hpp"
 #include "net/game_start.hpp"
 #include "net/session_client.hpp"
 #include "platform/clock.hpp"
@@ -207,6 +208,8 @@ void TGameScreen::FormCreate() {
         FilmOverlay[k]->Floating = true;
         FilmOverlay[k]->Visible = false;
     }
+    // The in-game forms, hidden on the desktop (those whose classes exist).
+    if (desktop) create_game_video_forms(desktop);
     MiniMapShowsMap = true;
     HideCursorOnce = ClearMapWindowOnce = false;
     LastShownInfoUnit = -1;
@@ -641,6 +644,12 @@ void install_game_screen() {
     game_screen_entries.selection_has_changed = refresh_changed_selection;
     game_screen_entries.update_sound_listener = update_sound_listener;
     game_screen_entries.stop_all_sounds = stop_all_sounds;
+    // The sequence and AVI forms start their campaign through the screen.
+    video_form_hooks.start_campaign = [](const std::string& file) {
+        if (!the_game_screen) return;
+        the_game_screen->StartCampaign(file, false);
+        the_game_screen->Show();
+    };
 }
 
 void close_game_at_exit() {
@@ -660,6 +669,7 @@ void clear_game_screen_hooks() {
     game_message_hook = nullptr;
     game_screen_shown = nullptr;
     game_screen_entries = tgamescreenentries{};
+    video_form_hooks.start_campaign = nullptr;
     saved_hooks = tsavedscreenhooks{};
 }
 

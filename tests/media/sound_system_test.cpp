@@ -77,6 +77,23 @@ TEST_F(SoundTest, ModSoundsComeFromTheModFolderAndNamesNeverLeaveIt) {
     clear_mod_state();
 }
 
+TEST_F(SoundTest, AFileTheProgramFoundPlaysByItsPathNamesDoNot) {
+    // A video's companion sound lies beside the video, outside the sound paks.
+    const auto path = dir_.write("mods/m/clip.wav", make_wav(nonzero_signal(2205), 1, 22050));
+    start({});
+    const int32_t id = sound_system->PlaySoundFile(path.string(), false, 0, false);
+    ASSERT_GT(id, 0);
+    pass();
+    EXPECT_NE(channel(id), nullptr);
+    EXPECT_TRUE(sound_system->IsPlaying(id));
+    // Only absolute paths: the same file by a relative name is refused, and the plain play finds
+    // no file by a path.
+    EXPECT_EQ(sound_system->PlaySoundFile("mods\\m\\clip.wav", false, 0, false), -1);
+    const int32_t by_name = sound_system->PlaySound(path.string(), false, 0, false);
+    pass();
+    EXPECT_EQ(channel(by_name), nullptr);
+}
+
 TEST_F(SoundTest, PositionsOutsideTheMapGiveMinusOne) {
     start({{"Effects\\Click.wav", kSpeech}});
     EXPECT_GT(sound_system->PlayAt("Effects\\Click.wav", 1000, -1000, false, 0, false), 0);

@@ -11,6 +11,7 @@
 #include "gfx/layer.hpp"
 #include "platform/clock.hpp"
 #include "save/game_start.hpp"
+#include "media/video_forms.hpp"
 #include "screen/game_screen.hpp"
 #include "screen/game_starts.hpp"
 #include "world/mission_state.hpp"
@@ -78,6 +79,8 @@ protected:
         game_screen_entries.shift_hint_lives = shift_hints;
         after_game_hook = [] { ++seen->after_games; };
         form_->Hide();  // the fixture's form would lie over the map
+        // The font of the message lines, which the screen's sequence forms take at their creation.
+        colour_table.set("GameScreen Vypisy text", TColorParam{});
         screen_ = TDXControl::Create<TGameScreen>(desktop, 0, 0, 640, 480, u"GameScreen");
         screen_->Show();
         game_running = true;
@@ -310,6 +313,23 @@ TEST_F(GameScreenTest, TheScreenRefreshesTheSelectionTheCoreChanged) {
     frame();
     EXPECT_FALSE(selection_changed);
     clear_game_screen_hooks();
+}
+
+// The screen's creation makes the video forms on the desktop, hidden; the sequence and AVI forms
+// start their campaigns through the screen once its hooks are in.
+TEST_F(GameScreenTest, TheScreenMakesTheVideoFormsAndStartsTheirCampaigns) {
+    for (TDXForm* form : std::vector<TDXForm*>{game_video_forms.email, game_video_forms.receiver,
+                                               game_video_forms.full_screen, game_video_forms.avi,
+                                               game_video_forms.slide, game_video_forms.ascii, game_video_forms.zibx}) {
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->Parent, desktop);
+        EXPECT_FALSE(form->Visible);
+    }
+    EXPECT_FALSE(video_form_hooks.start_campaign);
+    install_game_screen();
+    EXPECT_TRUE(video_form_hooks.start_campaign);
+    clear_game_screen_hooks();
+    EXPECT_FALSE(video_form_hooks.start_campaign);
 }
 
 TEST_F(GameScreenTest, ResetOnCloseClearsThePausesAndTheSelection) {

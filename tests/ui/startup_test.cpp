@@ -18,10 +18,12 @@
 #include "base/thread_error_slots.hpp"
 #include "gfx/surface.hpp"
 #include "gfx/ui_definitions.hpp"
+#include "media/video_forms.hpp"
 #include "platform/dialogs.hpp"
 #include "platform/files.hpp"
 #include "platform/program_profile.hpp"
 #include "platform/text_encoding.hpp"
+#include "platform/video_decoder.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/control.hpp"
 #include "ui/display.hpp"
@@ -281,6 +283,81 @@ TEST_F(StartUpTest, StartMissionShowsTheMissionInPlaceOfTheMenus) {
     EXPECT_EQ(shown, (std::vector<std::string>{"Demo1"}));
     // Without SKIP the first screens use the video mode's size.
     EXPECT_EQ(screen_modes.current, 2);
+}
+
+// A decoder that notes the files it is asked to open and plays none of them.
+class RefusingDecoder : public platform::VideoDecoder {
+public:
+    explicit RefusingDecoder(std::vector<std::string>& opened) : opened_(opened) {}
+    bool open(const std::filesystem::path& path) override {
+        opened_.push_back(path.filename().string());
+        return false;
+    }
+    int32_t width() const override { return 0; }
+    int32_t height() const override { return 0; }
+    int32_t rate_num() const override { return 0; }
+    int32_t rate_den() const override { return 0; }
+    int32_t frame_count() const override { return -1; }
+    bool read_frame(int32_t, std::vector<uint8_t>&) override { return false; }
+    void close() override {}
+
+private:
+    std::vector<std::string>& opened_;
+};
+
+// The menu form of these tests ends the program when it is shown.
+class ExitingMenu : public TDXForm {
+public:
+    static inline std::vector<std::string>* order = nullptr;
+    void FormShow() override {
+        if (order) order->push_back("menu form");
+        request_program_exit();
+    }
+};
+
+class IntroStartUpTest : public StartUpTest {
+protected:
+    void SetUp() override {
+        StartUpTest::SetUp();
+        saved_factory_ = platform::make_video_decoder;
+        platform::make_video_decoder = [this] { return std::make_unique<RefusingDecoder>(opened); };
+        install_video_forms();
+        ExitingMenu::order = &order;
+        register_form_factory("TMainMenu_ver2", [](TDXControl* parent, int32_t l, int32_t t, int32_t w, int32_t h,
+                                                   const std::u16string& name) -> TDXForm* {
+            return TDXControl::Create<ExitingMenu>(parent, l, t, w, h, name);
+        });
+        startup_hooks.show_desktop_background = [this] { order.push_back("background"); };
+        startup_hooks.show_main_menu = [this] {
+            order.push_back("main menu");
+            request_program_exit();
+        };
+        std::vector<std::string> args{"WINDOW"};  // no SKIP
+        ASSERT_EQ(handle_common_switches(ProgramProfile::game, args), -1);
+    }
+    void TearDown() override {
+        clear_video_forms();
+        register_form_factory("TMainMenu_ver2", {});
+        ExitingMenu::order = nullptr;
+        platform::make_video_decoder = saved_factory_;
+        StartUpTest::TearDown();
+    }
+    std::function<std::unique_ptr<platform::VideoDecoder>()> saved_factory_;
+    std::vector<std::string> opened, order;
+};
+
+TEST_F(IntroStartUpTest, WithoutData4ThereIsNoIntro) {
+    EXPECT_EQ(run_start_up(), -1);
+    EXPECT_EQ(order, (std::vector<std::string>{"background", "main menu"}));
+    EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(IntroStartUpTest, WithData4TheIntroRunsItsStepsThenTheMenu) {
+    dir.write("data4.vtp", "any");
+    EXPECT_EQ(run_start_up(), -1);
+    // Each file is unplayable here, so each step hides the player at once and the next follows.
+    EXPECT_EQ(opened, (std::vector<std::string>{"data4.vtp", "Data4c.vtp", "Data4b.vtp"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"background", "menu form"}));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "gfx/colour_packing.hpp"
 #include "gfx/surface.hpp"
 #include "media/avi_control.hpp"
+#include "support/demo_data.hpp"
 #include "support/fake_clock.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/toolkit_fixture.hpp"
@@ -199,7 +200,8 @@ TEST_F(AviControlTest, CompanionSoundOfTheNameWithoutAvi) {
         sounds.stopped.clear();
         avi->Open(c.name, true, true, counter());
         ASSERT_EQ(sounds.played.size(), 1u) << c.name;
-        EXPECT_EQ(sounds.played[0], c.companion);
+        // The file found is played by its path, not looked up again by name.
+        EXPECT_EQ(sounds.played[0], (dir.path() / c.companion).string());
         EXPECT_TRUE(sounds.looped[0]);
         avi->Close();
         EXPECT_EQ(sounds.stopped, std::vector<int32_t>{7}) << c.name;
@@ -305,6 +307,22 @@ TEST_F(AviControlTest, CloseAllClosesEveryRegisteredControl) {
     EXPECT_FALSE(avi->open);
     EXPECT_FALSE(second->open);
     EXPECT_EQ(ends, 0);  // closing is no end
+}
+
+TEST_F(AviControlTest, TheDemoModVideoPlaysWithItsCompanionSound) {
+    platform::make_video_decoder = make_ffmpeg_video_decoder;
+    const std::string name = (test::demo_data_folder() / "mods" / "testmod" / "intro").string();
+    avi->Open(name, true, false, counter());
+    ASSERT_TRUE(avi->IsReady());
+    EXPECT_EQ(avi->length, 8);
+    EXPECT_EQ(avi->rate / avi->scale, 15);
+    EXPECT_EQ(sounds.played, std::vector<std::string>{name + ".wav"});
+    tick_after(0);
+    ASSERT_TRUE(avi->surface);
+    EXPECT_EQ(avi->surface->width, 64);
+    EXPECT_EQ(avi->surface->height, 48);
+    tick_after(8 * 1000.0 / 15);
+    EXPECT_EQ(ends, 1);
 }
 
 TEST(ModVideoName, OnlyPlainRelativeNames) {

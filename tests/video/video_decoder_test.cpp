@@ -1,6 +1,10 @@
 // The FFmpeg video decoder over our own uncompressed AVI files, and the packing of its frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
 #include "backends/ffmpeg/ffmpeg_video.hpp"
 #include "media/avi_control.hpp"
 #include "support/temp_dir.hpp"
@@ -102,6 +106,13 @@ TEST_F(VideoDecoderTest, ContentDecidesNotTheName) {
     };
     for (const Case& c : cases) EXPECT_FALSE(decoder->open(dir.write(c.name, c.bytes))) << c.name;
     EXPECT_FALSE(decoder->open(dir.path() / "missing.avi"));
+    // A name is a file's, never a protocol's: these would join or fetch other data.
+    const std::string clip = dir.write("clip.avi", avi).string();
+    for (const std::string& name : std::vector<std::string>{"concat:" + clip + "|" + clip,
+                                                             "subfile,,start,0,end,0,,:" + clip, "pipe:0"})
+        EXPECT_FALSE(decoder->open(name)) << name;
+    ASSERT_TRUE(decoder->open(clip));
+    EXPECT_FALSE(decoder->open(dir.path() / "missing.avi"));
     EXPECT_EQ(decoder->width(), 0);
     std::vector<uint8_t> rgb;
     EXPECT_FALSE(decoder->read_frame(0, rgb));
@@ -118,6 +129,56 @@ TEST_F(VideoDecoderTest, TruncatedFileEndsWhereItsFramesEnd) {
     EXPECT_TRUE(decoder->read_frame(0, rgb));
     EXPECT_TRUE(decoder->read_frame(1, rgb));
     EXPECT_FALSE(decoder->read_frame(4, rgb));
+}
+
+// The fuzz target's seeds: each is refused cleanly or opens with a sane size and rate and gives
+// frames of exactly that size, forward, after a restart and never past its end; the seeds made to
+// reach the decoder's other paths open and decode.
+TEST_F(VideoDecoderTest, FuzzSeedsOpenOrFailCleanly) {
+    const std::filesystem::path corpus = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() /
+                                         "fuzz" / "corpus" / "video_decoder";
+    struct Expect {
+        int32_t frames_read;
+        int32_t frame_count;
+    };
+    const std::map<std::string, Expect> playable = {
+        {"four_frames.avi", {4, 4}},       {"no_index_unknown_length.avi", {3, -1}}, {"rgb555_frames.avi", {3, 3}},
+        {"palette8_frames.avi", {3, 3}},   {"with_audio_stream.avi", {3, 3}},
+    };
+    std::vector<std::filesystem::path> seeds;
+    for (const auto& entry : std::filesystem::directory_iterator(corpus)) seeds.push_back(entry.path());
+    std::sort(seeds.begin(), seeds.end());
+    ASSERT_GE(seeds.size(), playable.size());
+    for (const auto& seed : seeds) {
+        const std::string name = seed.filename().string();
+        SCOPED_TRACE(name);
+        const auto found = playable.find(name);
+        if (!decoder->open(seed)) {
+            EXPECT_EQ(decoder->width(), 0);
+            EXPECT_EQ(found, playable.end()) << "a playable seed was refused";
+            continue;
+        }
+        const int32_t w = decoder->width(), h = decoder->height();
+        ASSERT_GE(w, 1);
+        ASSERT_GE(h, 1);
+        ASSERT_LE(w, platform::video_max_side);
+        ASSERT_LE(h, platform::video_max_side);
+        ASSERT_GT(decoder->rate_num(), 0);
+        ASSERT_GT(decoder->rate_den(), 0);
+        std::vector<uint8_t> rgb;
+        int32_t read = 0;
+        while (read < 8 && decoder->read_frame(read, rgb)) {
+            ASSERT_EQ(rgb.size(), static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
+            ++read;
+        }
+        if (read > 1) EXPECT_TRUE(decoder->read_frame(0, rgb));
+        if (decoder->frame_count() >= 0) EXPECT_FALSE(decoder->read_frame(decoder->frame_count(), rgb));
+        if (found != playable.end()) {
+            EXPECT_EQ(read, found->second.frames_read);
+            EXPECT_EQ(decoder->frame_count(), found->second.frame_count);
+        }
+        decoder->close();
+    }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "media/video_sequence.hpp"
 #include "sim/game_session.hpp"
 #include "media/zibx_video.hpp"
+#include "save/campaign.hpp"
 #include "support/temp_dir.hpp"
 #include "support/video_files.hpp"
 #include "ui/form_registry.hpp"
@@ -311,6 +312,56 @@ TEST_F(SequenceFormTest, TheAmCampaignAtMissionElevenAsksFirst) {
         EXPECT_TRUE(seq_form->campaign.empty());
     }
     sequence_result = 0;
+}
+
+// ---- The in-game screen's forms -----------------------------------------------------------------
+
+TEST_F(VideoFormsTest, TheInGameFormsAreMadeHiddenInTheScreensOrder) {
+    const size_t first = desktop->Children.size();
+    const tgame_video_forms forms = create_game_video_forms(desktop);
+    ASSERT_EQ(desktop->Children.size(), first + 7);
+    const std::vector<TDXControl*> order{forms.slide,    forms.ascii,       forms.zibx, forms.email,
+                                         forms.receiver, forms.full_screen, forms.avi};
+    const std::vector<std::u16string> names{u"SlideForm",  u"AsciiForm",  u"ZibXForm",  u"ZibSeqForm",
+                                            u"ZibSeqForm", u"ZibSeqForm", u"ZibSeqForm"};
+    for (size_t k = 0; k < order.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(desktop->Children[first + k], order[k]);
+        EXPECT_EQ(order[k]->Name, names[k]);
+        EXPECT_FALSE(order[k]->Visible);
+    }
+    EXPECT_TRUE(forms.email->email);
+    EXPECT_FALSE(forms.receiver->email || forms.receiver->full_screen);
+    EXPECT_TRUE(forms.full_screen->full_screen);
+    EXPECT_EQ(forms.slide->ScreenMode, 3);
+    EXPECT_EQ(forms.slide->Width, screen_width);
+    EXPECT_EQ(forms.ascii->Height, screen_height);
+    EXPECT_EQ(forms.zibx->Width, 800);
+    EXPECT_EQ(forms.avi->Width, 800);
+    // The list the campaign screen reaches them by forgets a form that is freed.
+    EXPECT_EQ(game_video_forms.avi, forms.avi);
+    forms.avi->Destroy();
+    EXPECT_EQ(game_video_forms.avi, nullptr);
+    EXPECT_EQ(game_video_forms.email, forms.email);
+}
+
+TEST_F(SequenceFormTest, WithoutAHookTheQuestionLooksAtTheCurrentCampaignSave) {
+    tcampsave save;
+    save.name = "AM_entry";
+    save.mission = 11;
+    current_campaign_save = &save;
+    video_form_hooks.ask = [this](const std::u16string&, const std::vector<std::u16string>&) {
+        log.push_back("ask");
+        return 0;
+    };
+    seq_form->campaign = "AM_entry";
+    seq_form->Show();
+    seq_form->sequence->SetScript({"end"});
+    seq_form->FrameTick();
+    seq_form->FrameTick();
+    current_campaign_save = nullptr;
+    EXPECT_EQ(log, (std::vector<std::string>{"ask", "campaign AM_entry"}));
+    EXPECT_EQ(sequence_result, 1);
 }
 
 // ---- The AVI form ----------------------------------------------------------------------------

@@ -79,7 +79,10 @@ private:
         format_ = avformat_alloc_context();
         if (!format_) return false;
         format_->format_whitelist = av_strdup(allowed_formats);
-        const std::string name = path_.string();
+        // Only local files: a name is never taken as a network address or another protocol's URL.
+        format_->protocol_whitelist = av_strdup("file");
+        if (!format_->format_whitelist || !format_->protocol_whitelist) return false;
+        const std::string name = "file:" + path_.string();
         if (avformat_open_input(&format_, name.c_str(), nullptr, nullptr) < 0) {
             format_ = nullptr;  // freed by the failed open
             return false;
