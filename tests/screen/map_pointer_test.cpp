@@ -11,12 +11,18 @@
 #include <tuple>
 #include <vector>
 
+#include "base/language_texts.hpp"
+#include "render/map_view.hpp"
 #include "render/screen_sectors.hpp"
 #include "sim/game_strings.hpp"
 #include "sim/order_encoders.hpp"
 #include "sim/selection.hpp"
 #include "support/fake_clock.hpp"
 #include "support/test_world.hpp"
+#include "ui/modal_loop.hpp"
+#include "world/def_environment.hpp"
+#include "world/environment_objects.hpp"
+#include "world/game_screen_state.hpp"
 #include "world/hex_geometry.hpp"
 #include "world/input_state.hpp"
 #include "world/screen_geometry.hpp"
@@ -34,6 +40,14 @@ struct Marker {
 };
 std::vector<Marker> markers;
 
+// The side's messages shown: text and time.
+struct Message {
+    std::u16string text;
+    int32_t ms;
+    bool operator==(const Message&) const = default;
+};
+std::vector<Message> messages;
+
 // Own soldiers, an engineer, an enemy, a driven vehicle, a depot and crates on a flat map; the
 // view's origin is (0, 0), so window pixels are map pixels.
 struct World {
@@ -50,6 +64,7 @@ struct World {
         vehicle = world.vehicle(22, 14, 0, 1);
         world.driver_for(vehicle);
         depot = world.building(30, 20, 0, 1, b_depot);
+        depot->cargo_kind = 3;  // its carriers bring xenorium
         crate = world.crate(10, 15, mat_cans, 3);
         for (int32_t id = 1; id <= jednotky_max_id; ++id)
             if (pjednotka u = unit_by_id(id)) hex_screen_xy(u->x, u->y, u->screen_x, u->screen_y);
@@ -63,10 +78,13 @@ struct World {
         reset_pointer_state();
         clear_game_strings();
         markers.clear();
+        messages.clear();
+        game_message_hook = [](std::u16string_view text, int32_t ms, int32_t) { messages.push_back({std::u16string(text), ms}); };
         map_pointer_hooks.add_click_marker = [](int32_t x, int32_t y, int32_t kind) { markers.push_back({x, y, kind}); };
     }
     ~World() {
         map_pointer_hooks = tmappointerhooks{};
+        game_message_hook = nullptr;
         clear_game_strings();
         free_screen_sectors();
         ingame_video = false;
@@ -137,7 +155,7 @@ TEST(MapPointer, EveryCommandKindWritesItsOrder) {
         {26, "", 0, ">e0002:0001,0002 to:0012,0012  par:0009 ", 2},
         {28, "depot", 0, ">\x89" "0002:0001,0002 unit:0007 ", 3},
         {29, "vehicle", 0, ">h0002:0001,0002 unit:0005 ", 2},
-        {31, "depot", 0, "><0002:0001,0002 unit:0007  par:0005 ", 3},
+        {31, "depot", 0, "><0002:0001,0002 unit:0007  par:0003 ", 3},
         {31, "vehicle", 0, "><0002:0001,0002 unit:0005  par:0005 ", 3},
         {34, "enemy", 0, ">t0002:0001,0002 unit:0004 ", 2},
         {35, "vehicle", 0, ">\x8a" "0002:0001,0002 unit:0005 ", 3},
@@ -386,6 +404,12 @@ TEST(MapPointer, PlacementRefusalsNameTheirText) {
         update_mouse_cursor();
         EXPECT_EQ(pointer_state.refusal_text, r.text);
         EXPECT_EQ(ghost_state.state, r.text ? 2 : 1);
+        if (r.text) {
+            ASSERT_FALSE(messages.empty());
+            EXPECT_EQ(messages.back().ms, 200) << "the refusal is the side's message for 200 ms";
+        } else {
+            EXPECT_TRUE(messages.empty());
+        }
         EXPECT_EQ(placement_cursor.column, r.x);
         EXPECT_EQ(placement_cursor.row, r.y);
     }
@@ -412,6 +436,74 @@ TEST(MapPointer, CommandTargetStateForTheFacePanel) {
     input_mode = input_mode_target;
     pending_target_kind = 3;
     EXPECT_EQ(command_target_state(w.enemy), 1) << "no command unit";
+}
+
+// Dismantling shows what the building gives back, rounded to tens, as the side's message for
+// 100 ms while the pointer is over it.
+TEST(MapPointer, DismantlePendingShowsTheRefundRoundedToTens) {
+    World w;
+    lang_overrides.items.push_back({371, u"Refund %d"});
+    w.lead(w.engineer);
+    input_mode = input_mode_target;
+    pending_target_kind = 37;
+    const auto [px, py] = World::pixel(w.depot->x, w.depot->y);
+    map_pointer_event(px, py, 0);
+    update_mouse_cursor();
+    lang_overrides.items.pop_back();
+    EXPECT_EQ(pointer_state.cursor, 26);
+    const int32_t value = building_refund_value(w.depot, 0.5)[1];
+    const std::string shown = std::to_string((value + 5) / 10 * 10);
+    EXPECT_EQ(messages, (std::vector<Message>{{u"Refund " + std::u16string(shown.begin(), shown.end()), 100}}));
+}
+
+// Attack pending for a vehicle of displayed chassis 12: an environment object whose definition
+// may be destroyed is a valid target (colour 4); another object is not.
+TEST(MapPointer, AttackPendingOverAnObjectTheVehicleMayDestroy) {
+    for (const bool destroy : {true, false}) {
+        SCOPED_TRACE(destroy);
+        World w;
+        select_unit(w.vehicle, 0, false);
+        ASSERT_EQ(info_unit, w.vehicle);
+        w.vehicle->shown_chassis = 12;
+        def_enviroments.elements[7].destroy = destroy;
+        tenvironment_object tree;
+        tree.set = 7;
+        tree.x = 26;
+        tree.y = 14;
+        hex_rows[14][26].env_object = &tree;
+        input_mode = input_mode_target;
+        pending_target_kind = 2;
+        const auto [px, py] = World::pixel(26, 14);
+        map_pointer_event(px, py + 4, 0);
+        update_mouse_cursor();
+        hex_rows[14][26].env_object = nullptr;
+        def_enviroments.elements[7].destroy = false;
+        EXPECT_EQ(pointer_state.cursor, 2);
+        EXPECT_EQ(pointer_state.colour, destroy ? 4 : 1);
+    }
+}
+
+// The pointer's installation: the plain cursor behind the toolkit's draw_cursor_layer and the
+// input's overlay in the map view's overlay step while no overlay pass is installed; clearing
+// gives both back.
+TEST(MapPointer, InstallationFillsTheCursorAndOverlayHooks) {
+    clear_map_pointer_hooks();
+    const auto overlay = map_view_passes.overlay_pass;
+    map_view_passes.overlay_pass = nullptr;
+    install_map_pointer_hooks();
+    EXPECT_TRUE(static_cast<bool>(draw_cursor_layer));
+    EXPECT_EQ(map_view_passes.overlay_pass, &draw_mouse_cursor);
+    clear_map_pointer_hooks();
+    EXPECT_FALSE(static_cast<bool>(draw_cursor_layer));
+    EXPECT_EQ(map_view_passes.overlay_pass, nullptr);
+    // An overlay pass of its own stays: it draws the input's overlay itself.
+    auto own_pass = [] {};
+    map_view_passes.overlay_pass = own_pass;
+    install_map_pointer_hooks();
+    EXPECT_EQ(map_view_passes.overlay_pass, static_cast<void (*)()>(own_pass));
+    clear_map_pointer_hooks();
+    EXPECT_EQ(map_view_passes.overlay_pass, static_cast<void (*)()>(own_pass));
+    map_view_passes.overlay_pass = overlay;
 }
 
 // Mode 3: the drawing keeps the members' targets (lifted by three times the hex height), a right

@@ -169,6 +169,16 @@ TEST(Selection, Scenarios) {
              selection_redo();
          },
          [](World& w) { return std::vector{w.b}; }, [](World& w) { return w.b; }, [](World& w) { return w.b; }},
+        {"undo before the first selection leaves nothing selected, redo brings it back",
+         [](World& w) {
+             w.click(w.a);
+             selection_undo();
+             EXPECT_EQ(w.selected(), std::vector<int32_t>{});
+             EXPECT_EQ(selection_history.current, 0);
+             selection_undo();
+             selection_redo();
+         },
+         [](World& w) { return std::vector{w.a}; }, [](World& w) { return w.a; }, [](World& w) { return w.a; }},
         {"removing the info unit picks another",
          [](World& w) {
              w.click(w.a);
