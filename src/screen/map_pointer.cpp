@@ -15,6 +15,7 @@
 #include "render/map_view.hpp"
 #include "render/screen_sectors.hpp"
 #include "save/game_start.hpp"
+#include "save/world_state.hpp"
 #include "script/builtin_families.hpp"
 #include "sim/command_applicability.hpp"
 #include "sim/hits.hpp"
@@ -50,7 +51,6 @@
 namespace vnta {
 
 tmappointerhooks map_pointer_hooks;
-bool input_debug = false;
 
 namespace {
 
@@ -315,7 +315,7 @@ void release_rule() {
             record_selection();
             if ((u->selected & 1) && random_stream_7(100) < 80 && hit_hooks.reaction) hit_hooks.reaction(u, 0, 7, false);
         }
-    } else if (ps.right_released && !ps.consumed && !interface_hidden && input_debug) {
+    } else if (ps.right_released && !ps.consumed && !interface_hidden && map_definitions.mouse_texts) {
         show_input_flags();
     }
 }
@@ -589,8 +589,28 @@ void command_at_target_unit(pjednotka t, int32_t x, int32_t y) {
     cancel_command();
 }
 
+namespace {
+
+// An order from a panel's click takes that click's Shift and Ctrl, not the map's last event's.
+class tclickmodifiers {
+public:
+    explicit tclickmodifiers(uint32_t flags) : saved_(ps.flags) {
+        constexpr uint32_t modifiers = input_shift | input_ctrl;
+        ps.flags = (ps.flags & ~modifiers) | (flags & modifiers);
+    }
+    ~tclickmodifiers() { ps.flags = saved_; }
+    tclickmodifiers(const tclickmodifiers&) = delete;
+    tclickmodifiers& operator=(const tclickmodifiers&) = delete;
+
+private:
+    uint32_t saved_;
+};
+
+}  // namespace
+
 void click_unit(pjednotka unit, uint32_t flags) {
     if (!unit) return;
+    const tclickmodifiers modifiers(flags);
     if (input_mode == input_mode_normal) {
         if (flags & input_left) {
             select_unit(unit, flags, true);

@@ -29,8 +29,6 @@ struct tmappointerhooks {
     void (*show_debug_text)(const std::string& text, int32_t frames) = nullptr;
 };
 extern tmappointerhooks map_pointer_hooks;
-// The input-debug switch: a right click shows the held modifiers and buttons.
-extern bool input_debug;
 
 // ---- Events ----
 // A pointer event of the map window at (x, y) of the window with the event's flags.
@@ -68,7 +66,8 @@ void draw_plain_cursor();
 void create_cursor_layer();
 void free_cursor_layer();
 const tlayer* cursor_layer();
-// The letters of the held modifiers and buttons as the debug text (s c a L R D).
+// The letters of the held modifiers and buttons as the debug text (s c a L R D); a right click
+// shows them while the world state's mouse-texts switch is on.
 void show_input_flags();
 
 // ---- Picking ----

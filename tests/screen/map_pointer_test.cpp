@@ -14,9 +14,11 @@
 #include "base/language_texts.hpp"
 #include "render/map_view.hpp"
 #include "render/screen_sectors.hpp"
+#include "save/world_state.hpp"
 #include "sim/game_strings.hpp"
 #include "sim/order_encoders.hpp"
 #include "sim/selection.hpp"
+#include "sim/view_scroll.hpp"
 #include "support/fake_clock.hpp"
 #include "support/test_world.hpp"
 #include "ui/modal_loop.hpp"
@@ -306,6 +308,45 @@ TEST(MapPointer, ARightClickIssuesTheDefaultCommand) {
     EXPECT_EQ(strings[1].substr(6), "+M0001:0001 to:0012,0012 ");
     ASSERT_EQ(markers.size(), 2u);
     EXPECT_EQ(markers[0].kind, 1);
+}
+
+// A click on a unit from a panel: the left button selects across the map, the right one on the
+// info unit only centres the view on it, on another unit gives the default order with the panel
+// click's own Shift, and in mode 2 the pending command is aimed at the unit.
+TEST(MapPointer, ClickUnitFromAPanel) {
+    World w;
+    w.lead(w.soldier);
+    scroll_to_unit = 0;
+    click_unit(w.soldier, input_right);
+    EXPECT_EQ(scroll_to_unit, w.soldier->id);
+    EXPECT_TRUE(World::queued().empty());
+    click_unit(w.enemy, input_right | input_shift);
+    ASSERT_EQ(World::queued().size(), 1u);
+    EXPECT_EQ(World::queued()[0].substr(6), "+A0001:0001 unit:0004 ");
+    EXPECT_EQ(pointer_state.flags & input_shift, 0u) << "the map's own flags stay";
+    input_mode = input_mode_target;
+    pending_target_kind = 34;  // sleep gas at a person
+    click_unit(w.enemy, input_left);
+    ASSERT_EQ(World::queued().size(), 2u);
+    EXPECT_EQ(World::queued()[1].substr(6), ">t0001:0001 unit:0004 ");
+    EXPECT_EQ(input_mode, input_mode_normal);
+    click_unit(w.other, input_left);
+    EXPECT_EQ(info_unit, w.other);
+    scroll_to_unit = 0;
+}
+
+// With the world state's mouse-texts switch on, a right click shows the held modifiers.
+TEST(MapPointer, ARightClickShowsTheInputFlagsWithMouseTexts) {
+    World w;
+    static std::vector<std::pair<std::string, int32_t>> shown;
+    shown.clear();
+    map_pointer_hooks.show_debug_text = [](const std::string& text, int32_t frames) { shown.emplace_back(text, frames); };
+    World::click_hex(12, 12, input_right, input_shift);
+    EXPECT_TRUE(shown.empty());
+    map_definitions.mouse_texts = true;
+    World::click_hex(12, 12, input_right, input_shift | input_ctrl);
+    map_definitions.mouse_texts = false;
+    EXPECT_EQ(shown, (std::vector<std::pair<std::string, int32_t>>{{"sc", 20}}));
 }
 
 // The cursor (state, colour, animation) for the pointer at a place, without drawing.
