@@ -956,9 +956,12 @@ pjednotka unit_under_pointer(int32_t x, int32_t y, int32_t& hx, int32_t& hy) {
         if (u && u->kind != kind_crate && pickable(u)) return u;
         if (u && u->kind == kind_crate && ox == 0 && oy == 0) return u;
     }
+    // A building two rows down reaches up over the hex, unless it is an extension or a building
+    // of seven hexes (but for nation 1's xenorite power plant).
     if (const pjednotka b = unit_on_hex(hx + 1, hy + 2); b && b->kind == kind_building && pickable(b)) {
         const int32_t k = unit_building_kind(b);
-        if (!is_extension_kind(k)) return b;
+        const bool seven = b->shape && b->shape->count() == 7;
+        if (!is_extension_kind(k) && (!seven || (k == b_xenorite_power && b->nation == 1))) return b;
     }
     for (const auto& [ox, oy] : {std::pair{0, 1}, std::pair{1, 1}}) {
         if (const pjednotka c = crate_at(hx + ox, hy + oy, 0)) {

@@ -282,6 +282,14 @@ TEST(MapPointer, PickingPrefersTheFrontUnitAndACrateBelowMovesTheHex) {
     EXPECT_EQ(unit_under_pointer(px, py, hx, hy), w.crate);
     EXPECT_EQ(hx, w.crate->x);
     EXPECT_EQ(hy, w.crate->y) << "the crate below moves the order's hex";
+    // A building two rows down and one to the right reaches up over an empty hex, but not one of
+    // seven hexes.
+    const auto [bx, by] = World::pixel(w.depot->x - 1, w.depot->y - 2);
+    EXPECT_EQ(unit_under_pointer(bx, by, hx, hy), w.depot);
+    pshape footprint = std::move(w.depot->shape);
+    w.depot->shape = new_shape(7);
+    EXPECT_EQ(unit_under_pointer(bx, by, hx, hy), nullptr);
+    w.depot->shape = std::move(footprint);
     // A unit in action 51 is never picked.
     w.soldier->action = 51;
     EXPECT_NE(unit_under_pointer(w.soldier->screen_x + 2, w.soldier->screen_y, hx, hy), w.soldier);
