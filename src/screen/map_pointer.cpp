@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <mutex>
 #include <string_view>
 
 #include "base/language_texts.hpp"
@@ -894,8 +895,12 @@ void create_cursor_layer() {
 }
 
 void free_cursor_layer() {
+    if (!mouse_layer) return;
     cursor_layer_hook = nullptr;
     mouse_layer.reset();
+    // The menus after the game show the mouse thread's arrow again, not the game's last cursor.
+    std::lock_guard<std::recursive_mutex> guard(surface_mutex);
+    set_cursor_image(0);
 }
 
 const tlayer* cursor_layer() { return mouse_layer.get(); }

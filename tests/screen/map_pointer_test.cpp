@@ -22,6 +22,7 @@
 #include "support/fake_clock.hpp"
 #include "support/test_world.hpp"
 #include "ui/modal_loop.hpp"
+#include "ui/mouse_cursor.hpp"
 #include "world/def_environment.hpp"
 #include "world/environment_objects.hpp"
 #include "world/game_screen_state.hpp"
@@ -553,6 +554,13 @@ TEST(MapPointer, InstallationFillsTheCursorAndOverlayHooks) {
     clear_map_pointer_hooks();
     EXPECT_EQ(map_view_passes.overlay_pass, static_cast<void (*)()>(own_pass));
     map_view_passes.overlay_pass = overlay;
+    // The game's cursor layer is the mouse cursor's picture from the game's set-up to its close.
+    create_cursor_layer();
+    ASSERT_TRUE(static_cast<bool>(cursor_layer_hook));
+    EXPECT_EQ(cursor_layer_hook(), cursor_layer());
+    EXPECT_EQ(cursor_layer()->width, cursor_size);
+    free_cursor_layer();
+    EXPECT_FALSE(static_cast<bool>(cursor_layer_hook));
 }
 
 // Mode 3: the drawing keeps the members' targets (lifted by three times the hex height), a right
