@@ -27,6 +27,7 @@
 #include "world/environment_objects.hpp"
 #include "world/game_screen_state.hpp"
 #include "world/hex_geometry.hpp"
+#include "world/map_geometry.hpp"
 #include "world/input_state.hpp"
 #include "world/screen_geometry.hpp"
 #include "world/task_list.hpp"
@@ -317,6 +318,30 @@ TEST(MapPointer, ARightClickIssuesTheDefaultCommand) {
     EXPECT_EQ(strings[1].substr(6), "+M0001:0001 to:0012,0012 ");
     ASSERT_EQ(markers.size(), 2u);
     EXPECT_EQ(markers[0].kind, 1);
+}
+
+// A map pixel to its hex, and to the nearest of the hex's seven nodes (0 the centre, 1..6 the
+// corners from the top one round); off the map: false and (0, the row after the last).
+TEST(MapPointer, MapPixelToHexAndCorner) {
+    World w;
+    int32_t col = -1, row = -1, node = -1;
+    int32_t nc = 0, nr = 0;
+    hex_center_node(20, 12, nc, nr);
+    const std::array<std::array<int32_t, 2>, 7> nodes{{{0, 0}, {0, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 0}, {-1, -1}}};
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        int32_t cx = 0, cy = 0, nx = 0, ny = 0;
+        node_screen_xy(nc, nr, cx, cy);
+        node_screen_xy(nc + nodes[i][0], nr + nodes[i][1], nx, ny);
+        // Three quarters of the way from the centre towards the node.
+        ASSERT_TRUE(map_pixel_to_corner(cx + (nx - cx) * 3 / 4, cy + (ny - cy) * 3 / 4, col, row, node)) << i;
+        EXPECT_EQ(col, 20);
+        EXPECT_EQ(row, 12);
+        EXPECT_EQ(node, static_cast<int32_t>(i));
+    }
+    EXPECT_FALSE(map_pixel_to_hex(-500, -500, col, row));
+    EXPECT_EQ(col, 0);
+    EXPECT_EQ(row, map_geometry->last_hex_row + 1);
+    EXPECT_FALSE(map_pixel_to_corner(-500, -500, col, row, node));
 }
 
 // A click on a unit from a panel: the left button selects across the map, the right one on the
