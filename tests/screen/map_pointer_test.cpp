@@ -200,6 +200,16 @@ TEST(MapPointer, EveryCommandKindWritesItsOrder) {
         const std::vector<Marker> expected_markers =
             row.marker ? std::vector<Marker>{{123, 45, row.marker}} : std::vector<Marker>{};
         EXPECT_EQ(markers, expected_markers);
+        // Shift and Ctrl together: the same order appended, for the info unit alone.
+        if (row.mods != 0) continue;
+        clear_game_strings();
+        pointer_state.flags = input_shift | input_ctrl;
+        EXPECT_EQ(issue_command_at(row.kind, unit, x, y), true);
+        std::string both = row.expected;
+        both[0] = '+';
+        both.replace(both.find("0002:0001,0002"), 14, "0001:0001");
+        ASSERT_EQ(World::queued().size(), 1u);
+        EXPECT_EQ(World::queued()[0].substr(6), both);
     }
 }
 
