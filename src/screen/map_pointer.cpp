@@ -3,14 +3,20 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <mutex>
 #include <string_view>
 
+#include "base/language_texts.hpp"
 #include "base/random_streams.hpp"
 #include "media/game_sounds.hpp"
 #include "platform/clock.hpp"
+#include "platform/error.hpp"
+#include "platform/text_encoding.hpp"
 #include "render/graphics_sets.hpp"
+#include "render/map_view.hpp"
 #include "render/screen_sectors.hpp"
 #include "save/game_start.hpp"
+#include "save/world_state.hpp"
 #include "script/builtin_families.hpp"
 #include "sim/command_applicability.hpp"
 #include "sim/hits.hpp"
@@ -23,9 +29,11 @@
 #include "sim/view_scroll.hpp"
 #include "sim/weapon_links.hpp"
 #include "ui/main_window.hpp"
+#include "ui/modal_loop.hpp"
 #include "ui/mouse_cursor.hpp"
 #include "ui/screen_modes.hpp"
 #include "world/bases.hpp"
+#include "world/def_environment.hpp"
 #include "world/environment_objects.hpp"
 #include "world/game_globals.hpp"
 #include "world/hex_geometry.hpp"
@@ -44,7 +52,6 @@
 namespace vnta {
 
 tmappointerhooks map_pointer_hooks;
-bool input_debug = false;
 
 namespace {
 
@@ -115,6 +122,22 @@ bool on_task_path(pjednotka u, int32_t x, int32_t y, pjednotka target) {
 }
 
 bool is_moving_body(pjednotka u) { return u && (u->kind == kind_person || u->kind == kind_vehicle); }
+
+// An environment object whose definition lets vehicles of displayed chassis 12 attack it.
+bool destructible(const tenvironment_object* object) {
+    return object && object->set >= 1 && object->set <= def_enviroments_last &&
+           def_enviroments.elements[object->set].destroy;
+}
+
+// Language text n with its number filled in; a text whose placeholders do not fit gets the number
+// after it.
+std::u16string filled_text(int32_t n, int32_t value) {
+    try {
+        return format_lang_text(n, {value});
+    } catch (const Exception&) {
+        return get_lang_text(n) + u" " + platform::utf8_to_utf16(std::to_string(value));
+    }
+}
 
 // The cursor picture set of each cursor state (by the name of the set), nil for none.
 tcursorentry* cursor_entry(int32_t state) {
@@ -228,11 +251,7 @@ void placement_update(int32_t hx, int32_t hy, bool inside_map, pjednotka actor) 
     }
     if (ps.refusal_text != 0) {
         ghost_state.state = 2;
-        const int32_t now = static_cast<int32_t>(platform::monotonic_ms());
-        if (now >= ps.refusal_until_ms) {
-            show_side_text_message(ghost_state.side, ps.refusal_text, 0, 0);
-            ps.refusal_until_ms = now + 200;
-        }
+        show_side_text_message(ghost_state.side, ps.refusal_text, 200, 0);
     }
     ps.colour = 0;
 }
@@ -297,7 +316,7 @@ void release_rule() {
             record_selection();
             if ((u->selected & 1) && random_stream_7(100) < 80 && hit_hooks.reaction) hit_hooks.reaction(u, 0, 7, false);
         }
-    } else if (ps.right_released && !ps.consumed && !interface_hidden && input_debug) {
+    } else if (ps.right_released && !ps.consumed && !interface_hidden && map_definitions.mouse_texts) {
         show_input_flags();
     }
 }
@@ -456,7 +475,7 @@ bool issue_command_at(int32_t kind, pjednotka t, int32_t x, int32_t y) {
         case 29: return is_vehicle(t) && unit_order('h', 2);
         case 31:
             if (!t) return false;
-            encode_order_unit_par('<', t->id, 5, append, main_only);
+            encode_order_unit_par('<', t->id, is_building(t) ? t->cargo_kind : 5, append, main_only);
             marker(3);
             return true;
         case 32:
@@ -571,8 +590,28 @@ void command_at_target_unit(pjednotka t, int32_t x, int32_t y) {
     cancel_command();
 }
 
+namespace {
+
+// An order from a panel's click takes that click's Shift and Ctrl, not the map's last event's.
+class tclickmodifiers {
+public:
+    explicit tclickmodifiers(uint32_t flags) : saved_(ps.flags) {
+        constexpr uint32_t modifiers = input_shift | input_ctrl;
+        ps.flags = (ps.flags & ~modifiers) | (flags & modifiers);
+    }
+    ~tclickmodifiers() { ps.flags = saved_; }
+    tclickmodifiers(const tclickmodifiers&) = delete;
+    tclickmodifiers& operator=(const tclickmodifiers&) = delete;
+
+private:
+    uint32_t saved_;
+};
+
+}  // namespace
+
 void click_unit(pjednotka unit, uint32_t flags) {
     if (!unit) return;
+    const tclickmodifiers modifiers(flags);
     if (input_mode == input_mode_normal) {
         if (flags & input_left) {
             select_unit(unit, flags, true);
@@ -599,14 +638,11 @@ int32_t command_target_state(pjednotka unit) {
     if (!takes_unit) return 0;
     const pjednotka actor = target_command_unit(k);
     if (!actor || !unit) return 1;
-    const bool friends_only = !(k == 3 || k == 4 || k == 6 || k == 37);
-    return command_applies(actor, unit, k, false, friends_only) ? 2 : 1;
+    return command_applies(actor, unit, k, false, true) ? 2 : 1;
 }
 
 void reset_pointer_state() {
-    const int32_t refusal = ps.refusal_until_ms;
     ps = tpointerstate{};
-    ps.refusal_until_ms = refusal;
     input_mode = input_mode_normal;
     pending_target_kind = 0;
     pending_command_choice = 0;
@@ -727,7 +763,7 @@ void update_mouse_cursor() {
             case 2:
             case 34:
                 ps.cursor = 2;
-                if (object && actor && has_chassis_look_12(actor)) {
+                if (object && actor && has_chassis_look_12(actor) && destructible(object)) {
                     ps.colour = 4;
                     valid = true;
                 }
@@ -761,8 +797,8 @@ void update_mouse_cursor() {
             case 37:
                 ps.cursor = valid ? 26 : 27;
                 if (valid && target) {
-                    const int32_t value = building_refund_value(target, 0.5)[2];
-                    show_side_text_message(your_side, 371, (value + 5) / 10 * 10, 0);
+                    const int32_t value = building_refund_value(target, 0.5)[1];
+                    show_side_message(actor->side, filled_text(371, (value + 5) / 10 * 10), 100, 0);
                 }
                 break;
             case 39: ps.cursor = valid ? 26 : 29; break;
@@ -845,7 +881,7 @@ void draw_mouse_cursor() {
     if (palette) entry->set->Draw(mouse_layer.get(), 31, 31, static_cast<uint16_t>(frame), palette);
 }
 
-void draw_cursor_layer() {
+void draw_plain_cursor() {
     if (!mouse_layer) return;
     clear_layer(mouse_layer.get(), 0);
     tcursorentry* entry = cursor_entry(1);
@@ -855,11 +891,16 @@ void draw_cursor_layer() {
 void create_cursor_layer() {
     mouse_layer = create_layer(cursor_size, cursor_size, "mouse");
     cursor_layer_hook = [] { return static_cast<const tlayer*>(mouse_layer.get()); };
+    draw_plain_cursor();
 }
 
 void free_cursor_layer() {
+    if (!mouse_layer) return;
     cursor_layer_hook = nullptr;
     mouse_layer.reset();
+    // The menus after the game show the mouse thread's arrow again, not the game's last cursor.
+    std::lock_guard<std::recursive_mutex> guard(surface_mutex);
+    set_cursor_image(0);
 }
 
 const tlayer* cursor_layer() { return mouse_layer.get(); }
@@ -920,9 +961,12 @@ pjednotka unit_under_pointer(int32_t x, int32_t y, int32_t& hx, int32_t& hy) {
         if (u && u->kind != kind_crate && pickable(u)) return u;
         if (u && u->kind == kind_crate && ox == 0 && oy == 0) return u;
     }
+    // A building two rows down reaches up over the hex, unless it is an extension or a building
+    // of seven hexes (but for nation 1's xenorite power plant).
     if (const pjednotka b = unit_on_hex(hx + 1, hy + 2); b && b->kind == kind_building && pickable(b)) {
         const int32_t k = unit_building_kind(b);
-        if (!is_extension_kind(k)) return b;
+        const bool seven = b->shape && b->shape->count() == 7;
+        if (!is_extension_kind(k) && (!seven || (k == b_xenorite_power && b->nation == 1))) return b;
     }
     for (const auto& [ox, oy] : {std::pair{0, 1}, std::pair{1, 1}}) {
         if (const pjednotka c = crate_at(hx + ox, hy + oy, 0)) {
@@ -980,6 +1024,8 @@ struct tsavedpointerhooks {
     std::function<void()> local_side_changed;
     std::function<void()> init_presentation, prepare_presentation, begin_presentation, close_presentation;
     tselectionhooks selection{};
+    std::function<void()> draw_cursor_layer;
+    bool overlay_pass = false;  // the input's overlay stands in for the map view's overlay pass
 };
 tsavedpointerhooks saved;
 
@@ -1045,6 +1091,14 @@ void install_map_pointer_hooks() {
     game_start_hooks.prepare_presentation = after(saved.prepare_presentation, init_selection_groups);
     game_start_hooks.begin_presentation = after(saved.begin_presentation, reset_pointer_state);
     game_start_hooks.close_presentation = after(saved.close_presentation, close_pointer);
+    saved.draw_cursor_layer = draw_cursor_layer;
+    draw_cursor_layer = draw_plain_cursor;
+    // The overlay pass draws the input's overlay among its items; until a pass is installed the
+    // map view's overlay step draws the input's overlay alone.
+    if (!map_view_passes.overlay_pass) {
+        map_view_passes.overlay_pass = draw_mouse_cursor;
+        saved.overlay_pass = true;
+    }
 }
 
 void clear_map_pointer_hooks() {
@@ -1062,6 +1116,8 @@ void clear_map_pointer_hooks() {
     game_start_hooks.prepare_presentation = std::move(saved.prepare_presentation);
     game_start_hooks.begin_presentation = std::move(saved.begin_presentation);
     game_start_hooks.close_presentation = std::move(saved.close_presentation);
+    draw_cursor_layer = std::move(saved.draw_cursor_layer);
+    if (saved.overlay_pass && map_view_passes.overlay_pass == draw_mouse_cursor) map_view_passes.overlay_pass = nullptr;
     free_cursor_layer();
     saved = tsavedpointerhooks{};
 }

@@ -29,8 +29,6 @@ struct tmappointerhooks {
     void (*show_debug_text)(const std::string& text, int32_t frames) = nullptr;
 };
 extern tmappointerhooks map_pointer_hooks;
-// The input-debug switch: a right click shows the held modifiers and buttons.
-extern bool input_debug;
 
 // ---- Events ----
 // A pointer event of the map window at (x, y) of the window with the event's flags.
@@ -57,15 +55,19 @@ void start_building_placement(int32_t building_kind);
 
 // ---- The cursor ----
 void update_mouse_cursor();
-// Every frame: the drag box, the formation's targets and the cursor picture into the layer.
+// Every frame (the map view's overlay pass): the drag box, the formation's targets and the cursor
+// picture into the layer.
 void draw_mouse_cursor();
-// The plain default cursor into the cursor layer.
-void draw_cursor_layer();
-// The 64 x 64 layer "mouse" that holds the cursor picture (game set-up); freed with the game.
+// The plain default cursor into the cursor layer; installed as the toolkit's draw_cursor_layer
+// (ui/modal_loop.hpp), which the modal loop and the in-game screen call.
+void draw_plain_cursor();
+// The 64 x 64 layer "mouse" that holds the cursor picture (game set-up), with the plain cursor
+// drawn into it; freed with the game.
 void create_cursor_layer();
 void free_cursor_layer();
 const tlayer* cursor_layer();
-// The letters of the held modifiers and buttons as the debug text (s c a L R D).
+// The letters of the held modifiers and buttons as the debug text (s c a L R D); a right click
+// shows them while the world state's mouse-texts switch is on.
 void show_input_flags();
 
 // ---- Picking ----
@@ -79,8 +81,10 @@ bool map_pixel_to_hex(int32_t x, int32_t y, int32_t& col, int32_t& row);
 // That hex and the nearest of its seven grid nodes: 0 the centre, 1..6 the corners.
 bool map_pixel_to_corner(int32_t x, int32_t y, int32_t& col, int32_t& row, int32_t& node);
 
-// Installs the pointer into the presentation hooks and the selection into the core's hooks
-// (chaining what is installed already); the game's and the editor's start-up call it.
+// Installs the pointer into the presentation hooks, the plain cursor into draw_cursor_layer, the
+// input's overlay into the map view's overlay pass while no pass is installed, and the selection
+// into the core's hooks (chaining what is installed already); the game's and the editor's
+// start-up call it.
 void install_map_pointer_hooks();
 void clear_map_pointer_hooks();
 

@@ -469,7 +469,8 @@ void record_selection() {
 }
 
 void restore_selection(int32_t index) {
-    if (index < 1 || index > selection_history_size) return;
+    // Entry 0 is the empty selection before the first one recorded.
+    if (index < 0 || index > selection_history_size) return;
     const tselectionentry entry = selection_history.entries[static_cast<size_t>(index)];
     deselect_all();
     for (const auto& [id, record] : entry.units)
@@ -483,7 +484,7 @@ void restore_selection(int32_t index) {
 void selection_undo() {
     tselectionhistory& h = selection_history;
     if (h.current <= 0) return;
-    if (main_selected_unit && h.current > 1) --h.current;
+    if (main_selected_unit) --h.current;
     restore_selection(h.current);
 }
 

@@ -92,7 +92,6 @@ struct tpointerstate {
     bool animate = false;
     int32_t frame = 1;
     int32_t refusal_text = 0;      // the language text of a placement refusal (458, 459), 0 none
-    int32_t refusal_until_ms = 0;  // the refusal message is shown again after this time
 };
 extern tpointerstate pointer_state;
 

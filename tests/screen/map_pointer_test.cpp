@@ -11,13 +11,23 @@
 #include <tuple>
 #include <vector>
 
+#include "base/language_texts.hpp"
+#include "render/map_view.hpp"
 #include "render/screen_sectors.hpp"
+#include "save/world_state.hpp"
 #include "sim/game_strings.hpp"
 #include "sim/order_encoders.hpp"
 #include "sim/selection.hpp"
+#include "sim/view_scroll.hpp"
 #include "support/fake_clock.hpp"
 #include "support/test_world.hpp"
+#include "ui/modal_loop.hpp"
+#include "ui/mouse_cursor.hpp"
+#include "world/def_environment.hpp"
+#include "world/environment_objects.hpp"
+#include "world/game_screen_state.hpp"
 #include "world/hex_geometry.hpp"
+#include "world/map_geometry.hpp"
 #include "world/input_state.hpp"
 #include "world/screen_geometry.hpp"
 #include "world/task_list.hpp"
@@ -33,6 +43,14 @@ struct Marker {
     bool operator==(const Marker&) const = default;
 };
 std::vector<Marker> markers;
+
+// The side's messages shown: text and time.
+struct Message {
+    std::u16string text;
+    int32_t ms;
+    bool operator==(const Message&) const = default;
+};
+std::vector<Message> messages;
 
 // Own soldiers, an engineer, an enemy, a driven vehicle, a depot and crates on a flat map; the
 // view's origin is (0, 0), so window pixels are map pixels.
@@ -50,6 +68,7 @@ struct World {
         vehicle = world.vehicle(22, 14, 0, 1);
         world.driver_for(vehicle);
         depot = world.building(30, 20, 0, 1, b_depot);
+        depot->cargo_kind = 3;  // its carriers bring xenorium
         crate = world.crate(10, 15, mat_cans, 3);
         for (int32_t id = 1; id <= jednotky_max_id; ++id)
             if (pjednotka u = unit_by_id(id)) hex_screen_xy(u->x, u->y, u->screen_x, u->screen_y);
@@ -63,10 +82,13 @@ struct World {
         reset_pointer_state();
         clear_game_strings();
         markers.clear();
+        messages.clear();
+        game_message_hook = [](std::u16string_view text, int32_t ms, int32_t) { messages.push_back({std::u16string(text), ms}); };
         map_pointer_hooks.add_click_marker = [](int32_t x, int32_t y, int32_t kind) { markers.push_back({x, y, kind}); };
     }
     ~World() {
         map_pointer_hooks = tmappointerhooks{};
+        game_message_hook = nullptr;
         clear_game_strings();
         free_screen_sectors();
         ingame_video = false;
@@ -137,7 +159,7 @@ TEST(MapPointer, EveryCommandKindWritesItsOrder) {
         {26, "", 0, ">e0002:0001,0002 to:0012,0012  par:0009 ", 2},
         {28, "depot", 0, ">\x89" "0002:0001,0002 unit:0007 ", 3},
         {29, "vehicle", 0, ">h0002:0001,0002 unit:0005 ", 2},
-        {31, "depot", 0, "><0002:0001,0002 unit:0007  par:0005 ", 3},
+        {31, "depot", 0, "><0002:0001,0002 unit:0007  par:0003 ", 3},
         {31, "vehicle", 0, "><0002:0001,0002 unit:0005  par:0005 ", 3},
         {34, "enemy", 0, ">t0002:0001,0002 unit:0004 ", 2},
         {35, "vehicle", 0, ">\x8a" "0002:0001,0002 unit:0005 ", 3},
@@ -178,6 +200,16 @@ TEST(MapPointer, EveryCommandKindWritesItsOrder) {
         const std::vector<Marker> expected_markers =
             row.marker ? std::vector<Marker>{{123, 45, row.marker}} : std::vector<Marker>{};
         EXPECT_EQ(markers, expected_markers);
+        // Shift and Ctrl together: the same order appended, for the info unit alone.
+        if (row.mods != 0) continue;
+        clear_game_strings();
+        pointer_state.flags = input_shift | input_ctrl;
+        EXPECT_EQ(issue_command_at(row.kind, unit, x, y), true);
+        std::string both = row.expected;
+        both[0] = '+';
+        both.replace(both.find("0002:0001,0002"), 14, "0001:0001");
+        ASSERT_EQ(World::queued().size(), 1u);
+        EXPECT_EQ(World::queued()[0].substr(6), both);
     }
 }
 
@@ -262,6 +294,14 @@ TEST(MapPointer, PickingPrefersTheFrontUnitAndACrateBelowMovesTheHex) {
     EXPECT_EQ(unit_under_pointer(px, py, hx, hy), w.crate);
     EXPECT_EQ(hx, w.crate->x);
     EXPECT_EQ(hy, w.crate->y) << "the crate below moves the order's hex";
+    // A building two rows down and one to the right reaches up over an empty hex, but not one of
+    // seven hexes.
+    const auto [bx, by] = World::pixel(w.depot->x - 1, w.depot->y - 2);
+    EXPECT_EQ(unit_under_pointer(bx, by, hx, hy), w.depot);
+    pshape footprint = std::move(w.depot->shape);
+    w.depot->shape = new_shape(7);
+    EXPECT_EQ(unit_under_pointer(bx, by, hx, hy), nullptr);
+    w.depot->shape = std::move(footprint);
     // A unit in action 51 is never picked.
     w.soldier->action = 51;
     EXPECT_NE(unit_under_pointer(w.soldier->screen_x + 2, w.soldier->screen_y, hx, hy), w.soldier);
@@ -288,6 +328,69 @@ TEST(MapPointer, ARightClickIssuesTheDefaultCommand) {
     EXPECT_EQ(strings[1].substr(6), "+M0001:0001 to:0012,0012 ");
     ASSERT_EQ(markers.size(), 2u);
     EXPECT_EQ(markers[0].kind, 1);
+}
+
+// A map pixel to its hex, and to the nearest of the hex's seven nodes (0 the centre, 1..6 the
+// corners from the top one round); off the map: false and (0, the row after the last).
+TEST(MapPointer, MapPixelToHexAndCorner) {
+    World w;
+    int32_t col = -1, row = -1, node = -1;
+    int32_t nc = 0, nr = 0;
+    hex_center_node(20, 12, nc, nr);
+    const std::array<std::array<int32_t, 2>, 7> nodes{{{0, 0}, {0, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 0}, {-1, -1}}};
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        int32_t cx = 0, cy = 0, nx = 0, ny = 0;
+        node_screen_xy(nc, nr, cx, cy);
+        node_screen_xy(nc + nodes[i][0], nr + nodes[i][1], nx, ny);
+        // Three quarters of the way from the centre towards the node.
+        ASSERT_TRUE(map_pixel_to_corner(cx + (nx - cx) * 3 / 4, cy + (ny - cy) * 3 / 4, col, row, node)) << i;
+        EXPECT_EQ(col, 20);
+        EXPECT_EQ(row, 12);
+        EXPECT_EQ(node, static_cast<int32_t>(i));
+    }
+    EXPECT_FALSE(map_pixel_to_hex(-500, -500, col, row));
+    EXPECT_EQ(col, 0);
+    EXPECT_EQ(row, map_geometry->last_hex_row + 1);
+    EXPECT_FALSE(map_pixel_to_corner(-500, -500, col, row, node));
+}
+
+// A click on a unit from a panel: the left button selects across the map, the right one on the
+// info unit only centres the view on it, on another unit gives the default order with the panel
+// click's own Shift, and in mode 2 the pending command is aimed at the unit.
+TEST(MapPointer, ClickUnitFromAPanel) {
+    World w;
+    w.lead(w.soldier);
+    scroll_to_unit = 0;
+    click_unit(w.soldier, input_right);
+    EXPECT_EQ(scroll_to_unit, w.soldier->id);
+    EXPECT_TRUE(World::queued().empty());
+    click_unit(w.enemy, input_right | input_shift);
+    ASSERT_EQ(World::queued().size(), 1u);
+    EXPECT_EQ(World::queued()[0].substr(6), "+A0001:0001 unit:0004 ");
+    EXPECT_EQ(pointer_state.flags & input_shift, 0u) << "the map's own flags stay";
+    input_mode = input_mode_target;
+    pending_target_kind = 34;  // sleep gas at a person
+    click_unit(w.enemy, input_left);
+    ASSERT_EQ(World::queued().size(), 2u);
+    EXPECT_EQ(World::queued()[1].substr(6), ">t0001:0001 unit:0004 ");
+    EXPECT_EQ(input_mode, input_mode_normal);
+    click_unit(w.other, input_left);
+    EXPECT_EQ(info_unit, w.other);
+    scroll_to_unit = 0;
+}
+
+// With the world state's mouse-texts switch on, a right click shows the held modifiers.
+TEST(MapPointer, ARightClickShowsTheInputFlagsWithMouseTexts) {
+    World w;
+    static std::vector<std::pair<std::string, int32_t>> shown;
+    shown.clear();
+    map_pointer_hooks.show_debug_text = [](const std::string& text, int32_t frames) { shown.emplace_back(text, frames); };
+    World::click_hex(12, 12, input_right, input_shift);
+    EXPECT_TRUE(shown.empty());
+    map_definitions.mouse_texts = true;
+    World::click_hex(12, 12, input_right, input_shift | input_ctrl);
+    map_definitions.mouse_texts = false;
+    EXPECT_EQ(shown, (std::vector<std::pair<std::string, int32_t>>{{"sc", 20}}));
 }
 
 // The cursor (state, colour, animation) for the pointer at a place, without drawing.
@@ -386,6 +489,12 @@ TEST(MapPointer, PlacementRefusalsNameTheirText) {
         update_mouse_cursor();
         EXPECT_EQ(pointer_state.refusal_text, r.text);
         EXPECT_EQ(ghost_state.state, r.text ? 2 : 1);
+        if (r.text) {
+            ASSERT_FALSE(messages.empty());
+            EXPECT_EQ(messages.back().ms, 200) << "the refusal is the side's message for 200 ms";
+        } else {
+            EXPECT_TRUE(messages.empty());
+        }
         EXPECT_EQ(placement_cursor.column, r.x);
         EXPECT_EQ(placement_cursor.row, r.y);
     }
@@ -412,6 +521,81 @@ TEST(MapPointer, CommandTargetStateForTheFacePanel) {
     input_mode = input_mode_target;
     pending_target_kind = 3;
     EXPECT_EQ(command_target_state(w.enemy), 1) << "no command unit";
+}
+
+// Dismantling shows what the building gives back, rounded to tens, as the side's message for
+// 100 ms while the pointer is over it.
+TEST(MapPointer, DismantlePendingShowsTheRefundRoundedToTens) {
+    World w;
+    lang_overrides.items.push_back({371, u"Refund %d"});
+    w.lead(w.engineer);
+    input_mode = input_mode_target;
+    pending_target_kind = 37;
+    const auto [px, py] = World::pixel(w.depot->x, w.depot->y);
+    map_pointer_event(px, py, 0);
+    update_mouse_cursor();
+    lang_overrides.items.pop_back();
+    EXPECT_EQ(pointer_state.cursor, 26);
+    const int32_t value = building_refund_value(w.depot, 0.5)[1];
+    const std::string shown = std::to_string((value + 5) / 10 * 10);
+    EXPECT_EQ(messages, (std::vector<Message>{{u"Refund " + std::u16string(shown.begin(), shown.end()), 100}}));
+}
+
+// Attack pending for a vehicle of displayed chassis 12: an environment object whose definition
+// may be destroyed is a valid target (colour 4); another object is not.
+TEST(MapPointer, AttackPendingOverAnObjectTheVehicleMayDestroy) {
+    for (const bool destroy : {true, false}) {
+        SCOPED_TRACE(destroy);
+        World w;
+        select_unit(w.vehicle, 0, false);
+        ASSERT_EQ(info_unit, w.vehicle);
+        w.vehicle->shown_chassis = 12;
+        def_enviroments.elements[7].destroy = destroy;
+        tenvironment_object tree;
+        tree.set = 7;
+        tree.x = 26;
+        tree.y = 14;
+        hex_rows[14][26].env_object = &tree;
+        input_mode = input_mode_target;
+        pending_target_kind = 2;
+        const auto [px, py] = World::pixel(26, 14);
+        map_pointer_event(px, py + 4, 0);
+        update_mouse_cursor();
+        hex_rows[14][26].env_object = nullptr;
+        def_enviroments.elements[7].destroy = false;
+        EXPECT_EQ(pointer_state.cursor, 2);
+        EXPECT_EQ(pointer_state.colour, destroy ? 4 : 1);
+    }
+}
+
+// The pointer's installation: the plain cursor behind the toolkit's draw_cursor_layer and the
+// input's overlay in the map view's overlay step while no overlay pass is installed; clearing
+// gives both back.
+TEST(MapPointer, InstallationFillsTheCursorAndOverlayHooks) {
+    clear_map_pointer_hooks();
+    const auto overlay = map_view_passes.overlay_pass;
+    map_view_passes.overlay_pass = nullptr;
+    install_map_pointer_hooks();
+    EXPECT_TRUE(static_cast<bool>(draw_cursor_layer));
+    EXPECT_EQ(map_view_passes.overlay_pass, &draw_mouse_cursor);
+    clear_map_pointer_hooks();
+    EXPECT_FALSE(static_cast<bool>(draw_cursor_layer));
+    EXPECT_EQ(map_view_passes.overlay_pass, nullptr);
+    // An overlay pass of its own stays: it draws the input's overlay itself.
+    auto own_pass = [] {};
+    map_view_passes.overlay_pass = own_pass;
+    install_map_pointer_hooks();
+    EXPECT_EQ(map_view_passes.overlay_pass, static_cast<void (*)()>(own_pass));
+    clear_map_pointer_hooks();
+    EXPECT_EQ(map_view_passes.overlay_pass, static_cast<void (*)()>(own_pass));
+    map_view_passes.overlay_pass = overlay;
+    // The game's cursor layer is the mouse cursor's picture from the game's set-up to its close.
+    create_cursor_layer();
+    ASSERT_TRUE(static_cast<bool>(cursor_layer_hook));
+    EXPECT_EQ(cursor_layer_hook(), cursor_layer());
+    EXPECT_EQ(cursor_layer()->width, cursor_size);
+    free_cursor_layer();
+    EXPECT_FALSE(static_cast<bool>(cursor_layer_hook));
 }
 
 // Mode 3: the drawing keeps the members' targets (lifted by three times the hex height), a right

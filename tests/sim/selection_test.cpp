@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "sim/game_strings.hpp"
 #include "sim/unit_removal.hpp"
 #include "sim/view_scroll.hpp"
 #include "support/fake_clock.hpp"
 #include "support/test_world.hpp"
 #include "world/input_state.hpp"
+#include "world/multi_def.hpp"
 
 namespace vnta {
 namespace {
@@ -169,6 +171,16 @@ TEST(Selection, Scenarios) {
              selection_redo();
          },
          [](World& w) { return std::vector{w.b}; }, [](World& w) { return w.b; }, [](World& w) { return w.b; }},
+        {"undo before the first selection leaves nothing selected, redo brings it back",
+         [](World& w) {
+             w.click(w.a);
+             selection_undo();
+             EXPECT_EQ(w.selected(), std::vector<int32_t>{});
+             EXPECT_EQ(selection_history.current, 0);
+             selection_undo();
+             selection_redo();
+         },
+         [](World& w) { return std::vector{w.a}; }, [](World& w) { return w.a; }, [](World& w) { return w.a; }},
         {"removing the info unit picks another",
          [](World& w) {
              w.click(w.a);
@@ -208,6 +220,23 @@ TEST(Selection, GroupKeyTwiceWithinHalfASecondCentres) {
     group_key(1);
     EXPECT_EQ(scroll_to_hex.x, -1) << "a third press after 500 ms only selects again";
     EXPECT_EQ(w.selected(), ids_of({w.a, w.b}));
+}
+
+// While mp_selectmsg is set a changed flag goes out as a select ('1') or deselect ('0') string
+// of the unit; a flag that does not change sends nothing.
+TEST(Selection, SelectStringsWhileSelectMessagesAreOn) {
+    World w;
+    clear_game_strings();
+    mp_selectmsg = true;
+    set_unit_selected(w.a, true);
+    set_unit_selected(w.a, true);
+    set_unit_selected(w.a, false);
+    mp_selectmsg = false;
+    set_unit_selected(w.b, true);
+    std::vector<std::string> letters;
+    for (const tgamestringitem* item = order_queue_head; item; item = item->next) letters.push_back(item->text.substr(6, 2));
+    clear_game_strings();
+    EXPECT_EQ(letters, (std::vector<std::string>{">1", ">0"}));
 }
 
 TEST(Selection, CommandPriorityPicksTheLead) {
