@@ -240,12 +240,13 @@ void draw_building_layers(pjednotka u, TRegPic* picture, int32_t type, int32_t f
             else if (effect.kind == building_effect_k) depth = item.depth() + 32;
             else continue;
         }
+        // A needs-work effect ends the list while the building does not work, whatever its timing.
+        const bool idle = item.works_only() && !st.w;
+        if (idle && ref >= 0) break;
         const int64_t c = set->Count(), r = item.speed();
         // A rate of 0 or less, a set of no frames or a run of no ticks cannot be timed: skipped.
         if (r <= 0 || c <= 0) continue;
         const int64_t m = c * 350 / r;
-        const bool idle = item.works_only() && !st.w;
-        if (idle && ref >= 0) break;
         const int32_t x = bx + item.x(), y = by + item.y();
         const int64_t t = game_tick + item.phase_shift();
         switch (item.play_mode()) {

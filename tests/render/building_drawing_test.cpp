@@ -406,6 +406,11 @@ TEST_F(BuildingDrawing, NeedsWorkAndBrokenLayers) {
     EXPECT_EQ(parts[2].frame, 3);
     EXPECT_EQ(parts[3].set, "smoke");
     EXPECT_EQ(parts[4].set, "light");
+    // A needs-work effect ends the list even when its rate could not time it.
+    building_.action = 0;
+    items(3) = {layer(0, 0, 0, 1, 0, true, 0, 0), layer(0, 0, 0, 2, 0, false, 700, 3, 2)};
+    EXPECT_EQ(draw(building_).size(), 2u);
+    building_.action = 23;
     // A rate of 0 or below is skipped; an effect never loaded ends the list.
     items(4) = {layer(0, 0, 0, 2, 0, false, 0, 0), layer(0, 0, 0, 2, 1, false, -5, 0),
                 layer(0, 0, 0, 1, 0, false, 350, 0), layer(0, 0, 0, 4, 0, false, 350, 0),
