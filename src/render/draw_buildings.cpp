@@ -137,36 +137,42 @@ int32_t pick_firing_slot(int32_t g, int32_t facing, int32_t w) {
     return found;
 }
 
-tbuildingstate building_phase_state(const tclovek& b) {
+namespace {
+
+// Step 3 for a part of type `type`: n 1 the main part, 2 and 3 the extensions.
+tbuildingstate phase_state(const tclovek& b, int32_t type, int32_t n) {
     tbuildingstate st;
     const int32_t health = std::min<int32_t>(b.hp, b.max_hp);
     st.damage = health > 500 ? 1 : health > 250 ? 2 : 3;
-    const tdefbuilding* def = building_def(b.btype);
+    const tdefbuilding* def = building_def(type);
     const int32_t stages = def ? def->anim.build_stage_frames : 0;
     const int32_t kind = def ? def->kind : 0;
-    switch (b.action) {
-        case 18: {
-            const int32_t duration = std::max(1, b.action_duration);
-            st.stage = static_cast<int32_t>(int64_t(stages) * (b.action_progress - 1) / duration + 1);
-            break;
-        }
-        case 23: case 26: case 27: case 28: case 48: case 56:
-            st.w = building_is_operational(const_cast<pjednotka>(&b));
-            st.m = !st.w;
-            break;
-        default:
-            st.m = true;
-            if (b.dismantle_threshold > 500 && kind != 1 && kind != 5 && kind != 32 && kind != 33 && kind != 34 &&
-                stages > 0) {
-                if (st.damage == 2) {
-                    st.stage = stages;
-                    st.m = false;
-                } else if (st.damage == 3) {
-                    st.stage = stages < 2 ? 1 : (stages - 2) * health / 250 + 1;
-                    st.m = false;
-                }
+    const tdefbuilding* main_def = building_def(b.btype);
+    const int32_t main_kind = main_def ? main_def->kind : -1;
+    const bool built_here = n == 1 || (n == 2 && (main_kind == 6 || main_kind == 7)) ||
+                            (n == 3 && (main_kind == 6 || main_kind == 8));
+    const int32_t a = b.action;
+    const bool working = a == 23 || a == 26 || a == 27 || a == 28 || a == 48 || (a == 56 && n == 1);
+    if (a == 18 && built_here) {
+        const int32_t duration = std::max(1, b.action_duration);
+        st.stage = static_cast<int32_t>(int64_t(stages) * (b.action_progress - 1) / duration + 1);
+    } else if (a == 18) {
+        st.m = true;
+    } else if (working) {
+        st.w = building_is_operational(const_cast<pjednotka>(&b));
+        st.m = !st.w;
+    } else {
+        st.m = true;
+        if (b.dismantle_threshold > 500 && kind != 1 && kind != 5 && kind != 32 && kind != 33 && kind != 34 &&
+            stages > 0) {
+            if (st.damage == 2) {
+                st.stage = stages;
+                st.m = false;
+            } else if (st.damage == 3) {
+                st.stage = stages < 2 ? 1 : (stages - 2) * health / 250 + 1;
+                st.m = false;
             }
-            break;
+        }
     }
     if (b.occupant_count > 0) {
         st.o = true;
@@ -174,6 +180,16 @@ tbuildingstate building_phase_state(const tclovek& b) {
     }
     return st;
 }
+
+}  // namespace
+
+tbuildingstate building_phase_state(const tclovek& b) { return phase_state(b, b.btype, 1); }
+
+tbuildingstate building_part_phase_state(const tclovek& b, int32_t n, int32_t type) {
+    return phase_state(b, type, n == 3 ? 3 : 2);
+}
+
+std::array<const tbuildingpart*, 2> building_extension_parts(const tclovek&) { return {}; }
 
 int32_t choose_building_phase(int32_t type, const tbuildingstate& st) {
     const tdefbuilding* def = building_def(type);
@@ -224,12 +240,13 @@ void draw_building_layers(pjednotka u, TRegPic* picture, int32_t type, int32_t f
             else if (effect.kind == building_effect_k) depth = item.depth() + 32;
             else continue;
         }
+        // A needs-work effect ends the list while the building does not work, whatever its timing.
+        const bool idle = item.works_only() && !st.w;
+        if (idle && ref >= 0) break;
         const int64_t c = set->Count(), r = item.speed();
         // A rate of 0 or less, a set of no frames or a run of no ticks cannot be timed: skipped.
         if (r <= 0 || c <= 0) continue;
         const int64_t m = c * 350 / r;
-        const bool idle = item.works_only() && !st.w;
-        if (idle && ref >= 0) break;
         const int32_t x = bx + item.x(), y = by + item.y();
         const int64_t t = game_tick + item.phase_shift();
         switch (item.play_mode()) {
@@ -302,6 +319,10 @@ void draw_building(pjednotka u, TRegPic* picture) {
     picture->AddPart(x, y, 32, base.companion.get(), frame16(phase + 1), nullptr);
     picture->AddPart(x, y, 32, base.set.get(), frame16(phase + 1), b.building_palette.get());
     draw_building_layers(u, picture, b.btype, facing, phase, st, x, y);
+    // The extensions at their own hexes; the screen point stays the main part's.
+    const auto parts = building_extension_parts(b);
+    for (size_t i = 0; i < parts.size(); ++i)
+        if (parts[i]) draw_building_part(u, picture, int32_t(i) + 2, *parts[i]);
     // Soldiers in an armoury fire from the slots nearest to their aim.
     const int32_t kind = def->kind;
     if ((kind == 4 || kind == 5) && b.occupant_count > 0 && b.nation >= 1 && b.nation <= 3) {
@@ -321,9 +342,23 @@ void draw_building(pjednotka u, TRegPic* picture) {
             slots[size_t(s)].used = true;
             const tdefattack* attack = class_attack(p);
             draw_muzzle_flash(picture, x + slots[size_t(s)].x, y + slots[size_t(s)].y, attack ? attack->anim[3] : 0,
-                              p->attack_anim, wd, attack ? attack->anim[2] : 0, 112);
+                              p->attack_anim, wd, attack ? attack->anim[2] : 0, -112);
         }
     }
+}
+
+void draw_building_part(pjednotka u, TRegPic* picture, int32_t n, const tbuildingpart& part) {
+    if (!u || !picture || part.facing < 0 || part.facing > 5 || size_t(part.type) >= building_sets.size()) return;
+    if (!building_def(part.type)) return;
+    const tbuildingstate st = building_part_phase_state(*u, n, part.type);
+    const int32_t phase = choose_building_phase(part.type, st);
+    if (phase < 0) return;
+    int32_t x = 0, y = 0;
+    hex_screen_xy_checked(part.x, part.y, x, y);
+    const tgraphicset& base = building_sets[size_t(part.type)].phases[size_t(part.facing)];
+    picture->AddPart(x, y, 32, base.companion.get(), frame16(phase + 1), nullptr);
+    picture->AddPart(x, y, 32, base.set.get(), frame16(phase + 1), part.palette);
+    draw_building_layers(u, picture, part.type, part.facing, phase, st, x, y);
 }
 
 }  // namespace vnta

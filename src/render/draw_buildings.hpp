@@ -56,6 +56,28 @@ struct tbuildingstate {
 };
 // Step 3 of the building drawing for the main part, with the health limited to max_hp.
 tbuildingstate building_phase_state(const tclovek& building);
+
+// A further part of a building, drawn at its own hex like the main part (a laboratory's
+// extensions): its building type, facing, hex and palette. Part 2 and part 3 of a building.
+struct tbuildingpart {
+    int32_t type = 0;
+    int32_t facing = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+    const uint16_t* palette = nullptr;
+};
+// The phase state of part n (2 or 3) of type `type`: as the main part's, but in action 18 a
+// construction stage only while the main building's kind is 6 or 7 (part 2) or 6 or 8 (part 3),
+// else M; the working actions without 56; the construction phases and kind those of the part.
+tbuildingstate building_part_phase_state(const tclovek& building, int32_t n, int32_t type);
+// The building's parts 2 and 3 that are drawn. None yet: the unit record carries no part flag
+// and no part types, facings or palettes (the palettes leave both part palettes empty), so every
+// building draws its main part only. Filled where the record gains them.
+std::array<const tbuildingpart*, 2> building_extension_parts(const tclovek& building);
+// Part n (2 or 3) of the building: base shadow and base frame of its phase at its hex, then its
+// layers (a turret layer sets the building's fire point); the building's screen point stays the
+// main part's. A bad type, facing or phase draws nothing.
+void draw_building_part(pjednotka building, TRegPic* picture, int32_t n, const tbuildingpart& part);
 // The phase index of a type for a state: with a stage the first construction phase of that
 // number, else the first other phase of the damage class whose letters accept M, W and O; the
 // type's phase count when none fits (and -1 for a type outside the table).

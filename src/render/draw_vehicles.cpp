@@ -66,8 +66,11 @@ bool attacking(const tclovek& p) {
     return p.aiming != 0 || (p.attack_cooldown > 0 && (p.action == 0 || p.action == 9));
 }
 
-// The per-unit idle counter of the hover chassis: the second value of ANIM_STATES.
-int32_t anim_phase(const tclovek& v) { return v.amount; }
+// The hover chassis's idle counter, the third value of ANIM_STATES: the record's arrival_tick,
+// which the core sets to 1 when a hovercraft comes to rest or rises (action 12), counts up while
+// it idles and clears when it lands (action 13). (`amount`, the second value, counts a remote
+// vehicle's ticks out of contact.)
+int32_t anim_phase(const tclovek& v) { return v.arrival_tick; }
 
 const tdefchassis* chassis_def(const tclovek& v) {
     return v.chassis >= 1 && v.chassis <= def_chassis_last ? &def_vehicles.chassis[v.chassis] : nullptr;

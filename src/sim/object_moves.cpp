@@ -13,6 +13,7 @@
 #include "world/hex_geometry.hpp"
 #include "world/screen_geometry.hpp"
 #include "world/unit_constants.hpp"
+#include "world/unit_grid.hpp"
 
 namespace vnta {
 
@@ -126,10 +127,8 @@ int32_t vehicle_lean_at(const tclovek& v, int32_t a, int32_t b, int32_t d) {
 void start_vehicle_move(pjednotka vehicle) {
     if (!vehicle || !vehicle->action_started) return;
     tclovek& v = *vehicle;
-    if (v.driver) {
-        v.driver->x = v.x;
-        v.driver->y = v.y;
-    }
+    // Through the unit grid's one writer, so the driver is found where it now is.
+    if (v.driver) set_unit_position(v.driver, v.x, v.y);
     const int32_t a = v.action;
     const bool moving = (a >= 1 && a <= 8) || a == 10 || a == 39 || a == 40;
     if (moving) {

@@ -298,6 +298,56 @@ TEST_F(BuildingDrawing, PhaseChoiceTable) {
     EXPECT_EQ(choose_building_phase(type, tbuildingstate{1, 7, false, false, false}), phase_count);
 }
 
+// An extension part: drawn at its own hex with its own type, facing and palette; under
+// construction only while the main building's kind says that part is being built (6 or 7 for
+// part 2, 6 or 8 for part 3), else M; action 56 is no working action for it; the building's
+// screen point stays the main part's.
+TEST_F(BuildingDrawing, ExtensionPartsByTheirOwnRules) {
+    tdefbuilding& main = def_buildings.buildings[armoury];  // the main building's definition
+    building_.btype = armoury;
+    building_.action = 18;
+    building_.action_progress = 6;  // stage 3 * 5 div 10 + 1 = 2 where the part is built
+    struct Case {
+        int32_t main_kind, n, phase;
+    };
+    for (const Case& c : {Case{6, 2, 1}, Case{7, 2, 1}, Case{8, 2, 3}, Case{6, 3, 1}, Case{8, 3, 1}, Case{7, 3, 3}}) {
+        main.kind = c.main_kind;
+        EXPECT_EQ(choose_building_phase(type, building_part_phase_state(building_, c.n, type)), c.phase)
+            << "main kind " << c.main_kind << ", part " << c.n;
+    }
+    main.kind = 7;
+    building_.action = 56;
+    EXPECT_EQ(choose_building_phase(type, building_part_phase_state(building_, 2, type)), 3);  // M, not W
+    // Drawn at the part's hex and facing, with its palette; layers of its type and facing.
+    building_.action = 0;
+    items(3, 2) = {layer(1, 2, 0, -1, 0, false, 700, 3, 2)};
+    building_sets[type].anims[2][1] = make_set("door2", 8, {}, false);
+    label(building_sets[type].anims[2][1].set.get(), "door");
+    const tpalette16 own = palette();
+    const tbuildingpart part{type, 2, 9, 4, own.get()};
+    TRegPic pic("budova ");
+    building_.screen_x = 77;
+    building_.screen_y = 88;
+    draw_building_part(&building_, &pic, 2, part);
+    int32_t x = 0, y = 0;
+    hex_screen_xy_checked(9, 4, x, y);
+    ASSERT_EQ(pic.Count(), 3);
+    EXPECT_EQ(pic.parts[0]->x, x);
+    EXPECT_EQ(pic.parts[1]->y, y);
+    EXPECT_EQ(pic.parts[1]->frame, 4);  // phase 3 (M) + 1
+    EXPECT_EQ(pic.parts[1]->palette, own.get());
+    EXPECT_EQ(pic.parts[2]->x, x + 1);
+    EXPECT_EQ(building_.screen_x, 77);
+    EXPECT_EQ(building_.screen_y, 88);
+    // A bad facing or type draws nothing.
+    TRegPic none("budova ");
+    draw_building_part(&building_, &none, 3, tbuildingpart{type, 6, 9, 4, nullptr});
+    draw_building_part(&building_, &none, 3, tbuildingpart{250, 0, 9, 4, nullptr});
+    EXPECT_EQ(none.Count(), 0);
+    // No building carries its parts in the record yet: a laboratory draws its main part only.
+    EXPECT_EQ(building_extension_parts(building_), (std::array<const tbuildingpart*, 2>{}));
+}
+
 // Base and shadow at the hex, the fixed fire point, and the layers: a side-coloured loop, a
 // forth-and-back effect, a hidden 'N' effect and a turret with the gunner's head.
 TEST_F(BuildingDrawing, BaseAndLayers) {
@@ -356,6 +406,11 @@ TEST_F(BuildingDrawing, NeedsWorkAndBrokenLayers) {
     EXPECT_EQ(parts[2].frame, 3);
     EXPECT_EQ(parts[3].set, "smoke");
     EXPECT_EQ(parts[4].set, "light");
+    // A needs-work effect ends the list even when its rate could not time it.
+    building_.action = 0;
+    items(3) = {layer(0, 0, 0, 1, 0, true, 0, 0), layer(0, 0, 0, 2, 0, false, 700, 3, 2)};
+    EXPECT_EQ(draw(building_).size(), 2u);
+    building_.action = 23;
     // A rate of 0 or below is skipped; an effect never loaded ends the list.
     items(4) = {layer(0, 0, 0, 2, 0, false, 0, 0), layer(0, 0, 0, 2, 1, false, -5, 0),
                 layer(0, 0, 0, 1, 0, false, 350, 0), layer(0, 0, 0, 4, 0, false, 350, 0),
@@ -471,7 +526,7 @@ TEST_F(BuildingDrawing, SoldiersFireFromTheNearestSlots) {
     EXPECT_EQ(flashes[0].x, x + slots[size_t(near)].x);
     EXPECT_EQ(flashes[0].y, y + slots[size_t(near)].y);
     EXPECT_EQ(flashes[1].x, x + slots[size_t(next)].x);
-    EXPECT_EQ(flashes[0].depth, -112);
+    EXPECT_EQ(flashes[0].depth, 112);  // the flash routine's depth -112, negated as for every flash
     EXPECT_EQ(flashes[0].frame, 13);
     // A soldier who neither aims nor waits to fire takes no slot.
     a.aiming = 0;

@@ -1,6 +1,7 @@
-// The demo vehicles as the game loads them: each demo chassis with each demo weapon it carries,
-// standing, turning across north, driving up a slope (tilted), and firing, drawn through their
-// registered pictures (pixels and depth pinned).
+// The demo vehicles as the game loads them: each demo chassis with a demo weapon, engine and
+// control, standing, turning across north, driving up a slope (tilted), and firing, and the
+// hovercraft at rest and hovering, drawn through their registered pictures (pixels and depth
+// pinned).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -40,10 +41,10 @@ TEST(DemoVehicles, EveryDemoChassisTurnsTiltsAndFiresInItsGoldenFrame) {
     animation_frame_counter = 1;
     vehicle_bumps = {};
 
-    auto layer = create_layer_zbuffer(420, 200, "demo vehicles");
+    auto layer = create_layer_zbuffer(420, 290, "demo vehicles");
     clear_layer(layer.get(), 0x3186);
     clear_layer_zbuffer(layer.get(), 0);
-    view = tview{0, 0, 420, 200, 420, 200};
+    view = tview{0, 0, 420, 290, 420, 290};
 
     struct Pose {
         int32_t action, progress;
@@ -54,9 +55,11 @@ TEST(DemoVehicles, EveryDemoChassisTurnsTiltsAndFiresInItsGoldenFrame) {
     // Standing, turning from 5 to 0 (half way), driving onto a slope, and firing.
     const Pose poses[] = {{0, 0, 1, 1, 0, 0, 0}, {8, 6, 5, 0, 0, 0, 0}, {2, 9, 0, 0, 0, 2, 0}, {0, 0, 3, 3, -2, -2, 2}};
     struct Row {
-        uint8_t chassis, weapon;
+        uint8_t chassis, weapon, engine, control;
     };
-    const Row rows[] = {{1, 2}, {3, 3}};
+    // The wheeled one with the turning dish of the remote control, the tracked one with the
+    // three-block xenorite engine and the blinking computer, the hovercraft.
+    const Row rows[] = {{1, 2, 1, 2}, {3, 3, 3, 3}, {5, 2, 1, 1}};
     std::vector<std::unique_ptr<tclovek>> vehicles;
     int32_t y = 60;
     for (const Row& r : rows) {
@@ -68,8 +71,10 @@ TEST(DemoVehicles, EveryDemoChassisTurnsTiltsAndFiresInItsGoldenFrame) {
             v->kind = kind_vehicle;
             v->side = 1;
             v->chassis = r.chassis;
-            v->engine = 1;
-            v->control = 3;
+            v->engine = r.engine;
+            v->control = r.control;
+            // The hovercraft rests in the first pose and hovers (its idle counter running) after.
+            v->arrival_tick = def.movement_type == 7 && &p != &poses[0] ? 20 : 0;
             v->weapon = r.weapon;
             v->vehicle_type = def.vehicle_type;
             v->move_class = def.movement_type;

@@ -1,7 +1,7 @@
 // Vehicle and building drawing is presentation: the battle scenario, with its vehicles driving,
 // gives the same checksum on every tick whether the pictures are built each tick (as the game's
-// object pass does) or not at all (as the server and vtsim run it). The moves themselves start in
-// the tick, in both runs.
+// object pass does, with the object drawing's hooks and the engine-sound entries filled) or not at
+// all (as the server and vtsim run it). The moves themselves start in the tick, in both runs.
 #include <gtest/gtest.h>
 
 #include "base/data_files.hpp"
@@ -10,6 +10,7 @@
 #include "render/object_drawing.hpp"
 #include "render/palettes.hpp"
 #include "sim/game_strings.hpp"
+#include "sim/weapon_use.hpp"
 #include "support/demo_data.hpp"
 #include "ui/headless_run.hpp"
 #include "world/definition_loader.hpp"
@@ -22,6 +23,7 @@ namespace {
 // The battle's own orders, and early on its four vehicles sent across the plain (ids 12, 13 of
 // side 1 and 25, 26 of side 2 by the order of their creation).
 void (*battle_orders)(int32_t) = nullptr;
+int32_t engine_sounds = 0, slot_stops = 0;
 void driving_orders(int32_t tick) {
     battle_orders(tick);
     if (tick == 20) queue_game_string("000020>M0002:0012,0013 to:0020,0016");
@@ -42,6 +44,10 @@ TEST(VehicleDeterminism, TheBattleRunsAlikeWithAndWithoutDrawing) {
     const auto without = record_headless(*battle, options);
 
     install_palette_hooks();
+    install_object_drawing_hooks();
+    const tweaponsoundhooks saved_sounds = weapon_sound_hooks;
+    weapon_sound_hooks.play_vehicle_engine_sound = [](pjednotka) { ++engine_sounds; };
+    weapon_sound_hooks.stop_unit_sound_slot = [](pjednotka) { ++slot_stops; };
     open_data_paks();
     load_game_definitions();
     load_game_graphics();
@@ -67,6 +73,8 @@ TEST(VehicleDeterminism, TheBattleRunsAlikeWithAndWithoutDrawing) {
     for (int32_t id = 1; id <= jednotky_max_id; ++id)
         if (const pjednotka u = unit_by_id(id)) free_object_pictures(u->picture, u->old_picture);
     view = saved_view;
+    weapon_sound_hooks = saved_sounds;
+    clear_object_drawing_hooks();
     clear_palette_hooks();
     free_game_graphics();
     free_data_files();
@@ -74,6 +82,8 @@ TEST(VehicleDeterminism, TheBattleRunsAlikeWithAndWithoutDrawing) {
     EXPECT_EQ(compare_headless_runs(without, with), "");
     EXPECT_GT(steps, 0);  // the vehicles drove
     EXPECT_GT(drawn, 0);
+    EXPECT_GT(engine_sounds, 0);  // the sound entries were reached, in the tick
+    EXPECT_GT(slot_stops, 0);
 }
 
 }  // namespace

@@ -183,6 +183,7 @@ protected:
         v.dir = v.from_dir = v.to_dir = dir;
         v.action = 0;
         v.action_duration = 12;
+        v.arrival_tick = 0;  // the hover's idle counter, 0 in a created record
         hex_screen_xy_checked(6, 6, v.from_screen_x, v.from_screen_y);
         v.to_screen_x = v.from_screen_x;
         v.to_screen_y = v.from_screen_y;
@@ -416,6 +417,15 @@ TEST_F(VehicleDrawing, HoverLiftAndShadows) {
     EXPECT_EQ(parts[0], (Part{"shadow", x, y, 36, 1}));
     EXPECT_EQ(parts[1], (Part{"shadow", x, y, 36, 1}));
     EXPECT_EQ(parts[2], (Part{"hover", x - 9 - 1, y + 2 - 2, 34, 1}));  // not moving: frame W
+    // The remote-contact counter (`amount`) is no idle counter: still at rest.
+    v.amount = 20;
+    EXPECT_EQ(draw(v)[0], (Part{"shadow", x, y, 36, 1}));
+    // Hovering idle (the third ANIM_STATES value 20): L = round(sin(pi / 2) * 2) + 16 = 18, R = 9.
+    v.arrival_tick = 20;
+    parts = draw(v);
+    EXPECT_EQ(parts[0], (Part{"shadow", x + 5, y - 2, 36 + 27, 1}));
+    EXPECT_EQ(parts[1], (Part{"shadow", x, y - 18, 34 + 9 + 2, 1}));
+    v.arrival_tick = 0;
     v.action = 12;
     v.action_progress = 6;  // L = 8, R = 4
     parts = draw(v);

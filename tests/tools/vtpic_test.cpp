@@ -137,6 +137,32 @@ TEST(Vtpic, ScenePosesAnchorTriplesAndRepeat) {
     EXPECT_EQ(set.GetPic(8)->anchor_length, set.GetPic(2)->anchor_length);
 }
 
+// Shapes and anchors scoped to some repeats: the animation blocks of a vehicle part differ.
+TEST(Vtpic, SceneShapesOfSomeRepeatsOnly) {
+    test::TempDir dir(true);
+    dir.write("e.scene",
+              "name engine.gmz\nletter Z\nsize 12 12\nhot -6 -6\nrepeat 3\nbox -2 -2 2 2 2 4\n"
+              "rep 2 2\nbox 3 -1 5 1 3 6\nanchor3 4 0 6\nrep all\nanchor3 0 0 4\n");
+    test::ProgramRun run = vtpic(dir, {"scene", (dir.path() / "e.scene").string(), (dir.path() / "png").string()});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    run = vtpic(dir, {"build", (dir.path() / "png" / "e.manifest").string(), dir.path().string()});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    TPicSet set("engine.gmz");
+    ASSERT_TRUE(set.loaded);
+    ASSERT_EQ(set.Count(), 3);
+    EXPECT_EQ(set.GetPic(1)->data_size, set.GetPic(3)->data_size);
+    EXPECT_NE(set.GetPic(1)->data_size, set.GetPic(2)->data_size);
+    EXPECT_EQ(set.GetPic(1)->anchor_length, 2 * (2 + 3));
+    EXPECT_EQ(set.GetPic(2)->anchor_length, 2 * (2 + 3 + 3));
+    tanchor_cursor c = pic_anchor_points(*set.GetPic(2));
+    set.GetPic(2)->SkipAnchor(c);
+    int16_t a, b, d;
+    set.GetPic(2)->NextAnchor3(c, a, b, d);
+    EXPECT_EQ(std::vector<int16_t>({a, b, d}), (std::vector<int16_t>{4, 0, 6}));
+    dir.write("bad.scene", "name bad.gmz\nletter Z\nsize 4 4\nrep 2 1\n");
+    EXPECT_NE(vtpic(dir, {"scene", (dir.path() / "bad.scene").string(), (dir.path() / "png2").string()}).exit_code, 0);
+}
+
 TEST(Vtpic, TgaFilesOfEveryDepthDecodeToThePicture) {
     test::TempDir dir(true);
     display_565 = true;

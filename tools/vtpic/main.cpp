@@ -39,6 +39,9 @@
 //   pose A B                    the shapes and anchors that follow belong to poses A..B only
 //   pose all                    ... to every pose again
 //   repeat N                    the whole series of frames is written N times (1..16)
+//   rep A B                     the shapes and anchors that follow belong to repeats A..B only
+//                               (an animation block of a vehicle part, say)
+//   rep all                     ... to every repeat again
 // Coordinates are relative to the anchor point; later shapes lie over earlier ones; ellipses are
 // shaded (index and depth grow toward the centre). A frame's anchors are those of its pose, in
 // the order of the scene.
@@ -272,6 +275,7 @@ struct shape {
     std::vector<double> v;  // ellipse: cx cy rx ry; box: x0 y0 x1 y1; polygon: points
     int index, depth;
     int32_t first_pose = 1, last_pose = 1 << 30;
+    int32_t first_rep = 1, last_rep = 1 << 30;
 };
 
 // An anchor pair or triple of the poses first..last.
@@ -279,6 +283,7 @@ struct scene_anchor {
     int32_t x = 0, y = 0, depth = 0;
     bool triple = false;
     int32_t first_pose = 1, last_pose = 1 << 30;
+    int32_t first_rep = 1, last_rep = 1 << 30;
 };
 
 bool inside_polygon(const std::vector<double>& p, double x, double y) {
@@ -294,6 +299,7 @@ int scene(const fs::path& file, const fs::path& out_dir) {
     std::string name, letter = "Z";
     int32_t w = 0, h = 0, hot_x = 0, hot_y = 0, facings = 1, poses = 1, repeats = 1;
     int32_t scope_first = 1, scope_last = 1 << 30;
+    int32_t rep_first = 1, rep_last = 1 << 30;
     std::map<int, uint32_t> palette;
     std::vector<shape> shapes;
     std::vector<scene_anchor> anchors;
@@ -321,6 +327,13 @@ int scene(const fs::path& file, const fs::path& out_dir) {
             scope_first = number(l, 1);
             scope_last = number(l, 2);
             if (scope_first < 1 || scope_last < scope_first) throw ToolError(file.string() + ": bad pose range");
+        } else if (l[0] == "rep" && l.size() == 2 && l[1] == "all") {
+            rep_first = 1;
+            rep_last = 1 << 30;
+        } else if (l[0] == "rep" && l.size() == 3) {
+            rep_first = number(l, 1);
+            rep_last = number(l, 2);
+            if (rep_first < 1 || rep_last < rep_first) throw ToolError(file.string() + ": bad repeat range");
         } else if (l[0] == "ramp" && l.size() == 5) {
             const int a = number(l, 1), b = number(l, 2);
             const uint32_t c0 = parse_hex_colour(l[3]), c1 = parse_hex_colour(l[4]);
@@ -335,11 +348,12 @@ int scene(const fs::path& file, const fs::path& out_dir) {
                 palette[i] = c;
             }
         } else if ((l[0] == "ellipse" || l[0] == "box") && l.size() == 7) {
-            shape s{l[0] == "ellipse" ? shape::ellipse : shape::box, {}, number(l, 5), number(l, 6), scope_first, scope_last};
+            shape s{l[0] == "ellipse" ? shape::ellipse : shape::box, {}, number(l, 5), number(l, 6), scope_first, scope_last,
+                    rep_first, rep_last};
             for (size_t i = 1; i <= 4; ++i) s.v.push_back(number(l, i));
             shapes.push_back(s);
         } else if (l[0] == "polygon" && l.size() >= 9 && l.size() % 2 == 1) {
-            shape s{shape::polygon, {}, number(l, 1), number(l, 2), scope_first, scope_last};
+            shape s{shape::polygon, {}, number(l, 1), number(l, 2), scope_first, scope_last, rep_first, rep_last};
             for (size_t i = 3; i < l.size(); ++i) s.v.push_back(number(l, i));
             shapes.push_back(s);
         } else if (l[0] == "anchor" || l[0] == "anchor3") {
@@ -350,6 +364,8 @@ int scene(const fs::path& file, const fs::path& out_dir) {
             if (a.triple) a.depth = number(l, 3);
             a.first_pose = scope_first;
             a.last_pose = scope_last;
+            a.first_rep = rep_first;
+            a.last_rep = rep_last;
             anchors.push_back(a);
         } else {
             throw ToolError(file.string() + ": unknown line starting " + l[0]);
@@ -388,7 +404,7 @@ int scene(const fs::path& file, const fs::path& out_dir) {
                 int index = -1, depth = 0;
                 double shade = 1;
                 for (const shape& s : shapes) {
-                    if (pose < s.first_pose || pose > s.last_pose) continue;
+                    if (pose < s.first_pose || pose > s.last_pose || rep + 1 < s.first_rep || rep + 1 > s.last_rep) continue;
                     bool in = false;
                     double t = 1;
                     if (s.kind == shape::ellipse) {
@@ -436,7 +452,7 @@ int scene(const fs::path& file, const fs::path& out_dir) {
         manifest << " hot " << hot_x << " " << hot_y;
         bool first = true;
         for (const scene_anchor& an : anchors) {
-            if (pose < an.first_pose || pose > an.last_pose) continue;
+            if (pose < an.first_pose || pose > an.last_pose || rep + 1 < an.first_rep || rep + 1 > an.last_rep) continue;
             if (first) manifest << " anchors";
             first = false;
             manifest << " " << std::lround(an.x * ca - an.y * sa) << " " << std::lround(an.x * sa + an.y * ca);

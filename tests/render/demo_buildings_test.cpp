@@ -1,0 +1,158 @@
+// The demo armoury as the game loads it, in every phase of its animation file: the three
+// construction stages, whole and unmanned, manned with two soldiers firing from their slots,
+// working (the gate runs), damaged and wrecked, with its running layers, drawn through the
+// registered pictures (pixels and depth pinned).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "base/data_files.hpp"
+#include "gfx/colour_packing.hpp"
+#include "gfx/effect_options.hpp"
+#include "gfx/layer.hpp"
+#include "platform/program_dir.hpp"
+#include "render/draw_buildings.hpp"
+#include "render/draw_people.hpp"
+#include "render/graphics_sets.hpp"
+#include "render/palettes.hpp"
+#include "support/demo_data.hpp"
+#include "support/golden_image.hpp"
+#include "ui/game_state_start.hpp"
+#include "world/def_buildings.hpp"
+#include "world/definition_loader.hpp"
+#include "world/game_globals.hpp"
+#include "world/screen_geometry.hpp"
+#include "world/sim_globals.hpp"
+
+namespace vnta {
+namespace {
+
+constexpr uint8_t armoury = 9;  // buildings.txt: kind 4, nation 1
+
+void shift(TRegPic& pic, int32_t dx, int32_t dy) {
+    for (auto& part : pic.parts) {
+        part->x += dx;
+        part->y += dy;
+    }
+}
+
+TEST(DemoBuildings, TheArmouryDrawsEveryPhaseInItsGoldenFrame) {
+    const auto previous = platform::program_dir();
+    platform::set_program_dir(test::demo_data_folder());
+    display_565 = true;
+    init_game_state();
+    init_effect_options();
+    open_data_paks();
+    load_game_definitions();
+    load_game_graphics();
+    init_firing_slots();
+    const int64_t saved_tick = game_tick;
+    animation_frame_counter = 2;  // the soldiers' flashes of weapon kind 1 show
+    const tdefbuilding* def = building_def(armoury);
+    ASSERT_TRUE(def);
+    ASSERT_EQ(def->kind, 4);
+    ASSERT_EQ(def->anim.frame_count(), 8);
+
+    auto layer = create_layer_zbuffer(540, 250, "demo buildings");
+    clear_layer(layer.get(), 0x3186);
+    clear_layer_zbuffer(layer.get(), 0);
+    view = tview{0, 0, 540, 250, 540, 250};
+
+    std::vector<std::unique_ptr<tclovek>> units;
+    const auto make_building = [&](uint8_t dir) {
+        auto b = std::make_unique<tclovek>();
+        b->id = 40;
+        b->kind = kind_building;
+        b->side = 1;
+        b->nation = 1;
+        b->btype = armoury;
+        b->dir = b->to_dir = b->from_dir = dir;
+        b->x = b->y = 8;
+        b->hp = b->max_hp = 1000;
+        b->dismantle_threshold = 1000;
+        b->aim_dir = 7;
+        load_unit_building_pictures(b.get());
+        priprav_paletu_pro_budovu(b.get());
+        return b;
+    };
+    const auto soldier = [&](int32_t id, int8_t aim, tclovek& inside) {
+        auto p = std::make_unique<tclovek>();
+        p->id = id;
+        p->kind = kind_person;
+        p->class_ = 1;
+        p->nation = 1;
+        p->sex = 1;
+        p->active_attack = 1;
+        p->inside = &inside;
+        p->aiming = 1;
+        p->attack_anim = 2;
+        p->aim_dir = aim;
+        return p;
+    };
+    struct Cell {
+        int32_t action, progress, hp, threshold, soldiers;
+        bool working;
+        int32_t phase;  // the phase the state must choose
+    };
+    const Cell cells[] = {
+        {18, 1, 1000, 1000, 0, false, 0},  {18, 11, 1000, 1000, 0, false, 1}, {18, 21, 1000, 1000, 0, false, 2},
+        {0, 1, 1000, 1000, 0, false, 3},   {0, 1, 1000, 1000, 2, false, 4},   {23, 1, 1000, 1000, 0, true, 5},
+        {0, 1, 400, 400, 0, false, 6},     {0, 1, 200, 400, 0, false, 7},
+    };
+    int32_t i = 0;
+    for (const Cell& c : cells) {
+        game_tick = 1003 + 11 * i;  // the lamp lit in every cell that has it
+        const int32_t cx = 70 + (i % 4) * 132, cy = 100 + (i / 4) * 125;
+        auto b = make_building(static_cast<uint8_t>(i % 6));
+        b->action = c.action;
+        b->action_progress = c.progress;
+        b->action_duration = 30;
+        b->hp = c.hp;
+        b->dismantle_threshold = c.threshold;
+        for (int32_t s = 1; s <= c.soldiers; ++s) {
+            auto p = soldier(60 - s, static_cast<int8_t>(8 + 2 * s), *b);
+            b->occupants[size_t(s)] = p.get();
+            units.push_back(std::move(p));
+        }
+        b->occupant_count = static_cast<uint8_t>(c.soldiers);
+        TRegPic pic("budova armoury");
+        tbuildingstate st = building_phase_state(*b);
+        if (c.working) {
+            // Working needs a powered base; the state is given as the working rule would leave it.
+            st.w = true;
+            st.m = false;
+            const int32_t phase = choose_building_phase(armoury, st);
+            EXPECT_EQ(phase, c.phase);
+            hex_screen_xy_checked(b->x, b->y, b->screen_x, b->screen_y);
+            const tgraphicset& base = building_sets[armoury].phases[b->dir];
+            pic.AddPart(b->screen_x, b->screen_y, 32, base.companion.get(), int16_t(phase + 1), nullptr);
+            pic.AddPart(b->screen_x, b->screen_y, 32, base.set.get(), int16_t(phase + 1), b->building_palette.get());
+            draw_building_layers(b.get(), &pic, armoury, b->dir, phase, st, b->screen_x, b->screen_y);
+        } else {
+            EXPECT_EQ(choose_building_phase(armoury, st), c.phase) << i;
+            draw_building(b.get(), &pic);
+        }
+        // Base and shadow, plus the three layers of the whole building (the gate only while it
+        // works, frame 1 otherwise), the lamp of the damaged one, two flashes of the manned one.
+        const int32_t expected[] = {2, 2, 2, 5, 7, 5, 3, 2};
+        EXPECT_EQ(pic.Count(), expected[i]) << "phase " << c.phase;
+        shift(pic, cx - b->screen_x, cy - b->screen_y);
+        pic.DrawTo(layer.get(), view.x, view.y);
+        free_building_palettes(b.get());
+        units.push_back(std::move(b));
+        ++i;
+    }
+    EXPECT_TRUE(test::matches_golden_image(VNTA_GOLDEN_DIR, "demo_buildings", test::golden_image_of(*layer, true)));
+
+    free_game_graphics();
+    view = tview{};
+    game_tick = saved_tick;
+    animation_frame_counter = 0;
+    clear_game_definitions();
+    free_data_files();
+    platform::set_program_dir(previous);
+}
+
+}  // namespace
+}  // namespace vnta
