@@ -20,6 +20,7 @@
 #include "platform/text_encoding.hpp"
 #include "render/ground_pass.hpp"
 #include "save/game_start.hpp"
+#include "screen/game_starts.hpp"
 #include "screen/game_window.hpp"
 #include "sim/game_session.hpp"
 #include "sim/game_strings.hpp"
@@ -33,6 +34,7 @@
 #include "ui/modal_loop.hpp"
 #include "ui/screen_modes.hpp"
 #include "ui/startup.hpp"
+#include "ui/ui_templates.hpp"
 #include "world/game_globals.hpp"
 #include "world/game_screen_state.hpp"
 #include "world/input_state.hpp"
@@ -641,6 +643,8 @@ void install_game_screen() {
     game_screen_entries.selection_has_changed = refresh_changed_selection;
     game_screen_entries.update_sound_listener = update_sound_listener;
     game_screen_entries.stop_all_sounds = stop_all_sounds;
+    // A campaign's loading form wears its side: the side's image sizes, templates and components.
+    game_start_screen_hooks.reload_side_templates = load_ui_skin_tables;
 }
 
 void close_game_at_exit() {
@@ -660,6 +664,7 @@ void clear_game_screen_hooks() {
     game_message_hook = nullptr;
     game_screen_shown = nullptr;
     game_screen_entries = tgamescreenentries{};
+    game_start_screen_hooks.reload_side_templates = nullptr;
     saved_hooks = tsavedscreenhooks{};
 }
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <filesystem>
@@ -21,6 +22,8 @@
 #include "support/demo_data.hpp"
 #include "support/temp_dir.hpp"
 #include "support/xvfb.hpp"
+
+#include <png.h>
 
 // Last: the X headers define macros (None, Bool, True, ...) that other headers use as names.
 #include <X11/Xlib.h>
@@ -193,6 +196,214 @@ TEST(GameWindowUnderXvfb, ShowsTheMapOfAStartedMission) {
         ::waitpid(pid, &status, 0);
     }
     XCloseDisplay(x);
+}
+
+// ---- the window's picture against the headless game's ----
+
+// A picture as 5-bit channels (r, g, b packed in 15 bits): the 16-bit pixel the game drew, however
+// the display or the PNG writer widened it.
+struct tpicture {
+    int width = 0, height = 0;
+    std::vector<uint16_t> pixels;
+    uint16_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+uint16_t five_bits(unsigned r, unsigned g, unsigned b) {
+    return static_cast<uint16_t>(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
+}
+
+// The game's window as the X server shows it, taken while the game is stopped, so that the picture
+// is one whole frame.
+tpicture window_picture(Display* x, pid_t game, int left, int top, int width, int height) {
+    ::kill(game, SIGSTOP);
+    ::usleep(150'000);
+    XSync(x, False);
+    tpicture picture;
+    if (XImage* image = XGetImage(x, DefaultRootWindow(x), left, top, width, height, AllPlanes, ZPixmap)) {
+        picture.width = width;
+        picture.height = height;
+        picture.pixels.resize(static_cast<size_t>(width) * height);
+        for (int y = 0; y < height; ++y)
+            for (int xx = 0; xx < width; ++xx) {
+                const unsigned long p = XGetPixel(image, xx, y);
+                picture.pixels[static_cast<size_t>(y) * width + xx] =
+                    five_bits((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+            }
+        XDestroyImage(image);
+    }
+    ::kill(game, SIGCONT);
+    return picture;
+}
+
+// A frame the headless game dumped (VNTA_DUMP_FRAMES).
+tpicture png_picture(const fs::path& file) {
+    tpicture picture;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, file.c_str())) return picture;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return picture;
+    }
+    picture.width = static_cast<int>(image.width);
+    picture.height = static_cast<int>(image.height);
+    picture.pixels.resize(static_cast<size_t>(picture.width) * picture.height);
+    for (size_t k = 0; k < picture.pixels.size(); ++k)
+        picture.pixels[k] = five_bits(rgb[3 * k], rgb[3 * k + 1], rgb[3 * k + 2]);
+    return picture;
+}
+
+// The rows of the map compared: below the top bar and the cursor over it, above the hint and
+// message lines.
+constexpr int map_rows_top = 64, map_rows_bottom = 480;
+
+// Rows top..bottom of `shown` equal the rows top + dy.. of `drawn` (the view `drawn` shows, moved
+// down by dy), where both lie in the compared rows.
+bool same_map(const tpicture& shown, const tpicture& drawn, int dy) {
+    if (shown.width != drawn.width || shown.height < map_rows_bottom || drawn.height < map_rows_bottom) return false;
+    const int top = std::max(map_rows_top, map_rows_top - dy), bottom = std::min(map_rows_bottom, map_rows_bottom - dy);
+    if (bottom - top < 100) return false;
+    for (int y = top; y < bottom; ++y)
+        for (int xx = 0; xx < shown.width; ++xx)
+            if (shown.at(xx, y) != drawn.at(xx, y + dy)) return false;
+    return true;
+}
+
+// The mission's frames do not depend on the window: what the window shows at a tick is what the
+// headless game draws at that tick (its time-demo mode draws every tick: TIMEDEMO runs one tick
+// per frame), and after two wheel notches sent through XTest the window shows the same map moved
+// up, the view scrolled down.
+TEST(GameWindowUnderXvfb, TheMapIsTheHeadlessGamesAndTheWheelScrollsIt) {
+    test::Xvfb xvfb("1024x768x24");
+    if (xvfb.display().empty()) GTEST_SKIP() << "no X server for the game window test: " << xvfb.reason();
+    Display* x = XOpenDisplay(xvfb.display().c_str());
+    if (!x) GTEST_SKIP() << "cannot connect to Xvfb";
+    test::TempDir dir;
+    const fs::path game = dir.path() / "game";
+    test::copy_demo_data(game);
+    const fs::path out_file = dir.path() / "stdout.txt";
+    const pid_t pid = test::start_game_under_xvfb(xvfb, game, dir.path() / "config", out_file,
+                                                  {"WINDOW", "SKIP", "--start-mission", "Demo1"});
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    bool ended = false;
+    auto wait_for = [&](uint64_t ms, const std::function<bool()>& done) {
+        const uint64_t end = platform::monotonic_ms() + ms;
+        while (platform::monotonic_ms() < end) {
+            if (!ended && ::waitpid(pid, &status, WNOHANG) == pid) ended = true;
+            if (ended || done()) return;
+            ::usleep(20'000);
+        }
+    };
+    auto output = [&] { return platform::read_file(out_file).value_or(""); };
+    wait_for(120'000, [&] { return output().find("Mission Demo1 started in the in-game screen") != std::string::npos; });
+    ASSERT_FALSE(ended) << output();
+    const uint64_t started = platform::monotonic_ms();
+    Window game_window = 0;
+    wait_for(10'000, [&] { return (game_window = window_of_size(x, 1024, 768)) != 0; });
+    ASSERT_NE(game_window, 0u) << output();
+    int left = 0, top = 0;
+    Window child;
+    XTranslateCoordinates(x, game_window, DefaultRootWindow(x), 0, 0, &left, &top, &child);
+    // The pointer over the top bar, away from every edge (no edge scrolling).
+    XTestFakeMotionEvent(x, -1, left + 512, top + 16, 0);
+    XSync(x, False);
+    wait_for(1'000, [] { return false; });
+    // Three pictures before the wheel, two after it: a picture the X server took in the middle of
+    // a present would match no frame, the others must.
+    std::vector<tpicture> before, after;
+    for (int k = 0; k < 3 && !ended; ++k) {
+        before.push_back(window_picture(x, pid, left, top, 1024, 768));
+        wait_for(300, [] { return false; });
+    }
+    // Two notches down over the map: the view scrolls 84 pixels a notch, 28 a tick.
+    XTestFakeMotionEvent(x, -1, left + 512, top + 700, 0);
+    XSync(x, False);
+    wait_for(200, [] { return false; });
+    for (int k = 0; k < 2; ++k) {
+        XTestFakeButtonEvent(x, 5, True, 0);
+        XTestFakeButtonEvent(x, 5, False, 0);
+    }
+    XSync(x, False);
+    wait_for(1'000, [] { return false; });
+    for (int k = 0; k < 2 && !ended; ++k) {
+        after.push_back(window_picture(x, pid, left, top, 1024, 768));
+        wait_for(300, [] { return false; });
+    }
+    const uint64_t ran_ms = platform::monotonic_ms() - started;
+    ASSERT_FALSE(ended) << output();
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    XCloseDisplay(x);
+
+    // The headless game of the same mission, every frame dumped. Its frames are compared as they
+    // come (each removed once read), until every picture has found its frame or the game has run
+    // more ticks than the window's game could (one per 29 ms at most) and a margin.
+    const fs::path frames = dir.path() / "frames";
+    fs::create_directories(frames);
+    const size_t most_frames = static_cast<size_t>(ran_ms / 29) + 60;
+    ::setenv("VNTA_DUMP_FRAMES", frames.c_str(), 1);
+    const fs::path headless_out = dir.path() / "headless.txt", headless_err = dir.path() / "headless_err.txt";
+    const pid_t headless = test::start_program(
+        test::built_program("VntaFull"),
+        {test::built_program("VntaFull").string(), "--program-dir", game.string(), "--headless", "TIMEDEMO", "SKIP",
+         "--start-mission", "Demo1"},
+        dir.path() / "config_headless", headless_out, headless_err);
+    ::unsetenv("VNTA_DUMP_FRAMES");
+    ASSERT_GT(headless, 0);
+    // Before the wheel: the same frame, unmoved. After it: the map of a frame moved up by the
+    // scroll, a whole number of 28-pixel steps (nothing else scrolls).
+    std::vector<bool> before_matched(before.size(), false);
+    std::vector<int> after_scroll(after.size(), 0);
+    size_t read = 0;
+    bool headless_ended = false;
+    auto all_matched = [&] {
+        return std::all_of(before_matched.begin(), before_matched.end(), [](bool m) { return m; }) &&
+               std::all_of(after_scroll.begin(), after_scroll.end(), [](int dy) { return dy != 0; });
+    };
+    for (uint64_t end = platform::monotonic_ms() + 240'000;
+         platform::monotonic_ms() < end && read < most_frames && !all_matched();) {
+        if (::waitpid(headless, &status, WNOHANG) == headless) {
+            headless_ended = true;
+            break;
+        }
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::directory_iterator(frames)) files.push_back(entry.path());
+        std::sort(files.begin(), files.end());
+        if (files.size() < 2) {
+            ::usleep(20'000);
+            continue;
+        }
+        files.pop_back();  // the newest may be half written
+        for (const fs::path& file : files) {
+            const tpicture drawn = png_picture(file);
+            fs::remove(file);
+            ++read;
+            for (size_t k = 0; k < before.size(); ++k)
+                if (!before_matched[k]) before_matched[k] = same_map(before[k], drawn, 0);
+            for (size_t k = 0; k < after.size(); ++k)
+                for (int dy = 28; dy <= 336 && after_scroll[k] == 0; dy += 28)
+                    if (same_map(after[k], drawn, dy)) after_scroll[k] = dy;
+        }
+    }
+    if (!headless_ended) {
+        ::kill(headless, SIGKILL);
+        ::waitpid(headless, &status, 0);
+    }
+    EXPECT_FALSE(headless_ended) << platform::read_file(headless_out).value_or("")
+                                 << platform::read_file(headless_err).value_or("");
+    EXPECT_GT(read, 0u) << "the headless game dumped no frame";
+    const int matched_before = static_cast<int>(std::count(before_matched.begin(), before_matched.end(), true));
+    EXPECT_GE(matched_before, 2) << "the window's map is not the headless game's (" << read << " frames read)";
+    int matched_after = 0, scrolled = 0;
+    for (int dy : after_scroll)
+        if (dy != 0) {
+            ++matched_after;
+            scrolled = dy;
+        }
+    EXPECT_GE(matched_after, 1) << "after the wheel the window shows no scrolled map of the headless game";
+    if (matched_after > 0) EXPECT_EQ(scrolled, 168) << "two notches scroll 168 pixels";
 }
 
 }  // namespace

@@ -4,13 +4,21 @@
 // pause, the end of a mission, and the message lines.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
+#include <optional>
 #include <vector>
 
+#include "base/data_files.hpp"
+#include "base/pak.hpp"
+#include "base/settings_tree.hpp"
 #include "gfx/change_list.hpp"
 #include "gfx/dx_font.hpp"
 #include "gfx/layer.hpp"
 #include "platform/clock.hpp"
+#include "save/campaign.hpp"
 #include "save/game_start.hpp"
+#include "save/saved_game_writer.hpp"
 #include "screen/game_screen.hpp"
 #include "screen/game_starts.hpp"
 #include "world/mission_state.hpp"
@@ -20,6 +28,7 @@
 #include "sim/game_strings.hpp"
 #include "support/fake_clock.hpp"
 #include "support/golden_image.hpp"
+#include "support/temp_dir.hpp"
 #include "ui/form.hpp"
 #include "ui/screen_modes.hpp"
 #include "widget_fixture.hpp"
@@ -339,6 +348,100 @@ TEST_F(GameScreenTest, RestartFromTheTemporarySaveWithoutOneOnlyPreparesTheScree
     // A save name that is no plain file name is refused before anything is read.
     EXPECT_THROW(screen_->StartGame(3, "../x"), EPathError);
     game_start_screen_hooks = tgamestartscreenhooks{};
+}
+
+// Saves below the profile's GameSaves, the campaign headers and the temporary save, over a
+// program folder of the test's own.
+class GameStartFolderTest : public GameScreenTest {
+protected:
+    void SetUp() override {
+        GameScreenTest::SetUp();
+        if (const char* old = std::getenv("VNTA_CONFIG_HOME")) old_home_ = old;
+        ::setenv("VNTA_CONFIG_HOME", (dir_.path() / "config").c_str(), 1);
+        old_profiles_ = user_profiles_dir;
+        user_profiles_dir = dir_.path() / "UserProfiles";
+        select_profile(u"Player");
+        old_game_pak_ = std::move(game_pak);
+        game_pak = std::make_unique<TPak>("test", dir_.path().string(), "");
+        campaign_code.clear();
+        game_start_screen_hooks.show_loading = [this](const std::string& key, const std::u16string& name,
+                                                      const std::u16string&, const std::u16string&) {
+            shown_.push_back(key);
+            names_.push_back(name);
+        };
+        game_set_up = true;  // no game set-up in these tests
+    }
+    void TearDown() override {
+        game_start_screen_hooks = tgamestartscreenhooks{};
+        current_campaign_save = nullptr;
+        game_pak = std::move(old_game_pak_);
+        select_profile(u"");
+        user_profiles_dir = old_profiles_;
+        if (old_home_)
+            ::setenv("VNTA_CONFIG_HOME", old_home_->c_str(), 1);
+        else
+            ::unsetenv("VNTA_CONFIG_HOME");
+        GameScreenTest::TearDown();
+    }
+    // A line list as the game's .wri files hold it: a byte-order mark, then UTF-16 lines ending
+    // in CR LF.
+    void write_wri(const std::string& name, std::initializer_list<const char16_t*> lines) {
+        std::string bytes = "\xFF\xFE";
+        for (const char16_t* line : lines)
+            for (const char16_t c : std::u16string(line) + u"\r\n") {
+                bytes += static_cast<char>(c & 0xFF);
+                bytes += static_cast<char>(c >> 8);
+            }
+        dir_.write(name, bytes);
+    }
+    std::filesystem::path game_saves() const { return dir_.path() / "UserProfiles" / "normal" / "Player" / "GameSaves"; }
+
+    test::TempDir dir_{true};
+    std::optional<std::string> old_home_;
+    std::filesystem::path old_profiles_;
+    std::unique_ptr<TPak> old_game_pak_;
+    std::vector<std::string> shown_;
+    std::vector<std::u16string> names_;
+};
+
+TEST_F(GameStartFolderTest, CampaignHeadersComeFromTheHeaderFileAndAMissingKeyGivesNoTexts) {
+    write_wri("Campaigns/Headers.wri", {u"__Am\\01", u"Landing", u"x", u"Hold the beach.", u"y", u"Sector 7"});
+    const tcampaignheader found = read_campaign_header("__am\\01");
+    EXPECT_EQ(found.name, u"Landing");
+    EXPECT_EQ(found.briefing, u"Hold the beach.");
+    EXPECT_EQ(found.coordinate, u"Sector 7");
+    const tcampaignheader missing = read_campaign_header("__Am\\02");
+    EXPECT_TRUE(missing.name.empty() && missing.briefing.empty() && missing.coordinate.empty());
+    // The campaign's loading form shows the header of its key.
+    screen_->ShowCampaignLoading(nullptr, 0, false);
+    EXPECT_EQ(shown_, std::vector<std::string>{"Am01"});
+    EXPECT_EQ(names_, std::vector<std::u16string>{u"Landing"});
+}
+
+// The save's pack and folder are those of the core's start, below "UserProfiles": the pack wins
+// over a folder of the same name and is unlinked again once its description is read.
+TEST_F(GameStartFolderTest, SavesAreFoundPackedAndLooseBelowUserProfiles) {
+    const std::string loose = "MISSION Demo1\nMAP map.bin\nEND_OF_SAVE\n";
+    const std::string continued = "MISSION __Am\\01_cont\nMAP map.bin\nEND_OF_SAVE\n";
+    dir_.write("UserProfiles/normal/Player/GameSaves/Loose/description.txt", loose);
+    dir_.write("packing/description.txt", continued);
+    ASSERT_TRUE(pack_save_folder(dir_.path() / "packing", game_saves() / "Packed"));
+    dir_.write("UserProfiles/normal/Player/GameSaves/Packed/description.txt", loose);  // the pack wins
+    screen_->PrepareSavedGame("Loose");
+    screen_->PrepareSavedGame("Packed");
+    EXPECT_EQ(shown_, (std::vector<std::string>{"Am01", "Am01_cont"}));
+    EXPECT_FALSE(data_file_exists("description.txt"));  // the pack is no longer linked
+    for (const char* name : {"Missing", "Cut"}) {
+        SCOPED_TRACE(name);
+        if (std::string(name) == "Cut") dir_.write("UserProfiles/normal/Player/GameSaves/Cut/description.txt", "MISSION x\n");
+        try {
+            screen_->PrepareSavedGame(name);
+            ADD_FAILURE() << "accepted";
+        } catch (const Exception& e) {
+            EXPECT_STREQ(e.what(), "Save corrupted!");
+        }
+    }
+    for (const char* name : {"../x", "a\\b", "/abs"}) EXPECT_THROW(screen_->PrepareSavedGame(name), EPathError) << name;
 }
 
 // ---- the map window ----
