@@ -24,6 +24,7 @@
 #include "screen/game_window.hpp"
 #include "sim/game_session.hpp"
 #include "sim/game_strings.hpp"
+#include "sim/hits.hpp"
 #include "sim/mission_end.hpp"
 #include "sim/selection.hpp"
 #include "sim/side_statistics.hpp"
@@ -37,6 +38,7 @@
 #include "ui/ui_templates.hpp"
 #include "world/game_globals.hpp"
 #include "world/game_screen_state.hpp"
+#include "world/hex_geometry.hpp"
 #include "world/input_state.hpp"
 #include "world/multi_def.hpp"
 #include "world/selection_state.hpp"
@@ -643,6 +645,10 @@ void install_game_screen() {
     game_screen_entries.selection_has_changed = refresh_changed_selection;
     game_screen_entries.update_sound_listener = update_sound_listener;
     game_screen_entries.stop_all_sounds = stop_all_sounds;
+    // The xenorite rocket's impact centres the view on its hex.
+    hit_hooks.centre_view = [](int32_t x, int32_t y) {
+        if (!hex_outside_map(x, y)) scroll_to_hex = thexpos{x, y};
+    };
     // A campaign's loading form wears its side: the side's image sizes, templates and components.
     game_start_screen_hooks.reload_side_templates = load_ui_skin_tables;
 }
@@ -665,6 +671,7 @@ void clear_game_screen_hooks() {
     game_screen_shown = nullptr;
     game_screen_entries = tgamescreenentries{};
     game_start_screen_hooks.reload_side_templates = nullptr;
+    hit_hooks.centre_view = nullptr;
     saved_hooks = tsavedscreenhooks{};
 }
 

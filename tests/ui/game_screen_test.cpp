@@ -26,9 +26,12 @@
 #include "screen/game_window.hpp"
 #include "sim/game_session.hpp"
 #include "sim/game_strings.hpp"
+#include "sim/hits.hpp"
+#include "sim/view_scroll.hpp"
 #include "support/fake_clock.hpp"
 #include "support/golden_image.hpp"
 #include "support/temp_dir.hpp"
+#include "support/test_world.hpp"
 #include "ui/form.hpp"
 #include "ui/screen_modes.hpp"
 #include "widget_fixture.hpp"
@@ -319,6 +322,22 @@ TEST_F(GameScreenTest, TheScreenRefreshesTheSelectionTheCoreChanged) {
     frame();
     EXPECT_FALSE(selection_changed);
     clear_game_screen_hooks();
+}
+
+// A xenorite rocket's impact centres the view on its hex: the screen asks the view's glide there.
+TEST_F(GameScreenTest, ARocketImpactCentresTheViewOnItsHex) {
+    test::TestWorld world(20, 20);
+    install_game_screen();
+    ASSERT_TRUE(hit_hooks.centre_view);
+    scroll_to_hex = thexpos{-1, -1};
+    hit_hooks.centre_view(7, 9);
+    EXPECT_EQ(scroll_to_hex.x, 7);
+    EXPECT_EQ(scroll_to_hex.y, 9);
+    hit_hooks.centre_view(70, 9);  // off the map: no request
+    EXPECT_EQ(scroll_to_hex.x, 7);
+    clear_game_screen_hooks();
+    EXPECT_FALSE(hit_hooks.centre_view);
+    scroll_to_hex = thexpos{-1, -1};
 }
 
 TEST_F(GameScreenTest, ResetOnCloseClearsThePausesAndTheSelection) {
