@@ -18,7 +18,6 @@
 #include "net/session_client.hpp"
 #include "platform/clock.hpp"
 #include "platform/text_encoding.hpp"
-#include "render/ground_pass.hpp"
 #include "save/game_start.hpp"
 #include "screen/game_starts.hpp"
 #include "screen/game_window.hpp"
@@ -62,8 +61,8 @@ void session_frame() {
 }
 int32_t session_ticks_queued() { return tick_queue_length; }
 int32_t session_tick_ms() { return multi_tick_ms.load(); }
-// Nothing tells the screen yet that a session still waits for its start.
-bool session_waiting_for_start() { return false; }
+// The session has not yet entered the running game (its mission still loads on some peer).
+bool session_waiting_for_start() { return game_start_pending; }
 
 }  // namespace
 
@@ -531,7 +530,7 @@ bool mark_mouse_off_map(tdxevent& /*event*/) {
 }
 
 void reset_game_screen_state() {
-    if (ground_layer) clear_layer(ground_layer.get(), 0);
+    if (tlayer* view_layer = map_window_view_layer()) clear_layer(view_layer, 0);
     game_paused = user_pause = mp_paused = false;
     call(game_screen_entries.clear_face_tiles);
     unit_panel_refresh_requested = true;

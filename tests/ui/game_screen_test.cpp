@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "gfx/change_list.hpp"
 #include "gfx/dx_font.hpp"
 #include "gfx/layer.hpp"
+#include "net/game_start.hpp"
 #include "platform/clock.hpp"
 #include "save/campaign.hpp"
 #include "save/game_start.hpp"
@@ -33,6 +35,7 @@
 #include "support/temp_dir.hpp"
 #include "support/test_world.hpp"
 #include "ui/form.hpp"
+#include "ui/modal_loop.hpp"
 #include "ui/screen_modes.hpp"
 #include "widget_fixture.hpp"
 #include "world/game_globals.hpp"
@@ -115,6 +118,8 @@ protected:
         max_undisplayed_ticks = 15;
         end_of_mission = 0;
         game_paused = user_pause = mp_paused = false;
+        multiplayer = false;
+        game_start_pending = false;
         seen = nullptr;
         WidgetTest::TearDown();
     }
@@ -242,6 +247,30 @@ TEST_F(GameScreenTest, InMultiplayerAModalFormOverTheScreenIsClosedWith486) {
     screen_->Enabled = true;
 }
 
+// While the session still loads the game, the screen runs no tick and draws only the cursor.
+TEST_F(GameScreenTest, InMultiplayerNoTickRunsUntilTheSessionStartsTheGame) {
+    multiplayer = true;
+    game_screen_steps.mp_tick_gate = [] { return true; };
+    game_screen_steps.mp_ticks_queued = [] { return 0; };
+    game_screen_steps.mp_tick_ms = [] { return 50; };
+    game_screen_steps.mp_frame = nullptr;
+    static int cursor_drawn = 0;
+    cursor_drawn = 0;
+    const std::function<void()> saved_cursor = draw_cursor_layer;
+    draw_cursor_layer = [] { ++cursor_drawn; };
+    game_start_pending = true;
+    frame_schedule.next_tick_due = platform::tick_count() - 200;
+    EXPECT_EQ(frame(), 0);
+    EXPECT_EQ(seen_.frames, 0);
+    EXPECT_EQ(cursor_drawn, 1);
+    game_start_pending = false;
+    EXPECT_GE(frame(), 1);
+    EXPECT_EQ(frame_schedule.tick_ms, 50);  // the host's tick length
+    EXPECT_EQ(seen_.frames, 1);
+    draw_cursor_layer = saved_cursor;
+    multiplayer = false;
+}
+
 TEST_F(GameScreenTest, MessageLinesKeepTheFourNewestAndGoAfterFifteenSeconds) {
     for (int k = 1; k <= 5; ++k) {
         screen_->AddMessageLine(u"line " + std::u16string(1, char16_t(u'0' + k)), 20 + k);
@@ -340,13 +369,18 @@ TEST_F(GameScreenTest, ARocketImpactCentresTheViewOnItsHex) {
     scroll_to_hex = thexpos{-1, -1};
 }
 
-TEST_F(GameScreenTest, ResetOnCloseClearsThePausesAndTheSelection) {
+TEST_F(GameScreenTest, ResetOnCloseClearsThePausesTheSelectionAndTheView) {
     game_paused = user_pause = mp_paused = true;
     tclovek unit{};
     info_unit = &unit;
+    std::unique_ptr<tlayer> view_layer = create_layer(16, 8, "test view");
+    clear_layer(view_layer.get(), 0x1234);
+    map_window_layer_hook = [&view_layer] { return view_layer.get(); };
     reset_game_screen_state();
+    map_window_layer_hook = nullptr;
     EXPECT_FALSE(game_paused || user_pause || mp_paused);
     EXPECT_EQ(info_unit, nullptr);
+    EXPECT_EQ(layer_get_pixel(view_layer.get(), 3, 5), 0);  // the view the window shows is black
 }
 
 TEST_F(GameScreenTest, RestartFromTheTemporarySaveWithoutOneOnlyPreparesTheScreen) {
