@@ -19,11 +19,12 @@
 #include "net/session_client.hpp"
 #include "platform/clock.hpp"
 #include "platform/text_encoding.hpp"
-#include "render/ground_pass.hpp"
 #include "save/game_start.hpp"
+#include "screen/game_starts.hpp"
 #include "screen/game_window.hpp"
 #include "sim/game_session.hpp"
 #include "sim/game_strings.hpp"
+#include "sim/hits.hpp"
 #include "sim/mission_end.hpp"
 #include "sim/selection.hpp"
 #include "sim/side_statistics.hpp"
@@ -34,8 +35,10 @@
 #include "ui/modal_loop.hpp"
 #include "ui/screen_modes.hpp"
 #include "ui/startup.hpp"
+#include "ui/ui_templates.hpp"
 #include "world/game_globals.hpp"
 #include "world/game_screen_state.hpp"
+#include "world/hex_geometry.hpp"
 #include "world/input_state.hpp"
 #include "world/multi_def.hpp"
 #include "world/selection_state.hpp"
@@ -59,8 +62,8 @@ void session_frame() {
 }
 int32_t session_ticks_queued() { return tick_queue_length; }
 int32_t session_tick_ms() { return multi_tick_ms.load(); }
-// Nothing tells the screen yet that a session still waits for its start.
-bool session_waiting_for_start() { return false; }
+// The session has not yet entered the running game (its mission still loads on some peer).
+bool session_waiting_for_start() { return game_start_pending; }
 
 }  // namespace
 
@@ -530,7 +533,7 @@ bool mark_mouse_off_map(tdxevent& /*event*/) {
 }
 
 void reset_game_screen_state() {
-    if (ground_layer) clear_layer(ground_layer.get(), 0);
+    if (tlayer* view_layer = map_window_view_layer()) clear_layer(view_layer, 0);
     game_paused = user_pause = mp_paused = false;
     call(game_screen_entries.clear_face_tiles);
     unit_panel_refresh_requested = true;
@@ -650,6 +653,12 @@ void install_game_screen() {
         the_game_screen->StartCampaign(file, false);
         the_game_screen->Show();
     };
+    // The xenorite rocket's impact centres the view on its hex.
+    hit_hooks.centre_view = [](int32_t x, int32_t y) {
+        if (!hex_outside_map(x, y)) scroll_to_hex = thexpos{x, y};
+    };
+    // A campaign's loading form wears its side: the side's image sizes, templates and components.
+    game_start_screen_hooks.reload_side_templates = load_ui_skin_tables;
 }
 
 void close_game_at_exit() {
@@ -670,6 +679,8 @@ void clear_game_screen_hooks() {
     game_screen_shown = nullptr;
     game_screen_entries = tgamescreenentries{};
     video_form_hooks.start_campaign = nullptr;
+    game_start_screen_hooks.reload_side_templates = nullptr;
+    hit_hooks.centre_view = nullptr;
     saved_hooks = tsavedscreenhooks{};
 }
 

@@ -172,7 +172,8 @@ extern tgamescreenentries game_screen_entries;
 
 // Registers the screen's form factory and installs its hooks: the start-up's start_mission, the
 // end-of-mission screens, close_game's reset (chained after what is installed), the hint and
-// message hooks and the modal loop's question whether the screen is shown. The game calls it.
+// message hooks, the modal loop's question whether the screen is shown, the starts' reload of a
+// side's templates and the view's centring on a xenorite rocket's impact. The game calls it.
 void install_game_screen();
 void clear_game_screen_hooks();
 // At the program's end: a game still running is closed and the script runtime freed.

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <filesystem>
@@ -21,6 +23,8 @@
 #include "support/demo_data.hpp"
 #include "support/temp_dir.hpp"
 #include "support/xvfb.hpp"
+
+#include <png.h>
 
 // Last: the X headers define macros (None, Bool, True, ...) that other headers use as names.
 #include <X11/Xlib.h>
@@ -49,38 +53,86 @@ Window window_of_size(Display* x, int width, int height) {
     return found;
 }
 
-TEST(GameWindowUnderXvfb, ShowsTheFrameRateLineAndAltXEndsIt) {
-    test::Xvfb xvfb("1024x768x24");
-    if (xvfb.display().empty()) GTEST_SKIP() << "no X server for the game window test: " << xvfb.reason();
-    Display* x = XOpenDisplay(xvfb.display().c_str());
-    if (!x) GTEST_SKIP() << "cannot connect to Xvfb";
-    test::TempDir dir;
-    const fs::path game = dir.path() / "game";
-    test::copy_demo_data(game);
-    const fs::path out_file = dir.path() / "stdout.txt";
-    const pid_t pid = test::start_game_under_xvfb(xvfb, game, dir.path() / "config", out_file,
-                                                  {"SKIP", "WINDOW", "ENABLEFPSCOUNTER"});
-    ASSERT_GT(pid, 0);
-    int status = 0;
-    bool ended = false;
-    auto wait_for = [&](uint64_t ms, const std::function<bool()>& done) {
+// The game in a virtual X server of 1024 x 768 on a copy of the demo data: started with the
+// switches given, its output, a wait that notices its end and its window's place. A test skips
+// when no X server can start.
+class GameUnderXvfb {
+public:
+    GameUnderXvfb() {
+        if (!xvfb_.display().empty()) x = XOpenDisplay(xvfb_.display().c_str());
+    }
+    ~GameUnderXvfb() {
+        stop();
+        if (x) XCloseDisplay(x);
+    }
+    GameUnderXvfb(const GameUnderXvfb&) = delete;
+    GameUnderXvfb& operator=(const GameUnderXvfb&) = delete;
+
+    // Why the test cannot run; empty when it can.
+    std::string skip_reason() const {
+        if (xvfb_.display().empty()) return "no X server for the game window test: " + xvfb_.reason();
+        return x ? std::string() : "cannot connect to Xvfb";
+    }
+    bool start(std::initializer_list<const char*> switches) {
+        test::copy_demo_data(game_);
+        pid = test::start_game_under_xvfb(xvfb_, game_, dir_.path() / "config", out_file_, switches);
+        return pid > 0;
+    }
+    // Until done() or the game's end, at most ms.
+    void wait_for(uint64_t ms, const std::function<bool()>& done) {
         const uint64_t end = platform::monotonic_ms() + ms;
         while (platform::monotonic_ms() < end) {
             if (!ended && ::waitpid(pid, &status, WNOHANG) == pid) ended = true;
             if (ended || done()) return;
             ::usleep(20'000);
         }
-    };
-    auto output = [&] { return platform::read_file(out_file).value_or(""); };
-    // The window opens after the data start-up and the program's two seconds.
-    wait_for(120'000, [&] { return output().find("Display: 800x600 window") != std::string::npos; });
-    ASSERT_FALSE(ended) << output();
-    Window game_window = 0;
-    wait_for(10'000, [&] { return (game_window = window_of_size(x, 800, 600)) != 0; });
-    ASSERT_NE(game_window, 0u) << output();
+    }
+    void wait(uint64_t ms) {
+        wait_for(ms, [] { return false; });
+    }
+    std::string output() const { return platform::read_file(out_file_).value_or(""); }
+    // Waits for the game's viewable window of that size and takes its place on the screen.
+    bool find_window(int width, int height) {
+        wait_for(10'000, [&] { return (window = window_of_size(x, width, height)) != 0; });
+        if (!window) return false;
+        Window child;
+        XTranslateCoordinates(x, window, DefaultRootWindow(x), 0, 0, &left, &top, &child);
+        return true;
+    }
+    // Ends the game unless it has ended.
+    void stop() {
+        if (pid <= 0 || ended) return;
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        ended = true;
+    }
+    const fs::path& game() const { return game_; }
+    const fs::path& folder() const { return dir_.path(); }
+
+    Display* x = nullptr;
+    pid_t pid = -1;
+    int status = 0;
+    bool ended = false;
+    Window window = 0;
     int left = 0, top = 0;
-    Window child;
-    XTranslateCoordinates(x, game_window, DefaultRootWindow(x), 0, 0, &left, &top, &child);
+
+private:
+    test::Xvfb xvfb_{"1024x768x24"};
+    test::TempDir dir_;
+    fs::path game_ = dir_.path() / "game";
+    fs::path out_file_ = dir_.path() / "stdout.txt";
+};
+
+TEST(GameWindowUnderXvfb, ShowsTheFrameRateLineAndAltXEndsIt) {
+    GameUnderXvfb g;
+    if (const std::string why = g.skip_reason(); !why.empty()) GTEST_SKIP() << why;
+    Display* x = g.x;
+    ASSERT_TRUE(g.start({"SKIP", "WINDOW", "ENABLEFPSCOUNTER"}));
+    // The window opens after the data start-up and the program's two seconds.
+    g.wait_for(120'000, [&] { return g.output().find("Display: 800x600 window") != std::string::npos; });
+    ASSERT_FALSE(g.ended) << g.output();
+    ASSERT_TRUE(g.find_window(800, 600)) << g.output();
+    const int left = g.left, top = g.top;
     // The pointer away from the line, so that the cursor does not cover it.
     XTestFakeMotionEvent(x, -1, left + 700, top + 500, 0);
     XSync(x, False);
@@ -89,7 +141,7 @@ TEST(GameWindowUnderXvfb, ShowsTheFrameRateLineAndAltXEndsIt) {
     // widens it: every channel at least 0xF8).
     auto is_white = [](unsigned long p) { return (p & 0xF8F8F8) == 0xF8F8F8; };
     int white = 0, outside = 0;
-    wait_for(10'000, [&] {
+    g.wait_for(10'000, [&] {
         XSync(x, False);
         XImage* image = XGetImage(x, DefaultRootWindow(x), left, top, 400, 20, AllPlanes, ZPixmap);
         if (!image) return false;
@@ -107,7 +159,7 @@ TEST(GameWindowUnderXvfb, ShowsTheFrameRateLineAndAltXEndsIt) {
     EXPECT_EQ(outside, 0);
 
     // Alt+X closes the game.
-    XSetInputFocus(x, game_window, RevertToPointerRoot, CurrentTime);
+    XSetInputFocus(x, g.window, RevertToPointerRoot, CurrentTime);
     XSync(x, False);
     ::usleep(200'000);
     const uint64_t sent = platform::monotonic_ms();
@@ -116,61 +168,37 @@ TEST(GameWindowUnderXvfb, ShowsTheFrameRateLineAndAltXEndsIt) {
     XTestFakeKeyEvent(x, XKeysymToKeycode(x, XK_x), False, 0);
     XTestFakeKeyEvent(x, XKeysymToKeycode(x, XK_Alt_L), False, 0);
     XSync(x, False);
-    wait_for(5'000, [] { return false; });
+    g.wait(5'000);
     const uint64_t took = platform::monotonic_ms() - sent;
-    if (!ended) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &status, 0);
-    }
-    EXPECT_TRUE(ended) << "still running 5 s after Alt+X\n" << output();
-    if (ended) {
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << output();
+    const bool closed = g.ended;
+    g.stop();
+    EXPECT_TRUE(closed) << "still running 5 s after Alt+X\n" << g.output();
+    if (closed) {
+        EXPECT_TRUE(WIFEXITED(g.status) && WEXITSTATUS(g.status) == 0) << g.status << "\n" << g.output();
         EXPECT_LE(took, 5'000u);
     }
-    XCloseDisplay(x);
 }
 
 // The view of a started mission reaches the window: the ground under the top bar is drawn (most
 // of it not black, in many colours), as the map view's frame hook paints it every frame.
 TEST(GameWindowUnderXvfb, ShowsTheMapOfAStartedMission) {
-    test::Xvfb xvfb("1024x768x24");
-    if (xvfb.display().empty()) GTEST_SKIP() << "no X server for the game window test: " << xvfb.reason();
-    Display* x = XOpenDisplay(xvfb.display().c_str());
-    if (!x) GTEST_SKIP() << "cannot connect to Xvfb";
-    test::TempDir dir;
-    const fs::path game = dir.path() / "game";
-    test::copy_demo_data(game);
-    const fs::path out_file = dir.path() / "stdout.txt";
-    const pid_t pid =
-        test::start_game_under_xvfb(xvfb, game, dir.path() / "config", out_file, {"WINDOW", "--start-mission", "Demo1"});
-    ASSERT_GT(pid, 0);
-    int status = 0;
-    bool ended = false;
-    auto wait_for = [&](uint64_t ms, const std::function<bool()>& done) {
-        const uint64_t end = platform::monotonic_ms() + ms;
-        while (platform::monotonic_ms() < end) {
-            if (!ended && ::waitpid(pid, &status, WNOHANG) == pid) ended = true;
-            if (ended || done()) return;
-            ::usleep(20'000);
-        }
-    };
-    auto output = [&] { return platform::read_file(out_file).value_or(""); };
-    wait_for(120'000, [&] { return output().find("Mission Demo1 started in the in-game screen") != std::string::npos; });
-    ASSERT_FALSE(ended) << output();
+    GameUnderXvfb g;
+    if (const std::string why = g.skip_reason(); !why.empty()) GTEST_SKIP() << why;
+    Display* x = g.x;
+    ASSERT_TRUE(g.start({"WINDOW", "--start-mission", "Demo1"}));
+    g.wait_for(120'000,
+               [&] { return g.output().find("Mission Demo1 started in the in-game screen") != std::string::npos; });
+    ASSERT_FALSE(g.ended) << g.output();
     // The in-game screen takes the game's size, 1024 x 768 by default.
-    Window game_window = 0;
-    wait_for(10'000, [&] { return (game_window = window_of_size(x, 1024, 768)) != 0; });
-    ASSERT_NE(game_window, 0u) << output();
-    int left = 0, top = 0;
-    Window child;
-    XTranslateCoordinates(x, game_window, DefaultRootWindow(x), 0, 0, &left, &top, &child);
+    ASSERT_TRUE(g.find_window(1024, 768)) << g.output();
+    const int left = g.left, top = g.top;
     XTestFakeMotionEvent(x, -1, left + 1000, top + 10, 0);  // the cursor away from the sample
     XSync(x, False);
     // A band of the map below the top bar.
     constexpr int band_top = 100, band_w = 1024, band_h = 400;
     int lit = 0;
     size_t colours = 0;
-    wait_for(20'000, [&] {
+    g.wait_for(20'000, [&] {
         XSync(x, False);
         XImage* image = XGetImage(x, DefaultRootWindow(x), left, top + band_top, band_w, band_h, AllPlanes, ZPixmap);
         if (!image) return false;
@@ -186,13 +214,217 @@ TEST(GameWindowUnderXvfb, ShowsTheMapOfAStartedMission) {
         colours = seen.size();
         return lit > band_w * band_h / 4 / 2 && colours > 50;
     });
-    EXPECT_GT(lit, band_w * band_h / 4 / 2) << "the map is mostly black\n" << output();
-    EXPECT_GT(colours, 50u) << "the map has hardly any colours\n" << output();
-    if (!ended) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &status, 0);
+    EXPECT_GT(lit, band_w * band_h / 4 / 2) << "the map is mostly black\n" << g.output();
+    EXPECT_GT(colours, 50u) << "the map has hardly any colours\n" << g.output();
+}
+
+// ---- the window's picture against the headless game's ----
+
+// A picture as 5-bit channels (r, g, b packed in 15 bits): the 16-bit pixel the game drew, however
+// the display or the PNG writer widened it.
+struct tpicture {
+    int width = 0, height = 0;
+    std::vector<uint16_t> pixels;
+    uint16_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+uint16_t five_bits(unsigned r, unsigned g, unsigned b) {
+    return static_cast<uint16_t>(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
+}
+
+// The game's window as the X server shows it, taken while the game is stopped, so that the picture
+// is one whole frame.
+tpicture window_picture(Display* x, pid_t game, int left, int top, int width, int height) {
+    ::kill(game, SIGSTOP);
+    ::usleep(150'000);
+    XSync(x, False);
+    tpicture picture;
+    if (XImage* image = XGetImage(x, DefaultRootWindow(x), left, top, width, height, AllPlanes, ZPixmap)) {
+        picture.width = width;
+        picture.height = height;
+        picture.pixels.resize(static_cast<size_t>(width) * height);
+        for (int y = 0; y < height; ++y)
+            for (int xx = 0; xx < width; ++xx) {
+                const unsigned long p = XGetPixel(image, xx, y);
+                picture.pixels[static_cast<size_t>(y) * width + xx] =
+                    five_bits((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+            }
+        XDestroyImage(image);
     }
-    XCloseDisplay(x);
+    ::kill(game, SIGCONT);
+    return picture;
+}
+
+// A frame the headless game dumped (VNTA_DUMP_FRAMES).
+tpicture png_picture(const fs::path& file) {
+    tpicture picture;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, file.c_str())) return picture;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return picture;
+    }
+    picture.width = static_cast<int>(image.width);
+    picture.height = static_cast<int>(image.height);
+    picture.pixels.resize(static_cast<size_t>(picture.width) * picture.height);
+    for (size_t k = 0; k < picture.pixels.size(); ++k)
+        picture.pixels[k] = five_bits(rgb[3 * k], rgb[3 * k + 1], rgb[3 * k + 2]);
+    return picture;
+}
+
+// The rows of the map compared: below the top bar and the cursor over it, above the hint and
+// message lines.
+constexpr int map_rows_top = 64, map_rows_bottom = 480;
+
+// Rows top..bottom of `shown` equal the rows top + dy.. of `drawn` (the view `drawn` shows, moved
+// down by dy), where both lie in the compared rows, but for the vehicles: their bumps come from
+// stream 17, which is the drawing's own and which each program seeds from its clock, so a vehicle
+// may shake by a pixel differently. The pixels that differ must fit into at most two squares of a
+// vehicle's size.
+bool same_map(const tpicture& shown, const tpicture& drawn, int dy) {
+    if (shown.width != drawn.width || shown.height < map_rows_bottom || drawn.height < map_rows_bottom) return false;
+    const int top = std::max(map_rows_top, map_rows_top - dy), bottom = std::min(map_rows_bottom, map_rows_bottom - dy);
+    if (bottom - top < 100) return false;
+    constexpr int vehicle_size = 64, most_vehicles = 2;
+    struct tbox {
+        int left, top, right, bottom;
+    };
+    std::vector<tbox> boxes;
+    for (int y = top; y < bottom; ++y)
+        for (int xx = 0; xx < shown.width; ++xx) {
+            if (shown.at(xx, y) == drawn.at(xx, y + dy)) continue;
+            bool placed = false;
+            for (tbox& b : boxes) {
+                const tbox grown{std::min(b.left, xx), std::min(b.top, y), std::max(b.right, xx + 1), std::max(b.bottom, y + 1)};
+                if (grown.right - grown.left <= vehicle_size && grown.bottom - grown.top <= vehicle_size) {
+                    b = grown;
+                    placed = true;
+                    break;
+                }
+            }
+            if (placed) continue;
+            if (static_cast<int>(boxes.size()) == most_vehicles) return false;
+            boxes.push_back(tbox{xx, y, xx + 1, y + 1});
+        }
+    return true;
+}
+
+// The mission's frames do not depend on the window: what the window shows at a tick is what the
+// headless game draws at that tick (its time-demo mode draws every tick: TIMEDEMO runs one tick
+// per frame), vehicles aside (see same_map), and after two wheel notches sent through XTest the
+// window shows the same map moved up, the view scrolled down.
+TEST(GameWindowUnderXvfb, TheMapIsTheHeadlessGamesAndTheWheelScrollsIt) {
+    GameUnderXvfb g;
+    if (const std::string why = g.skip_reason(); !why.empty()) GTEST_SKIP() << why;
+    Display* x = g.x;
+    ASSERT_TRUE(g.start({"WINDOW", "SKIP", "--start-mission", "Demo1"}));
+    g.wait_for(120'000,
+               [&] { return g.output().find("Mission Demo1 started in the in-game screen") != std::string::npos; });
+    ASSERT_FALSE(g.ended) << g.output();
+    const uint64_t started = platform::monotonic_ms();
+    ASSERT_TRUE(g.find_window(1024, 768)) << g.output();
+    const int left = g.left, top = g.top;
+    // The pointer over the top bar, away from every edge (no edge scrolling).
+    XTestFakeMotionEvent(x, -1, left + 512, top + 16, 0);
+    XSync(x, False);
+    g.wait(1'000);
+    // Three pictures before the wheel, two after it: a picture the X server took in the middle of
+    // a present would match no frame, the others must.
+    std::vector<tpicture> before, after;
+    for (int k = 0; k < 3 && !g.ended; ++k) {
+        before.push_back(window_picture(x, g.pid, left, top, 1024, 768));
+        g.wait(300);
+    }
+    // Two notches down over the map: the view scrolls 84 pixels a notch, 28 a tick, until the
+    // map's lower edge.
+    XTestFakeMotionEvent(x, -1, left + 512, top + 700, 0);
+    XSync(x, False);
+    g.wait(200);
+    for (int k = 0; k < 2; ++k) {
+        XTestFakeButtonEvent(x, 5, True, 0);
+        XTestFakeButtonEvent(x, 5, False, 0);
+    }
+    XSync(x, False);
+    g.wait(1'000);
+    for (int k = 0; k < 2 && !g.ended; ++k) {
+        after.push_back(window_picture(x, g.pid, left, top, 1024, 768));
+        g.wait(300);
+    }
+    const uint64_t ran_ms = platform::monotonic_ms() - started;
+    ASSERT_FALSE(g.ended) << g.output();
+    g.stop();
+
+    // The headless game of the same mission, every frame dumped. Its frames are compared as they
+    // come (each removed once read), until every picture has found its frame or the game has run
+    // more ticks than the window's game could (one per 29 ms at most) and a margin.
+    const fs::path frames = g.folder() / "frames";
+    fs::create_directories(frames);
+    const size_t most_frames = static_cast<size_t>(ran_ms / 29) + 60;
+    ::setenv("VNTA_DUMP_FRAMES", frames.c_str(), 1);
+    const fs::path headless_out = g.folder() / "headless.txt", headless_err = g.folder() / "headless_err.txt";
+    const pid_t headless = test::start_program(
+        test::built_program("VntaFull"),
+        {test::built_program("VntaFull").string(), "--program-dir", g.game().string(), "--headless", "TIMEDEMO", "SKIP",
+         "--start-mission", "Demo1"},
+        g.folder() / "config_headless", headless_out, headless_err);
+    ::unsetenv("VNTA_DUMP_FRAMES");
+    ASSERT_GT(headless, 0);
+    // Before the wheel: the same frame, unmoved. After it: the map of a frame moved up by the
+    // scroll (two notches ask 168 pixels, the map's lower edge may stop the view sooner; nothing
+    // else scrolls, and the view moves in even pixels).
+    std::vector<bool> before_matched(before.size(), false);
+    std::vector<int> after_scroll(after.size(), 0);
+    size_t read = 0;
+    int headless_status = 0;
+    bool headless_ended = false;
+    auto all_matched = [&] {
+        return std::all_of(before_matched.begin(), before_matched.end(), [](bool m) { return m; }) &&
+               std::all_of(after_scroll.begin(), after_scroll.end(), [](int dy) { return dy != 0; });
+    };
+    for (uint64_t end = platform::monotonic_ms() + 240'000;
+         platform::monotonic_ms() < end && read < most_frames && !all_matched();) {
+        if (::waitpid(headless, &headless_status, WNOHANG) == headless) {
+            headless_ended = true;
+            break;
+        }
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::directory_iterator(frames)) files.push_back(entry.path());
+        std::sort(files.begin(), files.end());
+        if (files.size() < 2) {
+            ::usleep(20'000);
+            continue;
+        }
+        files.pop_back();  // the newest may be half written
+        for (const fs::path& file : files) {
+            const tpicture drawn = png_picture(file);
+            fs::remove(file);
+            ++read;
+            for (size_t k = 0; k < before.size(); ++k)
+                if (!before_matched[k]) before_matched[k] = same_map(before[k], drawn, 0);
+            for (size_t k = 0; k < after.size(); ++k)
+                for (int dy = 2; dy <= 336 && after_scroll[k] == 0; dy += 2)
+                    if (same_map(after[k], drawn, dy)) after_scroll[k] = dy;
+        }
+    }
+    if (!headless_ended) {
+        ::kill(headless, SIGKILL);
+        ::waitpid(headless, &headless_status, 0);
+    }
+    EXPECT_FALSE(headless_ended) << platform::read_file(headless_out).value_or("")
+                                 << platform::read_file(headless_err).value_or("");
+    EXPECT_GT(read, 0u) << "the headless game dumped no frame";
+    const int matched_before = static_cast<int>(std::count(before_matched.begin(), before_matched.end(), true));
+    EXPECT_GE(matched_before, 2) << "the window's map is not the headless game's (" << read << " frames read)";
+    int matched_after = 0, scrolled = 0;
+    for (int dy : after_scroll)
+        if (dy != 0) {
+            ++matched_after;
+            scrolled = dy;
+        }
+    EXPECT_GE(matched_after, 1) << "after the wheel the window shows no scrolled map of the headless game";
+    std::printf("The wheel scrolled the view by %d pixels\n", scrolled);
 }
 
 }  // namespace

@@ -4,14 +4,24 @@
 // pause, the end of a mission, and the message lines.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
+#include "base/data_files.hpp"
+#include "base/pak.hpp"
+#include "base/settings_tree.hpp"
 #include "gfx/change_list.hpp"
 #include "gfx/dx_font.hpp"
 #include "gfx/layer.hpp"
+#include "net/game_start.hpp"
 #include "platform/clock.hpp"
+#include "save/campaign.hpp"
 #include "save/game_start.hpp"
 #include "media/video_forms.hpp"
+#include "save/saved_game_writer.hpp"
 #include "screen/game_screen.hpp"
 #include "screen/game_starts.hpp"
 #include "world/mission_state.hpp"
@@ -19,9 +29,14 @@
 #include "screen/game_window.hpp"
 #include "sim/game_session.hpp"
 #include "sim/game_strings.hpp"
+#include "sim/hits.hpp"
+#include "sim/view_scroll.hpp"
 #include "support/fake_clock.hpp"
 #include "support/golden_image.hpp"
+#include "support/temp_dir.hpp"
+#include "support/test_world.hpp"
 #include "ui/form.hpp"
+#include "ui/modal_loop.hpp"
 #include "ui/screen_modes.hpp"
 #include "widget_fixture.hpp"
 #include "world/game_globals.hpp"
@@ -106,6 +121,8 @@ protected:
         max_undisplayed_ticks = 15;
         end_of_mission = 0;
         game_paused = user_pause = mp_paused = false;
+        multiplayer = false;
+        game_start_pending = false;
         seen = nullptr;
         WidgetTest::TearDown();
     }
@@ -233,6 +250,30 @@ TEST_F(GameScreenTest, InMultiplayerAModalFormOverTheScreenIsClosedWith486) {
     screen_->Enabled = true;
 }
 
+// While the session still loads the game, the screen runs no tick and draws only the cursor.
+TEST_F(GameScreenTest, InMultiplayerNoTickRunsUntilTheSessionStartsTheGame) {
+    multiplayer = true;
+    game_screen_steps.mp_tick_gate = [] { return true; };
+    game_screen_steps.mp_ticks_queued = [] { return 0; };
+    game_screen_steps.mp_tick_ms = [] { return 50; };
+    game_screen_steps.mp_frame = nullptr;
+    static int cursor_drawn = 0;
+    cursor_drawn = 0;
+    const std::function<void()> saved_cursor = draw_cursor_layer;
+    draw_cursor_layer = [] { ++cursor_drawn; };
+    game_start_pending = true;
+    frame_schedule.next_tick_due = platform::tick_count() - 200;
+    EXPECT_EQ(frame(), 0);
+    EXPECT_EQ(seen_.frames, 0);
+    EXPECT_EQ(cursor_drawn, 1);
+    game_start_pending = false;
+    EXPECT_GE(frame(), 1);
+    EXPECT_EQ(frame_schedule.tick_ms, 50);  // the host's tick length
+    EXPECT_EQ(seen_.frames, 1);
+    draw_cursor_layer = saved_cursor;
+    multiplayer = false;
+}
+
 TEST_F(GameScreenTest, MessageLinesKeepTheFourNewestAndGoAfterFifteenSeconds) {
     for (int k = 1; k <= 5; ++k) {
         screen_->AddMessageLine(u"line " + std::u16string(1, char16_t(u'0' + k)), 20 + k);
@@ -332,13 +373,34 @@ TEST_F(GameScreenTest, TheScreenMakesTheVideoFormsAndStartsTheirCampaigns) {
     EXPECT_FALSE(video_form_hooks.start_campaign);
 }
 
-TEST_F(GameScreenTest, ResetOnCloseClearsThePausesAndTheSelection) {
+// A xenorite rocket's impact centres the view on its hex: the screen asks the view's glide there.
+TEST_F(GameScreenTest, ARocketImpactCentresTheViewOnItsHex) {
+    test::TestWorld world(20, 20);
+    install_game_screen();
+    ASSERT_TRUE(hit_hooks.centre_view);
+    scroll_to_hex = thexpos{-1, -1};
+    hit_hooks.centre_view(7, 9);
+    EXPECT_EQ(scroll_to_hex.x, 7);
+    EXPECT_EQ(scroll_to_hex.y, 9);
+    hit_hooks.centre_view(70, 9);  // off the map: no request
+    EXPECT_EQ(scroll_to_hex.x, 7);
+    clear_game_screen_hooks();
+    EXPECT_FALSE(hit_hooks.centre_view);
+    scroll_to_hex = thexpos{-1, -1};
+}
+
+TEST_F(GameScreenTest, ResetOnCloseClearsThePausesTheSelectionAndTheView) {
     game_paused = user_pause = mp_paused = true;
     tclovek unit{};
     info_unit = &unit;
+    std::unique_ptr<tlayer> view_layer = create_layer(16, 8, "test view");
+    clear_layer(view_layer.get(), 0x1234);
+    map_window_layer_hook = [&view_layer] { return view_layer.get(); };
     reset_game_screen_state();
+    map_window_layer_hook = nullptr;
     EXPECT_FALSE(game_paused || user_pause || mp_paused);
     EXPECT_EQ(info_unit, nullptr);
+    EXPECT_EQ(layer_get_pixel(view_layer.get(), 3, 5), 0);  // the view the window shows is black
 }
 
 TEST_F(GameScreenTest, RestartFromTheTemporarySaveWithoutOneOnlyPreparesTheScreen) {
@@ -359,6 +421,100 @@ TEST_F(GameScreenTest, RestartFromTheTemporarySaveWithoutOneOnlyPreparesTheScree
     // A save name that is no plain file name is refused before anything is read.
     EXPECT_THROW(screen_->StartGame(3, "../x"), EPathError);
     game_start_screen_hooks = tgamestartscreenhooks{};
+}
+
+// Saves below the profile's GameSaves, the campaign headers and the temporary save, over a
+// program folder of the test's own.
+class GameStartFolderTest : public GameScreenTest {
+protected:
+    void SetUp() override {
+        GameScreenTest::SetUp();
+        if (const char* old = std::getenv("VNTA_CONFIG_HOME")) old_home_ = old;
+        ::setenv("VNTA_CONFIG_HOME", (dir_.path() / "config").c_str(), 1);
+        old_profiles_ = user_profiles_dir;
+        user_profiles_dir = dir_.path() / "UserProfiles";
+        select_profile(u"Player");
+        old_game_pak_ = std::move(game_pak);
+        game_pak = std::make_unique<TPak>("test", dir_.path().string(), "");
+        campaign_code.clear();
+        game_start_screen_hooks.show_loading = [this](const std::string& key, const std::u16string& name,
+                                                      const std::u16string&, const std::u16string&) {
+            shown_.push_back(key);
+            names_.push_back(name);
+        };
+        game_set_up = true;  // no game set-up in these tests
+    }
+    void TearDown() override {
+        game_start_screen_hooks = tgamestartscreenhooks{};
+        current_campaign_save = nullptr;
+        game_pak = std::move(old_game_pak_);
+        select_profile(u"");
+        user_profiles_dir = old_profiles_;
+        if (old_home_)
+            ::setenv("VNTA_CONFIG_HOME", old_home_->c_str(), 1);
+        else
+            ::unsetenv("VNTA_CONFIG_HOME");
+        GameScreenTest::TearDown();
+    }
+    // A line list as the game's .wri files hold it: a byte-order mark, then UTF-16 lines ending
+    // in CR LF.
+    void write_wri(const std::string& name, std::initializer_list<const char16_t*> lines) {
+        std::string bytes = "\xFF\xFE";
+        for (const char16_t* line : lines)
+            for (const char16_t c : std::u16string(line) + u"\r\n") {
+                bytes += static_cast<char>(c & 0xFF);
+                bytes += static_cast<char>(c >> 8);
+            }
+        dir_.write(name, bytes);
+    }
+    std::filesystem::path game_saves() const { return dir_.path() / "UserProfiles" / "normal" / "Player" / "GameSaves"; }
+
+    test::TempDir dir_{true};
+    std::optional<std::string> old_home_;
+    std::filesystem::path old_profiles_;
+    std::unique_ptr<TPak> old_game_pak_;
+    std::vector<std::string> shown_;
+    std::vector<std::u16string> names_;
+};
+
+TEST_F(GameStartFolderTest, CampaignHeadersComeFromTheHeaderFileAndAMissingKeyGivesNoTexts) {
+    write_wri("Campaigns/Headers.wri", {u"__Am\\01", u"Landing", u"x", u"Hold the beach.", u"y", u"Sector 7"});
+    const tcampaignheader found = read_campaign_header("__am\\01");
+    EXPECT_EQ(found.name, u"Landing");
+    EXPECT_EQ(found.briefing, u"Hold the beach.");
+    EXPECT_EQ(found.coordinate, u"Sector 7");
+    const tcampaignheader missing = read_campaign_header("__Am\\02");
+    EXPECT_TRUE(missing.name.empty() && missing.briefing.empty() && missing.coordinate.empty());
+    // The campaign's loading form shows the header of its key.
+    screen_->ShowCampaignLoading(nullptr, 0, false);
+    EXPECT_EQ(shown_, std::vector<std::string>{"Am01"});
+    EXPECT_EQ(names_, std::vector<std::u16string>{u"Landing"});
+}
+
+// The save's pack and folder are those of the core's start, below "UserProfiles": the pack wins
+// over a folder of the same name and is unlinked again once its description is read.
+TEST_F(GameStartFolderTest, SavesAreFoundPackedAndLooseBelowUserProfiles) {
+    const std::string loose = "MISSION Demo1\nMAP map.bin\nEND_OF_SAVE\n";
+    const std::string continued = "MISSION __Am\\01_cont\nMAP map.bin\nEND_OF_SAVE\n";
+    dir_.write("UserProfiles/normal/Player/GameSaves/Loose/description.txt", loose);
+    dir_.write("packing/description.txt", continued);
+    ASSERT_TRUE(pack_save_folder(dir_.path() / "packing", game_saves() / "Packed"));
+    dir_.write("UserProfiles/normal/Player/GameSaves/Packed/description.txt", loose);  // the pack wins
+    screen_->PrepareSavedGame("Loose");
+    screen_->PrepareSavedGame("Packed");
+    EXPECT_EQ(shown_, (std::vector<std::string>{"Am01", "Am01_cont"}));
+    EXPECT_FALSE(data_file_exists("description.txt"));  // the pack is no longer linked
+    for (const char* name : {"Missing", "Cut"}) {
+        SCOPED_TRACE(name);
+        if (std::string(name) == "Cut") dir_.write("UserProfiles/normal/Player/GameSaves/Cut/description.txt", "MISSION x\n");
+        try {
+            screen_->PrepareSavedGame(name);
+            ADD_FAILURE() << "accepted";
+        } catch (const Exception& e) {
+            EXPECT_STREQ(e.what(), "Save corrupted!");
+        }
+    }
+    for (const char* name : {"../x", "a\\b", "/abs"}) EXPECT_THROW(screen_->PrepareSavedGame(name), EPathError) << name;
 }
 
 // ---- the map window ----

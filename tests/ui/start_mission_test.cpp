@@ -1,6 +1,7 @@
 // The game started with "--headless --start-mission Demo1": the mission runs in the in-game screen
-// on the memory window, its frame hook running the ticks at speed 4 (29 ms a tick), and ends
-// cleanly on a termination signal, printing how many ticks ran in how many frames.
+// on the memory window, its frame hook running the ticks at speed 4 (29 ms a tick), each frame
+// presented, and ends cleanly on a termination signal, printing how many ticks ran in how many
+// frames.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -26,11 +28,16 @@ TEST(StartMission, Demo1RunsInTheInGameScreenOnSchedule) {
     const fs::path game = dir.path() / "game";
     test::copy_demo_data(game);
     const fs::path out_file = dir.path() / "stdout.txt", err_file = dir.path() / "stderr.txt";
+    // Every presented frame is dumped, so that the frames are counted where they reach the window.
+    const fs::path frames_dir = dir.path() / "frames";
+    fs::create_directories(frames_dir);
+    ::setenv("VNTA_DUMP_FRAMES", frames_dir.c_str(), 1);
     const pid_t pid = test::start_program(
         test::built_program("VntaFull"),
         {test::built_program("VntaFull").string(), "--program-dir", game.string(), "--headless", "--start-mission",
          "Demo1"},
         dir.path() / "config", out_file, err_file);
+    ::unsetenv("VNTA_DUMP_FRAMES");
     ASSERT_GT(pid, 0);
     auto output = [&] { return platform::read_file(out_file).value_or(""); };
     int status = 0;
@@ -80,7 +87,10 @@ TEST(StartMission, Demo1RunsInTheInGameScreenOnSchedule) {
     EXPECT_LE(ticks, static_cast<long long>((ran_ms + 2000) / 29) + 1) << out;
     EXPECT_GE(most, 1);
     EXPECT_LE(most, 16);
-    EXPECT_GE(frames * 16, ticks);  // frames were presented all along
+    EXPECT_GE(frames * 16, ticks);  // frames ran all along
+    size_t presented = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(frames_dir)) ++presented;
+    EXPECT_GE(static_cast<long long>(presented), frames) << "each frame of the screen is presented";
 }
 
 }  // namespace
