@@ -8,6 +8,9 @@
 
 #include "list_skin_fixture.hpp"
 #include "platform/error.hpp"
+#include "base/data_files.hpp"
+#include "gfx/surface.hpp"
+#include "support/demo_data.hpp"
 #include "ui/picture_controls.hpp"
 
 namespace vnta::test {
@@ -450,6 +453,54 @@ TEST_F(PictureScrollBars, ScrolledPictureShowsOnlyTheNeededBar) {
     image->CreateScrollBars(true, false);
     image->Changed();
     EXPECT_FALSE(image->HScrollBar->Visible);
+}
+
+}  // namespace
+}  // namespace vnta::test
+
+namespace vnta::test {
+namespace {
+
+using DemoSkin = SkinTest;
+
+// The demo skin of the American side holds every widget of these files, with its pictures.
+TEST_F(DemoSkin, BuildsEveryWidget) {
+    const std::filesystem::path data = demo_data_folder();
+    ASSERT_TRUE(std::filesystem::exists(data / "Data1.vtp")) << "no demo data at " << data;
+    platform::set_program_dir(data);
+    open_data_paks();
+    load_ui_skin_tables();
+    auto picture_of = [](TDXControl& widget, size_t child) {
+        auto* piece = dynamic_cast<TDXImage2*>(widget.Children.at(child));
+        return piece && activate_picture(piece->Cached) ? piece->Cached->width : 0;
+    };
+    auto* vertical = control<TDXImageScrollBar>(form_, u"Bars:vertical|d", 0, 0, 0, 0);
+    EXPECT_EQ(vertical->GetBoundsRect(), (trect{0, 0, 16, 16 + 40 + 16}));
+    EXPECT_EQ(picture_of(*vertical, 1), 16) << "the up button's picture";
+    auto* horizontal = control<TDXImageScrollBar>(form_, u"Bars:horizontal|d", 0, 0, 0, 0);
+    EXPECT_TRUE(horizontal->Horizontal);
+    EXPECT_EQ(horizontal->Width, 16 + 40 + 16);
+    auto* list = control<TDXImageListBox>(form_, u"List:list|d", 0, 0, 0, 0);
+    EXPECT_EQ(list->Width, 200 + 16);
+    EXPECT_GT(list->VisibleRows, 5);
+    auto* edit = control<TDXImageEdit>(form_, u"Edit:edit|d", 0, 0, 0, 0);
+    EXPECT_EQ(edit->Width, 160);
+    EXPECT_EQ(edit->TextControl->Width, 152);
+    for (const char16_t* name : {u"Pick combobox:combo|d", u"1024_Factory combobox:combo|d",
+                                 u"800_Factory combobox:combo|d"}) {
+        auto* combo = control<TDXImageComboBox>(form_, name, 0, 0, 0, 0);
+        EXPECT_EQ(combo->Width, 120 + 20);
+        EXPECT_EQ(combo->List->Width, 200 + 16) << "its list box";
+        EXPECT_EQ(picture_of(*combo, 0), 120);
+    }
+    auto* image = control<TDXImage>(form_, u"Tree image", 0, 0, 100, 100);
+    image->CreateScrollBars(true, true);
+    OElement tree;
+    get_template_element("Tree", "Vscroll", tree);
+    EXPECT_EQ(tree.ImageName, "vscroll");
+    get_template_element("Tree", "Hscroll", tree);
+    EXPECT_EQ(tree.ImageName, "hscroll");
+    free_data_files();
 }
 
 }  // namespace
