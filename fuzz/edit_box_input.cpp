@@ -13,6 +13,7 @@
 #include <string>
 
 #include "base/language_state.hpp"
+#include "fuzz_font.hpp"
 #include "gfx/dx_font.hpp"
 #include "platform/clock.hpp"
 #include "platform/dialogs.hpp"
@@ -21,23 +22,6 @@
 
 namespace {
 
-std::string u16(uint16_t v) { return std::string{char(v & 0xFF), char(v >> 8)}; }
-
-std::unique_ptr<vnta::TDXFont> make_font() {
-    std::string file(64, '\0');
-    struct Glyph {
-        uint16_t code;
-        int16_t w, h;
-        uint16_t source;
-    } glyphs[] = {{'a', 3, 5, 'a'}, {'m', 6, 5, 'm'}, {' ', 2, 5, ' '}, {'_', 3, 1, '_'}, {'W', 40, 30, 'W'}};
-    file += u16(sizeof glyphs / sizeof glyphs[0]) + u16(6) + u16(6);
-    for (const auto& g : glyphs) {
-        file += u16(g.code) + u16(uint16_t(g.w)) + u16(uint16_t(g.h)) + u16(g.source);
-        for (int i = 0; i < g.w * g.h; ++i) file += char(1);
-    }
-    return vnta::TDXFont::from_bytes(file, "fuzz font");
-}
-
 int64_t now_ns = 0;
 std::u16string clipboard;
 
@@ -45,7 +29,9 @@ std::u16string clipboard;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace vnta;
-    static const std::unique_ptr<TDXFont> font = make_font();
+    static const std::unique_ptr<TDXFont> font =
+        fuzz::make_fuzz_font({{'a', 3, 5, 'a'}, {'m', 6, 5, 'm'}, {' ', 2, 5, ' '}, {'_', 3, 1, '_'}, {'W', 40, 30, 'W'}},
+                             6);
     static bool ready = false;
     if (!ready) {
         read_ui_templates("[TEMPLATE E]\n[Frame edit]\n0 0\n\"f\"\n\n[Text caption]\n2 2\n60 20\n\"\"\n\n[end TEMPLATE]\n",

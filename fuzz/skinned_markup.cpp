@@ -9,36 +9,17 @@
 #include <memory>
 #include <string>
 
+#include "fuzz_font.hpp"
 #include "gfx/dx_font.hpp"
 #include "gfx/surface.hpp"
 #include "ui/skinned_text.hpp"
 
-namespace {
-
-std::string u16(uint16_t v) { return std::string{char(v & 0xFF), char(v >> 8)}; }
-
-std::unique_ptr<vnta::TDXFont> make_font() {
-    std::string file(64, '\0');
-    struct Glyph {
-        uint16_t code;
-        int16_t w, h;
-        uint16_t source;
-    } glyphs[] = {{'a', 3, 5, 'a'}, {'B', 1, 1, 'B'}, {' ', 2, 5, ' '}, {'W', 40, 30, 'W'}, {'#', 3, 5, 'a'},
-                  {'{', 2, 6, '{'}, {'C', 4, 4, 'C'}, {'0', 2, 3, '0'}, {0x4E00, 7, 9, 0x4E00}};
-    file += u16(sizeof glyphs / sizeof glyphs[0]) + u16(6) + u16(6);
-    for (const auto& g : glyphs) {
-        file += u16(g.code) + u16(uint16_t(g.w)) + u16(uint16_t(g.h)) + u16(g.source);
-        if (g.source == g.code)
-            for (int i = 0; i < g.w * g.h; ++i) file += char(i % 3 ? 1 : 0);
-    }
-    return vnta::TDXFont::from_bytes(file, "fuzz font");
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace vnta;
-    static const std::unique_ptr<TDXFont> font = make_font();
+    static const std::unique_ptr<TDXFont> font =
+        fuzz::make_fuzz_font({{'a', 3, 5, 'a'}, {'B', 1, 1, 'B'}, {' ', 2, 5, ' '}, {'W', 40, 30, 'W'}, {'#', 3, 5, 'a'},
+                              {'{', 2, 6, '{'}, {'C', 4, 4, 'C'}, {'0', 2, 3, '0'}, {0x4E00, 7, 9, 0x4E00}},
+                             6);
     static std::unique_ptr<TSurf> surface;
     if (!surface) {
         init_surfaces();

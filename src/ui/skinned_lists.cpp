@@ -36,11 +36,6 @@ int32_t round32(double v) {
 
 char16_t ascii_upper(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c; }
 
-void destroy_tree(TDXControl* control) {
-    while (!control->Children.empty()) destroy_tree(control->Children.back());
-    control->Destroy();
-}
-
 }  // namespace
 
 // ---- TDXImageScrollBar ----
@@ -52,11 +47,7 @@ void TDXImageScrollBar::Init() {
     const tskin_name n = parse_frame_name(Name);
     Template = n.Template;
     Suffix = n.Suffix;
-    if (!n.Template.empty() && !n.Element.empty()) {
-        OElement e;
-        get_template_element(n.Template, n.Element, e);
-        ApplyElement(e, 0);
-    }
+    if (OElement e; named_element(n, e)) ApplyElement(e, 0);
 }
 
 void TDXImageScrollBar::Done() {
@@ -314,11 +305,7 @@ void TDXImageListBox::Init() {
                                                       Template + u":|" + platform::utf8_to_utf16(Suffix) + u"Vsc");
     ScrollBar->OnChange = [this](TDXControl* sender) { ScrollBarChanged(sender); };
     StringsElement.Height = 0;
-    if (!n.Template.empty() && !n.Element.empty()) {
-        OElement e;
-        get_template_element(n.Template, n.Element, e);
-        ApplyElement(e);
-    }
+    if (OElement e; named_element(n, e)) ApplyElement(e);
     Items.Clear();
     ItemIndex = PreviousIndex = -1;
     TabStop = true;
@@ -374,7 +361,7 @@ void TDXImageListBox::Changed() {
     }
     RowHeight = (font_ ? font_->Height : 0) + 2;
     VisibleRows = std::clamp(StringsElement.Height / RowHeight, 0, max_rows);
-    for (TDXImageText* row : Rows) destroy_tree(row);
+    for (TDXImageText* row : Rows) destroy_control_tree(row);
     Rows.clear();
     for (int32_t i = 0; i < VisibleRows; ++i) {
         auto* row = TDXControl::Create<TDXImageText>(this, StringsElement.X, clamp32(StringsElement.Y + int64_t{i} * RowHeight),
@@ -543,11 +530,7 @@ void TDXImageComboBox::Init() {
     OnHide = [this](TDXControl*) {
         if (DropForm && DropForm->Visible) DropForm->Hide();
     };
-    if (!n.Template.empty() && !n.Element.empty()) {
-        OElement e;
-        get_template_element(n.Template, n.Element, e);
-        ApplyElement(e);
-    }
+    if (OElement e; named_element(n, e)) ApplyElement(e);
 }
 
 void TDXImageComboBox::Done() {
@@ -559,7 +542,7 @@ void TDXImageComboBox::Done() {
     if (DropForm) {
         DropForm->ImageOwner = nullptr;
         if (DropForm->Visible) DropForm->Hide();
-        destroy_tree(DropForm);
+        destroy_control_tree(DropForm);
     }
     DropForm = nullptr;
     List = nullptr;
@@ -583,7 +566,7 @@ void TDXImageComboBox::ApplyElement(const OElement& element) {
     compose_template_images(Template, DropButtonPressed, Suffix, false, true, this, true);
     CaptionElement = OElement{};
     get_template_element(Template, "caption", CaptionElement);
-    if (CaptionText) destroy_tree(CaptionText);
+    if (CaptionText) destroy_control_tree(CaptionText);
     CaptionText = TDXControl::Create<TDXImageText>(this, CaptionElement.X, CaptionElement.Y, CaptionElement.Width,
                                                    CaptionElement.Height, Name + u" Combo caption");
     try {

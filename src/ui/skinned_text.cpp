@@ -102,13 +102,10 @@ void set_font_of(TDXImageText& text, const std::string& entry) {
     }
 }
 
-void destroy_control(TDXControl*& control) {
+template <typename T>
+void destroy_child(T*& control) {
     if (!control) return;
-    auto destroy_tree = [](auto& self, TDXControl* c) -> void {
-        while (!c->Children.empty()) self(self, c->Children.back());
-        c->Destroy();
-    };
-    destroy_tree(destroy_tree, control);
+    destroy_control_tree(control);
     control = nullptr;
 }
 
@@ -145,6 +142,17 @@ std::u16string markup_plain_text(std::u16string_view text) {
         }
     }
     return out;
+}
+
+bool named_element(const tskin_name& name, OElement& out) {
+    if (name.Template.empty() || name.Element.empty()) return false;
+    get_template_element(name.Template, name.Element, out);
+    return true;
+}
+
+void destroy_control_tree(TDXControl* control) {
+    while (!control->Children.empty()) destroy_control_tree(control->Children.back());
+    control->Destroy();
 }
 
 // ---- TDXImageText ----
@@ -218,11 +226,7 @@ void TDXImageEdit::Init() {
     const tskin_name n = parse_frame_name(Name);
     Template = n.Template;
     Suffix = n.Suffix;
-    if (!n.Template.empty() && !n.Element.empty()) {
-        OElement e;
-        get_template_element(n.Template, n.Element, e);
-        ApplyElement(e);
-    }
+    if (OElement e; named_element(n, e)) ApplyElement(e);
     SetFocus(nullptr);
     SetText(u"");
 }
@@ -237,9 +241,9 @@ void TDXImageEdit::ApplyElement(const OElement& element) {
     FrameElement = element;
     FrameElement.ImageName = ImageName;
     // A box skinned again replaces its children.
-    for (TDXControl** child : {reinterpret_cast<TDXControl**>(&Frame), reinterpret_cast<TDXControl**>(&TextControl),
-                               reinterpret_cast<TDXControl**>(&Caret)})
-        destroy_control(*child);
+    destroy_child(Frame);
+    destroy_child(TextControl);
+    destroy_child(Caret);
     if (!Template.empty() && !ImageName.empty()) {
         get_template_element(Template, element.Name, FrameElement);
         FrameElement.ImageName = ImageName;

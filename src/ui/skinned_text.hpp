@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "ui/plain_widgets.hpp"
+#include "ui/skinned_buttons.hpp"
 #include "ui/ui_templates.hpp"
 
 namespace vnta {
@@ -36,6 +37,13 @@ struct tmarkup_run {
 std::vector<tmarkup_run> markup_runs(std::u16string_view text, uint32_t colour);
 // The text without "#", "{", "}" and the colour numbers (the text between braces stays).
 std::u16string markup_plain_text(std::u16string_view text);
+
+// The element a skinned widget's name names (Template:Element...): true and `out` filled when the
+// name holds both a template and an element.
+bool named_element(const tskin_name& name, OElement& out);
+
+// Destroys the control after everything below it (Destroy frees one control).
+void destroy_control_tree(TDXControl* control);
 
 class TDXImageText : public TDXControl {
 public:
