@@ -642,12 +642,7 @@ bool TDXImageComboBox::HandleEvent(const tdxevent& event) {
         if (hot_control == this) hot_control = nullptr;
         break;
     case ev_mouse_move:
-        if (Enabled) {
-            if (event.inside)
-                hot_control = this;
-            else if (hot_control == this)
-                hot_control = nullptr;
-        }
+        if (Enabled) hot_while_inside(*this, event.inside);
         break;
     default: break;
     }

@@ -150,6 +150,13 @@ bool named_element(const tskin_name& name, OElement& out) {
     return true;
 }
 
+void hot_while_inside(TDXControl& control, bool inside) {
+    if (inside)
+        hot_control = &control;
+    else if (hot_control == &control)
+        hot_control = nullptr;
+}
+
 void destroy_control_tree(TDXControl* control) {
     while (!control->Children.empty()) destroy_control_tree(control->Children.back());
     control->Destroy();
@@ -368,12 +375,7 @@ bool TDXImageEdit::HandleEvent(const tdxevent& event) {
         }
         return false;
     case ev_mouse_move:
-        if (Enabled) {
-            if (event.inside)
-                hot_control = this;
-            else if (hot_control == this)
-                hot_control = nullptr;
-        }
+        if (Enabled) hot_while_inside(*this, event.inside);
         return false;
     case ev_key_down: {
         if (focused_control != this) return false;

@@ -42,6 +42,9 @@ std::u16string markup_plain_text(std::u16string_view text);
 // name holds both a template and an element.
 bool named_element(const tskin_name& name, OElement& out);
 
+// The control is the hot control while the pointer is inside it (a mouse move while enabled).
+void hot_while_inside(TDXControl& control, bool inside);
+
 // Destroys the control after everything below it (Destroy frees one control).
 void destroy_control_tree(TDXControl* control);
 
