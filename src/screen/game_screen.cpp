@@ -188,6 +188,9 @@ void TGameScreen::FormCreate() {
     GamePausedLabel->Visible = false;
     PauseBtn = TDXControl::Create<TScreenButton>(TopBar, std::max(0, Width - 100), 4, 96, 24, u"PauseBtn");
     PauseBtn->SetTextId(927);
+    SpeedBar = TDXControl::Create<TDXImageScrollBar>(this, 0, 0, 0, 0, u"Speed:|1");
+    SpeedBar->Min = 1;
+    SpeedBar->Max = 7;
     HintLabel = TDXControl::Create<TScreenLabel>(this, 0, 0, 0, 0, u"HintLabel");
     HintLabel->Floating = true;
     HintLabel->Caption = u"GameScreen Hint ";

@@ -15,6 +15,7 @@
 #include "ui/form.hpp"
 #include "ui/picture_controls.hpp"
 #include "ui/plain_widgets.hpp"
+#include "ui/skinned_lists.hpp"
 
 namespace vnta {
 
@@ -87,6 +88,9 @@ public:
     tchatlog ChatLog;
     TDXLabel* GamePausedLabel = nullptr;
     TDXGenericButton* PauseBtn = nullptr;
+    // "Speed:|1", range 1..7; its change handler comes with the screen's keys and the layout by
+    // interface style replaces it by the command panel's bar.
+    TDXImageScrollBar* SpeedBar = nullptr;
     TDXGenericButton* SelectionUndo = nullptr;
     TDXGenericButton* SelectionRedo = nullptr;
     TDXGenericButton* LogButton = nullptr;

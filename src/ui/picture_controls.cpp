@@ -11,6 +11,7 @@
 #include "platform/error.hpp"
 #include "platform/text_encoding.hpp"
 #include "ui/plain_widgets.hpp"
+#include "ui/skinned_lists.hpp"
 
 namespace vnta {
 
@@ -84,8 +85,9 @@ void TDXImage::Paint() {
 void TDXImage::CreateScrollBars(bool vertical_allowed, bool horizontal_allowed) {
     VerticalAllowed = vertical_allowed;
     HorizontalAllowed = horizontal_allowed;
-    for (TDXScrollBar* bar : {HScrollBar, VScrollBar}) {
-        if (!bar) continue;
+    if (!VScrollBar) VScrollBar = TDXControl::Create<TDXImageScrollBar>(this, 0, 0, 0, 0, Name + u" tree:|ImageVsc");
+    if (!HScrollBar) HScrollBar = TDXControl::Create<TDXImageScrollBar>(this, 0, 0, 0, 0, Name + u" tree:|ImageHsc");
+    for (TDXImageScrollBar* bar : {HScrollBar, VScrollBar}) {
         bar->OnChange = [this](TDXControl* sender) { ScrollChanged(sender); };
         bar->Hide();
     }
@@ -115,19 +117,25 @@ void TDXImage::Changed() {
     const int32_t ph = Loaded && Surface->width > 0 ? Surface->height : 0;
     bool need_h = false, need_v = false;
     scroll_need(Width, Height, pw, ph, need_h, need_v);
-    // The bars keep the thickness their skin gave them; the lengths follow the need.
+    OElement horizontal, vertical;
+    get_template_element("Tree", "Hscroll", horizontal);
+    get_template_element("Tree", "Vscroll", vertical);
+    if (need_h) HScrollBar->ApplyElement(horizontal, Width);
+    if (need_v) VScrollBar->ApplyElement(vertical, Height);
     if (need_h) {
         const int32_t length = Width - (need_v ? VScrollBar->Width : 0);
-        HScrollBar->SetBounds(0, Height - HScrollBar->Height, length, HScrollBar->Height);
+        HScrollBar->ApplyElement(horizontal, length);
+        HScrollBar->Left = 0;
+        HScrollBar->Top = Height - HScrollBar->Height;
         HScrollBar->Max = std::max(pw - length, 0);
-        HScrollBar->Horizontal = true;
         if (HorizontalAllowed) HScrollBar->Show();
     }
     if (need_v) {
         const int32_t length = Height - (need_h ? HScrollBar->Height : 0);
-        VScrollBar->SetBounds(Width - VScrollBar->Width, 0, VScrollBar->Width, length);
+        VScrollBar->ApplyElement(vertical, length);
+        VScrollBar->Left = Width - VScrollBar->Width;
+        VScrollBar->Top = 0;
         VScrollBar->Max = std::max(ph - length, 0);
-        VScrollBar->Vertical = true;
         if (VerticalAllowed) VScrollBar->Show();
     }
 }

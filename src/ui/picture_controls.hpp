@@ -15,7 +15,7 @@
 
 namespace vnta {
 
-class TDXScrollBar;
+class TDXImageScrollBar;
 
 // Activates a picture surface; false (drawing nothing) for nil, a missing or unreadable picture
 // file, or an empty surface.
@@ -31,10 +31,9 @@ public:
     bool Tiled = false;
     bool Blit = false;  // through StretchDraw at equal sizes
     int32_t ScrollX = 0, ScrollY = 0;
-    // The picture's scroll bars; made by CreateScrollBars once the skinned scroll bars exist,
-    // nil until then.
-    TDXScrollBar* HScrollBar = nullptr;
-    TDXScrollBar* VScrollBar = nullptr;
+    // The picture's skinned scroll bars (ui/skinned_lists), made by CreateScrollBars; nil before.
+    TDXImageScrollBar* HScrollBar = nullptr;
+    TDXImageScrollBar* VScrollBar = nullptr;
     bool Loaded = false;
     bool ClearUnderScrollBars = false;
 
@@ -46,7 +45,9 @@ public:
     // Surface := the picture file (under "Interface\" unless the data holds the name itself or it
     // starts with "|") with that colour key; Loaded.
     virtual void LoadImage(std::string_view file, int32_t colour_key);
-    // Stores which bars may show. The bars themselves are made by the skinned scroll bars.
+    // Stores which bars may show and makes the bars when missing: Name + " tree:|ImageVsc" and
+    // Name + " tree:|ImageHsc", hidden. Changed skins the needed ones from the elements "Vscroll"
+    // and "Hscroll" of the template "Tree" and shows them.
     void CreateScrollBars(bool vertical_allowed, bool horizontal_allowed);
     void ScrollChanged(TDXControl* sender);
 };

@@ -12,6 +12,7 @@
 #include "platform/text_encoding.hpp"
 #include "ui/main_window.hpp"
 #include "ui/picture_controls.hpp"
+#include "ui/skinned_lists.hpp"
 #include "ui/tooltip.hpp"
 #include "ui/ui_fonts.hpp"
 #include "ui/window_messages.hpp"
@@ -332,6 +333,11 @@ void TDXComboBox::Paint() {
 }
 
 void TDXDropForm::Done() {
+    if (ImageOwner) {
+        ImageOwner->DropForm = nullptr;
+        ImageOwner->List = nullptr;
+        ImageOwner = nullptr;
+    }
     if (!Owner) return;
     Owner->DropForm = nullptr;
     Owner->List = nullptr;
@@ -341,7 +347,8 @@ void TDXDropForm::Done() {
 bool TDXDropForm::HandleEvent(const tdxevent& event) {
     if (event.kind != ev_left_down) return false;
     Hide();
-    TDXControl::SetFocus(Owner && Owner->TabStop ? Owner : nullptr);
+    TDXControl* owner = Owner ? static_cast<TDXControl*>(Owner) : ImageOwner;
+    TDXControl::SetFocus(owner && owner->TabStop ? owner : nullptr);
     return true;
 }
 

@@ -22,6 +22,7 @@ namespace vnta {
 class TDXScrollBar;
 class TDXComboBox;
 class TDXDropForm;
+class TDXImageComboBox;
 
 // Virtual keys the widgets react to.
 enum : uint16_t {
@@ -125,9 +126,11 @@ public:
 };
 
 // The screen-covering form a combo box's list drops onto; a click beside the list closes it.
+// Its owner is a plain combo box (Owner) or a skinned one (ImageOwner, ui/skinned_lists).
 class TDXDropForm : public TDXForm {
 public:
     TDXComboBox* Owner = nullptr;
+    TDXImageComboBox* ImageOwner = nullptr;
 
     void Paint() override {}
     bool HandleEvent(const tdxevent& event) override;

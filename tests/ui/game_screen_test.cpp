@@ -323,6 +323,16 @@ TEST_F(GameScreenTest, MessageColoursAndTheCommandHint) {
     EXPECT_FALSE(screen_->HintLabel->Visible);
 }
 
+TEST_F(GameScreenTest, TheSpeedBarHoldsTheSpeedsOneToSeven) {
+    ASSERT_NE(screen_->SpeedBar, nullptr);
+    EXPECT_EQ(screen_->SpeedBar->Name, u"Speed:|1");
+    EXPECT_EQ(screen_->SpeedBar->Parent, screen_);
+    screen_->SpeedBar->SetPosition(9);
+    EXPECT_EQ(screen_->SpeedBar->Position, 7);
+    screen_->SpeedBar->SetPosition(0);
+    EXPECT_EQ(screen_->SpeedBar->Position, 1);
+}
+
 TEST_F(GameScreenTest, TheMousePreviewAndTheMapWindowTellWhetherThePointerIsOverTheMap) {
     mouse_off_map = false;
     tdxevent event;

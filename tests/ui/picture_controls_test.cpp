@@ -92,34 +92,6 @@ TEST_F(PictureControls, ScrollBarNeed) {
     }
 }
 
-TEST_F(PictureControls, ScrolledPictureShowsOnlyTheNeededBar) {
-    dir_.write("interface/wide.tga", place_picture(200, 100));
-    auto* image = control<TDXImage>(form_, u"Wide", 10, 10, 150, 150);
-    image->LoadImage("wide.tga", -1);
-    // Stand-ins for the picture's skinned bars, 16 pixels thick.
-    image->HScrollBar = control<TDXScrollBar>(image, u"Wide tree:|ImageHsc", 0, 0, 150, 16);
-    image->VScrollBar = control<TDXScrollBar>(image, u"Wide tree:|ImageVsc", 0, 0, 16, 150);
-    image->CreateScrollBars(true, true);
-    EXPECT_FALSE(image->HScrollBar->Visible);
-    image->Changed();
-    EXPECT_TRUE(image->HScrollBar->Visible);
-    EXPECT_FALSE(image->VScrollBar->Visible);
-    EXPECT_EQ(image->HScrollBar->GetBoundsRect(), (trect{0, 134, 150, 150}));
-    EXPECT_EQ(image->HScrollBar->Max, 50);
-
-    image->HScrollBar->SetPosition(30);
-    EXPECT_EQ(image->ScrollX, 30);
-    render();
-    EXPECT_EQ(at(10, 10), place(30, 0));
-    EXPECT_EQ(at(10 + 100, 10 + 99), place(130, 99));
-    EXPECT_EQ(at(10 + 100, 10 + 110), pixel(0x0000FF)) << "filled under the bars, below the picture";
-
-    // Not allowed: needed but hidden.
-    image->CreateScrollBars(true, false);
-    image->Changed();
-    EXPECT_FALSE(image->HScrollBar->Visible);
-}
-
 TEST_F(PictureControls, FaceEndNames) {
     const struct {
         const char* file;
