@@ -87,6 +87,8 @@ const std::array<std::array<std::array<tslotpoint, firing_slot_points>, 6>, firi
     return table;
 }
 
+void clear_building_drawing_log() { health_logged.reset(); }
+
 void init_firing_slots() {
     const auto& points = firing_slot_points_table();
     firing_slots = {};

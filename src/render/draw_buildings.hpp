@@ -42,6 +42,8 @@ const std::array<std::array<std::array<tslotpoint, firing_slot_points>, 6>, firi
 // Builds firing_slots from the point table: the direction of each slot from its offset to the
 // centre, the count up to the first (0, 0) point. Run once at start-up.
 void init_firing_slots();
+// Forgets which buildings had their excess health logged: a new game numbers its units afresh.
+void clear_building_drawing_log();
 // Among the unused slots 1..count of (g, facing) the one whose direction lies nearest to w (plain
 // difference, no wrap; ties keep the lower slot); 0 when none (or g, facing outside the table).
 int32_t pick_firing_slot(int32_t g, int32_t facing, int32_t w);

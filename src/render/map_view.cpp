@@ -11,6 +11,7 @@
 #include "gfx/rect_pools.hpp"
 #include "gfx/view_colour_tables.hpp"
 #include "platform/clock.hpp"
+#include "render/draw_buildings.hpp"
 #include "render/ground_pass.hpp"
 #include "render/object_drawing.hpp"
 #include "render/objects_pass.hpp"
@@ -168,6 +169,7 @@ void init_map_view() {
 
 void begin_map_view() {
     begin_ground();
+    clear_building_drawing_log();
     if (map_view_passes.begin_passes) map_view_passes.begin_passes();
     previous.full_redraw = true;
     previous.clock = -1;
