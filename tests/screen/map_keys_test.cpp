@@ -20,6 +20,16 @@
 #include "world/screen_geometry.hpp"
 #include "world/side_tables.hpp"
 #include "world/sim_globals.hpp"
+#include <filesystem>
+#include <fstream>
+
+#include "base/data_files.hpp"
+#include "base/text_file.hpp"
+#include "gfx/coloured_text.hpp"
+#include "platform/program_dir.hpp"
+#include "sim/presentation_hooks.hpp"
+#include "support/demo_data.hpp"
+#include "support/temp_dir.hpp"
 #include "base/language_texts.hpp"
 #include "platform/text_encoding.hpp"
 #include "world/def_buildings.hpp"
@@ -465,6 +475,85 @@ TEST(MapKeys, ConstructionListsFollowResearchAndExtensions) {
     EXPECT_EQ(factory_choices.building_id, w.bunker->id);
     EXPECT_EQ(texts(5), (std::vector<std::string>{"Gu"}));
     EXPECT_EQ(factory_choices.design[4], 1);
+}
+
+// The road of a key through the core: game_key_down with Move's command key, then a left click
+// on a hex through the map's mouse entry, queues the move; the digit keys select the groups that
+// Ctrl and a digit made.
+TEST(MapKeys, TheCoresKeyEntryReachesTheKeysAndTheClickGivesTheMove) {
+    World w;
+    install_map_keys();
+    install_map_pointer_hooks();
+    w.select_both();
+    uint16_t key = command_key_code(2);
+    game_key_down(key, 0);
+    EXPECT_EQ(key, 0);  // used
+    EXPECT_EQ(pending_target_kind, 1);
+    int32_t px = 0, py = 0;
+    hex_screen_xy(12, 12, px, py);
+    nudge_view_by_wheel(input_left, px, py, 0);
+    nudge_view_by_wheel(0, px, py, 0);
+    EXPECT_EQ(World::queued(), (std::vector<std::string>{">M0002:0001,0002 to:0012,0012 "}));
+    EXPECT_EQ(input_mode, input_mode_normal);
+
+    key = 49;
+    game_key_down(key, input_ctrl);  // group 1: both soldiers
+    deselect_all();
+    select_unit(w.enemy, 0, false);
+    key = 49;
+    game_key_down(key, 0);
+    EXPECT_EQ(selection_count, 2);
+    EXPECT_EQ(info_unit, w.soldier);
+    key = 65;
+    game_key_down(key, 0);
+    EXPECT_EQ(key, 65);  // not used
+    clear_map_pointer_hooks();
+    clear_map_keys();
+    EXPECT_EQ(presentation_hooks.map_key_down, nullptr);
+}
+
+TEST(MapKeys, TheKeyLogRecordsDownAndUpButNotCtrlE) {
+    World w;
+    test::TempDir dir;
+    soubor_create_file(key_log, dir.path() / "keys.txt");
+    key_log_on = true;
+    game_tick = 42;
+    game_screen_key_down(65, input_shift);
+    game_screen_key_down(69, input_ctrl);
+    game_screen_key_up(37, 0);
+    soubor_close(key_log);
+    key_log_on = false;
+    std::ifstream in(dir.path() / "keys.txt");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"000042 D 65 1", "000042 U 37 0"}));
+}
+
+// The demo layout places every icon that a group offers.
+TEST(MapKeys, TheDemoLayoutPlacesEveryOfferedIcon) {
+    const std::filesystem::path data = test::demo_data_folder();
+    ASSERT_TRUE(std::filesystem::exists(data / "Data1.vtp")) << "no demo data at " << data;
+    const std::filesystem::path previous = platform::program_dir();
+    platform::set_program_dir(data);
+    open_data_paks();
+    load_icon_layout();
+    free_data_files();
+    platform::set_program_dir(previous);
+    int32_t frames = 0, halves = 0;
+    for (const ticongroup& g : icon_groups) {
+        const ticonset set = group_icon_set(g.code);
+        for (const ticondef& icon : icon_table)
+            if (set.has(icon.code)) EXPECT_NE(icon.width, 0) << icon.name << " of " << g.name;
+    }
+    for (const ticondef& icon : icon_table) {
+        frames += icon.width != 0 && icon.picture == -1;
+        halves += icon.width == 18;
+    }
+    EXPECT_GT(frames, 0);
+    EXPECT_GT(halves, 0);
 }
 
 }  // namespace
