@@ -186,6 +186,20 @@ TEST(MapKeys, KeysThatDependOnSideUnitOrPanel) {
         EXPECT_EQ(pending_target_kind, 48);
         EXPECT_EQ(pending_command_choice, 15);
     }
+    {  // Bury removes the single selected dead body at once
+        World w;
+        const pjednotka body = w.world.person(20, 20, 1);
+        const int32_t id = body->id;
+        body->dead_unit = 1;
+        select_unit(body, 0, false);
+        ASSERT_EQ(main_selected_unit, body);
+        unit_panel_full_refresh_requested = false;
+        EXPECT_TRUE(game_screen_key_down(command_key_code(237), 0));
+        EXPECT_EQ(unit_by_id(id), nullptr);
+        EXPECT_EQ(main_selected_unit, nullptr);
+        EXPECT_TRUE(unit_panel_full_refresh_requested);
+        game_screen_key_down(command_key_code(237), 0);  // nothing selected: nothing happens
+    }
     {  // the teleport exit with the side's only teleport chosen at once
         World w;
         const pjednotka teleport = w.world.building(40, 30, 0, 1, b_teleport);

@@ -267,6 +267,12 @@ TEST_F(GameScreenCommandsTest, TabSelectsTheNextOwnPerson) {
     EXPECT_EQ(info_unit, a);  // round to the first
     key(9, 1);                // Shift: the info unit's class only
     EXPECT_EQ(info_unit, c);
+    multiplayer = true;       // Tab works in multiplayer too
+    key(9);
+    EXPECT_EQ(info_unit, a);
+    key(9, 1);
+    EXPECT_EQ(info_unit, c);
+    multiplayer = false;
     // Ctrl: the next of the selected leads, the selection stays.
     select_unit(b, input_shift, false);
     ASSERT_TRUE(b->selected & 1);
