@@ -9,8 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "render/screen_sectors.hpp"
 #include "save/game_start.hpp"
+#include "sim/game_strings.hpp"
+#include "world/screen_geometry.hpp"
 #include "screen/game_screen.hpp"
+#include "screen/game_window.hpp"
+#include "sim/view_scroll.hpp"
 #include "screen/map_keys.hpp"
 #include "sim/presentation_hooks.hpp"
 #include "sim/selection.hpp"
@@ -25,6 +30,12 @@
 #include "zuve/mission_variables.hpp"
 
 namespace vnta {
+
+// From screen/map_pointer.hpp, whose draw_cursor_layer() the toolkit's variable of that name
+// hides in this program.
+void install_map_pointer_hooks();
+void clear_map_pointer_hooks();
+
 namespace {
 
 // What the recorders saw.
@@ -282,6 +293,58 @@ TEST_F(GameScreenCommandsTest, TabSelectsTheNextOwnPerson) {
     key(9, 4);
     EXPECT_EQ(info_unit, c);
     deselect_all();
+}
+
+// The main road on the memory window: the Move command key through the core's key entry, then a
+// press and release of the left button on a hex of the map window queue the move; the digits
+// select the groups that Ctrl and a digit made.
+TEST_F(GameScreenCommandsTest, TheMoveKeyAndAClickOnTheMapWindowQueueTheMove) {
+    test::TestWorld world{50, 40};
+    your_side = 1;
+    const pjednotka a = world.person(10, 10, 1);
+    const pjednotka b = world.person(14, 10, 1);
+    for (pjednotka u : {a, b}) hex_screen_xy(u->x, u->y, u->screen_x, u->screen_y);
+    rebuild_screen_sectors();
+    view = tview{};
+    view.width2 = 800;
+    view.height2 = 600;
+    init_selection_groups();
+    init_input_state();
+    clear_game_strings();
+    presentation_hooks.map_key_down = nullptr;
+    install_map_keys();
+    install_map_pointer_hooks();
+    select_unit(a, 0, false);
+    select_unit(b, input_shift, false);
+
+    uint16_t key = command_key_code(2);
+    game_key_down(key, 0);
+    int32_t px = 0, py = 0;
+    hex_screen_xy(12, 12, px, py);
+    tdxevent event;
+    event.is_mouse = true;
+    event.X = px;
+    event.Y = py;
+    event.kind = ev_left_down;
+    event.shift = es_left;
+    screen_->GameWindow->HandleEvent(event);
+    event.kind = ev_left_up;
+    event.shift = 0;
+    screen_->GameWindow->HandleEvent(event);
+    std::vector<std::string> queued;
+    for (const tgamestringitem* item = order_queue_head; item; item = item->next) queued.push_back(item->text.substr(6));
+    EXPECT_EQ(queued, (std::vector<std::string>{">M0002:0001,0002 to:0012,0012 "}));
+
+    screen_->KeyDown(55, 4);  // Ctrl+7: group 7
+    deselect_all();
+    screen_->KeyDown(55, 0);
+    EXPECT_EQ(selection_count, 2);
+    EXPECT_EQ(info_unit, a);
+    clear_map_pointer_hooks();
+    clear_map_keys();
+    clear_game_strings();
+    free_screen_sectors();
+    init_input_state();
 }
 
 TEST_F(GameScreenCommandsTest, FactoryComboBoxesSetTheChoice) {
