@@ -129,7 +129,9 @@ TEST(MapKeys, CommandKeysGiveTheirOrders) {
             }
             EXPECT_EQ(World::queued(), expected);
             EXPECT_EQ(input_mode, row.kind ? input_mode_target : input_mode_normal);
-            if (row.kind) EXPECT_EQ(pending_target_kind, row.kind);
+            if (row.kind) {
+                EXPECT_EQ(pending_target_kind, row.kind);
+            }
         }
     }
 }
@@ -560,7 +562,9 @@ TEST(MapKeys, TheDemoLayoutPlacesEveryOfferedIcon) {
     for (const ticongroup& g : icon_groups) {
         const ticonset set = group_icon_set(g.code);
         for (const ticondef& icon : icon_table)
-            if (set.has(icon.code)) EXPECT_NE(icon.width, 0) << icon.name << " of " << g.name;
+            if (set.has(icon.code)) {
+                EXPECT_NE(icon.width, 0) << icon.name << " of " << g.name;
+            }
     }
     for (const ticondef& icon : icon_table) {
         frames += icon.width != 0 && icon.picture == -1;
