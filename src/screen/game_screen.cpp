@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/data_files.hpp"
 #include "base/language_texts.hpp"
 #include "base/log_channels.hpp"
 #include "base/services.hpp"
@@ -20,8 +21,10 @@
 #include "platform/clock.hpp"
 #include "platform/text_encoding.hpp"
 #include "save/game_start.hpp"
+#include "screen/command_icons.hpp"
 #include "screen/game_starts.hpp"
 #include "screen/game_window.hpp"
+#include "screen/map_keys.hpp"
 #include "sim/game_session.hpp"
 #include "sim/game_strings.hpp"
 #include "sim/hits.hpp"
@@ -222,6 +225,8 @@ void TGameScreen::FormCreate() {
     ChatLog = tchatlog{};
     InfoRefreshPending = false;
     LastInfoRefresh = 0;
+    // The command icons' places, before the command panel makes its buttons.
+    if (data_file_exists("Interface\\Buttons.txt")) load_icon_layout();
 }
 
 void TGameScreen::FormShow() {
@@ -277,10 +282,6 @@ void TGameScreen::DesktopPaint(TDXControl* /*sender*/) {
     GameWindow->Canvas->FillRect(0, 0, GameWindow->Width, GameWindow->Height, 0);
     GameWindow->FullRedrawCount = 2;
 }
-
-// The commands of the toolbar, the menus and the keys belong to the screen's command table,
-// which is not built yet: every id is ignored here.
-void TGameScreen::Command(int32_t id) { (void)id; }
 
 void TGameScreen::ShowCommandHint(std::u16string_view text, int32_t duration_ms) {
     if (text.empty()) {
@@ -613,6 +614,7 @@ void start_mission_from_command_line(const std::string& name) {
 void install_game_screen() {
     if (saved_hooks.installed) return;
     saved_hooks.installed = true;
+    install_map_keys();
     register_form_factory("TGameScreen", [](TDXControl* parent, int32_t left, int32_t top, int32_t width,
                                             int32_t height, const std::u16string& name) -> TDXForm* {
         return TDXControl::Create<TGameScreen>(parent, left, top, width, height, name);
@@ -685,6 +687,7 @@ void clear_game_screen_hooks() {
     game_start_screen_hooks.reload_side_templates = nullptr;
     hit_hooks.centre_view = nullptr;
     saved_hooks = tsavedscreenhooks{};
+    clear_map_keys();
 }
 
 }  // namespace vnta

@@ -109,7 +109,10 @@ public:
     void FormHide() override;
     void Render() override;
     void FrameTick() override;
+    // The commands and keys (screen/game_screen_commands.cpp).
     void Command(int32_t id) override;
+    void KeyDown(uint16_t key, uint8_t shift) override;
+    void KeyUp(uint16_t key, uint8_t shift) override;
 
     void DesktopPaint(TDXControl* sender);
     void ShowCommandHint(std::u16string_view text, int32_t duration_ms);

@@ -16,7 +16,7 @@ extern int32_t scroll_to_unit;
 extern thexpos scroll_to_hex;
 // Distance glided since the last jump (pixels).
 extern int32_t scroll_travelled;
-// Set by the scroll keys of the input side: -1, 0 or 1 each.
+// Set by the scroll keys of the input side: -2..2 each (2 with Ctrl, twice as fast).
 extern int32_t scroll_keys_x;
 extern int32_t scroll_keys_y;
 // Set from the mouse position at the screen edges: -1, 0 or 1 each.

@@ -10,6 +10,7 @@ bool ghost_exit_free = false;
 int32_t face_pointer_unit = -1;
 bool mouse_off_map = false;
 tpointerstate pointer_state;
+tfactorychoices factory_choices;
 std::vector<tformationentry> formation;
 std::vector<std::array<int32_t, 2>> formation_markers;
 
@@ -30,6 +31,7 @@ void init_input_state() {
     pointer_state = tpointerstate{};
     formation.clear();
     formation_markers.clear();
+    factory_choices = tfactorychoices{};
 }
 
 }  // namespace vnta

@@ -5,6 +5,7 @@
 // to this machine; the simulation never reads it in a tick. Main thread only.
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "world/game_screen_state.hpp"
@@ -106,10 +107,28 @@ extern std::vector<tformationentry> formation;
 // Where the formation's markers were last drawn (map pixels), for the click markers.
 extern std::vector<std::array<int32_t, 2>> formation_markers;
 
+// The construction panel: the building it shows and its choice lists, for a workshop or factory
+// lists 1..4 (chassis, engines, controls, weapons), for a bunker or turret list 5 (weapons).
+// Each entry is a text and a definition index; `chosen` holds the 1-based position in each list
+// and `design` the definitions at those positions (1..4: chassis, engine, control, weapon), which
+// the construct and place-weapon commands send. Kept here rather than in the building, whose
+// fields the production reads in the tick.
+struct tconstructionentry {
+    std::u16string text;
+    int32_t def = 0;
+};
+struct tfactorychoices {
+    int32_t building_id = 0;  // 0: the panel shows no building
+    std::array<std::vector<tconstructionentry>, 6> lists{};
+    std::array<int32_t, 6> chosen{};
+    std::array<int32_t, 5> design{};
+};
+extern tfactorychoices factory_choices;
+
 // Back to mode 1: the pending command and any placement end.
 void cancel_command();
 
-// Mode 1, no pending command, no placement, nothing under the pointer.
+// Mode 1, no pending command, no placement, nothing under the pointer, no construction panel.
 void init_input_state();
 
 }  // namespace vnta

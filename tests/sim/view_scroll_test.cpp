@@ -1,6 +1,9 @@
 // View scrolling: the glide to a point, the wheel, the screen edges and the game-screen keys.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <vector>
+
 #include "world/game_globals.hpp"
 #include "zuve/mission_variables.hpp"
 #include "script/script_runner.hpp"
@@ -86,6 +89,20 @@ TEST(ViewScroll, WheelNotchesAndCap) {
     scroll_view(29);
     EXPECT_EQ(view.y, hidden_y) << "no scrolling while the interface is hidden";
     interface_hidden = false;
+}
+
+// The scroll keys move the view by their value times the tick's step (14 pixels at 29 ms).
+TEST(ViewScroll, ScrollKeysMoveByTheirValue) {
+    ScrollWorld w;
+    const std::vector<std::array<int32_t, 4>> rows = {{1, 0, 14, 0}, {-1, 1, -14, 14}, {2, 0, 28, 0}, {0, -2, 0, -28}};
+    for (const auto& [kx, ky, dx, dy] : rows) {
+        scroll_keys_x = kx;
+        scroll_keys_y = ky;
+        const int32_t x = view.x, y = view.y;
+        scroll_view(29);
+        EXPECT_EQ(view.x - x, dx) << kx << " " << ky;
+        EXPECT_EQ(view.y - y, dy) << kx << " " << ky;
+    }
 }
 
 TEST(ViewScroll, EdgesKeepAnAxisUntilTheMouseLeavesEveryEdge) {
