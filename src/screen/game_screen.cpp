@@ -22,6 +22,7 @@
 #include "platform/text_encoding.hpp"
 #include "save/game_start.hpp"
 #include "screen/command_icons.hpp"
+#include "screen/game_screen_commands.hpp"
 #include "screen/game_starts.hpp"
 #include "screen/game_window.hpp"
 #include "screen/map_keys.hpp"
@@ -194,6 +195,9 @@ void TGameScreen::FormCreate() {
     SpeedBar = TDXControl::Create<TDXImageScrollBar>(this, 0, 0, 0, 0, u"Speed:|1");
     SpeedBar->Min = 1;
     SpeedBar->Max = 7;
+    SpeedBar->SetPosition(speed_bar_position);
+    // Dragging the bar moves the speed as the speed keys do.
+    SpeedBar->OnChange = [this](TDXControl*) { set_speed_bar_position(SpeedBar->Position); };
     HintLabel = TDXControl::Create<TScreenLabel>(this, 0, 0, 0, 0, u"HintLabel");
     HintLabel->Floating = true;
     HintLabel->Caption = u"GameScreen Hint ";

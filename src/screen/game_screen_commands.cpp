@@ -244,6 +244,7 @@ void set_speed_bar_position(int32_t position) {
     position = std::clamp(position, 1, 7);
     if (position == speed_bar_position) return;
     speed_bar_position = position;
+    if (the_game_screen && the_game_screen->SpeedBar) the_game_screen->SpeedBar->SetPosition(position);
     speed_bar_changed();
 }
 

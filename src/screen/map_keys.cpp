@@ -7,6 +7,7 @@
 #include "gfx/coloured_text.hpp"
 #include "platform/text_encoding.hpp"
 #include "save/game_start.hpp"
+#include "save/world_state.hpp"
 #include "screen/command_icons.hpp"
 #include "screen/map_pointer.hpp"
 #include "sim/cargo_drops.hpp"
@@ -71,7 +72,7 @@ void log_key(const char* what, uint16_t key, uint32_t shift) {
 }
 
 void debug_text(const char* text) {
-    if (input_debug && map_pointer_hooks.show_debug_text) map_pointer_hooks.show_debug_text(text, 100);
+    if (map_definitions.mouse_texts && map_pointer_hooks.show_debug_text) map_pointer_hooks.show_debug_text(text, 100);
 }
 
 pjednotka panel_building() { return factory_choices.building_id > 0 ? unit_by_id(factory_choices.building_id) : nullptr; }

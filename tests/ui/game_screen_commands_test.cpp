@@ -17,6 +17,7 @@
 #include "screen/game_window.hpp"
 #include "sim/view_scroll.hpp"
 #include "screen/map_keys.hpp"
+#include "screen/map_pointer.hpp"
 #include "sim/presentation_hooks.hpp"
 #include "sim/selection.hpp"
 #include "support/test_world.hpp"
@@ -30,11 +31,6 @@
 #include "zuve/mission_variables.hpp"
 
 namespace vnta {
-
-// From screen/map_pointer.hpp, whose draw_cursor_layer() the toolkit's variable of that name
-// hides in this program.
-void install_map_pointer_hooks();
-void clear_map_pointer_hooks();
 
 namespace {
 
@@ -87,6 +83,8 @@ protected:
         saved_close_ = game_start_hooks.close_presentation;
         game_start_hooks.close_presentation = [] { ++calls->closes; };
         form_->Hide();
+        // The font of the message lines, which the screen's sequence forms take at their creation.
+        colour_table.set("GameScreen Vypisy text", TColorParam{});
         screen_ = TDXControl::Create<TGameScreen>(desktop, 0, 0, 640, 480, u"GameScreen");
         multiplayer = false;
         game_paused = user_pause = mp_paused = false;

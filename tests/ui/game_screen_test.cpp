@@ -23,6 +23,7 @@
 #include "media/video_forms.hpp"
 #include "save/saved_game_writer.hpp"
 #include "screen/game_screen.hpp"
+#include "screen/game_screen_commands.hpp"
 #include "screen/game_starts.hpp"
 #include "world/mission_state.hpp"
 #include "platform/error.hpp"
@@ -327,10 +328,16 @@ TEST_F(GameScreenTest, TheSpeedBarHoldsTheSpeedsOneToSeven) {
     ASSERT_NE(screen_->SpeedBar, nullptr);
     EXPECT_EQ(screen_->SpeedBar->Name, u"Speed:|1");
     EXPECT_EQ(screen_->SpeedBar->Parent, screen_);
+    set_speed_bar_position(4);
     screen_->SpeedBar->SetPosition(9);
     EXPECT_EQ(screen_->SpeedBar->Position, 7);
+    EXPECT_EQ(game_speed, 7);  // the bar moves the game's speed
     screen_->SpeedBar->SetPosition(0);
     EXPECT_EQ(screen_->SpeedBar->Position, 1);
+    EXPECT_EQ(game_speed, 1);
+    set_speed_bar_position(5);  // the speed keys move the bar
+    EXPECT_EQ(screen_->SpeedBar->Position, 5);
+    EXPECT_EQ(game_speed, 5);
 }
 
 TEST_F(GameScreenTest, TheMousePreviewAndTheMapWindowTellWhetherThePointerIsOverTheMap) {
