@@ -23,6 +23,7 @@
 #include "world/game_globals.hpp"
 #include "world/game_screen_state.hpp"
 #include "world/input_state.hpp"
+#include "world/multi_def.hpp"
 #include "world/selection_state.hpp"
 #include "world/side_tables.hpp"
 #include "world/sim_globals.hpp"
@@ -109,7 +110,8 @@ bool command_without_info(int32_t icon, uint16_t key, uint32_t shift, bool appen
         case 213: wait_for_target(46); return true;  // CT_Link
         case 214: wait_for_target(47); return true;  // CT_UnLink
         case 237:  // Bury
-            if (selection_count == 1 && main_selected_unit && main_selected_unit->dead_unit) {
+            // A body removed on one machine alone would split a multiplayer game's lockstep.
+            if (!multiplayer && selection_count == 1 && main_selected_unit && main_selected_unit->dead_unit) {
                 destroy_unit(main_selected_unit, true, false);
                 main_selected_unit = nullptr;
                 unit_panel_full_refresh_requested = true;

@@ -17,6 +17,7 @@
 #include "support/test_world.hpp"
 #include "world/game_globals.hpp"
 #include "world/input_state.hpp"
+#include "world/multi_def.hpp"
 #include "world/screen_geometry.hpp"
 #include "world/side_tables.hpp"
 #include "world/sim_globals.hpp"
@@ -188,13 +189,18 @@ TEST(MapKeys, KeysThatDependOnSideUnitOrPanel) {
         EXPECT_EQ(pending_target_kind, 48);
         EXPECT_EQ(pending_command_choice, 15);
     }
-    {  // Bury removes the single selected dead body at once
+    {  // Bury removes the single selected dead body at once, but never in a multiplayer game
         World w;
         const pjednotka body = w.world.person(20, 20, 1);
         const int32_t id = body->id;
         body->dead_unit = 1;
         select_unit(body, 0, false);
         ASSERT_EQ(main_selected_unit, body);
+        multiplayer = true;
+        EXPECT_TRUE(game_screen_key_down(command_key_code(237), 0));
+        multiplayer = false;
+        EXPECT_EQ(unit_by_id(id), body);
+        EXPECT_EQ(main_selected_unit, body);
         unit_panel_full_refresh_requested = false;
         EXPECT_TRUE(game_screen_key_down(command_key_code(237), 0));
         EXPECT_EQ(unit_by_id(id), nullptr);
