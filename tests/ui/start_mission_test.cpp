@@ -57,8 +57,9 @@ TEST(StartMission, Demo1RunsInTheInGameScreenOnSchedule) {
     }
     ASSERT_FALSE(ended) << output() << platform::read_file(err_file).value_or("");
     ASSERT_NE(started, 0u) << output();
-    // 200 ticks of 29 ms take 5.8 s.
-    ::usleep(6'500'000);
+    // 200 ticks of 29 ms take 5.8 s; twice that leaves room for the frames a loaded machine drops
+    // (a frame more than 15 ticks late runs 16 and forgets the rest).
+    ::usleep(12'000'000);
     const uint64_t ran_ms = platform::monotonic_ms() - started;
     ::kill(pid, SIGTERM);
     for (uint64_t end = platform::monotonic_ms() + 60'000; !ended && platform::monotonic_ms() < end;) {
