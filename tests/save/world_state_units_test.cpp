@@ -474,6 +474,10 @@ TEST_F(WorldStateUnitsTest, LaboratoryPartsThroughTheFile) {
         made.extension_kinds = lab->extension_kinds;
         made.params = lab->params;
         made.part_dirs = lab->part_dirs;
+        // What a read gives: the fixed wind and the derived values.
+        randoms_extra.wind_strength = loaded_wind_strength;
+        randoms_extra.wind_scatter = loaded_wind_scatter;
+        update_unit_stats(lab);
         first_text = write_both(dir, "a", first_binary);
     }
     EXPECT_EQ(made.extension_kinds[2], test_btype(b_lab_basic));
