@@ -31,7 +31,7 @@ bool is_lab_stage(int32_t kind) { return in_range(kind, b_lab, b_lab_full); }
 bool is_lab_entry_kind(int32_t kind) { return in_range(kind, b_lab, b_lab_opto); }
 
 bool has_extension(const tclovek* u, int32_t kind) {
-    return u->extension_kinds[1] == kind || u->extension_kinds[2] == kind;
+    return lab_extension_kind(*u, 1) == kind || lab_extension_kind(*u, 2) == kind;
 }
 
 // The upgrade kind of a building's definition, -1 when none.

@@ -317,7 +317,7 @@ int32_t lab_score(pjednotka lab, int32_t k) {
     const int32_t kind = unit_building_kind(lab);
     const bool idle = lab->action == 0;
     if (k <= 9) return idle ? 200 - 2 * kind : 100 - kind;
-    if ((lab->extension_kinds[1] != k && lab->extension_kinds[2] != k) || lab->base == 0) return 0;
+    if ((lab_extension_kind(*lab, 1) != k && lab_extension_kind(*lab, 2) != k) || lab->base == 0) return 0;
     const tpool* pool = base_pool(lab->base);
     int32_t v = pool ? pool->power_percent : 0;
     if (kind == 7) v *= 2;
@@ -403,7 +403,7 @@ void building_item(tplanner& p, const tmcsitem& it, int32_t item, int32_t rank) 
     if (there && there->kind == kind_building) {
         if (there->side != p.side) return;
         const int32_t own = unit_building_kind(there);
-        const bool same = own == kind || (kind >= 9 && (there->extension_kinds[1] == kind || there->extension_kinds[2] == kind));
+        const bool same = own == kind || (kind >= 9 && (lab_extension_kind(*there, 1) == kind || lab_extension_kind(*there, 2) == kind));
         if (same) {
             if (under_construction(there)) {
                 take_construction(p, there, is_depot_kind(kind) ? mcs_rank_priority(rank - 5) : priority, item);

@@ -191,7 +191,16 @@ tbuildingstate building_part_phase_state(const tclovek& b, int32_t n, int32_t ty
     return phase_state(b, type, n == 3 ? 3 : 2);
 }
 
-std::array<const tbuildingpart*, 2> building_extension_parts(const tclovek&) { return {}; }
+std::array<std::optional<tbuildingpart>, 2> building_extension_parts(const tclovek& b) {
+    std::array<std::optional<tbuildingpart>, 2> parts;
+    if (!b.extension_flag) return parts;
+    for (size_t i = 1; i <= 2; ++i) {
+        const int32_t type = b.extension_kinds[i];
+        if (!building_def(type)) continue;
+        parts[i - 1] = tbuildingpart{type, b.part_dirs[i], b.params[2 * i - 1], b.params[2 * i], b.part_palettes[i].get()};
+    }
+    return parts;
+}
 
 int32_t choose_building_phase(int32_t type, const tbuildingstate& st) {
     const tdefbuilding* def = building_def(type);
@@ -321,10 +330,6 @@ void draw_building(pjednotka u, TRegPic* picture) {
     picture->AddPart(x, y, 32, base.companion.get(), frame16(phase + 1), nullptr);
     picture->AddPart(x, y, 32, base.set.get(), frame16(phase + 1), b.building_palette.get());
     draw_building_layers(u, picture, b.btype, facing, phase, st, x, y);
-    // The extensions at their own hexes; the screen point stays the main part's.
-    const auto parts = building_extension_parts(b);
-    for (size_t i = 0; i < parts.size(); ++i)
-        if (parts[i]) draw_building_part(u, picture, int32_t(i) + 2, *parts[i]);
     // Soldiers in an armoury fire from the slots nearest to their aim.
     const int32_t kind = def->kind;
     if ((kind == 4 || kind == 5) && b.occupant_count > 0 && b.nation >= 1 && b.nation <= 3) {
@@ -347,6 +352,10 @@ void draw_building(pjednotka u, TRegPic* picture) {
                               p->attack_anim, wd, attack ? attack->anim[2] : 0, -112);
         }
     }
+    // The extensions at their own hexes; the screen point stays the main part's.
+    const auto parts = building_extension_parts(b);
+    for (size_t i = 0; i < parts.size(); ++i)
+        if (parts[i]) draw_building_part(u, picture, int32_t(i) + 2, *parts[i]);
 }
 
 void draw_building_part(pjednotka u, TRegPic* picture, int32_t n, const tbuildingpart& part) {

@@ -10,6 +10,7 @@
 // own fields (screen point, fire point) and the slots' used flags. Main thread only.
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "render/registered_pictures.hpp"
 #include "world/unit_record.hpp"
@@ -72,10 +73,11 @@ struct tbuildingpart {
 // construction stage only while the main building's kind is 6 or 7 (part 2) or 6 or 8 (part 3),
 // else M; the working actions without 56; the construction phases and kind those of the part.
 tbuildingstate building_part_phase_state(const tclovek& building, int32_t n, int32_t type);
-// The building's parts 2 and 3 that are drawn. None yet: the unit record carries no part flag
-// and no part types, facings or palettes (the palettes leave both part palettes empty), so every
-// building draws its main part only. Filled where the record gains them.
-std::array<const tbuildingpart*, 2> building_extension_parts(const tclovek& building);
+// The building's parts 2 and 3 as its record holds them: with the extension flag set, part 2 is
+// the record's first extension (type extension_kinds[1], facing part_dirs[1], hex params[1..2],
+// part palette 1) and part 3 the second (extension_kinds[2], part_dirs[2], params[3..4], part
+// palette 2). None without the flag; a part whose type names no building is left out.
+std::array<std::optional<tbuildingpart>, 2> building_extension_parts(const tclovek& building);
 // Part n (2 or 3) of the building: base shadow and base frame of its phase at its hex, then its
 // layers (a turret layer sets the building's fire point); the building's screen point stays the
 // main part's. A bad type, facing or phase draws nothing.

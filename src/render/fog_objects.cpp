@@ -96,6 +96,7 @@ void copy_unit_values(const tclovek& b, tclovek& c) {
     c.smoke_tail = b.smoke_tail; c.smoke_ring = b.smoke_ring; c.anim_values = b.anim_values; c.lean = b.lean;
     c.nerla_flag = b.nerla_flag; c.btype = b.btype; c.level = b.level; c.base = b.base;
     c.occupant_count = b.occupant_count; c.extension_kinds = b.extension_kinds; c.params = b.params;
+    c.extension_flag = b.extension_flag; c.part_dirs = b.part_dirs;
     c.user_interface = b.user_interface; c.construct = b.construct; c.research = b.research; c.suspend = b.suspend;
     c.turret_weapon = b.turret_weapon; c.turret_loading = b.turret_loading; c.depot_materials = b.depot_materials;
     c.service_flag = b.service_flag; c.teleport_exit_x = b.teleport_exit_x; c.teleport_exit_y = b.teleport_exit_y;

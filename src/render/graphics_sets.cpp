@@ -396,6 +396,9 @@ void load_building_pictures(int32_t index, int32_t phase) {
 void load_unit_building_pictures(pjednotka b) {
     if (is_server() || !b) return;
     load_building_pictures(b->btype, b->dir);
+    // A laboratory's extension parts are drawn from their own types' sets at their facings.
+    if (b->extension_flag)
+        for (size_t i = 1; i <= 2; ++i) load_building_pictures(b->extension_kinds[i], b->part_dirs[i]);
     if (b->turret_weapon != 0) load_weapon_pictures(b->turret_weapon);
 }
 

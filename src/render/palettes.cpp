@@ -439,7 +439,15 @@ void priprav_paletu_pro_budovu(pjednotka b) {
             }
         }
     }
-    // No building record carries parts of other building types, so both part palettes stay none.
+    // The extension parts: each a copy of its own type's palette at its facing.
+    if (b->extension_flag) {
+        for (size_t i = 1; i <= 2; ++i) {
+            if (b->part_dirs[i] >= building_dirs) continue;
+            b->part_palettes[i] = copy_palette(building_source(b->extension_kinds[i], b->part_dirs[i]),
+                                               i == 1 ? "priprav_paletu_pro_budovu pal1" : "priprav_paletu_pro_budovu pal2");
+            ramp_and_dim(b->part_palettes[i].get(), c);
+        }
+    }
 }
 
 void priprav_paletu_pro_zbran_budovy(pjednotka b) {

@@ -43,7 +43,6 @@ constexpr int32_t placement_draws = 100;
 constexpr int32_t human_arrival_delay = 525;
 constexpr int32_t materialization_action = 21;
 constexpr int32_t materialization_ticks = 30;
-constexpr int32_t b_lab_basic = 9;
 
 // Workshops, factories and their extensions: a new one relinks the extensions of its side.
 bool links_extensions(int32_t kind) { return kind == b_workshop || kind == b_factory || is_extension_kind(kind); }

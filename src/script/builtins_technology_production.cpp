@@ -83,7 +83,7 @@ void builtin_can_be_researched(tzuvevalue& result, const ZuveArguments& args) {
     if (def && (kind == b_lab || kind == b_lab_half || kind == b_lab_full) && lab->side <= 8 && lab->nation >= 1 &&
         lab->nation <= 3) {
         const tsidetech& state = side_techs[static_cast<size_t>(args.i(2))][lab->side];
-        const bool lab_fits = def->lab == any_lab || def->lab == lab->extension_kinds[1] || def->lab == lab->extension_kinds[2];
+        const bool lab_fits = def->lab == any_lab || def->lab == lab_extension_kind(*lab, 1) || def->lab == lab_extension_kind(*lab, 2);
         can = state.available && !state.researched && def->nations[lab->nation] && lab_fits;
     }
     set_var_bool(result, can);
@@ -319,8 +319,8 @@ void builtin_building_status(tzuvevalue& result, const ZuveArguments& args) {
 void append_build_entries(tzuvevalue& list, tzuvelistitem*& tail, pjednotka b) {
     const int32_t kind = unit_building_kind(b);
     if (kind == b_lab_half || kind == b_lab_full) {
-        append_list(list, tail, {b->extension_kinds[1], b->x, b->y, b->dir});
-        if (kind == b_lab_full) append_list(list, tail, {b->extension_kinds[2], b->x, b->y, b->dir});
+        append_list(list, tail, {lab_extension_kind(*b, 1), b->x, b->y, b->dir});
+        if (kind == b_lab_full) append_list(list, tail, {lab_extension_kind(*b, 2), b->x, b->y, b->dir});
     } else {
         append_list(list, tail, {kind, b->x, b->y, b->dir});
     }

@@ -381,7 +381,7 @@ void builtin_get_lab_kind(tzuvevalue& result, const ZuveArguments& args) {
     }
     if (n != 1 && n != 2) return;
     const int32_t kind = unit_building_kind(u);
-    set_var_int(result, kind >= b_lab && kind <= b_lab_full ? u->extension_kinds[static_cast<size_t>(n)] : 0);
+    set_var_int(result, kind >= b_lab && kind <= b_lab_full ? lab_extension_kind(*u, n) : 0);
 }
 
 void builtin_get_ext_positions(tzuvevalue& result, const ZuveArguments& args) {

@@ -390,7 +390,7 @@ void start_research(pjednotka u, ttasknode* t) {
         return;
     }
     const tdeftech& def = def_techs[static_cast<size_t>(tech)];
-    const bool lab_fits = def.lab == 9 || (def.lab != 0 && (def.lab == u->extension_kinds[1] || def.lab == u->extension_kinds[2]));
+    const bool lab_fits = def.lab == 9 || (def.lab != 0 && (def.lab == lab_extension_kind(*u, 1) || def.lab == lab_extension_kind(*u, 2)));
     const bool prerequisites = (def.required[1] == 0 || side_has_tech(u->side, def.required[1])) &&
                                (def.required[2] == 0 || side_has_tech(u->side, def.required[2]));
     if (lab_fits && prerequisites) {

@@ -54,7 +54,7 @@ void census_building(pjednotka b, bool& hint_shown) {
     if (unit_can_act(b)) {
         if (k == b_lab || k == b_lab_half || k == b_lab_full) {
             for (size_t i = 1; i <= 2; ++i) {
-                switch (b->extension_kinds[i]) {
+                switch (lab_extension_kind(*b, int32_t(i))) {
                     case b_lab_xenorium: st.has_xenorium_lab = 1; break;
                     case b_lab_computer: st.has_computer_lab = 1; break;
                     case b_lab_biological: st.has_biological_lab = 1; break;

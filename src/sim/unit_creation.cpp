@@ -91,11 +91,18 @@ void two_steps(int32_t x, int32_t y, int32_t d1, int32_t d2, int32_t& ox, int32_
     oy = y + hex_dy[a] + hex_dy[b];
 }
 
-// A laboratory's two extension kinds (255: none) and its two extension places.
+// A laboratory's two extension parts: the types the request names (one that names no building,
+// such as the 255 of a builder's request, becomes the nation's basic laboratory) and their
+// places; the extension flag marks them drawn.
 void set_laboratory_values(pjednotka b, const tbuildingcreate& request, const tdefbuilding& def) {
     if (!is_laboratory_kind(def.kind)) return;
-    b->extension_kinds[1] = request.kind1;
-    b->extension_kinds[2] = request.kind2;
+    const auto part_type = [&](uint8_t t) {
+        if (valid_building_def(t)) return t;
+        return static_cast<uint8_t>(std::clamp(find_building_def(b_lab_basic, b->nation), 0, 255));
+    };
+    b->extension_kinds[1] = part_type(request.kind1);
+    b->extension_kinds[2] = part_type(request.kind2);
+    b->extension_flag = 1;
     set_building_part_hexes(b);
 }
 
@@ -138,6 +145,8 @@ void set_building_part_hexes(pjednotka building) {
     const int32_t d = building->dir;
     two_steps(building->x, building->y, d + 1, d + 2, building->params[1], building->params[2]);
     two_steps(building->x, building->y, d + 4, d + 5, building->params[3], building->params[4]);
+    building->part_dirs[1] = static_cast<uint8_t>((d + 3) % 6);
+    building->part_dirs[2] = static_cast<uint8_t>(d % 6);
 }
 
 bool check_unit_identifier(const tunitcreate& head) {

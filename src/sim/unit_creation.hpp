@@ -116,7 +116,8 @@ pshape building_footprint_layout(tbuildingcreate& request);
 pjednotka create_building(tbuildingcreate& request);
 // The two part hexes of a building (a laboratory's extension places), kept in params[1..4] as
 // (x1, y1, x2, y2): one step along dir + 1 and one along dir + 2 (facing dir + 3), and one step
-// along dir + 4 and one along dir + 5 (facing dir), from its position and direction.
+// along dir + 4 and one along dir + 5 (facing dir), from its position and direction; the
+// facings go to part_dirs[1..2].
 void set_building_part_hexes(pjednotka building);
 // A building record for the fog memory of a side: id 0, never in Jednotky nor on the map; nil for
 // a bad building number.

@@ -305,9 +305,8 @@ tmaterials5 building_refund_value(pjednotka building, double factor) {
     const tdefbuilding* def = building_def(building->btype);
     if (is_lab_kind(unit_building_kind(building))) {
         for (size_t i = 1; i <= 2; ++i) {
-            const int32_t k = building->extension_kinds[i];
-            if (k < 10) continue;
-            if (const tdefbuilding* ext = def_of_kind(k, building->nation)) cost[1] += ext->costs[1];
+            if (lab_extension_kind(*building, int32_t(i)) < 10) continue;
+            if (const tdefbuilding* ext = building_def(building->extension_kinds[i])) cost[1] += ext->costs[1];
         }
     } else if (def && def->upgraded_from >= 0) {
         if (const tdefbuilding* from = def_of_kind(def->upgraded_from, building->nation)) cost[1] += from->costs[1];
@@ -399,7 +398,7 @@ int32_t building_power_consumption(pjednotka b) {
     if (is_lab_kind(k)) {
         int32_t best = 0;
         for (size_t i = 1; i <= 2; ++i) {
-            const tdefbuilding* ext = def_of_kind(b->extension_kinds[i], b->nation);
+            const tdefbuilding* ext = building_def(b->extension_kinds[i]);
             const int32_t p = ext ? ext->power : 0;
             best = i == 1 ? p : std::max(best, p);
         }

@@ -474,6 +474,10 @@ int32_t building_kind(int32_t btype) {
 
 int32_t unit_building_kind(pjednotka u) { return is_building(u) ? building_kind(u->btype) : -1; }
 
+int32_t lab_extension_kind(const tclovek& b, int32_t n) {
+    return n == 1 || n == 2 ? building_kind(b.extension_kinds[size_t(n)]) : -1;
+}
+
 int32_t find_building_def(int32_t kind, int32_t nation) {
     // Only the buildings the definitions gave: the table's blank entries beyond them read as
     // kind 0 of nation 0.

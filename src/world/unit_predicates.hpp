@@ -115,6 +115,9 @@ uint8_t human_class_type(pjednotka unit);
 int32_t building_kind(int32_t btype);
 // The kind of a building unit; -1 for other units.
 int32_t unit_building_kind(pjednotka unit);
+// The kind of a laboratory's extension n (1 or 2), whose record holds its building type; -1 when
+// that names no building.
+int32_t lab_extension_kind(const tclovek& building, int32_t n);
 // The first building definition (1..def_buildings_max) of that kind and nation; 0 when none.
 int32_t find_building_def(int32_t kind, int32_t nation);
 int32_t building_def_index(int32_t kind, int32_t nation);

@@ -327,7 +327,13 @@ struct tclovek {
     pshape entrances;                     // entrance hexes rotated to dir (offsets)
     pshape surroundings;                  // the border ring of the footprint (offsets)
     std::array<tclovek*, 6> extensions{};  // 1..5
-    std::array<uint8_t, 3> extension_kinds{};   // 1..2, a laboratory's
+    // A laboratory's two extension parts, 1..2: their building types (definition indexes, as
+    // the PARAMS of the world state hold them; a reader wanting the kind takes the type's),
+    // their hexes in params[1..4] and their facings; the extension flag says the building has
+    // them (set for the laboratories, kinds 6..8, where their parts are recorded).
+    std::array<uint8_t, 3> extension_kinds{};
+    uint8_t extension_flag = 0;
+    std::array<uint8_t, 3> part_dirs{};
     std::array<int32_t, 5> params{};
     std::array<int32_t, 5> user_interface{};    // 1..4
     std::array<int32_t, 5> construct{};         // 1..4: chassis, engine, control, weapon
@@ -390,7 +396,7 @@ struct tclovek {
     tpalette16 weapon_palette;   // a vehicle's or a building's weapon
     tpalette16 building_palette;
     std::array<tpalette16, 4> anim_palettes;  // 1..3
-    std::array<tpalette16, 3> part_palettes;  // 1..2
+    std::array<tpalette16, 3> part_palettes;  // 1..2, the extension parts' (extension_flag)
 };
 
 using pjednotka = tclovek*;

@@ -24,6 +24,9 @@
 namespace vnta {
 namespace {
 
+// A laboratory's extension as its record holds it: the type of the kind (255 none).
+uint8_t extension_type(int32_t kind) { return kind == 255 ? 255 : test::test_btype(kind); }
+
 using test::read_mc_section;
 using test::task_letters;
 using test::write_mc_section;
@@ -177,7 +180,7 @@ TEST_F(BaseCommandTest, LaboratoriesAreUpgradedToTheListedKind) {
     };
     for (const Case& c : cases) {
         pjednotka b = building(10, 10, c.kind);
-        b->extension_kinds = {0, c.extension, 255};
+        b->extension_kinds = {0, extension_type(c.extension), 255};
         pjednotka eng = world_.person(2, 2, 1, class_engineer);
         tmc& mc = make({eng}, {{static_cast<int16_t>(c.entry), 10, 10, 0}}, {}, 1);
         step(mc);
@@ -270,7 +273,7 @@ TEST_F(BaseCommandTest, TheLabFinderWantsAnIdleFittingLaboratory) {
         pjednotka idle_elsewhere = building(20, 20, b_lab);  // not on a listed hex
         pjednotka workshop = building(4, 10, b_workshop);     // listed, but no laboratory
         pjednotka lab = building(10, 10, b_lab_half);
-        lab->extension_kinds = {0, c.extension, 255};
+        lab->extension_kinds = {0, extension_type(c.extension), 255};
         lab->action = c.action;
         if (c.power > 0) lab->base = static_cast<int16_t>(world_.base(1, c.power));
         tmc& mc = make({}, {{b_lab, 4, 10, 0}, {b_workshop, 99, 99, 0}, {b_lab_computer, 10, 10, 0}});

@@ -18,6 +18,8 @@
 #include "render/draw_turret.hpp"
 #include "render/graphics_sets.hpp"
 #include "render/object_drawing.hpp"
+#include "render/palettes.hpp"
+#include "sim/unit_creation.hpp"
 #include "support/golden_image.hpp"
 #include "support/temp_dir.hpp"
 #include "world/def_buildings.hpp"
@@ -344,8 +346,96 @@ TEST_F(BuildingDrawing, ExtensionPartsByTheirOwnRules) {
     draw_building_part(&building_, &none, 3, tbuildingpart{type, 6, 9, 4, nullptr});
     draw_building_part(&building_, &none, 3, tbuildingpart{250, 0, 9, 4, nullptr});
     EXPECT_EQ(none.Count(), 0);
-    // No building carries its parts in the record yet: a laboratory draws its main part only.
-    EXPECT_EQ(building_extension_parts(building_), (std::array<const tbuildingpart*, 2>{}));
+    // Without the extension flag a building has no parts, whatever its extension fields hold.
+    building_.extension_kinds = {0, uint8_t(type), uint8_t(type)};
+    const auto none_parts = building_extension_parts(building_);
+    EXPECT_FALSE(none_parts[0] || none_parts[1]);
+}
+
+// A laboratory holds its two extension parts in its record (types, hexes and facings set as its
+// creation sets them, palettes made with the building's): they come out of the record, each with
+// a copy of its own type's palette at its facing, and are drawn at their hexes by their own
+// construction rule beside the main part: a new laboratory builds both, a half laboratory its
+// first, a full one its second; a part whose type names no building is left out.
+TEST_F(BuildingDrawing, LaboratoryDrawsTheExtensionPartsOfItsRecord) {
+    constexpr int32_t part_type = armoury;  // the extension's own definition and sets
+    def_buildings.buildings[part_type].kind = 9;
+    def_buildings.buildings[type].kind = 6;
+    for (int32_t ph = 0; ph < phase_count; ++ph)
+        for (int32_t f = 0; f < 6; ++f) items(ph, f) = {layer(-4, -6, 0, -1, 0, false, 700, int16_t(2 + ph % 3), 2)};
+    def_buildings.buildings[part_type].anim = def_buildings.buildings[type].anim;
+    for (int32_t f : {1, 4}) {
+        tbuildingpictures& pics = building_sets[part_type];
+        pics.phases[size_t(f)] = make_set("ext" + std::to_string(f), phase_count, {}, true);
+        label(pics.phases[size_t(f)].set.get(), "extension");
+        pics.anims[size_t(f)][1] = make_set("ext door" + std::to_string(f), 8, {}, false);
+        building_sets[type].anims[size_t(f)][1] = make_set("door" + std::to_string(f), 8, {}, false);
+    }
+    tclovek lab;
+    lab.id = 41;
+    lab.kind = kind_building;
+    lab.btype = type;
+    lab.nation = lab.side = 1;
+    lab.x = 8;
+    lab.y = 6;
+    lab.dir = 1;
+    lab.hp = lab.max_hp = lab.dismantle_threshold = 1000;
+    lab.action_duration = 10;
+    lab.extension_flag = 1;
+    lab.extension_kinds = {0, uint8_t(part_type), uint8_t(part_type)};
+    set_building_part_hexes(&lab);
+    priprav_paletu_pro_budovu(&lab);
+    auto parts = building_extension_parts(lab);
+    ASSERT_TRUE(parts[0] && parts[1]);
+    EXPECT_EQ(parts[0]->type, part_type);
+    EXPECT_EQ(parts[0]->facing, 4);  // dir + 3
+    EXPECT_EQ(parts[1]->facing, 1);  // dir
+    EXPECT_EQ(parts[0]->x, lab.params[1]);
+    EXPECT_EQ(parts[1]->y, lab.params[4]);
+    ASSERT_TRUE(parts[0]->palette && parts[1]->palette);
+    EXPECT_EQ(parts[0]->palette, lab.part_palettes[1].get());
+    EXPECT_NE(parts[0]->palette, building_sets[part_type].phases[4].palette.get()) << "a copy";
+    EXPECT_EQ(parts[1]->palette[200], building_sets[part_type].phases[1].palette[200]) << "beyond the side ramp";
+    // The first part's type gone: only the second is left.
+    lab.extension_kinds[1] = 250;
+    parts = building_extension_parts(lab);
+    EXPECT_FALSE(parts[0]);
+    EXPECT_TRUE(parts[1]);
+    lab.extension_kinds[1] = uint8_t(part_type);
+
+    auto layer_ = create_layer_zbuffer(480, 170, "laboratories");
+    clear_layer(layer_.get(), 0x18C3);
+    clear_layer_zbuffer(layer_.get(), 0);
+    view = tview{0, 0, 480, 170, 480, 170};
+    struct Pose {
+        int32_t main_kind, action, progress;
+        std::array<int32_t, 3> frames;  // the base frames of the main part, part 2 and part 3
+    };
+    const Pose poses[] = {{6, 18, 1, {1, 1, 1}}, {7, 18, 6, {2, 2, 4}}, {8, 18, 10, {3, 4, 3}}, {6, 0, 0, {4, 4, 4}}};
+    int32_t n = 0;
+    for (const Pose& p : poses) {
+        def_buildings.buildings[type].kind = p.main_kind;
+        lab.action = p.action;
+        lab.action_progress = p.progress;
+        TRegPic pic("budova ");
+        draw_building(&lab, &pic);
+        // Each part: shadow, base and its side-coloured layer.
+        ASSERT_EQ(pic.Count(), 9) << n;
+        for (size_t k = 0; k < 3; ++k) EXPECT_EQ(pic.parts[1 + 3 * k]->frame, p.frames[k]) << n << " part " << k + 1;
+        EXPECT_EQ(pic.parts[4]->palette, lab.part_palettes[1].get());
+        EXPECT_EQ(pic.parts[8]->palette, lab.anim_palettes[1].get()) << "the building's layer palette";
+        int32_t x = 0, y = 0;
+        hex_screen_xy_checked(lab.x, lab.y, x, y);
+        EXPECT_EQ(lab.screen_x, x) << "the main part's point stays";
+        for (auto& part : pic.parts) {
+            part->x += 60 + n * 120 - lab.screen_x;
+            part->y += 95 - lab.screen_y;
+        }
+        pic.DrawTo(layer_.get(), view.x, view.y);
+        ++n;
+    }
+    EXPECT_TRUE(test::matches_golden_image(VNTA_GOLDEN_DIR, "buildings_lab_parts", test::golden_image_of(*layer_, true)));
+    free_building_palettes(&lab);
 }
 
 // Base and shadow at the hex, the fixed fire point, and the layers: a side-coloured loop, a

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -445,6 +446,76 @@ TEST_F(WorldStateUnitsTest, UnitsAndEffectsRoundTrip) {
     }
 }
 
+
+// A laboratory's extension parts through the file: the two types are the building's PARAMS,
+// and the reader's creation sets the extension flag, the part hexes and facings again, so a
+// save read back writes the same file. A file whose PARAMS name no type (as a builder's
+// laboratory was saved before) still loads, its parts the basic laboratory.
+TEST_F(WorldStateUnitsTest, LaboratoryPartsThroughTheFile) {
+    using test::test_btype;
+    TempDir dir(true);
+    std::string first_text, first_binary;
+    tclovek made;
+    {
+        TestWorld w(20, 16);
+        tbuildingcreate r;
+        r.head.x = col(8, 8);
+        r.head.y = 8;
+        r.head.dir = 2;
+        r.head.side = r.head.nation = 1;
+        r.head.hp = 1000;
+        r.head.place = 1;
+        r.btype = test_btype(b_lab_half);
+        r.level = 1;
+        r.kind1 = test_btype(b_lab_opto);
+        r.kind2 = 255;
+        const pjednotka lab = create_building(r);
+        ASSERT_NE(lab, nullptr);
+        made.extension_kinds = lab->extension_kinds;
+        made.params = lab->params;
+        made.part_dirs = lab->part_dirs;
+        // What a read gives: the fixed wind and the derived values.
+        randoms_extra.wind_strength = loaded_wind_strength;
+        randoms_extra.wind_scatter = loaded_wind_scatter;
+        update_unit_stats(lab);
+        first_text = write_both(dir, "a", first_binary);
+    }
+    EXPECT_EQ(made.extension_kinds[2], test_btype(b_lab_basic));
+    const std::string params = "PARAMS " + std::to_string(test_btype(b_lab_opto)) + " " + std::to_string(test_btype(b_lab_basic));
+    const size_t at = first_text.find(params);
+    ASSERT_NE(at, std::string::npos) << first_text;
+    std::string old_text = first_text;
+    old_text.replace(at, params.size(), "PARAMS 255 255");
+    std::filesystem::create_directories(dir.path() / "old");
+    platform::write_file_atomic(dir.path() / "old" / "map.txt", old_text);
+    for (const char* folder : {"a", "old"}) {
+        for (bool read_binary : {false, true}) {
+            if (read_binary && std::string(folder) == "old") continue;
+            SCOPED_TRACE(std::string(folder) + (read_binary ? " binary" : " text"));
+            TestWorld w(1, 1);
+            free_world();
+            {
+                Mode mode(read_binary);
+                read_world_state(std::string(folder) + "\\", read_binary ? "map.bin" : "map.txt");
+            }
+            pjednotka lab = unit_by_id(1);
+            ASSERT_NE(lab, nullptr);
+            EXPECT_EQ(lab->extension_flag, 1);
+            EXPECT_EQ(lab->params, made.params);
+            EXPECT_EQ(lab->part_dirs, made.part_dirs);
+            if (std::string(folder) == "old") {
+                EXPECT_EQ(lab->extension_kinds[1], test_btype(b_lab_basic));
+                EXPECT_EQ(lab->extension_kinds[2], test_btype(b_lab_basic));
+                continue;
+            }
+            EXPECT_EQ(lab->extension_kinds, made.extension_kinds);
+            std::string binary;
+            const std::string text = write_both(dir, read_binary ? "c" : "b", binary);
+            EXPECT_TRUE(binary == first_binary) << "from byte " << first_difference(binary, first_binary);
+            EXPECT_TRUE(text == first_text) << "from line " << first_difference_line(text, first_text);
+        }
+    }
+}
 
 // The longest task list a unit can get (through copies onto itself, as AddCopyTasks(u, u) makes
 // them) is written and read back the same in both forms.

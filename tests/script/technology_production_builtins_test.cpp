@@ -66,7 +66,7 @@ TEST_F(TechnologyProductionTest, WhatALaboratoryMayResearch) {
     side_techs[33][1].available = 0;
     const pjednotka lab = world.building(10, 10, 0, 1, b_lab);             // 1
     const pjednotka half = world.building(14, 10, 0, 1, b_lab_half);       // 2
-    half->extension_kinds[1] = 12;
+    half->extension_kinds[1] = test_btype(12);
     world.building(18, 10, 0, 1, b_factory);                               // 3
     world.person(22, 10, 1);                                               // 4
     (void)lab;
@@ -227,9 +227,9 @@ TEST_F(TechnologyProductionTest, BuildingStates) {
 TEST_F(TechnologyProductionTest, BuildListsOfBasesAndUnits) {
     const pjednotka shop = world.building(10, 10, 1, 1, b_workshop);     // 1
     const pjednotka full = world.building(14, 10, 2, 1, b_lab_full);     // 2
-    full->extension_kinds = {0, 10, 13};
+    full->extension_kinds = {0, test_btype(10), test_btype(13)};
     const pjednotka half = world.building(18, 10, 0, 1, b_lab_half);     // 3
-    half->extension_kinds = {0, 11, 0};
+    half->extension_kinds = {0, test_btype(11), 0};
     const pjednotka depot = world.building(22, 10, 3, 1, b_depot);       // 4
     const pjednotka loose = world.building(26, 10, 0, 1, b_armoury, false);  // 5: not placed
     const pjednotka other = world.building(30, 10, 0, 1, b_armoury);     // 6: another base

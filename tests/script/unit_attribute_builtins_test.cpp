@@ -252,7 +252,7 @@ TEST_F(UnitAttributeBuiltinsTest, GettersOfSingleUnits) {
     const pjednotka factory = world.building(20, 20, 1, 1, b_factory);              // 4
     factory->turret_weapon = 33;
     const pjednotka lab = world.building(25, 10, 0, 1, b_lab);                       // 5
-    lab->extension_kinds = {0, 11, 13};
+    lab->extension_kinds = {0, test::test_btype(11), test::test_btype(13)};  // types
     world.person(30, 30, 1, class_engineer, 2, false);                              // 6, off the map
     const int32_t n = world.base(1, 100, 100);
     factory->base = static_cast<int16_t>(n);

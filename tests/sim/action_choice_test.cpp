@@ -448,7 +448,7 @@ TEST(ChooseAction, ResearchNeedsTheLaboratoryKindAndThePrerequisites) {
         if (c.owned) TestWorld::research(1, 5);
         side_techs[3][1].progress = c.stored;
         pjednotka lab = world.building(10, 10, 0, 1, b_lab);
-        lab->extension_kinds[1] = b_lab_computer;
+        lab->extension_kinds[1] = test::test_btype(b_lab_computer);
         add_task(lab, 'i')->param1 = 3;
         choose_unit_action(lab);
         EXPECT_EQ(lab->tasks, nullptr) << c.what;

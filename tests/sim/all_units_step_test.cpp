@@ -158,7 +158,7 @@ TEST_F(AllUnitsStep, CensusOfSides) {
     world.vehicle(15, 5, 0, 2, test::VehicleMake{.control = control_computer});
     world.building(20, 20, 0, 2, b_turret);
     pjednotka lab = world.building(25, 20, 0, 1, b_lab);
-    lab->extension_kinds = {0, b_lab_opto, b_lab_computer};
+    lab->extension_kinds = {0, test::test_btype(b_lab_opto), test::test_btype(b_lab_computer)};  // types
     world.occupant_for(lab, class_scientistic);
     StepAllUnits();
     const tsidestate& s1 = side_state[1];

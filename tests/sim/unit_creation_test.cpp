@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/random_streams.hpp"
+#include "world/unit_predicates.hpp"
 #include "world/mission_state.hpp"
 #include "sim/unit_creation.hpp"
 #include "sim/unit_removal.hpp"
@@ -905,11 +906,74 @@ TEST_F(Creation, BuildingValues) {
     EXPECT_EQ(fog->id, 0);
     EXPECT_EQ(fog->btype, test_btype(b_lab));
     EXPECT_EQ(fog->extension_kinds[1], 11);
-    EXPECT_EQ(fog->extension_kinds[2], 255);
+    EXPECT_EQ(fog->extension_kinds[2], test_btype(b_lab_basic));  // 255 names no type
+    EXPECT_EQ(fog->extension_flag, 1);
     EXPECT_EQ(fog->params[1], 32);  // along 1 then 2: (1, 0) + (1, 1)
     EXPECT_EQ(fog->params[2], 31);
     EXPECT_EQ(fog->params[3], 28);  // along 4 then 5: (-1, 0) + (-1, -1)
     EXPECT_EQ(fog->params[4], 29);
+}
+
+// A laboratory records its two extension parts: the types of the request (one naming no building
+// type becomes the nation's basic laboratory), the extension flag, and the places two steps off
+// its sides facing dir + 3 and dir; other buildings have none. Placing it again moves them.
+TEST_F(Creation, LaboratoryRecordsItsExtensionParts) {
+    struct Case {
+        uint8_t dir;
+        uint8_t kind1, kind2;
+        uint8_t type1, type2;
+        int32_t x1, y1, x2, y2;
+        uint8_t dir1, dir2;
+    };
+    const uint8_t weapon_lab = test_btype(b_lab_weapon), basic = test_btype(b_lab_basic);
+    const Case cases[] = {
+        {0, weapon_lab, 255, weapon_lab, basic, 32, 31, 28, 29, 3, 0},
+        {3, 255, 0, basic, basic, 28, 29, 32, 31, 0, 3},
+        {2, 250, test_btype(b_lab_opto), basic, test_btype(b_lab_opto), 29, 31, 31, 29, 5, 2},
+    };
+    int32_t n = 0;
+    for (const Case& c : cases) {
+        tbuildingcreate r = building(30, 30, b_lab);
+        r.head.dir = c.dir;
+        r.head.place = 0;
+        r.kind1 = c.kind1;
+        r.kind2 = c.kind2;
+        pjednotka b = create_building(r);
+        ASSERT_TRUE(b) << n;
+        EXPECT_EQ(b->extension_flag, 1) << n;
+        EXPECT_EQ(b->extension_kinds[1], c.type1) << n;
+        EXPECT_EQ(b->extension_kinds[2], c.type2) << n;
+        EXPECT_EQ(b->params[1], c.x1) << n;
+        EXPECT_EQ(b->params[2], c.y1) << n;
+        EXPECT_EQ(b->params[3], c.x2) << n;
+        EXPECT_EQ(b->params[4], c.y2) << n;
+        EXPECT_EQ(b->part_dirs[1], c.dir1) << n;
+        EXPECT_EQ(b->part_dirs[2], c.dir2) << n;
+        EXPECT_EQ(lab_extension_kind(*b, 1), building_kind(c.type1)) << n;
+        ++n;
+    }
+    tbuildingcreate moved = building(30, 30, b_lab);
+    moved.head.place = 0;
+    pjednotka lab = create_building(moved);
+    ASSERT_TRUE(lab);
+    lab->x = 40;
+    lab->y = 40;
+    lab->dir = 1;
+    set_building_part_hexes(lab);
+    EXPECT_EQ(lab->part_dirs[1], 4);
+    EXPECT_EQ(lab->part_dirs[2], 1);
+    int32_t x = 40, y = 40;
+    x += hex_dx[2] + hex_dx[3];
+    y += hex_dy[2] + hex_dy[3];
+    EXPECT_EQ(lab->params[1], x);
+    EXPECT_EQ(lab->params[2], y);
+    tbuildingcreate r = building(12, 12, b_armoury);
+    r.kind1 = r.kind2 = weapon_lab;
+    pjednotka armoury = create_building(r);
+    ASSERT_TRUE(armoury);
+    EXPECT_EQ(armoury->extension_flag, 0);
+    EXPECT_EQ(armoury->extension_kinds[1], 0);
+    EXPECT_EQ(lab_extension_kind(*armoury, 1), -1);
 }
 
 TEST_F(Creation, UpgradeDrawsItsPhaseFromStream15) {
