@@ -17,6 +17,7 @@
 #include "save/saved_game_writer.hpp"
 #include "sim/mission_end.hpp"
 #include "skin_fixture.hpp"
+#include "support/demo_data.hpp"
 #include "ui/form_registry.hpp"
 #include "ui/skinned_lists.hpp"
 #include "zuve/engine_variables.hpp"
@@ -504,6 +505,46 @@ TEST_F(CampaignScreen, InstalledHooks) {
     clear_campaign_screen();
     EXPECT_FALSE(form_factory_registered("TCampForm"));
     EXPECT_FALSE(mission_end_hooks.show_campaign_form);
+}
+
+}  // namespace
+}  // namespace vnta::test
+
+namespace vnta::test {
+namespace {
+
+// The screen in the demo data's skin with the demo campaign: its layout, pictures and names, and
+// the opening sequence that its first mission's video flag asks for.
+TEST_F(CampaignScreen, TheDemoCampaignInTheDemoSkin) {
+    const fs::path stage = demo_data_folder().parent_path() / "data" / "stage" / "Data1";
+    ASSERT_TRUE(fs::exists(stage / "Interface" / "Amer" / "Tree" / "First.tga")) << "build the demo data first";
+    for (const char* folder : {"Interface", "Campaigns", "AM"})
+        fs::copy(stage / folder, dir_.path() / folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    load_ui_colors();
+    load_ui_skin_tables();
+    campaign = empty_campaign_table();
+    TCampForm* f = show();
+    EXPECT_EQ(campaign.missions[1].name, u"Landing");
+    EXPECT_EQ(campaign.missions[1].video, 1);
+    EXPECT_EQ(f->tree_box->GetBoundsRect(), (trect{20, 40, 440, 560}));
+    EXPECT_EQ(f->Width, 800);
+    ASSERT_TRUE(activate_picture(f->pictures[camp_pic_first].get()));
+    EXPECT_EQ(f->pictures[camp_pic_first]->width, 34);
+    EXPECT_EQ(f->open_caption, 506);
+    render();
+    EXPECT_TRUE(golden("campaign_demo_skin", *desktop, VNTA_GOLDEN_DIR));  // the part on the 640 x 480 screen
+
+    auto* sequence = TZibSeqForm::CreateFullScreen(desktop, 0, 0, 640, 480, "ZibSeqForm");
+    game_video_forms.full_screen = sequence;
+    f->Command(506);
+    EXPECT_FALSE(f->Visible);
+    EXPECT_TRUE(sequence->Visible);
+    EXPECT_EQ(sequence->campaign, "Am.txt");
+    EXPECT_FALSE(sequence->sequence->script.empty()) << "AM\\HMV1.seq was not loaded";
+    EXPECT_EQ(waits, std::vector<uint32_t>{2000});
+    EXPECT_TRUE(started.empty());
+    game_video_forms = {};
+    sequence->Destroy();
 }
 
 }  // namespace
