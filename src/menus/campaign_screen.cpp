@@ -966,6 +966,14 @@ void TCampForm::StartOperation(tcampsave* save) {
     }
 }
 
+void show_campaign_screen(std::string_view code, TDXForm* return_form) {
+    if (!campaign_form) return;
+    campaign_form->pending_code = std::string(code);
+    campaign_form->return_form = return_form;
+    if (return_form && return_form->Visible) return_form->Hide();
+    campaign_form->Show();
+}
+
 // ---- The reject check ----------------------------------------------------------------------------
 
 void play_pending_rejection() {

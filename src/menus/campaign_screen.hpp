@@ -259,6 +259,11 @@ extern std::array<bool, campaign_last_mission + 1> campaign_row_used;
 // The screen made by the start-up ("CampForm"); nil before.
 extern TCampForm* campaign_form;
 
+// What the main menu does to open the screen for a campaign code ("Am", "Ru", "Ar"): the code
+// becomes the pending one, the menu the form to return to, and the screen is shown. Nothing
+// without the screen.
+void show_campaign_screen(std::string_view code, TDXForm* return_form);
+
 // The reject check: after a mission that ended with kind 2, "AM\reject.seq" in the full-screen
 // form back to the campaign screen (the flag cleared, all alive conditions true, a 2-second
 // wait); otherwise the desktop picture and the campaign screen.

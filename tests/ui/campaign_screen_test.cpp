@@ -485,6 +485,20 @@ TEST_F(CampaignScreen, RejectSequenceAfterARejectedMission) {
     sequence->Destroy();
 }
 
+TEST_F(CampaignScreen, TheMenuOpensItAndCancelReturns) {
+    campaign_save("Am01-0$A");
+    form_camp_ = TDXControl::Create<TCampForm>(desktop, 0, 0, 640, 480, u"CampForm");
+    ASSERT_EQ(campaign_form, form_camp_);
+    campaign_code.clear();
+    show_campaign_screen("Am", form_);  // the menu's code: the table of the data is missing here
+    EXPECT_TRUE(form_camp_->Visible);
+    EXPECT_FALSE(form_->Visible);
+    EXPECT_TRUE(form_camp_->pending_code.empty());
+    form_camp_->Command(486);
+    EXPECT_FALSE(form_camp_->Visible);
+    EXPECT_TRUE(form_->Visible);
+}
+
 TEST_F(CampaignScreen, InstalledHooks) {
     install_campaign_screen();
     EXPECT_TRUE(form_factory_registered("TCampForm"));
@@ -545,6 +559,51 @@ TEST_F(CampaignScreen, TheDemoCampaignInTheDemoSkin) {
     EXPECT_TRUE(started.empty());
     game_video_forms = {};
     sequence->Destroy();
+}
+
+}  // namespace
+}  // namespace vnta::test
+
+namespace vnta::test {
+namespace {
+
+// A tree larger than its control scrolls 10 pixels a frame while the mouse touches a screen edge,
+// and the name column follows the vertical scroll.
+TEST_F(CampaignScreen, TheScreenEdgesScrollTheTreeAndTheNames) {
+    for (int32_t m = 1; m <= 12; ++m) {
+        auto& mission = campaign.missions[static_cast<size_t>(m)];
+        mission.map = (m < 10 ? "0" : "") + std::to_string(m);
+        mission.next[1] = m + 1;
+        mission.next_count = 1;
+    }
+    std::string path;
+    for (int32_t m = 1; m <= 12; ++m) {
+        path += "0$";
+        campaign_save("Am" + campaign.missions[static_cast<size_t>(m)].map + "-" + path + "A");
+    }
+    for (int32_t k = 1; k <= 6; ++k) campaign_save("Am01-" + std::to_string(k) + "$A");
+    TCampForm* f = show();
+    TCampTree* tree = f->tree_box->tree;
+    ASSERT_TRUE(tree->HScrollBar && tree->VScrollBar);
+    ASSERT_GT(tree->HScrollBar->Max, 0);
+    ASSERT_GT(tree->VScrollBar->Max, 0);
+    last_mouse_pos = {639, 479};
+    f->FrameTick();
+    f->FrameTick();
+    EXPECT_EQ(tree->HScrollBar->Position, 20);
+    EXPECT_EQ(tree->VScrollBar->Position, 20);
+    EXPECT_EQ(f->text_box->text->ScrollY, 20);
+    last_mouse_pos = {0, 200};
+    f->FrameTick();
+    EXPECT_EQ(tree->HScrollBar->Position, 10);
+    EXPECT_EQ(tree->VScrollBar->Position, 20);
+    // A click goes through the scroll: the node under the point, not under the unscrolled one.
+    const tcampsave* deep = find_campaign_save("Am12-0$0$0$0$0$0$0$0$0$0$0$0$A");
+    ASSERT_TRUE(deep);
+    const tcamp_point c = campaign_node_centre(*deep);
+    f->ClickTree(c.x - 10, c.y - 20);
+    EXPECT_EQ(campaign_selected_save, deep);
+    last_mouse_pos = {300, 200};
 }
 
 }  // namespace
