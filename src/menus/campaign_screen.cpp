@@ -618,7 +618,9 @@ void TDiffPanel::Paint() {
         // The panel keeps the interface font.
     }
     const std::u16string text = u"New difficulty: " + get_lang_text(508 + std::clamp(form->difficulty, 1, 3) - 1);
+    if (!Canvas->Lock()) return;
     Canvas->TextOut(0, 0, Width, Height, 0, text, colour, -1, -1);
+    Canvas->Unlock();
 }
 
 // ---- The form ------------------------------------------------------------------------------------

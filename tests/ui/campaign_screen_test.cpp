@@ -427,6 +427,7 @@ TEST_F(CampaignScreen, GoldenTreeOfThreeBranches) {
     render();
     EXPECT_TRUE(campaign_row_used[0] && campaign_row_used[1] && campaign_row_used[2]);
     EXPECT_FALSE(campaign_row_used[3]);
+    EXPECT_GT(count_in(0xFFFFFF, *f->diff_panel), 0) << "the difficulty panel's text";
     EXPECT_TRUE(golden("campaign_tree_three_branches", *f->tree_box, VNTA_GOLDEN_DIR));
     EXPECT_TRUE(golden("campaign_names_three_branches", *f->text_box, VNTA_GOLDEN_DIR));
 }
