@@ -326,7 +326,12 @@ void TAVI_ALL::FormShow() {
     auto ended = [this](TDXControl*) { VideoEnded(); };
     std::string name;
     try {
-        name = mod_video_name(video_name);
+        if (name_is_data_path) {
+            platform::require_plain_relative_name(video_name, "campaign video");
+            name = video_name;
+        } else {
+            name = mod_video_name(video_name);
+        }
     } catch (const Exception& e) {
         log_write(log_channel_engine, std::string("AVI form: ") + e.what());
         ended(this);

@@ -129,6 +129,8 @@ public:
     TAVIControl* avi = nullptr;  // "AVI Control"
     TDXForm* next_form = nullptr;
     std::string video_name;  // below the active mod's folder
+    // The campaign screen's videos: video_name is the data name itself (a plain relative name).
+    bool name_is_data_path = false;
     std::string campaign;
 };
 

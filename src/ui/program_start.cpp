@@ -19,6 +19,8 @@
 #include "media/game_sounds.hpp"
 #include "media/sound_system.hpp"
 #include "media/video_forms.hpp"
+#include "menus/campaign_screen.hpp"
+#include "menus/mod_video_form.hpp"
 #include "net/session_host.hpp"
 #include "platform/error.hpp"
 #include "platform/files.hpp"
@@ -203,6 +205,8 @@ int run_program(ProgramProfile profile, int argc, char** argv, const tfront_end&
             // The skinned dialogs; the headless game keeps the plain answers (nobody could click).
             install_dialog_hooks(!headless_requested());
             install_video_forms();  // the intro form's factory and set-up, the AVI controls' closing
+            install_mod_video_form();  // "HlavniMenu" and its next form
+            install_campaign_screen();  // "CampForm" and the end of a campaign mission
             init_sound_system();
             read_sounds_disabled();
             init_sound_output(0);
@@ -232,6 +236,8 @@ int run_program(ProgramProfile profile, int argc, char** argv, const tfront_end&
         free_sound_system();
         clear_sound_hooks();
         if (profile == ProgramProfile::game) clear_dialog_hooks();
+        clear_campaign_screen();
+        clear_mod_video_form();
         clear_video_forms();
         free_ui_fonts();
         free_game_graphics();
