@@ -21,6 +21,7 @@
 #include "render/ground_pass.hpp"
 #include "save/game_start.hpp"
 #include "screen/game_window.hpp"
+#include "screen/hint_messages.hpp"
 #include "sim/game_session.hpp"
 #include "sim/game_strings.hpp"
 #include "sim/mission_end.hpp"
@@ -641,6 +642,7 @@ void install_game_screen() {
     game_screen_entries.selection_has_changed = refresh_changed_selection;
     game_screen_entries.update_sound_listener = update_sound_listener;
     game_screen_entries.stop_all_sounds = stop_all_sounds;
+    install_hint_message_hooks();
 }
 
 void close_game_at_exit() {
@@ -650,6 +652,7 @@ void close_game_at_exit() {
 
 void clear_game_screen_hooks() {
     if (!saved_hooks.installed) return;
+    clear_hint_message_hooks();
     register_form_factory("TGameScreen", nullptr);
     game_start_hooks.close_presentation = std::move(saved_hooks.close_presentation);
     startup_hooks.start_mission = std::move(saved_hooks.start_mission);
