@@ -22,6 +22,7 @@
 #include "save/game_start.hpp"
 #include "screen/game_window.hpp"
 #include "screen/hint_messages.hpp"
+#include "screen/side_panels.hpp"
 #include "sim/game_session.hpp"
 #include "sim/game_strings.hpp"
 #include "sim/mission_end.hpp"
@@ -208,6 +209,7 @@ void TGameScreen::FormCreate() {
         FilmOverlay[k]->Floating = true;
         FilmOverlay[k]->Visible = false;
     }
+    create_side_panels(*this);  // the minimap, resource and hint panels
     MiniMapShowsMap = true;
     HideCursorOnce = ClearMapWindowOnce = false;
     LastShownInfoUnit = -1;
@@ -643,6 +645,7 @@ void install_game_screen() {
     game_screen_entries.update_sound_listener = update_sound_listener;
     game_screen_entries.stop_all_sounds = stop_all_sounds;
     install_hint_message_hooks();
+    install_side_panel_hooks();
 }
 
 void close_game_at_exit() {
@@ -652,6 +655,7 @@ void close_game_at_exit() {
 
 void clear_game_screen_hooks() {
     if (!saved_hooks.installed) return;
+    clear_side_panel_hooks();
     clear_hint_message_hooks();
     register_form_factory("TGameScreen", nullptr);
     game_start_hooks.close_presentation = std::move(saved_hooks.close_presentation);
