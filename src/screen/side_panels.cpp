@@ -37,6 +37,10 @@ namespace vnta {
 tsidepanels side_panels;
 TSurf* interface_pic_surface = nullptr;
 std::function<void(int32_t offset)> layout_top_layers_hook;
+std::function<int32_t(std::u16string_view, const TUnicodeStringList&, bool)> hint_query =
+    [](std::u16string_view text, const TUnicodeStringList& answers, bool escape) {
+        return show_query_dialog(text, answers, escape);
+    };
 
 namespace {
 
@@ -65,6 +69,9 @@ void bind_if_listed(TDXControl* control) {
     }
 }
 
+// A surface's image by its whole data name ("|" keeps the name from going below "Interface\").
+std::string picture_name(const std::string& file) { return "|" + file; }
+
 int32_t colour_of(std::string_view name, int32_t fallback) {
     try {
         return get_ui_color(name);
@@ -90,7 +97,7 @@ TMiniMap::~TMiniMap() {
 void TMiniMap::Init() {
     TDXControl::Init();
     MiniMapBk = std::make_unique<TSurf>(narrow(Name) + "/MiniMapBk", this);
-    MiniMapBk->SetImage(game_screen_picture("MiniMap.tga"));
+    MiniMapBk->SetImage(picture_name(game_screen_picture("MiniMap.tga")));
     MiniMapCanvas = std::make_unique<TSurf>(narrow(Name) + "/MiniMapCanvas", this);
     MiniMapCanvas->colour_key = 255;
 }
@@ -172,7 +179,7 @@ TResourcePanel::~TResourcePanel() {
 void TResourcePanel::Init() {
     TDXControl::Init();
     ResourcePanelBk = std::make_unique<TSurf>(narrow(Name) + "/ResourcePanelBk", this);
-    ResourcePanelBk->SetImage(game_screen_picture("ResourceBar.tga"));
+    ResourcePanelBk->SetImage(picture_name(game_screen_picture("ResourceBar.tga")));
 }
 
 int32_t TResourcePanel::FrameHeight() const {
@@ -339,7 +346,7 @@ int32_t hint_icon_at(int32_t x, int32_t y) {
 int32_t hint_icon_frame(int32_t count, int32_t speed, int32_t loop, uint32_t elapsed_ms) {
     if (count < 1) count = 1;
     if (speed <= 0) return 0;
-    const int64_t t = std::llround(double(elapsed_ms) / (1000.0 / speed));
+    const auto t = static_cast<int64_t>(std::nearbyint(double(elapsed_ms) / (1000.0 / speed)));  // halves to even
     if (loop != 0) return int32_t(t % count);
     const int64_t f = t % (2 * int64_t(count));
     return int32_t(f >= count ? 2 * count - f - 1 : f);
@@ -358,7 +365,7 @@ void THintPanel::Paint() {
             const std::string file = "Interface\\" + d->Picture;
             if (data_file_exists(file)) {
                 d->Surface = std::make_unique<TSurf>("HintPanel/HintIcon");
-                d->Surface->SetImage(file);
+                d->Surface->SetImage(picture_name(file));
                 d->Surface->colour_key = 255;
             } else {
                 d->Picture.clear();  // from now on the default icon
@@ -412,8 +419,8 @@ bool THintPanel::HandleEvent(const tdxevent& event) {
             const std::u16string text = h.Text;
             int32_t x = 0, y = 0;
             if (!hint_target(h, x, y)) {
-                show_query_dialog(text, answers_485, true);
-            } else if (show_query_dialog(text, answers_485_487, true) == 1) {
+                hint_query(text, answers_485, true);
+            } else if (hint_query(text, answers_485_487, true) == 1) {
                 int32_t px = 0, py = 0;
                 hex_screen_xy(x, y, px, py);
                 view.x = px - view.width2 / 2;

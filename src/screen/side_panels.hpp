@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/unicode_string_list.hpp"
 #include "gfx/surface.hpp"
 #include "ui/form.hpp"
 
@@ -112,6 +113,9 @@ extern TSurf* interface_pic_surface;
 // The menus' layout of the map window's top text layers below the resource panel (the offset
 // from the map window's top); empty until the menus install it.
 extern std::function<void(int32_t offset)> layout_top_layers_hook;
+
+// How the hint panel asks its question: show_query_dialog (tests answer in its place).
+extern std::function<int32_t(std::u16string_view text, const TUnicodeStringList& answers, bool escape)> hint_query;
 
 // The minimap, resource and hint panels in the in-game screen, in this order.
 void create_side_panels(TGameScreen& screen);
