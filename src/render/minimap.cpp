@@ -648,6 +648,7 @@ void install_minimap_hooks() {
     };
     map_view_passes.update_minimap = [](bool force) { update_minimap(force); };
     hit_hooks.hit_marker = [](pjednotka unit) {
+        if (saved.hit_marker) saved.hit_marker(unit);
         unit->hit_stamp = platform::tick_count();
         if (unit->hit_stamp == 0) unit->hit_stamp = 1;
     };

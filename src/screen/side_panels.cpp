@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/data_files.hpp"
+#include "base/log_channels.hpp"
 #include "base/language_texts.hpp"
 #include "gfx/colour_packing.hpp"
 #include "gfx/ui_definitions.hpp"
@@ -12,6 +13,7 @@
 #include "render/minimap.hpp"
 #include "save/campaign.hpp"
 #include "screen/game_screen.hpp"
+#include "screen/game_starts.hpp"
 #include "screen/game_window.hpp"
 #include "screen/hint_messages.hpp"
 #include "screen/map_pointer.hpp"
@@ -98,6 +100,7 @@ void TMiniMap::Init() {
     TDXControl::Init();
     MiniMapBk = std::make_unique<TSurf>(narrow(Name) + "/MiniMapBk", this);
     MiniMapBk->SetImage(picture_name(game_screen_picture("MiniMap.tga")));
+    MiniMapBk->colour_key = 255;  // its corners outside the frame are transparent
     MiniMapCanvas = std::make_unique<TSurf>(narrow(Name) + "/MiniMapCanvas", this);
     MiniMapCanvas->colour_key = 255;
 }
@@ -106,7 +109,7 @@ void TMiniMap::Paint() {
     if (Width <= 0 || Height <= 0) return;
     if (MiniMapCanvas->width != Width || MiniMapCanvas->height != Height) MiniMapCanvas->SetSize(Width, Height, true);
     if (!MiniMapCanvas->Activate()) return;
-    MiniMapCanvas->FillRect(0, 0, Width, Height, 0);
+    MiniMapCanvas->FillRect(0, 0, Width, Height, 255);  // transparent where the background is
     if (activate_picture(MiniMapBk.get())) MiniMapCanvas->Draw(0, 0, MiniMapBk.get(), 0, 0, Width, Height, 0);
     if (VideoReplacesMap() || !map_geometry || !minimap.layer || minimap.bounds.empty()) return;
     const tlayout_slot area = layout_slot("Minimap") ? *layout_slot("Minimap") : tlayout_slot{0, 0, Width, Height, false};
@@ -517,8 +520,9 @@ void TDesktopImg::HideImage() {
 // ---- the screen's panels ----
 
 void create_side_panels(TGameScreen& screen) {
-    side_panels.MiniMap = TDXControl::Create<TMiniMap>(&screen, std::max(0, screen.Width - 200), 32, 200, 180, u"MiniMap");
-    bind_if_listed(side_panels.MiniMap);
+    // The "Minimap" entry of the layout is the map's area inside the control, not its bounds:
+    // the skin's layout places the control.
+    side_panels.MiniMap = TDXControl::Create<TMiniMap>(&screen, std::max(0, screen.Width - 216), 32, 216, 180, u"MiniMap");
     TMiniMap* m = side_panels.MiniMap;
     m->SubMiniMap1 = TDXControl::Create<TSubMiniMap>(m, 0, 0, m->Width, std::min(minimap_top_part, m->Height), u"SubMiniMap1");
     m->SubMiniMap2 = TDXControl::Create<TSubMiniMap>(m, 0, std::min(minimap_top_part, m->Height), m->Width,
@@ -526,6 +530,8 @@ void create_side_panels(TGameScreen& screen) {
     side_panels.ResourcePanel = TDXControl::Create<TResourcePanel>(&screen, 0, 0, 0, 0, u"ResourcePanel");
     side_panels.HintPanel = TDXControl::Create<THintPanel>(&screen, 0, std::max(0, screen.Height - 52), 400, 20, u"HintPanel");
     bind_if_listed(side_panels.HintPanel);
+    // New icons slide in from the panel's end until the skin sets their start.
+    hint_icon_start = std::max(0, side_panels.HintPanel->Width - hint_icon_size);
 }
 
 // ---- hooks ----
@@ -537,6 +543,8 @@ struct tsavedpanelhooks {
     std::function<void()> invalidate;
     std::function<void(const std::string&, int32_t, std::function<void()>)> open_video;
     std::function<void()> finish_video;
+    std::function<void(int32_t)> load_skin;
+    std::function<void()> minimap_scale;
 };
 tsavedpanelhooks saved;
 
@@ -566,11 +574,30 @@ void finish_minimap_video() {
     if (TMiniMap* m = side_panels.MiniMap; m && m->Video) m->Video->Finish();
 }
 
+// The hint definitions of the skin's side. The file is mod data: a malformed one is logged and
+// leaves the definitions cleared (every hint shows the default icon); the start goes on.
+void load_skin_hint_definitions() {
+    try {
+        load_hint_definitions();
+    } catch (const Exception& e) {
+        log_write(log_channel_graphics, hint_definition_file() + ": " + e.what());
+        free_hint_definitions();
+    }
+}
+
 }  // namespace
 
 void install_side_panel_hooks() {
     if (saved.installed) return;
     saved.installed = true;
+    saved.load_skin = game_start_screen_hooks.load_skin;
+    game_start_screen_hooks.load_skin = [first = saved.load_skin](int32_t style) {
+        if (first) first(style);
+        load_skin_hint_definitions();
+        reset_minimap();
+    };
+    saved.minimap_scale = game_start_screen_hooks.recompute_minimap_scale;
+    game_start_screen_hooks.recompute_minimap_scale = reset_minimap;
     game_screen_entries.refresh_resource_panel = refresh_resource_panel;
     saved.invalidate = minimap_invalidate_hook;
     minimap_invalidate_hook = [] {
@@ -588,11 +615,14 @@ void install_side_panel_hooks() {
 
 void clear_side_panel_hooks() {
     if (!saved.installed) return;
+    game_start_screen_hooks.load_skin = std::move(saved.load_skin);
+    game_start_screen_hooks.recompute_minimap_scale = std::move(saved.minimap_scale);
     game_screen_entries.refresh_resource_panel = nullptr;
     minimap_invalidate_hook = std::move(saved.invalidate);
     zuve_presentation_hooks.open_minimap_video = std::move(saved.open_video);
     zuve_presentation_hooks.finish_minimap_video = std::move(saved.finish_video);
     register_form_factory("TDesktopImg", nullptr);
+    free_hint_definitions();
     side_panels = tsidepanels{};
     saved = tsavedpanelhooks{};
 }

@@ -2,7 +2,13 @@
 // the hint panel's icons and clicks, the option button.
 #include "screen/side_panels.hpp"
 
+#include <cmath>
+
+#include "render/minimap.hpp"
 #include "screen/hint_messages.hpp"
+#include "script/script_presentation.hpp"
+#include "support/test_world.hpp"
+#include "world/local_fog.hpp"
 #include "support/fake_clock.hpp"
 #include "support/tga_fixtures.hpp"
 #include "ui/dialogs.hpp"
@@ -180,6 +186,53 @@ TEST_F(SidePanels, OptionButtonCells) {
     press.X = 35;
     button->HandleEvent(press);
     EXPECT_EQ(button->Chosen, 2) << "outside the cells";
+}
+
+TEST_F(SidePanels, MiniMapShowsTheImageFramedWithTheViewsCorners) {
+    test::TestWorld world(40, 40);
+    for_each_map_hex([](thex& h) { h.fog = fog_open; });
+    set_slot("Minimap", 10, 20, 160, 120);
+    colour_table.set("Minimap Frame", TColorParam{{0xFFFF00, 0xFFFF00, 0xFFFF00, 0xFFFF00}, {}});
+    init_minimap();
+    reset_minimap();
+    minimap.bounds = {};
+    for (int32_t y = 0; y < 100; ++y)
+        for (int32_t x = 0; x < 140; ++x) minimap_plot(x, y, rgb_to_color16(0, 0, 0x80));
+    auto* m = TDXControl::Create<TMiniMap>(form_, 100, 50, 180, 160, u"MiniMap");
+    m->SubMiniMap1 = TDXControl::Create<TSubMiniMap>(m, 0, 0, 180, 80, u"SubMiniMap1");
+    m->SubMiniMap2 = TDXControl::Create<TSubMiniMap>(m, 0, 80, 180, 80, u"SubMiniMap2");
+    view.x = map_geometry->pixel_bounds.left;
+    view.y = map_geometry->pixel_bounds.top;
+    const trect pb = map_geometry->pixel_bounds;
+    view.width2 = int16_t((pb.right - pb.left) / 2);
+    view.height2 = int16_t((pb.bottom - pb.top) / 2);
+    // The view's right edge in image pixels: 139 x its share of the map's width.
+    const int32_t right = int32_t(std::nearbyint(139.0 * view.width2 / (pb.right - pb.left)));
+    render();
+    // The image of 139 x 99 is centred in the area: origin (10 + 10, 20 + 10).
+    EXPECT_EQ(m->OriginX, 20);
+    EXPECT_EQ(m->OriginY, 30);
+    EXPECT_EQ(at(100 + 19, 50 + 60), pixel(0x475702)) << "the frame";
+    EXPECT_EQ(at(100 + 60, 50 + 60), pixel(0x000080)) << "the image";
+    EXPECT_EQ(at(100 + 20, 50 + 30), pixel(0xFFFF00)) << "the view's top-left corner mark";
+    EXPECT_EQ(at(100 + 25, 50 + 30), pixel(0xFFFF00));
+    EXPECT_EQ(at(100 + 26, 50 + 30), pixel(0x000080));
+    EXPECT_EQ(at(100 + 20 + right, 50 + 30), pixel(0xFFFF00)) << "the top-right mark";
+    EXPECT_EQ(at(100 + 20 + right - 5, 50 + 30), pixel(0xFFFF00));
+    EXPECT_EQ(at(100 + 20 + right - 6, 50 + 30), pixel(0x000080));
+    // A press inside the image moves the view; the video in the map's place stops that.
+    tdxevent press;
+    press.is_mouse = true;
+    press.kind = ev_left_down;
+    press.X = 20 + 70;
+    press.Y = 30 + 50;
+    EXPECT_TRUE(m->HandleEvent(press));
+    EXPECT_NE(view.x, map_geometry->pixel_bounds.left);
+    minimap_video.active = true;
+    minimap_video.minimap = false;
+    EXPECT_FALSE(m->HandleEvent(press));
+    minimap_video = tminimapvideo{};
+    minimap.scale = 0;
 }
 
 }  // namespace
