@@ -277,6 +277,12 @@ TEST_F(Minimap, EnginesOfXenoriteAreMarkedBehindTheVehicle) {
     int32_t px = 0, py = 0;
     hex_to_minimap(19, 20, px, py);
     EXPECT_EQ(pixel(px, py), minimap.colors.pale_green);
+    // With the fog off no unit is marked and no byte changes.
+    fog_mode = 1;
+    v->detection = 9;
+    redraw_minimap(0, 0, 0);
+    EXPECT_EQ(v->detection, 9);
+    fog_mode = 0;
     // In sight: no marker, its byte as it was.
     seen(v);
     v->detection = 9;
