@@ -15,6 +15,7 @@
 #include "widget_fixture.hpp"
 #include "world/bases.hpp"
 #include "world/game_globals.hpp"
+#include "world/selection_state.hpp"
 
 namespace vnta {
 namespace {
@@ -85,6 +86,22 @@ TEST_F(SidePanels, ResourcePanelHasARowPerPoolOfThePlayer) {
     render();
     EXPECT_EQ(at(560, 8), pixel(frame_colours[1]));
     EXPECT_EQ(at(560, 24), pixel(frame_colours[4]));
+
+    // The info unit's base pool is the selected row.
+    ++base_count;
+    bases[size_t(base_count)] = std::make_unique<tbase>();
+    bases[size_t(base_count)]->side = 1;
+    bases[size_t(base_count)]->pool = pools[3].get();
+    tclovek building;
+    building.kind = kind_building;
+    building.side = 1;
+    building.base = int16_t(base_count);
+    info_unit = &building;
+    refresh_resource_panel();
+    info_unit = nullptr;
+    EXPECT_EQ(panel->SelectedRow, 1);
+    render();
+    EXPECT_EQ(at(560, 24), pixel(frame_colours[3]));
 }
 
 TEST_F(SidePanels, ResourceColumnsGiveTheirTooltips) {
