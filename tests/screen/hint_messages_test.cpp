@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "base/data_files.hpp"
 #include "gfx/ui_definitions.hpp"
+#include "platform/program_dir.hpp"
+#include "support/demo_data.hpp"
 #include "sim/presentation_hooks.hpp"
 #include "sim/sight.hpp"
 #include "sim/value_previews.hpp"
@@ -191,6 +194,20 @@ TEST_F(HintDefinitions, MalformedFilesNameWhatWasExpected) {
         }
         EXPECT_TRUE(hint_definitions[7].Picture.empty()) << "cleared first";
     }
+}
+
+TEST_F(HintDefinitions, TheDemoDefinitions) {
+    const std::filesystem::path previous = platform::program_dir();
+    platform::set_program_dir(test::demo_data_folder());
+    open_data_paks();
+    EXPECT_EQ(hint_definition_file(), "Interface\\HintDefAmer.txt");
+    load_hint_definitions();
+    EXPECT_EQ(hint_definitions[1].AnimCount, 4);
+    EXPECT_TRUE(data_file_exists("Interface\\" + hint_definitions[1].Picture)) << hint_definitions[1].Picture;
+    EXPECT_FALSE(hint_definitions[2].Picture.empty());
+    EXPECT_FALSE(data_file_exists("Interface\\" + hint_definitions[2].Picture)) << "the one without a picture";
+    free_data_files();
+    platform::set_program_dir(previous);
 }
 
 }  // namespace
