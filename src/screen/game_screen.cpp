@@ -25,7 +25,9 @@
 #include "screen/game_screen_commands.hpp"
 #include "screen/game_starts.hpp"
 #include "screen/game_window.hpp"
+#include "screen/hint_messages.hpp"
 #include "screen/map_keys.hpp"
+#include "screen/side_panels.hpp"
 #include "sim/game_session.hpp"
 #include "sim/game_strings.hpp"
 #include "sim/hits.hpp"
@@ -221,6 +223,7 @@ void TGameScreen::FormCreate() {
         FilmOverlay[k]->Floating = true;
         FilmOverlay[k]->Visible = false;
     }
+    create_side_panels(*this);  // the minimap, resource and hint panels
     // The in-game forms, hidden on the desktop (those whose classes exist).
     if (desktop) create_game_video_forms(desktop);
     MiniMapShowsMap = true;
@@ -668,6 +671,8 @@ void install_game_screen() {
     };
     // A campaign's loading form wears its side: the side's image sizes, templates and components.
     game_start_screen_hooks.reload_side_templates = load_ui_skin_tables;
+    install_hint_message_hooks();
+    install_side_panel_hooks();
 }
 
 void close_game_at_exit() {
@@ -677,6 +682,8 @@ void close_game_at_exit() {
 
 void clear_game_screen_hooks() {
     if (!saved_hooks.installed) return;
+    clear_side_panel_hooks();
+    clear_hint_message_hooks();
     register_form_factory("TGameScreen", nullptr);
     game_start_hooks.close_presentation = std::move(saved_hooks.close_presentation);
     startup_hooks.start_mission = std::move(saved_hooks.start_mission);

@@ -9,6 +9,7 @@
 #include "world/map_marks.hpp"
 #include "world/sim_globals.hpp"
 #include "sim/weapon_links.hpp"
+#include "sim/value_previews.hpp"
 #include "world/def_buildings.hpp"
 #include "world/def_techs.hpp"
 #include "world/def_vehicles.hpp"
@@ -191,6 +192,8 @@ void install_base_hooks() {
         update_bases(0);
     };
     refresh_map_marks_hook = add_building_warning_marks;
+    // A building warning of the player's side gives its common hint once per profile.
+    common_hint_hook = show_common_hint;
 }
 
 // ---- Bases ----

@@ -219,6 +219,11 @@ struct tclovek {
     // selected vehicle's control reply; 3 the looping weapon-select sounds. Presentation only:
     // neither saved nor part of the sync checksum.
     std::array<int32_t, 4> sound_slots{};  // -1 each
+    // The minimap's marks, presentation only like the sound slots: the tick_count of the last hit
+    // (0 none) and how the local player's detection found the unit under fog (0 none, 1 bio,
+    // 2 xenorite).
+    uint32_t hit_stamp = 0;
+    uint8_t detection = 0;
     std::array<uint8_t, 32> spare_block{};
     // Simulation state kept by the unit step and the actions.
     tclovek* attack_target = nullptr;
