@@ -13,6 +13,7 @@
 #include "render/minimap.hpp"
 #include "save/campaign.hpp"
 #include "screen/game_screen.hpp"
+#include "screen/game_screen_commands.hpp"
 #include "screen/game_starts.hpp"
 #include "screen/game_window.hpp"
 #include "screen/hint_messages.hpp"
@@ -543,6 +544,7 @@ struct tsavedpanelhooks {
     std::function<void()> invalidate;
     std::function<void(const std::string&, int32_t, std::function<void()>)> open_video;
     std::function<void()> finish_video;
+    std::function<void()> toggle_video;
     std::function<void(int32_t)> load_skin;
     std::function<void()> minimap_scale;
 };
@@ -607,6 +609,11 @@ void install_side_panel_hooks() {
     saved.finish_video = zuve_presentation_hooks.finish_minimap_video;
     zuve_presentation_hooks.open_minimap_video = open_minimap_video;
     zuve_presentation_hooks.finish_minimap_video = finish_minimap_video;
+    // The pause key holds and resumes the scripts' minimap video with the game.
+    saved.toggle_video = game_screen_forms.toggle_minimap_video_pause;
+    game_screen_forms.toggle_minimap_video_pause = [] {
+        if (TMiniMap* m = side_panels.MiniMap; m && m->Video) m->Video->TogglePause(false);
+    };
     register_form_factory("TDesktopImg", [](TDXControl* parent, int32_t left, int32_t top, int32_t width, int32_t height,
                                             const std::u16string& name) -> TDXForm* {
         return TDXControl::Create<TDesktopImg>(parent, left, top, width, height, name);
@@ -621,6 +628,7 @@ void clear_side_panel_hooks() {
     minimap_invalidate_hook = std::move(saved.invalidate);
     zuve_presentation_hooks.open_minimap_video = std::move(saved.open_video);
     zuve_presentation_hooks.finish_minimap_video = std::move(saved.finish_video);
+    game_screen_forms.toggle_minimap_video_pause = std::move(saved.toggle_video);
     register_form_factory("TDesktopImg", nullptr);
     free_hint_definitions();
     side_panels = tsidepanels{};

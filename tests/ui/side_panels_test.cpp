@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "render/minimap.hpp"
+#include "screen/game_screen_commands.hpp"
 #include "screen/hint_messages.hpp"
 #include "script/script_presentation.hpp"
 #include "support/test_world.hpp"
@@ -250,6 +251,21 @@ TEST_F(SidePanels, MiniMapShowsTheImageFramedWithTheViewsCorners) {
     EXPECT_FALSE(m->HandleEvent(press));
     minimap_video = tminimapvideo{};
     minimap.scale = 0;
+}
+
+// The pause key reaches the scripts' minimap video while the panels' hooks are in.
+TEST_F(SidePanels, ThePanelsHooksTakeThePauseKeysVideoToggleAndGiveItBack) {
+    bool earlier = false;
+    game_screen_forms.toggle_minimap_video_pause = [&] { earlier = true; };
+    install_side_panel_hooks();
+    ASSERT_TRUE(game_screen_forms.toggle_minimap_video_pause);
+    game_screen_forms.toggle_minimap_video_pause();  // no minimap: nothing happens
+    EXPECT_FALSE(earlier);
+    clear_side_panel_hooks();
+    ASSERT_TRUE(game_screen_forms.toggle_minimap_video_pause);
+    game_screen_forms.toggle_minimap_video_pause();
+    EXPECT_TRUE(earlier);
+    game_screen_forms.toggle_minimap_video_pause = nullptr;
 }
 
 }  // namespace
