@@ -22,6 +22,7 @@
 #include "sim/unit_removal.hpp"
 #include "world/corpses.hpp"
 #include "world/definition_loader.hpp"
+#include "world/faces/face_data.hpp"
 #include "world/areas.hpp"
 #include "world/bases.hpp"
 #include "world/map_geometry.hpp"
@@ -144,6 +145,7 @@ uint16_t get_u16(std::string_view data, size_t at) {
 struct LoadingMark {
     LoadingMark() { world_loading = true; }
     ~LoadingMark() { world_loading = false; }
+    tfacelookupscope faces;
 };
 
 
