@@ -378,8 +378,8 @@ void read_open_stream(std::string_view folder) {
         link_serving_units();
         clear_unit_section_state();
         world_loading = false;
+        // Ends with the bases' rebuild, whose last step recomputes all sight.
         rebuild_loaded_units();
-        if (map_geometry) recompute_sight();
         // Creating and placing the units draws from the streams (crate offsets, voices, remains);
         // the streams stay as the file gave them.
         restore_loaded_random_streams();
