@@ -164,14 +164,19 @@ TEST(MapGeometry, ReusedRowsGiveTheSameMapAsFreshOnes) {
     const std::vector<int32_t> fresh = map_contents();
     const auto fresh_seeds = random_seeds;
     static tclovek someone;
+    // Both ends of every row: a reused row gets its cells on the map back.
     for (int32_t y = 0; y < 40; ++y) {
-        thex& h = hex_rows[y][map_geometry->hex_first_col[static_cast<size_t>(y)]];
-        h.height = 90;
-        h.occupant = &someone;
-        h.sight_count[1] = 512;
-        h.fog = 0;
+        for (const int16_t x : {map_geometry->hex_first_col[static_cast<size_t>(y)], map_geometry->hex_last_col[static_cast<size_t>(y)]}) {
+            thex& h = hex_rows[y][x];
+            h.height = 90;
+            h.occupant = &someone;
+            h.sight_count[1] = 512;
+            h.fog = 0;
+        }
     }
-    node_rows[map_geometry->first_node_row + 3][map_geometry->node_first_col[static_cast<size_t>(map_geometry->first_node_row + 3)]].texture = 9;
+    const auto node_row = static_cast<size_t>(map_geometry->first_node_row + 3);
+    node_rows[node_row][map_geometry->node_first_col[node_row]].texture = 9;
+    node_rows[node_row][map_geometry->node_last_col[node_row]].grass2 = 3;
     free_map(map_geometry);
     init_random_streams(77);
     const tmapgeometry* again = create_map(30, 40);
