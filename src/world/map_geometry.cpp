@@ -96,22 +96,28 @@ tmapgeometry* create_map(int32_t width, int32_t height) {
     m.first_hex_row = 0;
     m.last_hex_row = static_cast<int16_t>(height - 1);
 
-    m.first_node_row = static_cast<int16_t>(map_node_rows);
-    m.last_node_row = 0;
-    m.node_first_col.fill(32767);
-    m.node_last_col.fill(0);
-    m.first_node_col = static_cast<int16_t>(map_node_columns);
-    m.last_node_col = 0;
-    m.node_first_row.fill(32767);
-    m.node_last_row.fill(0);
+    // The node spans follow from the size alone: a reused map of this size has them already (no
+    // one else writes them).
+    if (!reuse) {
+        m.first_node_row = static_cast<int16_t>(map_node_rows);
+        m.last_node_row = 0;
+        m.node_first_col.fill(32767);
+        m.node_last_col.fill(0);
+        m.first_node_col = static_cast<int16_t>(map_node_columns);
+        m.last_node_col = 0;
+        m.node_first_row.fill(32767);
+        m.node_last_row.fill(0);
+        for (int32_t y = m.first_hex_row; y <= m.last_hex_row; ++y) {
+            for (int32_t x = m.hex_first_col[y]; x <= m.hex_last_col[y]; ++x) {
+                const int32_t c = 2 * x - y;
+                const int32_t r = x + y;
+                for (const hex_node& n : hex_nodes) register_node(m, c + n.dc, r + n.dr);
+            }
+        }
+    }
 
     for (int32_t y = m.first_hex_row; y <= m.last_hex_row; ++y) {
         m.hex_rows[y] = default_row_into<thex, map_hex_columns>(m.hex_blocks[y], m.hex_first_col[y], m.hex_last_col[y]);
-        for (int32_t x = m.hex_first_col[y]; x <= m.hex_last_col[y]; ++x) {
-            const int32_t c = 2 * x - y;
-            const int32_t r = x + y;
-            for (const hex_node& n : hex_nodes) register_node(m, c + n.dc, r + n.dr);
-        }
     }
 
     const int32_t first_row = m.first_hex_row;

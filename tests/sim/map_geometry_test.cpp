@@ -139,6 +139,12 @@ TEST(MapGeometry, FreeClearsGlobalsOfTheCurrentMap) {
 std::vector<int32_t> map_contents() {
     std::vector<int32_t> out;
     const tmapgeometry& m = *map_geometry;
+    out.insert(out.end(), {m.first_hex_row, m.last_hex_row, m.first_node_row, m.last_node_row, m.first_node_col,
+                           m.last_node_col});
+    out.insert(out.end(), m.node_first_col.begin(), m.node_first_col.end());
+    out.insert(out.end(), m.node_last_col.begin(), m.node_last_col.end());
+    out.insert(out.end(), m.node_first_row.begin(), m.node_first_row.end());
+    out.insert(out.end(), m.node_last_row.begin(), m.node_last_row.end());
     for (int32_t y = m.first_hex_row; y <= m.last_hex_row; ++y) {
         for (int32_t x = 0; x < map_hex_columns; ++x) {
             const thex& h = hex_rows[y][x];
