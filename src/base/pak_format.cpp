@@ -154,10 +154,11 @@ void pak_keystream_xor(const void* source, void* destination, size_t length) {
     const auto& key = pak_keystream();
     auto src = static_cast<const uint8_t*>(source);
     auto dst = static_cast<uint8_t*>(destination);
-    size_t k = 0;
-    for (size_t i = 0; i < length; ++i) {
-        dst[i] = static_cast<uint8_t>(src[i] ^ key[k]);
-        if (++k == pak_keystream_length) k = 0;
+    // A pass per length of the key, the key from its start each time: a plain loop the compiler
+    // can widen.
+    for (size_t at = 0; at < length; at += pak_keystream_length) {
+        const size_t n = std::min(length - at, pak_keystream_length);
+        for (size_t k = 0; k < n; ++k) dst[at + k] = static_cast<uint8_t>(src[at + k] ^ key[k]);
     }
 }
 

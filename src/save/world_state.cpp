@@ -22,6 +22,7 @@
 #include "sim/unit_removal.hpp"
 #include "world/corpses.hpp"
 #include "world/definition_loader.hpp"
+#include "world/faces/face_data.hpp"
 #include "world/areas.hpp"
 #include "world/bases.hpp"
 #include "world/map_geometry.hpp"
@@ -144,6 +145,7 @@ uint16_t get_u16(std::string_view data, size_t at) {
 struct LoadingMark {
     LoadingMark() { world_loading = true; }
     ~LoadingMark() { world_loading = false; }
+    tfacelookupscope faces;
 };
 
 
@@ -376,8 +378,8 @@ void read_open_stream(std::string_view folder) {
         link_serving_units();
         clear_unit_section_state();
         world_loading = false;
+        // Ends with the bases' rebuild, whose last step recomputes all sight.
         rebuild_loaded_units();
-        if (map_geometry) recompute_sight();
         // Creating and placing the units draws from the streams (crate offsets, voices, remains);
         // the streams stay as the file gave them.
         restore_loaded_random_streams();

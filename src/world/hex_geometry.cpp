@@ -127,18 +127,6 @@ int32_t hex_euclid_distance(int32_t dx, int32_t dy) {
                                                    : static_cast<int32_t>(r);
 }
 
-bool hex_outside_map(int32_t x, int32_t y) {
-    const tmapgeometry* m = map_geometry;
-    if (!m || y < m->first_hex_row || y > m->last_hex_row) return true;
-    return x < m->hex_first_col[y] || x > m->hex_last_col[y];
-}
-
-bool node_outside_map(int32_t nx, int32_t ny) {
-    const tmapgeometry* m = map_geometry;
-    if (!m || ny < m->first_node_row || ny > m->last_node_row) return true;
-    return nx < m->node_first_col[ny] || nx > m->node_last_col[ny];
-}
-
 bool hex_blocked(int32_t x, int32_t y) {
     if (hex_outside_map(x, y)) return true;
     const uint8_t kind = hex_rows[y][x].hex_kind;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "world/map_geometry.hpp"
 #include "world/unit_record.hpp"
 
 namespace vnta {
@@ -58,9 +59,18 @@ int32_t hex_euclid_distance(int32_t dx, int32_t dy);
 // The unit covering the hex; nil outside the map.
 pjednotka unit_on_hex(int32_t x, int32_t y);
 
-// Map bounds; with no map every hex and node is outside.
-bool hex_outside_map(int32_t x, int32_t y);
-bool node_outside_map(int32_t nx, int32_t ny);
+// Map bounds; with no map every hex and node is outside. Inline: the map's preparation and the
+// sight and path walks ask for every cell they touch.
+inline bool hex_outside_map(int32_t x, int32_t y) {
+    const tmapgeometry* m = map_geometry;
+    if (!m || y < m->first_hex_row || y > m->last_hex_row) return true;
+    return x < m->hex_first_col[static_cast<size_t>(y)] || x > m->hex_last_col[static_cast<size_t>(y)];
+}
+inline bool node_outside_map(int32_t nx, int32_t ny) {
+    const tmapgeometry* m = map_geometry;
+    if (!m || ny < m->first_node_row || ny > m->last_node_row) return true;
+    return nx < m->node_first_col[static_cast<size_t>(ny)] || nx > m->node_last_col[static_cast<size_t>(ny)];
+}
 // Outside the map, or a hex kind other than 1, 2 and 3.
 bool hex_blocked(int32_t x, int32_t y);
 // Clamps y into the hex rows, then x into that row's columns. Nothing without a map.

@@ -60,13 +60,18 @@ struct tsparemap {
 };
 tsparemap spare_map;
 
-// A row of default cells, copied into every row a map takes (fresh or reused): one block copy
-// instead of building each cell.
+// A row of default cells, copied into every row a map takes: one block copy instead of building
+// each cell. A fresh row gets every cell; a row of the last map of the same size, whose cells off
+// the map (outside first..last) nobody wrote, gets its cells on the map only.
 template <class T, int32_t columns>
-T* default_row_into(std::unique_ptr<T[]>& block) {
+T* default_row_into(std::unique_ptr<T[]>& block, int32_t first, int32_t last) {
     static const std::unique_ptr<T[]> proto = std::make_unique<T[]>(columns);
-    if (!block) block = std::make_unique_for_overwrite<T[]>(columns);
-    std::copy_n(proto.get(), columns, block.get());
+    if (!block) {
+        block = std::make_unique_for_overwrite<T[]>(columns);
+        std::copy_n(proto.get(), columns, block.get());
+    } else if (first <= last) {
+        std::copy(proto.get() + first, proto.get() + last + 1, block.get() + first);
+    }
     return block.get();
 }
 int32_t current_width = 0;
@@ -91,22 +96,28 @@ tmapgeometry* create_map(int32_t width, int32_t height) {
     m.first_hex_row = 0;
     m.last_hex_row = static_cast<int16_t>(height - 1);
 
-    m.first_node_row = static_cast<int16_t>(map_node_rows);
-    m.last_node_row = 0;
-    m.node_first_col.fill(32767);
-    m.node_last_col.fill(0);
-    m.first_node_col = static_cast<int16_t>(map_node_columns);
-    m.last_node_col = 0;
-    m.node_first_row.fill(32767);
-    m.node_last_row.fill(0);
+    // The node spans follow from the size alone: a reused map of this size has them already (no
+    // one else writes them).
+    if (!reuse) {
+        m.first_node_row = static_cast<int16_t>(map_node_rows);
+        m.last_node_row = 0;
+        m.node_first_col.fill(32767);
+        m.node_last_col.fill(0);
+        m.first_node_col = static_cast<int16_t>(map_node_columns);
+        m.last_node_col = 0;
+        m.node_first_row.fill(32767);
+        m.node_last_row.fill(0);
+        for (int32_t y = m.first_hex_row; y <= m.last_hex_row; ++y) {
+            for (int32_t x = m.hex_first_col[y]; x <= m.hex_last_col[y]; ++x) {
+                const int32_t c = 2 * x - y;
+                const int32_t r = x + y;
+                for (const hex_node& n : hex_nodes) register_node(m, c + n.dc, r + n.dr);
+            }
+        }
+    }
 
     for (int32_t y = m.first_hex_row; y <= m.last_hex_row; ++y) {
-        m.hex_rows[y] = default_row_into<thex, map_hex_columns>(m.hex_blocks[y]);
-        for (int32_t x = m.hex_first_col[y]; x <= m.hex_last_col[y]; ++x) {
-            const int32_t c = 2 * x - y;
-            const int32_t r = x + y;
-            for (const hex_node& n : hex_nodes) register_node(m, c + n.dc, r + n.dr);
-        }
+        m.hex_rows[y] = default_row_into<thex, map_hex_columns>(m.hex_blocks[y], m.hex_first_col[y], m.hex_last_col[y]);
     }
 
     const int32_t first_row = m.first_hex_row;
@@ -121,7 +132,7 @@ tmapgeometry* create_map(int32_t width, int32_t height) {
     m.scroll_bounds.right -= 56;
 
     for (int32_t r = m.first_node_row; r <= m.last_node_row; ++r) {
-        m.node_rows[r] = default_row_into<tnode, map_node_columns>(m.node_blocks[r]);
+        m.node_rows[r] = default_row_into<tnode, map_node_columns>(m.node_blocks[r], m.node_first_col[r], m.node_last_col[r]);
         for (int32_t c = m.node_first_col[r]; c <= m.node_last_col[r]; ++c) {
             const int32_t first = random_stream_3(2);
             const int32_t second = random_stream_3(2);

@@ -33,6 +33,13 @@ inline constexpr uint8_t node_kind_unset = 255;
 
 // One hex cell. The world-state letter of a stored field is given in quotes.
 struct thex {
+    // The fields a sight spread reads and writes on every hex it reaches come first and together
+    // (54 bytes): a spread touches thousands of records, one or two cache lines each.
+    pjednotka occupant = nullptr;         // the unit covering the hex
+    // Sight of each side on the hex (sim/sight.hpp): 256 per near viewer, so wider than 16 bits.
+    std::array<int32_t, map_side_count> sight_count{};
+    std::array<uint8_t, map_side_count> seen_kind{255, 255, 255, 255, 255, 255, 255, 255, 255};
+    uint8_t explored = 0;      // "f": one bit per side
     // "t", the edge kind: 1 plain, 2 near the border, 3 near a withdraw zone, 4 border, 5 withdraw
     // zone (the terrain preparation sets 4, 2 and 1 by the distance to the map border).
     uint8_t hex_kind = 1;
@@ -40,18 +47,14 @@ struct thex {
     uint8_t height = 0;       // "v"
     uint8_t slope = 0;        // "s": slope class * 8 + direction
     uint8_t water_level = 0;  // "h"
-    pjednotka occupant = nullptr;         // the unit covering the hex
     uint8_t occupied_dirs = 0;            // bit k: the neighbour in direction k is covered by a unit
-    tenvironment_object* env_object = nullptr;
     uint8_t object_ground = 0;            // ground spot byte: marks under and around objects
     uint8_t spot_count = 0;               // ground spots (craters) covering the hex (world/ground_spots.hpp)
     uint8_t anchor_flags = 0;             // bit 3: the hex that anchors its environment object
-    // Sight of each side on the hex (sim/sight.hpp): 256 per near viewer, so wider than 16 bits.
-    std::array<int32_t, map_side_count> sight_count{};
+    tenvironment_object* env_object = nullptr;
     // Steps a script hid (-1 each) or showed (+1 each) the hex for each sight group (sim/sight.hpp);
     // the sight counts are rebuilt on top of them.
     std::array<int8_t, map_side_count> script_sight{};
-    std::array<uint8_t, map_side_count> seen_kind{255, 255, 255, 255, 255, 255, 255, 255, 255};
     // Derived by the terrain preparation (sim/terrain_data.hpp), not by create_map (left 0 here):
     // blocking flags (bits 0, 1 block vehicles, bits 2, 3 persons), ground mix (grass level +
     // 16 * uprightness level; 64 nobody crosses), vehicle terrain index per move direction 0..6
@@ -59,7 +62,6 @@ struct thex {
     uint8_t blocking_flags = 0;
     uint8_t ground_mix = 0;
     std::array<int16_t, 7> vehicle_terrain{};
-    uint8_t explored = 0;      // "f": one bit per side
     uint8_t fog = 130;         // local side's fog state; bit 7 asks for a redraw
     uint8_t fog_object = 0;    // remembered-object marker of the fog
     uint8_t selection = 0;     // "S": the editor's selection byte, carried through the map file

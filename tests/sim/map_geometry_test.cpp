@@ -139,6 +139,12 @@ TEST(MapGeometry, FreeClearsGlobalsOfTheCurrentMap) {
 std::vector<int32_t> map_contents() {
     std::vector<int32_t> out;
     const tmapgeometry& m = *map_geometry;
+    out.insert(out.end(), {m.first_hex_row, m.last_hex_row, m.first_node_row, m.last_node_row, m.first_node_col,
+                           m.last_node_col});
+    out.insert(out.end(), m.node_first_col.begin(), m.node_first_col.end());
+    out.insert(out.end(), m.node_last_col.begin(), m.node_last_col.end());
+    out.insert(out.end(), m.node_first_row.begin(), m.node_first_row.end());
+    out.insert(out.end(), m.node_last_row.begin(), m.node_last_row.end());
     for (int32_t y = m.first_hex_row; y <= m.last_hex_row; ++y) {
         for (int32_t x = 0; x < map_hex_columns; ++x) {
             const thex& h = hex_rows[y][x];
@@ -164,14 +170,19 @@ TEST(MapGeometry, ReusedRowsGiveTheSameMapAsFreshOnes) {
     const std::vector<int32_t> fresh = map_contents();
     const auto fresh_seeds = random_seeds;
     static tclovek someone;
+    // Both ends of every row: a reused row gets its cells on the map back.
     for (int32_t y = 0; y < 40; ++y) {
-        thex& h = hex_rows[y][map_geometry->hex_first_col[static_cast<size_t>(y)]];
-        h.height = 90;
-        h.occupant = &someone;
-        h.sight_count[1] = 512;
-        h.fog = 0;
+        for (const int16_t x : {map_geometry->hex_first_col[static_cast<size_t>(y)], map_geometry->hex_last_col[static_cast<size_t>(y)]}) {
+            thex& h = hex_rows[y][x];
+            h.height = 90;
+            h.occupant = &someone;
+            h.sight_count[1] = 512;
+            h.fog = 0;
+        }
     }
-    node_rows[map_geometry->first_node_row + 3][map_geometry->node_first_col[static_cast<size_t>(map_geometry->first_node_row + 3)]].texture = 9;
+    const auto node_row = static_cast<size_t>(map_geometry->first_node_row + 3);
+    node_rows[node_row][map_geometry->node_first_col[node_row]].texture = 9;
+    node_rows[node_row][map_geometry->node_last_col[node_row]].grass2 = 3;
     free_map(map_geometry);
     init_random_streams(77);
     const tmapgeometry* again = create_map(30, 40);

@@ -277,5 +277,39 @@ TEST_F(FaceData, PictureLimitsAndUnusablePictures) {
     EXPECT_EQ(g.pixels[0] | (g.pixels[1] << 8), 0x03E0);
 }
 
+// Within a look-up scope a type's files are looked for once; the next scope looks again, so
+// files that came or went between two world reads are seen.
+TEST_F(FaceData, LookupScopeAsksOncePerTypeAndForgetsAtItsEnd) {
+    int asked = 0;
+    auto served = face_file_source.text;
+    face_file_source.text = [&](std::string_view name) {
+        ++asked;
+        return served(name);
+    };
+    const std::string dro = texts["dro"];
+    texts.erase("dro");
+    {
+        tfacelookupscope scope;
+        EXPECT_FALSE(xicht_face_type_available("male"));
+        texts["dro"] = dro;
+        EXPECT_FALSE(xicht_face_type_available("male"));  // the answer of this scope
+        EXPECT_TRUE(xicht_face_type_available("female"));
+        EXPECT_TRUE(xicht_face_type_available("female"));
+        EXPECT_EQ(asked, 2);
+        {
+            tfacelookupscope inner;
+            EXPECT_FALSE(xicht_face_type_available("male"));
+            EXPECT_EQ(asked, 2);
+        }
+    }
+    EXPECT_TRUE(xicht_face_type_available("male"));
+    EXPECT_EQ(asked, 3);
+    tfacelookupscope next;
+    texts.erase("dro");
+    EXPECT_FALSE(xicht_face_type_available("male"));
+    EXPECT_FALSE(xicht_face_type_available("nobody"));
+    EXPECT_EQ(asked, 4);
+}
+
 }  // namespace
 }  // namespace vnta

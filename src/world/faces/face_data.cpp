@@ -420,11 +420,29 @@ TXichtTyp* xicht_face_type(std::string_view name) {
     return slot.get();
 }
 
+namespace {
+
+// The files' presence per face type within the held scopes: 0 not looked for yet, 1 found, 2 not.
+int32_t face_lookup_scopes = 0;
+std::array<uint8_t, 4> face_files_found{};
+
+}  // namespace
+
+tfacelookupscope::tfacelookupscope() {
+    if (face_lookup_scopes++ == 0) face_files_found.fill(0);
+}
+
+tfacelookupscope::~tfacelookupscope() { --face_lookup_scopes; }
+
 bool xicht_face_type_available(std::string_view name) {
     const int32_t i = face_type_number(name);
     if (i == 0) return false;
-    if (face_types[static_cast<size_t>(i)]) return true;
-    return face_text_exists(with_trailing_backslash(std::string(name)) + "dro");
+    const size_t t = static_cast<size_t>(i);
+    if (face_types[t]) return true;
+    if (face_lookup_scopes > 0 && face_files_found[t] != 0) return face_files_found[t] == 1;
+    const bool found = face_text_exists(with_trailing_backslash(std::string(name)) + "dro");
+    if (face_lookup_scopes > 0) face_files_found[t] = found ? 1 : 2;
+    return found;
 }
 
 void load_face_types() {

@@ -181,6 +181,15 @@ TXichtTyp* xicht_face_type(std::string_view name);
 extern std::string xicht_face_type_error;
 // True when the face type's text files can be found (the choice draws nothing without them).
 bool xicht_face_type_available(std::string_view name);
+// While one is held (a world being read makes its persons by the thousand), the files of a face
+// type not yet read are looked for once per type, not once per person. Scopes may nest.
+class tfacelookupscope {
+public:
+    tfacelookupscope();
+    ~tfacelookupscope();
+    tfacelookupscope(const tfacelookupscope&) = delete;
+    tfacelookupscope& operator=(const tfacelookupscope&) = delete;
+};
 // Reads the "female" and the "male" face type at the game's set-up, in every program, so that
 // missing or broken face files fail there; they stay read for the run. Raises as
 // xicht_face_type does.
