@@ -21,6 +21,9 @@
 namespace vnta {
 
 bool (*command_icons_shift_held)() = nullptr;
+tclovek icon_scratch_person;
+tclovek icon_scratch_vehicle;
+tclovek icon_scratch_building;
 std::array<timaginedtech, 73> imagined_techs{};
 
 namespace {
@@ -234,9 +237,9 @@ void copy_record(tclovek& d, const tclovek& s) {
 // Copies a unit into its scratch record; the copy owns nothing (its task head is shared).
 pjednotka copy_unit(pjednotka u) {
     if (!u) return nullptr;
-    tclovek* dest = u->kind == kind_person ? &scratch_person
-                    : u->kind == kind_vehicle ? &scratch_vehicle
-                    : u->kind == kind_building ? &scratch_building
+    tclovek* dest = u->kind == kind_person ? &icon_scratch_person
+                    : u->kind == kind_vehicle ? &icon_scratch_vehicle
+                    : u->kind == kind_building ? &icon_scratch_building
                                                 : nullptr;
     if (!dest) return nullptr;
     if (dest != u) copy_record(*dest, *u);
@@ -809,9 +812,9 @@ void common_rules(int32_t mode) {
     // D3
     S(ic_bury, m && m->dead_unit);
     // D4
-    scratch_person.tasks = nullptr;
-    scratch_vehicle.tasks = nullptr;
-    scratch_building.tasks = nullptr;
+    icon_scratch_person.tasks = nullptr;
+    icon_scratch_vehicle.tasks = nullptr;
+    icon_scratch_building.tasks = nullptr;
 }
 
 void drop_order_targets() {

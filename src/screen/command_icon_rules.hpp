@@ -16,6 +16,14 @@ namespace vnta {
 extern bool (*command_icons_shift_held)();
 bool command_shift_held();
 
+// The records the imagined unit is copied into, one of each kind: a small graph of at most a
+// person, a vehicle and a building pointing at each other. They are the pass's own rather than the
+// core's scratch records, whose leftover fields the value previews of the group AI read in the
+// tick: a copy made by this machine's view would change what the tick computes here alone.
+extern tclovek icon_scratch_person;
+extern tclovek icon_scratch_vehicle;
+extern tclovek icon_scratch_building;
+
 // The imagined technology table of the command unit's side: researched and state bytes of the
 // technologies 1..72 (index 0 unused).
 struct timaginedtech {

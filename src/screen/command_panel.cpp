@@ -18,6 +18,7 @@
 #include "ui/plain_widgets.hpp"
 #include "ui/skinned_lists.hpp"
 #include "ui/tooltip.hpp"
+#include "ui/ui_templates.hpp"
 #include "world/bases.hpp"
 #include "world/def_buildings.hpp"
 #include "world/def_vehicles.hpp"
@@ -308,8 +309,14 @@ void TCommPanel::BuildButtons() {
     // 2
     const int32_t width = command_panel_display_width ? command_panel_display_width() : desktop ? desktop->Width : 1024;
     const std::u16string size_word = widen(std::to_string(width <= 1024 ? width : 1024));
+    // A skin without the size's factory template leaves the panel without its boxes rather than
+    // failing the screen.
+    OElement element;
+    get_template_element(platform::utf16_to_utf8(size_word) + "_Factory combobox", "combobox", element);
     for (size_t i = 0; i < FactoryBoxes.size(); ++i) {
         if (FactoryBoxes[i]) FactoryBoxes[i]->Destroy();
+        FactoryBoxes[i] = nullptr;
+        if (element.ImageName.empty()) continue;
         FactoryBoxes[i] = TDXControl::Create<TDXImageComboBox>(
             this, 0, 0, 0, 0, size_word + u"_Factory combobox:combobox|" + char16_t(u'0' + i));
     }

@@ -237,20 +237,20 @@ TEST(CommandIconRules, QueuedEnterBuildsTheImaginedGraph) {
     info_unit = scientist;
     shift_now = true;
     update_command_icons();
-    ASSERT_EQ(command_unit, &scratch_building);
-    EXPECT_EQ(scratch_building.id, lab->id);
-    EXPECT_EQ(scratch_building.occupant_count, 1);
-    EXPECT_EQ(scratch_building.occupants[1], &scratch_person);
-    EXPECT_EQ(scratch_person.inside, &scratch_building);
+    ASSERT_EQ(command_unit, &icon_scratch_building);
+    EXPECT_EQ(icon_scratch_building.id, lab->id);
+    EXPECT_EQ(icon_scratch_building.occupant_count, 1);
+    EXPECT_EQ(icon_scratch_building.occupants[1], &icon_scratch_person);
+    EXPECT_EQ(icon_scratch_person.inside, &icon_scratch_building);
     EXPECT_EQ(lab->occupant_count, 0);
     EXPECT_EQ(scientist->inside, nullptr);
     EXPECT_NE(scientist->tasks, nullptr);
-    EXPECT_EQ(scratch_person.tasks, nullptr);
-    EXPECT_EQ(scratch_building.tasks, nullptr);
+    EXPECT_EQ(icon_scratch_person.tasks, nullptr);
+    EXPECT_EQ(icon_scratch_building.tasks, nullptr);
     // Without Shift the scientist stays outside.
     shift_now = false;
     update_command_icons();
-    EXPECT_EQ(command_unit, &scratch_person);
+    EXPECT_EQ(command_unit, &icon_scratch_person);
     EXPECT_EQ(task_path_count, 0);
 }
 
