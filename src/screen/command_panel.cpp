@@ -15,6 +15,7 @@
 #include "screen/map_keys.hpp"
 #include "sim/view_scroll.hpp"
 #include "ui/canvas.hpp"
+#include "ui/picture_controls.hpp"
 #include "ui/plain_widgets.hpp"
 #include "ui/skinned_lists.hpp"
 #include "ui/tooltip.hpp"
@@ -117,7 +118,7 @@ void TCommButton::Paint() {
                                    ? &Panel->SizeParam->Slots[size_t(interface_style)]
                                    : nullptr;
     TSurf* sheet = Panel ? Panel->ButtonSheet.get() : nullptr;
-    if (!size || !sheet || !sheet->Activate()) return;
+    if (!size || !sheet || Width <= 0 || Height <= 0 || !activate_picture(sheet)) return;
     const int32_t A = size->Width, Hb = size->Height;
     int32_t column = 0;
     if (State.state == 1) {
@@ -431,7 +432,7 @@ void TCommPanel::PageBack() {
 }
 
 void TCommPanel::Paint() {
-    if (!Canvas || !Background || !Background->Activate()) return;
+    if (!Canvas || Width <= 0 || Height <= 0 || !activate_picture(Background.get())) return;
     const bool wide_styles = interface_style == 2 || interface_style == 3 || interface_style == 5 ||
                              interface_style == 6 || interface_style == 8 || interface_style == 9;
     int32_t variant = 0;
