@@ -110,6 +110,21 @@ protected:
         WidgetTest::TearDown();
     }
     void key(uint16_t k, uint8_t mods = 0) { screen_->KeyDown(k, mods); }
+    // The map input over the units: their screen places and sectors, an 800 x 600 view, fresh
+    // selection groups, input state and order queue, the map keys and the map pointer.
+    static void start_map_input(std::initializer_list<pjednotka> units) {
+        for (pjednotka u : units) hex_screen_xy(u->x, u->y, u->screen_x, u->screen_y);
+        rebuild_screen_sectors();
+        view = tview{};
+        view.width2 = 800;
+        view.height2 = 600;
+        init_selection_groups();
+        init_input_state();
+        clear_game_strings();
+        presentation_hooks.map_key_down = nullptr;
+        install_map_keys();
+        install_map_pointer_hooks();
+    }
 
     tcalls calls_;
     bool (*saved_key_down_)(uint16_t, uint32_t) = nullptr;
@@ -304,17 +319,7 @@ TEST_F(GameScreenCommandsTest, PanelButtonsGiveTheirCommands) {
     your_side = 1;
     const pjednotka soldier = world.person(10, 10, 1);
     const pjednotka engineer = world.person(14, 10, 1, class_engineer);
-    for (pjednotka u : {soldier, engineer}) hex_screen_xy(u->x, u->y, u->screen_x, u->screen_y);
-    rebuild_screen_sectors();
-    view = tview{};
-    view.width2 = 800;
-    view.height2 = 600;
-    init_selection_groups();
-    init_input_state();
-    clear_game_strings();
-    presentation_hooks.map_key_down = nullptr;
-    install_map_keys();
-    install_map_pointer_hooks();
+    start_map_input({soldier, engineer});
     const auto saved_table = icon_table;
     for (ticondef& row : icon_table) row.width = 0;
     for (auto [code, cell] : {std::pair{2, 0}, std::pair{200, 1}, std::pair{57, 2}}) {
@@ -388,17 +393,7 @@ TEST_F(GameScreenCommandsTest, TheMoveKeyAndAClickOnTheMapWindowQueueTheMove) {
     your_side = 1;
     const pjednotka a = world.person(10, 10, 1);
     const pjednotka b = world.person(14, 10, 1);
-    for (pjednotka u : {a, b}) hex_screen_xy(u->x, u->y, u->screen_x, u->screen_y);
-    rebuild_screen_sectors();
-    view = tview{};
-    view.width2 = 800;
-    view.height2 = 600;
-    init_selection_groups();
-    init_input_state();
-    clear_game_strings();
-    presentation_hooks.map_key_down = nullptr;
-    install_map_keys();
-    install_map_pointer_hooks();
+    start_map_input({a, b});
     select_unit(a, 0, false);
     select_unit(b, input_shift, false);
 
