@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/language_texts.hpp"
+#include "sim/unit_stats.hpp"
 #include "sim/weapon_links.hpp"
 #include "ui/window_messages.hpp"
 #include "world/bases.hpp"
@@ -10,6 +11,7 @@
 #include "world/def_techs.hpp"
 #include "world/def_vehicles.hpp"
 #include "world/game_globals.hpp"
+#include "world/hex_geometry.hpp"
 #include "world/input_state.hpp"
 #include "world/local_fog.hpp"
 #include "world/selection_state.hpp"
@@ -260,9 +262,23 @@ bool sees_through_own_fog(pjednotka u) {
     return side_fog[u->side] == your_fog_side();
 }
 
-void refresh_attack_kind(pjednotka) {
-    // The attack kind follows the class; the derived values are recomputed by the unit
-    // statistics, so the imagined copy keeps its current kind here.
+// The attack kind of the imagined person's (new) class.
+void refresh_attack_kind(pjednotka p) {
+    const tdefattack* a = class_attack(p);
+    p->fire_kind = a ? uint8_t(a->anim[2]) : 0;
+}
+
+// A crate on the hex gives the imagined unit its material.
+void take_crate(pjednotka u, int32_t x, int32_t y) {
+    const pjednotka c = unit_on_hex(x, y);
+    if (!c || c->kind != kind_crate || c->crate_type < 1 || c->crate_type > 4) return;
+    if (is_person(u)) {
+        u->cargo_kind = c->crate_type;
+        u->cargo_amount = 10;
+    } else if (is_vehicle(u)) {
+        u->cargo[c->crate_type] = 10;
+        u->cargo[0] += 10;
+    }
 }
 
 void path_target_or_hex(const ttasknode* t) {
@@ -370,6 +386,7 @@ void queued_tasks() {
                 path_target(t);
                 break;
             case 'C': case 's':
+                take_crate(u, t->x, t->y);
                 add_task_path_item(t->x, t->y);
                 break;
             case 'E':

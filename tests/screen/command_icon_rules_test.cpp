@@ -210,6 +210,25 @@ TEST(CommandIconRules, ScenarioTable) {
          },
          -1,
          {{19, 1, -1, 1}, {18, 1, -1, 0}, {53, 1}, {215, 2, 437}, {12, 0}, {10, 1, -1, 0}, {11, 1, -1, 1}}},
+        {"C12: a queued take of a crate's material offers PutDown",
+         [](Rules& r) {
+             info_unit = r.world.person(10, 10, 1);
+             r.world.crate(12, 12, 2);
+             ttasknode* t = add_task(info_unit, 'C');
+             t->x = t->y = 12;
+             shift_now = true;
+         },
+         -1,
+         {{53, 1}}},
+        {"C12: without Shift the queued take changes nothing",
+         [](Rules& r) {
+             info_unit = r.world.person(10, 10, 1);
+             r.world.crate(12, 12, 2);
+             ttasknode* t = add_task(info_unit, 'C');
+             t->x = t->y = 12;
+         },
+         -1,
+         {{53, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
