@@ -41,7 +41,10 @@ struct Rules {
         shift_now = false;
         command_icons_shift_held = [] { return shift_now; };
         def_techs_max = 72;
-        for (tdeftech& t : def_techs) t = tdeftech{.nations = {false, true, false, false}};
+        for (tdeftech& t : def_techs) {
+            t = tdeftech{};
+            t.nations[1] = true;
+        }
         side_state[1].nations_present[1] = 1;
         factory_choices = tfactorychoices{};
     }
@@ -235,13 +238,19 @@ TEST(CommandIconRules, ScenarioTable) {
         Rules r;
         c.setup(r);
         update_command_icons();
-        if (c.category >= 0) EXPECT_EQ(command_category, c.category);
+        if (c.category >= 0) {
+            EXPECT_EQ(command_category, c.category);
+        }
         for (const Expect& e : c.expect) {
             SCOPED_TRACE(e.code);
             const TIconState& s = Rules::st(e.code);
             EXPECT_EQ(s.state, e.state);
-            if (e.reason >= 0) EXPECT_EQ(s.reason, get_lang_text(e.reason));
-            if (e.checked >= 0) EXPECT_EQ(s.checked, e.checked);
+            if (e.reason >= 0) {
+                EXPECT_EQ(s.reason, get_lang_text(e.reason));
+            }
+            if (e.checked >= 0) {
+                EXPECT_EQ(s.checked, e.checked);
+            }
         }
     }
 }
