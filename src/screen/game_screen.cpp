@@ -21,7 +21,9 @@
 #include "platform/clock.hpp"
 #include "platform/text_encoding.hpp"
 #include "save/game_start.hpp"
+#include "screen/command_icon_rules.hpp"
 #include "screen/command_icons.hpp"
+#include "screen/command_panel.hpp"
 #include "screen/game_screen_commands.hpp"
 #include "screen/game_starts.hpp"
 #include "screen/game_window.hpp"
@@ -234,6 +236,13 @@ void TGameScreen::FormCreate() {
     LastInfoRefresh = 0;
     // The command icons' places, before the command panel makes its buttons.
     if (data_file_exists("Interface\\Buttons.txt")) load_icon_layout();
+    CommPanel = TDXControl::Create<TCommPanel>(this, 0, 0, 0, 0, u"CommPanel");
+    if (layout_table.find("CommPanel")) {
+        CommPanel->BindLayout(u"CommPanel");
+        CommPanel->ApplyLayout();
+    }
+    CommPanel->LoadPictures();
+    CommPanel->BuildButtons();
 }
 
 void TGameScreen::FormShow() {
@@ -516,6 +525,7 @@ void TGameScreen::FrameTick() {
     // 18 to 24: the face tiles, the info texts, the info and command panels, the speed bar.
     call(game_screen_entries.update_face_tiles);
     call(game_screen_entries.update_unit_info_texts);
+    update_command_panel(CommPanel, SelectionUndo, SelectionRedo, SpeedBar, multiplayer);
     call(game_screen_entries.update_panels);
     // 25
     GamePausedLabel->SetVisible(user_pause || mp_paused);
@@ -622,6 +632,7 @@ void install_game_screen() {
     if (saved_hooks.installed) return;
     saved_hooks.installed = true;
     install_map_keys();
+    install_command_icon_rules();
     register_form_factory("TGameScreen", [](TDXControl* parent, int32_t left, int32_t top, int32_t width,
                                             int32_t height, const std::u16string& name) -> TDXForm* {
         return TDXControl::Create<TGameScreen>(parent, left, top, width, height, name);
@@ -657,6 +668,7 @@ void install_game_screen() {
     };
     game_screen_shown = [] { return the_game_screen && the_game_screen->Visible; };
     game_screen_entries.selection_has_changed = refresh_changed_selection;
+    game_screen_entries.update_command_icons = update_command_icons;
     game_screen_entries.update_sound_listener = update_sound_listener;
     game_screen_entries.stop_all_sounds = stop_all_sounds;
     // The sequence and AVI forms start their campaign through the screen.
@@ -699,6 +711,7 @@ void clear_game_screen_hooks() {
     hit_hooks.centre_view = nullptr;
     saved_hooks = tsavedscreenhooks{};
     clear_map_keys();
+    clear_command_icon_rules();
 }
 
 }  // namespace vnta

@@ -69,6 +69,8 @@ inline constexpr uint32_t message_line_life_ms = 15000;
 // The colour of a message line's kind: the player slots' colours for kinds 21..28, else 8C8663.
 int32_t message_line_colour(int32_t kind);
 
+class TCommPanel;
+
 class TGameScreen : public TDXForm {
 public:
     bool LaidOut = false;
@@ -91,6 +93,8 @@ public:
     // "Speed:|1", range 1..7; its change handler comes with the screen's keys and the layout by
     // interface style replaces it by the command panel's bar.
     TDXImageScrollBar* SpeedBar = nullptr;
+    // The command panel (screen/command_panel); its page follows command_category each frame.
+    TCommPanel* CommPanel = nullptr;
     TDXGenericButton* SelectionUndo = nullptr;
     TDXGenericButton* SelectionRedo = nullptr;
     TDXGenericButton* LogButton = nullptr;

@@ -20,6 +20,10 @@ void cancel_command() {
     placement_cursor.shown = false;
 }
 
+std::array<ttaskpathitem, task_path_max + 1> task_path{};
+int32_t task_path_count = 0;
+int32_t task_path_own_count = 0;
+
 void init_input_state() {
     input_mode = input_mode_normal;
     pending_target_kind = 0;
@@ -32,6 +36,9 @@ void init_input_state() {
     formation.clear();
     formation_markers.clear();
     factory_choices = tfactorychoices{};
+    task_path = {};
+    task_path_count = 0;
+    task_path_own_count = 0;
 }
 
 }  // namespace vnta

@@ -125,6 +125,20 @@ struct tfactorychoices {
 };
 extern tfactorychoices factory_choices;
 
+// The task path of the command icons' pass: item 0 is (-1, id of command_unit); items
+// 1..task_path_count are (-1, unit id) a unit's position, (-2, id) / (-3, id) the start of another
+// selected / unselected unit's run, or (x, y) a hex. Items 1..task_path_own_count belong to
+// command_unit. At most 100 items after item 0.
+inline constexpr int32_t task_path_max = 100;
+struct ttaskpathitem {
+    int32_t a = 0;
+    int32_t b = 0;
+    int32_t spare = 0;
+};
+extern std::array<ttaskpathitem, task_path_max + 1> task_path;
+extern int32_t task_path_count;
+extern int32_t task_path_own_count;
+
 // Back to mode 1: the pending command and any placement end.
 void cancel_command();
 

@@ -13,6 +13,9 @@
 #include "save/game_start.hpp"
 #include "sim/game_strings.hpp"
 #include "world/screen_geometry.hpp"
+#include "screen/command_icon_rules.hpp"
+#include "world/unit_predicates.hpp"
+#include "screen/command_panel.hpp"
 #include "screen/game_screen.hpp"
 #include "screen/game_window.hpp"
 #include "sim/view_scroll.hpp"
@@ -107,6 +110,21 @@ protected:
         WidgetTest::TearDown();
     }
     void key(uint16_t k, uint8_t mods = 0) { screen_->KeyDown(k, mods); }
+    // The map input over the units: their screen places and sectors, an 800 x 600 view, fresh
+    // selection groups, input state and order queue, the map keys and the map pointer.
+    static void start_map_input(std::initializer_list<pjednotka> units) {
+        for (pjednotka u : units) hex_screen_xy(u->x, u->y, u->screen_x, u->screen_y);
+        rebuild_screen_sectors();
+        view = tview{};
+        view.width2 = 800;
+        view.height2 = 600;
+        init_selection_groups();
+        init_input_state();
+        clear_game_strings();
+        presentation_hooks.map_key_down = nullptr;
+        install_map_keys();
+        install_map_pointer_hooks();
+    }
 
     tcalls calls_;
     bool (*saved_key_down_)(uint16_t, uint32_t) = nullptr;
@@ -293,6 +311,80 @@ TEST_F(GameScreenCommandsTest, TabSelectsTheNextOwnPerson) {
     deselect_all();
 }
 
+// The command panel's road: the frame's icon pass and page for the selected soldier, a click on
+// the Move button, then on a hex of the map window, queues the move; an engineer's depot button
+// starts the building's ghost.
+TEST_F(GameScreenCommandsTest, PanelButtonsGiveTheirCommands) {
+    test::TestWorld world{50, 40};
+    your_side = 1;
+    const pjednotka soldier = world.person(10, 10, 1);
+    const pjednotka engineer = world.person(14, 10, 1, class_engineer);
+    start_map_input({soldier, engineer});
+    const auto saved_table = icon_table;
+    for (ticondef& row : icon_table) row.width = 0;
+    for (auto [code, cell] : {std::pair{2, 0}, std::pair{200, 1}, std::pair{57, 2}}) {
+        ticondef& row = icon_table[size_t(find_icon(code))];
+        row.left = cell * 36;
+        row.width = row.height = 36;
+    }
+    tlayout_entry grid;
+    for (tlayout_slot& slot : grid.Slots) slot = {0, 0, 40, 40, true};
+    layout_table.set("CommButtons", grid);
+    TCommPanel* panel = screen_->CommPanel;
+    ASSERT_NE(panel, nullptr);
+    panel->SetBounds(0, 300, 200, 100);
+    panel->BuildButtons();
+    command_icons_shift_held = [] { return false; };
+    const auto frame = [&] {
+        update_command_icons();
+        update_command_panel(panel, nullptr, nullptr, nullptr, false);
+    };
+    const auto press = [](TCommButton* b) {
+        ASSERT_NE(b, nullptr);
+        ASSERT_TRUE(b->Visible);
+        b->HandleEvent(tdxevent{.kind = ev_left_down, .is_mouse = true, .X = 2, .Y = 2});
+        b->HandleEvent(tdxevent{.kind = ev_left_up, .is_mouse = true, .X = 2, .Y = 2});
+    };
+    select_unit(soldier, 0, false);
+    frame();
+    EXPECT_EQ(panel->BuiltPage, 2);
+    press(panel->ButtonFor(2));
+    EXPECT_EQ(input_mode, input_mode_target);
+    int32_t px = 0, py = 0;
+    hex_screen_xy(12, 12, px, py);
+    tdxevent event{.kind = ev_left_down, .is_mouse = true, .X = px, .Y = py, .shift = es_left};
+    screen_->GameWindow->HandleEvent(event);
+    event.kind = ev_left_up;
+    event.shift = 0;
+    screen_->GameWindow->HandleEvent(event);
+    std::vector<std::string> queued;
+    for (const tgamestringitem* item = order_queue_head; item; item = item->next) queued.push_back(item->text.substr(6));
+    EXPECT_EQ(queued, (std::vector<std::string>{">M0001:0001 to:0012,0012 "}));
+
+    select_unit(engineer, 0, false);
+    frame();
+    EXPECT_EQ(panel->BuiltPage, 7);
+    press(panel->ButtonFor(200));
+    EXPECT_EQ(panel->BuiltPage, 51);
+    frame();
+    EXPECT_EQ(panel->BuiltPage, 51) << "the opened page stays while the category does";
+    press(panel->ButtonFor(57));
+    EXPECT_EQ(ghost_state.def, building_def_index(b_depot, 1));
+    ASSERT_NE(ghost_state.builder, nullptr);
+    EXPECT_EQ(ghost_state.builder->id, engineer->id) << "the imagined engineer builds";
+    EXPECT_EQ(pending_target_kind, 5);
+
+    command_icons_shift_held = nullptr;
+    icon_table = saved_table;
+    layout_table.clear();
+    clear_map_pointer_hooks();
+    clear_map_keys();
+    clear_game_strings();
+    free_screen_sectors();
+    init_input_state();
+    deselect_all();
+}
+
 // The main road on the memory window: the Move command key through the core's key entry, then a
 // press and release of the left button on a hex of the map window queue the move; the digits
 // select the groups that Ctrl and a digit made.
@@ -301,17 +393,7 @@ TEST_F(GameScreenCommandsTest, TheMoveKeyAndAClickOnTheMapWindowQueueTheMove) {
     your_side = 1;
     const pjednotka a = world.person(10, 10, 1);
     const pjednotka b = world.person(14, 10, 1);
-    for (pjednotka u : {a, b}) hex_screen_xy(u->x, u->y, u->screen_x, u->screen_y);
-    rebuild_screen_sectors();
-    view = tview{};
-    view.width2 = 800;
-    view.height2 = 600;
-    init_selection_groups();
-    init_input_state();
-    clear_game_strings();
-    presentation_hooks.map_key_down = nullptr;
-    install_map_keys();
-    install_map_pointer_hooks();
+    start_map_input({a, b});
     select_unit(a, 0, false);
     select_unit(b, input_shift, false);
 
