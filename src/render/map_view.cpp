@@ -15,6 +15,7 @@
 #include "render/ground_pass.hpp"
 #include "render/object_drawing.hpp"
 #include "render/objects_pass.hpp"
+#include "render/overlay.hpp"
 #include "render/screen_sectors.hpp"
 #include "save/game_start.hpp"
 #include "save/world_state.hpp"
@@ -264,10 +265,12 @@ void install_map_view_hooks() {
     game_start_hooks.begin_presentation = after(saved.begin_presentation, begin_view_presentation);
     game_start_hooks.close_presentation = after(saved.close_presentation, close_map_view);
     install_objects_pass_hooks();
+    install_overlay_hooks();
 }
 
 void clear_map_view_hooks() {
     if (!saved.installed) return;
+    clear_overlay_hooks();
     clear_objects_pass_hooks();
     presentation_hooks.map_view_frame = nullptr;
     presentation_hooks.view_tick_step = nullptr;

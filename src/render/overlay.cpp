@@ -1,0 +1,326 @@
+#include "render/overlay.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "gfx/effect_options.hpp"
+#include "render/graphics_sets.hpp"
+#include "render/map_view.hpp"
+#include "render/terrain_sectors.hpp"
+#include "render/water.hpp"
+#include "save/game_start.hpp"
+#include "save/world_state.hpp"
+#include "screen/map_pointer.hpp"
+#include "world/areas.hpp"
+#include "world/def_buildings.hpp"
+#include "world/game_globals.hpp"
+#include "world/hex_geometry.hpp"
+#include "world/local_fog.hpp"
+#include "world/map_marks.hpp"
+#include "world/screen_geometry.hpp"
+#include "world/sim_globals.hpp"
+#include "world/unit_record.hpp"
+
+namespace vnta {
+
+std::unique_ptr<TRegBack> overlay_register;
+tlayer* overlay_layer = nullptr;
+
+const std::array<tareastyle, 12> area_styles = {{{0, false},
+                                                  {1, true},
+                                                  {1, false},
+                                                  {2, true},
+                                                  {2, false},
+                                                  {3, true},
+                                                  {3, false},
+                                                  {4, true},
+                                                  {4, false},
+                                                  {5, true},
+                                                  {5, false},
+                                                  {1, true}}};
+
+namespace {
+
+void add(std::unique_ptr<TRegBackItem> item) {
+    if (overlay_register) overlay_register->AddItem(std::move(item));
+}
+
+bool loaded(const TPicSet* picture) { return picture && picture->loaded; }
+
+const tgraphicset* shared_set(std::string_view name) {
+    const auto it = shared_sets.find(name);
+    return it != shared_sets.end() && it->second.loaded() && it->second.set->loaded ? &it->second : nullptr;
+}
+
+}  // namespace
+
+void overlay_picture(int32_t x, int32_t y, const TPicSet* picture, const uint16_t* palette, int32_t frame) {
+    if (!overlay_register || !loaded(picture)) return;
+    auto item = overlay_register->NewItem();
+    item->InitPicture(x, y, picture, static_cast<int16_t>(frame), palette);
+    add(std::move(item));
+}
+
+void overlay_picture_at_depth(int32_t x, int32_t y, int32_t depth, const uint16_t* palette, int32_t frame,
+                              const TPicSet* picture) {
+    if (!overlay_register || !loaded(picture)) return;
+    auto item = overlay_register->NewItem();
+    item->InitZPicture(x, y, depth, picture, static_cast<int16_t>(frame), palette);
+    add(std::move(item));
+}
+
+void overlay_set_frame(int32_t x, int32_t y, const tgraphicset* set, int32_t frame) {
+    if (!overlay_register || !set || !loaded(set->set.get())) return;
+    auto item = overlay_register->NewItem();
+    item->InitBackupPicture(x, y, set->set.get(), static_cast<int16_t>(frame));
+    add(std::move(item));
+}
+
+void overlay_set_frame_palette(int32_t x, int32_t y, const tgraphicset* set, const uint16_t* palette, int32_t frame) {
+    if (!overlay_register || !set || !loaded(set->set.get())) return;
+    auto item = overlay_register->NewItem();
+    item->InitHalfTransparent(x, y, set->set.get(), static_cast<int16_t>(frame), palette);
+    add(std::move(item));
+}
+
+void overlay_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint16_t colour) {
+    if (!overlay_register || (x1 == x2 && y1 == y2)) return;
+    auto item = overlay_register->NewItem();
+    item->InitLine(x1, y1, x2, y2, colour);
+    add(std::move(item));
+}
+
+void overlay_text(int32_t x, int32_t y, uint16_t colour, std::u16string_view text) {
+    if (!overlay_register || text.empty()) return;
+    auto item = overlay_register->NewItem();
+    item->InitText(x, y, colour, text);
+    add(std::move(item));
+}
+
+void overlay_named(int32_t x, int32_t y, std::string_view name, int32_t frame, int32_t depth) {
+    const tgraphicset* s = shared_set(name);
+    if (!s) return;
+    if (depth < 0) {
+        overlay_picture(x, y, s->set.get(), s->palette.get(), frame);
+    } else {
+        overlay_picture_at_depth(x, y, depth, s->palette.get(), frame, s->set.get());
+    }
+}
+
+int32_t overlay_frames(std::string_view name) {
+    const tgraphicset* s = shared_set(name);
+    return s ? s->set->Count() : 0;
+}
+
+// ---- Area markers ----
+
+void draw_area_markers(const trect& view_rect) {
+    static const std::array<std::string, 5> markers = {"misc\\loga\\logo_area_0", "misc\\loga\\logo_area_1",
+                                                       "misc\\loga\\logo_area_2", "misc\\loga\\logo_area_3",
+                                                       "misc\\loga\\logo_area_4"};
+    for (int32_t n = 1; n <= area_count; ++n) {
+        const tarea* a = area_by_number(n);
+        if (!a || !a->bitmap || a->minimap == 0 || a->minimap >= area_styles.size()) continue;
+        const tareastyle& style = area_styles[a->minimap];
+        if (style.marker == 0 || !rects_overlap(a->bounds, view_rect)) continue;
+        const std::string& name = markers[static_cast<size_t>(style.marker - 1)];
+        const int32_t frames = overlay_frames(name);
+        if (frames == 0) continue;
+        const int32_t frame = (game_tick / 4) % frames + 1;
+        const thexmask& mask = *a->bitmap;
+        for (int32_t y = mask.top; y < mask.top + mask.height; ++y) {
+            for (int32_t x = mask.left; x < mask.left + mask.width; ++x) {
+                if ((mask.at(x, y) & 1) == 0 || hex_outside_map(x, y)) continue;
+                if (style.border_only) {
+                    bool edge = false;
+                    for (size_t k = 0; k < 6 && !edge; ++k) {
+                        const int32_t nx = x + hex_dx[k], ny = y + hex_dy[k];
+                        edge = hex_outside_map(nx, ny) || (mask.at(nx, ny) & 1) == 0;
+                    }
+                    if (!edge) continue;
+                }
+                int32_t sx = 0, sy = 0;
+                hex_screen_xy(x, y, sx, sy);
+                if (sy & 1) ++sy;
+                overlay_named(sx - view.x, sy - view.y, name, frame);
+            }
+        }
+    }
+}
+
+// ---- Map marks ----
+
+bool map_mark_picture(int32_t kind, int32_t tick, int32_t frames, tmarkpicture& out) {
+    struct row {
+        std::string_view name;
+        int32_t clock;  // 1: (tick + 20) div 4; 3: tick div 8
+        int32_t raise;
+    };
+    static constexpr std::array<row, 14> table = {{{"", 0, 0},
+                                                   {"logo_ropa", 1, 0},
+                                                   {"logo_sib", 1, 0},
+                                                   {"logo_power_0", 3, 30},
+                                                   {"logo_power_1", 3, 30},
+                                                   {"logo_power_2", 3, 30},
+                                                   {"logo_power_3", 3, 30},
+                                                   {"logo_lab", 1, 30},
+                                                   {"logo_mech", 1, 30},
+                                                   {"logo_exten", 1, 30},
+                                                   {"logo_teleportexit", 1, 0},
+                                                   {"logo_teleport", 1, 0},
+                                                   {"logo_auto", 1, 30},
+                                                   {"logo_ape", 1, 30}}};
+    const int32_t f = std::max(frames, 1);
+    if (kind == -101) {
+        out = {"logo_mina_remote", ((tick + 20) / 4) % f + 1, 0};
+        return true;
+    }
+    if (kind >= -100 && kind <= 0) {
+        out = {"logo_mina", (kind + 100) * 16 / 101 + 1, 0};
+        return true;
+    }
+    if (kind < 1 || kind > 13) return false;
+    const row& r = table[static_cast<size_t>(kind)];
+    out = {r.name, (r.clock == 3 ? tick / 8 : (tick + 20) / 4) % f + 1, r.raise};
+    return true;
+}
+
+namespace {
+
+bool mine_on_hex(int32_t x, int32_t y) {
+    const tclovek* u = unit_on_hex(x, y);
+    if (!u || u->kind != kind_building) return false;
+    const tdefbuilding* def = building_def(u->btype);
+    return def && (def->kind == 29 || def->kind == 30);
+}
+
+}  // namespace
+
+void draw_map_marks() {
+    const int32_t side = your_fog_side();
+    for (int32_t i = 1; i <= std::min(map_mark_count, max_map_marks); ++i) {
+        const tmapmark& m = map_marks[static_cast<size_t>(i)];
+        const bool seen = fog_mode != 0 || (side >= 0 && side <= 8 && m.seen_by[static_cast<size_t>(side)] != 0);
+        if (!seen) continue;
+        const int32_t kind = signed_mark_kind(m.kind);
+        if (kind <= 2 && mine_on_hex(m.x, m.y)) continue;
+        tmarkpicture p;
+        if (!map_mark_picture(kind, game_tick, 1, p)) continue;
+        const std::string name = std::string("misc\\loga\\") + std::string(p.name);
+        const int32_t frames = overlay_frames(name);
+        if (frames == 0) continue;
+        map_mark_picture(kind, game_tick, frames, p);
+        int32_t sx = 0, sy = 0;
+        hex_screen_xy(m.x, m.y, sx, sy);
+        overlay_named(sx - view.x, sy - view.y - p.raise, name, p.frame);
+    }
+}
+
+// ---- Schedule ----
+
+void init_overlay() {
+    if (!overlay_register) overlay_register = std::make_unique<TRegBack>();
+}
+
+void begin_overlay() {
+    reset_water_waves();
+    water_wave_count = std::clamp(map_definitions.wave_count, 0, max_water_waves);
+}
+
+void clear_overlay_effects() { reset_water_waves(); }
+
+void overlay_effects_step() {
+    if (effect_options[eo_water_animations]) water_tick();
+}
+
+void overlay_pass() {
+    init_overlay();
+    overlay_layer = map_view_object_layer();
+    // The map view restored last frame's background before the objects pass (its slot
+    // restore_overlay_background); this frame's items start afresh.
+    overlay_register->Clear();
+    overlay_register->SetLayer(overlay_layer);
+    if (!overlay_layer) return;
+    trect r;
+    get_view_rect(r);
+    draw_area_markers(r);
+    draw_map_marks();
+    draw_mouse_cursor();
+    overlay_register->SaveBackground();
+    overlay_register->DrawItems();
+}
+
+void restore_overlay_background() {
+    if (overlay_register) overlay_register->RestoreBackground();
+}
+
+int32_t overlay_item_count() { return overlay_register ? static_cast<int32_t>(overlay_register->items().size()) : 0; }
+
+// ---- Hooks ----
+
+namespace {
+
+struct tsavedoverlay {
+    bool installed = false;
+    tmapviewpasses passes;
+    tground_water_hooks water;
+    std::function<void()> begin_presentation, clear_game_effects;
+    decltype(map_pointer_hooks.overlay_line) box_line = nullptr;
+};
+tsavedoverlay saved;
+
+void clear_register() {
+    if (overlay_register) overlay_register->Clear();
+}
+
+}  // namespace
+
+void install_overlay_hooks() {
+    if (saved.installed) return;
+    saved.installed = true;
+    saved.passes = map_view_passes;
+    // The pass draws the input's overlay itself: it takes the map pointer's stand-in's place.
+    map_view_passes.overlay_pass = overlay_pass;
+    map_view_passes.restore_overlay_background = restore_overlay_background;
+    map_view_passes.clear_overlay_register = clear_register;
+    map_view_passes.overlay_tick_effects = overlay_effects_step;
+    saved.water = ground_water_hooks;
+    ground_water_hooks.load_water_image = [](std::span<const uint8_t> block) { load_water_image(block); };
+    ground_water_hooks.free_water_animation = [] {
+        reset_water_waves();
+        free_water_animation();
+    };
+    saved.begin_presentation = game_start_hooks.begin_presentation;
+    saved.clear_game_effects = game_start_hooks.clear_game_effects;
+    game_start_hooks.begin_presentation = [first = saved.begin_presentation] {
+        if (first) first();
+        begin_overlay();
+    };
+    game_start_hooks.clear_game_effects = [first = saved.clear_game_effects] {
+        if (first) first();
+        clear_overlay_effects();
+    };
+    saved.box_line = map_pointer_hooks.overlay_line;
+    map_pointer_hooks.overlay_line = [](int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+        overlay_line(x1 - view.x, y1 - view.y, x2 - view.x, y2 - view.y, 0xFFFF);
+    };
+}
+
+void clear_overlay_hooks() {
+    if (!saved.installed) return;
+    map_view_passes.overlay_pass = saved.passes.overlay_pass;
+    map_view_passes.restore_overlay_background = saved.passes.restore_overlay_background;
+    map_view_passes.clear_overlay_register = saved.passes.clear_overlay_register;
+    map_view_passes.overlay_tick_effects = saved.passes.overlay_tick_effects;
+    ground_water_hooks = std::move(saved.water);
+    game_start_hooks.begin_presentation = std::move(saved.begin_presentation);
+    game_start_hooks.clear_game_effects = std::move(saved.clear_game_effects);
+    map_pointer_hooks.overlay_line = saved.box_line;
+    overlay_register.reset();
+    overlay_layer = nullptr;
+    reset_water_waves();
+    free_water_animation();
+    saved = tsavedoverlay{};
+}
+
+}  // namespace vnta
