@@ -6,17 +6,22 @@
 #include "gfx/effect_options.hpp"
 #include "render/graphics_sets.hpp"
 #include "render/map_view.hpp"
+#include "render/smoke_wind.hpp"
+#include "render/status_bars.hpp"
 #include "render/terrain_sectors.hpp"
 #include "render/water.hpp"
 #include "save/game_start.hpp"
 #include "save/world_state.hpp"
 #include "screen/map_pointer.hpp"
+#include "sim/unit_info_texts.hpp"
 #include "world/areas.hpp"
 #include "world/def_buildings.hpp"
 #include "world/game_globals.hpp"
 #include "world/hex_geometry.hpp"
 #include "world/local_fog.hpp"
 #include "world/map_marks.hpp"
+#include "world/selection_state.hpp"
+#include "world/side_tables.hpp"
 #include "world/screen_geometry.hpp"
 #include "world/sim_globals.hpp"
 #include "world/unit_record.hpp"
@@ -216,6 +221,102 @@ void draw_map_marks() {
     }
 }
 
+// ---- Status bars ----
+
+namespace {
+
+tbarvalues bar_values(const tclovek& u) {
+    tbarvalues v;
+    v.health = u.hp;
+    v.maximum = u.max_hp;
+    v.selected = (u.selected & 1) != 0;
+    v.shown = v.selected;
+    v.info_unit = info_unit == &u;
+    v.enemy = your_side <= 8 && u.side <= 8 && side_attitudes[your_side][u.side] == 2 ? status_enemy_offset : 0;
+    return v;
+}
+
+void register_bars(const std::vector<tbaritem>& items) {
+    for (const tbaritem& b : items) overlay_named(b.x, b.y, b.set, b.frame, b.depth);
+}
+
+}  // namespace
+
+void draw_unit_status_bars(pjednotka u) {
+    if (!u) return;
+    std::vector<tbaritem> items;
+    const int32_t px = u->screen_x - view.x;
+    const int32_t py = u->screen_y - view.y;
+    if (u->kind == kind_person) {
+        tpersonbars p;
+        p.v = bar_values(*u);
+        p.stunned = u->stun_ticks > 0;
+        p.speaking = speaking_unit == u->id;
+        p.animation_clock = game_tick;
+        p.talk_frames = overlay_frames("misc\\talk");
+        person_bars(p, px, py, items);
+    } else if (u->kind == kind_vehicle) {
+        tvehiclebars b;
+        b.v = bar_values(*u);
+        b.cargo_weapon = u->weapon == 12 || u->weapon == 32 || u->weapon == 51;
+        b.energy = u->fuel;
+        b.maximum_energy = u->fuel_capacity;
+        b.engine = u->engine;
+        if (u->driver) {
+            b.has_driver = true;
+            b.driver_health = u->driver->hp;
+            b.driver_maximum = u->driver->max_hp;
+        }
+        b.cargo = u->cargo;
+        vehicle_bars(b, px, py, items);
+        display_number_digits(u->display_number, px, py, items);
+    } else if (u->kind == kind_building) {
+        tbuildingbars b;
+        b.v = bar_values(*u);
+        b.action = u->action;
+        b.progress = u->action_progress;
+        b.duration = u->action_duration;
+        building_bars(b, px, py, items);
+    }
+    register_bars(items);
+}
+
+void draw_unit_extras_in_view() {
+    static const std::array<std::string, 2> puffs = {"efects\\ohen\\obl1", "efects\\ohen\\obl2"};
+    const int32_t first_row = view.y / 18 - 10;
+    const int32_t rows = view.height2 / 18 + 16;
+    std::vector<tsmokeitem> items;
+    for (int32_t y = first_row; y < first_row + rows; ++y) {
+        const int32_t first_col = (y + 1) / 2 + view.x / 28 - 10;
+        const int32_t cols = view.width2 / 28 + 16;
+        for (int32_t x = first_col; x < first_col + cols; ++x) {
+            if (hex_outside_map(x, y)) continue;
+            const tclovek* u = unit_on_hex(x, y);
+            if (!u || u->x != x || u->y != y || u->kind != kind_vehicle || !u->placed) continue;
+            if (fog_mode == 0 && hex_fog_state(x, y) != 0) continue;
+            items.clear();
+            draw_unit_smoke(unit_smoke(u->id), view.x, view.y, items);
+            for (const tsmokeitem& p : items) {
+                if (p.picture == 2 || p.picture == 3) overlay_named(p.x, p.y, puffs[static_cast<size_t>(p.picture - 2)], p.frame);
+            }
+        }
+    }
+}
+
+void draw_status_bars_in_view() {
+    const int32_t first_row = view.y / 18 - 2;
+    const int32_t rows = view.height2 / 18 + 14;
+    for (int32_t y = first_row; y < first_row + rows; ++y) {
+        const int32_t first_col = (y + 1) / 2 + view.x / 28 - 5;
+        const int32_t cols = view.width2 / 28 + 10;
+        for (int32_t x = first_col; x < first_col + cols; ++x) {
+            if (hex_outside_map(x, y)) continue;
+            pjednotka u = unit_on_hex(x, y);
+            if (u && u->x == x && u->y == y) draw_unit_status_bars(u);
+        }
+    }
+}
+
 // ---- Schedule ----
 
 void init_overlay() {
@@ -224,13 +325,18 @@ void init_overlay() {
 
 void begin_overlay() {
     reset_water_waves();
+    clear_unit_smoke();
     water_wave_count = std::clamp(map_definitions.wave_count, 0, max_water_waves);
 }
 
-void clear_overlay_effects() { reset_water_waves(); }
+void clear_overlay_effects() {
+    reset_water_waves();
+    clear_unit_smoke();
+}
 
 void overlay_effects_step() {
     if (effect_options[eo_water_animations]) water_tick();
+    vehicles_smoke_step();
 }
 
 void overlay_pass() {
@@ -243,8 +349,10 @@ void overlay_pass() {
     if (!overlay_layer) return;
     trect r;
     get_view_rect(r);
+    draw_unit_extras_in_view();
     draw_area_markers(r);
     draw_map_marks();
+    draw_status_bars_in_view();
     draw_mouse_cursor();
     overlay_register->SaveBackground();
     overlay_register->DrawItems();

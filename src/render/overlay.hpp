@@ -14,6 +14,7 @@
 #include "gfx/picset.hpp"
 #include "gfx/rect.hpp"
 #include "render/registered_pictures.hpp"
+#include "world/unit_record.hpp"
 
 namespace vnta {
 
@@ -61,6 +62,15 @@ bool map_mark_picture(int32_t kind, int32_t tick, int32_t frames, tmarkpicture& 
 // mines and gauges (kinds 2 and below) are left out under an oil or xenorite mine.
 void draw_map_marks();
 
+// ---- Status bars ----
+// The bars, frames, markers and digits of one unit at its screen point (render/status_bars.hpp;
+// the definitions carry no bar offsets yet, so P is the screen point). Shown while selected.
+void draw_unit_status_bars(pjednotka unit);
+// Every unit standing at its own hex in the view's scan range.
+void draw_status_bars_in_view();
+// The unit extras over the wider scan range: the smoke of the vehicles the local player sees.
+void draw_unit_extras_in_view();
+
 // ---- Schedule ----
 // Program set-up: the register.
 void init_overlay();
@@ -68,10 +78,10 @@ void init_overlay();
 void begin_overlay();
 // Game clearing: the waves stop.
 void clear_overlay_effects();
-// Once per simulation tick: the water waves while the water option is on.
+// Once per simulation tick: the water waves while the water option is on, the vehicles' smoke.
 void overlay_effects_step();
 // Once per frame, after the objects pass (the map view restores the background before it): the
-// register emptied and retargeted, area markers, map marks, the input's overlay
+// register emptied and retargeted, unit extras, area markers, map marks, status bars, the input's overlay
 // (draw_mouse_cursor, screen/map_pointer.hpp), then the background saved and every item drawn.
 void overlay_pass();
 void restore_overlay_background();

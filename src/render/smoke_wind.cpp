@@ -1,12 +1,18 @@
 #include "render/smoke_wind.hpp"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "base/random_streams.hpp"
+#include "sim/grass_blast.hpp"
+#include "world/sim_globals.hpp"
+#include "world/unit_record.hpp"
 
 namespace vnta {
 
 namespace {
+
+std::vector<tsmokeblock> smoke_table;  // index id
 
 uint8_t next_slot(int32_t i) { return static_cast<uint8_t>((i + 1) % smoke_ring_size); }
 
@@ -88,6 +94,31 @@ void draw_unit_smoke(const tsmokeblock& smoke, int32_t view_x, int32_t view_y, s
         const tsmokepuff& p = smoke.puffs[static_cast<size_t>(i)];
         if (p.age > 0) out.push_back({p.x / 100 - view_x, p.y / 100 - view_y - 23, p.picture, p.age});
     } while (i != smoke.head);
+}
+
+tsmokeblock& unit_smoke(int32_t id) {
+    const size_t i = static_cast<size_t>(std::max(id, 0));
+    while (smoke_table.size() <= i) {
+        smoke_table.emplace_back();
+        start_smoke(smoke_table.back(), 0, 12);
+    }
+    return smoke_table[i];
+}
+
+void clear_unit_smoke() {
+    smoke_table.clear();
+    smoke_table.shrink_to_fit();
+}
+
+void vehicles_smoke_step() {
+    for (int32_t id = 1; id <= jednotky_max_id; ++id) {
+        const tclovek* u = Jednotky[static_cast<size_t>(id)];
+        if (!u || u->kind != kind_vehicle || !u->placed) continue;
+        tsmokeblock& smoke = unit_smoke(id);
+        const int32_t level = smoke_level_for_health(u->hp, u->max_hp);
+        if (level >= 0) set_smoke_level(smoke, level);
+        smoke_step(smoke, game_tick, wind, u->screen_x, u->screen_y);
+    }
 }
 
 }  // namespace vnta

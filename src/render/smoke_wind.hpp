@@ -53,4 +53,13 @@ struct tsmokeitem {
 // The shown puffs from the newest back to the oldest.
 void draw_unit_smoke(const tsmokeblock& smoke, int32_t view_x, int32_t view_y, std::vector<tsmokeitem>& out);
 
+// The smoke of the units by id (the unit record keeps none of it yet); a unit's block starts as
+// a new vehicle's, start_smoke(0, 12).
+tsmokeblock& unit_smoke(int32_t id);
+// Every unit's smoke gone (a game's start and end).
+void clear_unit_smoke();
+// One tick of every placed vehicle's smoke, by id: its level from its damage, then its ring at
+// its screen point with the current wind.
+void vehicles_smoke_step();
+
 }  // namespace vnta

@@ -11,6 +11,7 @@
 #include "gfx/picset_encoder.hpp"
 #include "render/graphics_sets.hpp"
 #include "render/overlay.hpp"
+#include "render/smoke_wind.hpp"
 #include "render/water.hpp"
 #include "support/temp_dir.hpp"
 #include "support/test_world.hpp"
@@ -75,7 +76,9 @@ protected:
     OverlayWorld() {
         dir_.write("logo.gmz", encode_picset('Z', {solid(4, 4), solid(4, 4), solid(4, 4)}));
         for (const char* name : {"misc\\loga\\logo_area_0", "misc\\loga\\logo_area_1", "misc\\loga\\logo_ropa",
-                                 "misc\\loga\\logo_sib", "misc\\loga\\logo_mina"}) {
+                                 "misc\\loga\\logo_sib", "misc\\loga\\logo_mina", "misc\\selekce\\hp_lidi",
+                                 "misc\\selekce\\ramecky", "misc\\selekce\\hp_auta", "people\\sada",
+                                 "efects\\ohen\\obl1", "efects\\ohen\\obl2"}) {
             tgraphicset& s = shared_sets[name];
             s.set = std::make_unique<TPicSet>("logo.gmz");
         }
@@ -155,6 +158,49 @@ TEST_F(OverlayWorld, AreaStyleTwoMarksEveryHexStyleOneTheEdge) {
     make_area(0);
     draw_area_markers(all);
     EXPECT_EQ(overlay_item_count(), 0);
+}
+
+TEST_F(OverlayWorld, SelectedUnitsInTheViewGetTheirBars) {
+    pjednotka a = world_.person(10, 10, 1);
+    pjednotka b = world_.person(12, 10, 1);
+    pjednotka far = world_.person(39, 39, 1);
+    a->selected = 1;
+    far->selected = 1;
+    a->max_hp = 1000;
+    a->hp = 1000;
+    a->screen_x = 300;
+    a->screen_y = 200;
+    view = {100, 50, 0, 0, 400, 300};
+    your_side = 1;
+    draw_status_bars_in_view();
+    ASSERT_EQ(overlay_item_count(), 2) << "the one selected person in the scan range";
+    const auto& items = overlay_register->items();
+    EXPECT_EQ(items[0]->x, 200);
+    EXPECT_EQ(items[0]->y, 150);
+    EXPECT_EQ(items[0]->frame, 21);
+    EXPECT_EQ(items[1]->frame, 2) << "not the info unit";
+    (void)b;
+}
+
+TEST_F(OverlayWorld, ADamagedVehicleSmokes) {
+    pjednotka v = world_.vehicle(10, 10, 0, 1);
+    v->max_hp = 1000;
+    v->hp = 400;  // q = 2: level 4
+    v->screen_x = 300;
+    v->screen_y = 200;
+    pjednotka whole = world_.vehicle(14, 10, 0, 1);
+    whole->max_hp = 1000;
+    whole->hp = 1000;
+    view = {0, 0, 0, 0, 800, 600};
+    clear_unit_smoke();
+    for (game_tick = 1; game_tick <= 8; ++game_tick) overlay_effects_step();
+    EXPECT_NE(unit_smoke(v->id).head, unit_smoke(v->id).tail);
+    EXPECT_EQ(unit_smoke(whole->id).head, unit_smoke(whole->id).tail) << "no damage, no smoke";
+    draw_unit_extras_in_view();
+    ASSERT_GE(overlay_item_count(), 1);
+    for (const auto& item : overlay_register->items()) EXPECT_LT(item->y, 200 - 23 + 1) << "above the vehicle";
+    begin_overlay();
+    EXPECT_EQ(unit_smoke(v->id).head, unit_smoke(v->id).tail) << "a new game's vehicles start without smoke";
 }
 
 TEST_F(OverlayWorld, TheWaterStepsOnlyWhileItsOptionIsOn) {
