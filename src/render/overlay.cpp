@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "gfx/coloured_text.hpp"
 #include "gfx/effect_options.hpp"
 #include "render/graphics_sets.hpp"
 #include "render/map_view.hpp"
@@ -13,6 +14,7 @@
 #include "save/game_start.hpp"
 #include "save/world_state.hpp"
 #include "screen/map_pointer.hpp"
+#include "sim/game_session.hpp"
 #include "sim/unit_info_texts.hpp"
 #include "world/areas.hpp"
 #include "world/def_buildings.hpp"
@@ -317,6 +319,49 @@ void draw_status_bars_in_view() {
     }
 }
 
+// ---- Text layers ----
+
+std::function<void(int32_t group, int32_t layer, bool shown, const std::u16string& text)> overlay_text_layer_hook;
+
+std::vector<std::u16string> lay_out_text_layers(const std::vector<std::u16string>& lines, std::u16string_view prefix,
+                                                int32_t max_width, int32_t count) {
+    std::vector<std::u16string> layers;
+    for (const std::u16string& line : lines) {
+        if (static_cast<int32_t>(layers.size()) >= count) break;
+        if (line.empty()) {
+            layers.emplace_back();
+            continue;
+        }
+        std::u16string text = std::u16string(prefix) + line;
+        while (!text.empty() && static_cast<int32_t>(layers.size()) < count) {
+            std::u16string rest;
+            split_text_at_width(text, rest, max_width);
+            if (text.empty()) break;  // a first word wider than the layer: the line ends there
+            layers.push_back(std::move(text));
+            text = std::move(rest);
+        }
+    }
+    layers.resize(static_cast<size_t>(count));
+    return layers;
+}
+
+namespace {
+
+void write_layers(int32_t group, const std::vector<std::u16string>& layers) {
+    if (!overlay_text_layer_hook) return;
+    for (size_t i = 0; i < layers.size(); ++i)
+        overlay_text_layer_hook(group, static_cast<int32_t>(i), !layers[i].empty(), layers[i]);
+}
+
+}  // namespace
+
+void draw_text_layers() {
+    write_layers(1, lay_out_text_layers({subtitle_name, subtitle_text}, u"", 550, title_text_layers));
+    std::vector<std::u16string> lines(display_lines.begin(),
+                                      display_lines.begin() + std::clamp(display_line_count, 0, display_lines_max));
+    write_layers(0, lay_out_text_layers(lines, u"^FFFFFF", 400, script_text_layers));
+}
+
 // ---- Schedule ----
 
 void init_overlay() {
@@ -352,6 +397,7 @@ void overlay_pass() {
     draw_unit_extras_in_view();
     draw_area_markers(r);
     draw_map_marks();
+    draw_text_layers();
     draw_status_bars_in_view();
     draw_mouse_cursor();
     overlay_register->SaveBackground();

@@ -7,6 +7,9 @@
 // thread only.
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
 #include <memory>
 #include <string_view>
 
@@ -70,6 +73,23 @@ void draw_unit_status_bars(pjednotka unit);
 void draw_status_bars_in_view();
 // The unit extras over the wider scan range: the smoke of the vehicles the local player sees.
 void draw_unit_extras_in_view();
+
+// ---- Text layers ----
+// The in-game screen's text layers the pass writes: group 0 the 15 script text layers, group 1
+// the 7 title layers; an empty text with shown false hides the layer. Installed by the screen that
+// owns the layers; nil writes nothing.
+inline constexpr int32_t script_text_layers = 15;
+inline constexpr int32_t title_text_layers = 7;
+extern std::function<void(int32_t group, int32_t layer, bool shown, const std::u16string& text)> overlay_text_layer_hook;
+// Lays the lines out on `count` layers: a non-empty line, after the prefix, is split at
+// `max_width` pixels of the message font (split_text_at_width) over as many layers as it needs;
+// an empty line hides one layer; layers left over are hidden. Returns the texts of the shown
+// layers, an empty text for a hidden one.
+std::vector<std::u16string> lay_out_text_layers(const std::vector<std::u16string>& lines, std::u16string_view prefix,
+                                                int32_t max_width, int32_t count);
+// The script's lines (display_lines, "^FFFFFF", 400 px, 15 layers) and the speech title's two
+// lines (speaker and text, 550 px, 7 layers) written to the layers.
+void draw_text_layers();
 
 // ---- Schedule ----
 // Program set-up: the register.

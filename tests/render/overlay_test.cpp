@@ -3,9 +3,13 @@
 
 #include <memory>
 #include <set>
+#include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+#include "gfx/coloured_text.hpp"
+#include "gfx/dx_font.hpp"
 #include "gfx/effect_options.hpp"
 #include "gfx/layer.hpp"
 #include "gfx/picset_encoder.hpp"
@@ -13,6 +17,8 @@
 #include "render/overlay.hpp"
 #include "render/smoke_wind.hpp"
 #include "render/water.hpp"
+#include "sim/game_session.hpp"
+#include "support/font_file.hpp"
 #include "support/temp_dir.hpp"
 #include "support/test_world.hpp"
 #include "world/areas.hpp"
@@ -69,6 +75,53 @@ TEST(MapMarkPictures, ByKind) {
         tmarkpicture p;
         EXPECT_FALSE(map_mark_picture(kind, 0, 4, p)) << kind;
     }
+}
+
+// Letters 3 pixels wide and blanks 4: a letter adds 4 pixels to a text's width, a blank 5.
+std::unique_ptr<TDXFont> message_fixture_font() {
+    using test::drawn_glyph;
+    std::vector<test::FontGlyph> glyphs;
+    glyphs.push_back(drawn_glyph(' ', {"....", "....", "....", "....", "...."}));
+    for (char c = 'a'; c <= 'z'; ++c) glyphs.push_back(drawn_glyph(uint16_t(c), {"###", "#.#", "###", "#..", "###"}));
+    return TDXFont::from_bytes(test::font_file_bytes("Msg", 5, 5, glyphs), "message fixture");
+}
+
+TEST(TextLayers, LinesSplitAtTheirWidthOverAtMostTheLayers) {
+    std::unique_ptr<TDXFont> font = message_fixture_font();
+    message_font = font.get();
+    const std::u16string w401 = std::u16string(50, u'a') + u" " + std::u16string(49, u'b');  // 4 * 99 + 5
+    const std::u16string w400 = std::u16string(100, u'c');
+    trect r;
+    measure_coloured_text(0, 0, w401, r);
+    ASSERT_EQ(r.right - r.left, 401);
+    EXPECT_EQ(lay_out_text_layers({w400}, u"", 400, 15)[1], u"") << "400 pixels fit one layer";
+    const auto two = lay_out_text_layers({w401, u"", u"next"}, u"^FFFFFF", 400, 15);
+    EXPECT_EQ(two[0], u"^FFFFFF" + std::u16string(50, u'a'));
+    EXPECT_EQ(two[1], std::u16string(49, u'b'));
+    EXPECT_EQ(two[2], u"") << "an empty line hides one layer";
+    EXPECT_EQ(two[3], u"^FFFFFFnext");
+    EXPECT_EQ(two[4], u"");
+    // The script's lines through the layers' hook: 15 long lines fill the 15 layers, no more.
+    std::vector<std::tuple<int32_t, int32_t, bool, std::u16string>> written;
+    overlay_text_layer_hook = [&](int32_t group, int32_t layer, bool shown, const std::u16string& text) {
+        written.emplace_back(group, layer, shown, text);
+    };
+    display_line_count = 15;
+    for (auto& line : display_lines) line = w401;
+    draw_text_layers();
+    ASSERT_EQ(written.size(), static_cast<size_t>(title_text_layers + script_text_layers));
+    for (int32_t i = 0; i < title_text_layers; ++i) EXPECT_FALSE(std::get<2>(written[static_cast<size_t>(i)]));
+    for (int32_t i = 0; i < script_text_layers; ++i) {
+        const auto& [group, layer, shown, text] = written[static_cast<size_t>(title_text_layers + i)];
+        EXPECT_EQ(group, 0);
+        EXPECT_EQ(layer, i);
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(text, i % 2 == 0 ? u"^FFFFFF" + std::u16string(50, u'a') : std::u16string(49, u'b'));
+    }
+    overlay_text_layer_hook = nullptr;
+    for (auto& line : display_lines) line.clear();
+    display_line_count = 0;
+    message_font = nullptr;
 }
 
 class OverlayWorld : public ::testing::Test {
