@@ -7,6 +7,7 @@
 #include "gfx/effect_options.hpp"
 #include "render/graphics_sets.hpp"
 #include "render/map_view.hpp"
+#include "render/placement_ghost.hpp"
 #include "render/smoke_wind.hpp"
 #include "render/status_bars.hpp"
 #include "render/terrain_sectors.hpp"
@@ -397,6 +398,7 @@ void overlay_pass() {
     draw_unit_extras_in_view();
     draw_area_markers(r);
     draw_map_marks();
+    draw_placement_ghost();
     draw_text_layers();
     draw_status_bars_in_view();
     draw_mouse_cursor();
@@ -472,6 +474,7 @@ void clear_overlay_hooks() {
     map_pointer_hooks.overlay_line = saved.box_line;
     overlay_register.reset();
     overlay_layer = nullptr;
+    free_ghost_pictures();
     reset_water_waves();
     free_water_animation();
     saved = tsavedoverlay{};
