@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "gfx/colour_packing.hpp"
 #include "gfx/coloured_text.hpp"
+#include "gfx/time_meter.hpp"
 #include "gfx/effect_options.hpp"
 #include "render/graphics_sets.hpp"
 #include "render/map_view.hpp"
@@ -367,6 +369,13 @@ void draw_text_layers() {
 
 void init_overlay() {
     if (!overlay_register) overlay_register = std::make_unique<TRegBack>();
+    // The map view made the meters (150 columns, 5 series, 50 pixels); the tick's four series in
+    // the tick meter's own colours.
+    if (!tick_meter) return;
+    static constexpr std::array<std::array<uint8_t, 3>, 4> tick_colours = {
+        {{255, 255, 255}, {0, 180, 20}, {210, 20, 100}, {0, 100, 250}}};
+    for (size_t k = 0; k < tick_colours.size(); ++k)
+        tick_meter->set_colour(static_cast<int32_t>(k), rgb_to_color16(tick_colours[k][0], tick_colours[k][1], tick_colours[k][2]));
 }
 
 void begin_overlay() {
@@ -386,7 +395,7 @@ void overlay_effects_step() {
 }
 
 void overlay_pass() {
-    init_overlay();
+    if (!overlay_register) overlay_register = std::make_unique<TRegBack>();
     overlay_layer = map_view_object_layer();
     // The map view restored last frame's background before the objects pass (its slot
     // restore_overlay_background); this frame's items start afresh.
@@ -420,7 +429,7 @@ struct tsavedoverlay {
     bool installed = false;
     tmapviewpasses passes;
     tground_water_hooks water;
-    std::function<void()> begin_presentation, clear_game_effects;
+    std::function<void()> init_presentation, begin_presentation, clear_game_effects;
     decltype(map_pointer_hooks.overlay_line) box_line = nullptr;
 };
 tsavedoverlay saved;
@@ -446,8 +455,13 @@ void install_overlay_hooks() {
         reset_water_waves();
         free_water_animation();
     };
+    saved.init_presentation = game_start_hooks.init_presentation;
     saved.begin_presentation = game_start_hooks.begin_presentation;
     saved.clear_game_effects = game_start_hooks.clear_game_effects;
+    game_start_hooks.init_presentation = [first = saved.init_presentation] {
+        if (first) first();
+        init_overlay();
+    };
     game_start_hooks.begin_presentation = [first = saved.begin_presentation] {
         if (first) first();
         begin_overlay();
@@ -469,6 +483,7 @@ void clear_overlay_hooks() {
     map_view_passes.clear_overlay_register = saved.passes.clear_overlay_register;
     map_view_passes.overlay_tick_effects = saved.passes.overlay_tick_effects;
     ground_water_hooks = std::move(saved.water);
+    game_start_hooks.init_presentation = std::move(saved.init_presentation);
     game_start_hooks.begin_presentation = std::move(saved.begin_presentation);
     game_start_hooks.clear_game_effects = std::move(saved.clear_game_effects);
     map_pointer_hooks.overlay_line = saved.box_line;

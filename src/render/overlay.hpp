@@ -92,7 +92,8 @@ std::vector<std::u16string> lay_out_text_layers(const std::vector<std::u16string
 void draw_text_layers();
 
 // ---- Schedule ----
-// Program set-up: the register.
+// Program set-up (after the map view's, through game_start_hooks.init_presentation): the register
+// and the tick meter's series colours white, (0, 180, 20), (210, 20, 100), (0, 100, 250).
 void init_overlay();
 // Game start: the waves reset and the map's water values taken over.
 void begin_overlay();

@@ -8,7 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "gfx/colour_packing.hpp"
 #include "gfx/coloured_text.hpp"
+#include "gfx/time_meter.hpp"
 #include "gfx/dx_font.hpp"
 #include "gfx/effect_options.hpp"
 #include "gfx/layer.hpp"
@@ -84,6 +86,17 @@ std::unique_ptr<TDXFont> message_fixture_font() {
     glyphs.push_back(drawn_glyph(' ', {"....", "....", "....", "....", "...."}));
     for (char c = 'a'; c <= 'z'; ++c) glyphs.push_back(drawn_glyph(uint16_t(c), {"###", "#.#", "###", "#..", "###"}));
     return TDXFont::from_bytes(test::font_file_bytes("Msg", 5, 5, glyphs), "message fixture");
+}
+
+TEST(OverlaySetUp, TheTickMeterTakesItsColours) {
+    tick_meter = std::make_unique<TMeter>(150, 5, 50);
+    init_overlay();
+    EXPECT_EQ(tick_meter->colour(0), rgb_to_color16(255, 255, 255));
+    EXPECT_EQ(tick_meter->colour(1), rgb_to_color16(0, 180, 20));
+    EXPECT_EQ(tick_meter->colour(2), rgb_to_color16(210, 20, 100));
+    EXPECT_EQ(tick_meter->colour(3), rgb_to_color16(0, 100, 250));
+    tick_meter.reset();
+    overlay_register.reset();
 }
 
 TEST(TextLayers, LinesSplitAtTheirWidthOverAtMostTheLayers) {
