@@ -52,7 +52,7 @@ void set_random_stream_seed(int stream, int32_t state) {
 }
 
 bool random_stream_is_local(int stream) {
-    return stream == 2 || stream == 7 || stream == 9 || (stream >= 17 && stream <= 20);
+    return stream == 2 || stream == 7 || stream == 8 || stream == 9 || (stream >= 17 && stream <= 20);
 }
 
 }  // namespace vnta

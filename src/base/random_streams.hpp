@@ -1,8 +1,9 @@
 #pragma once
 // The 22 random-number streams. One shared linear congruential generator S is loaded with a
 // stream's state for each draw and the new state stored back, so each stream gives the same
-// sequence whatever the others draw. Streams 2, 7, 9 and 17 to 20 serve drawing, sound and the
-// interface and stay out of the synchronisation checksum. Main thread only.
+// sequence whatever the others draw. Streams 2, 7, 8, 9 and 17 to 20 serve drawing, sound and
+// the interface and stay out of the synchronisation checksum (8: the water waves, which run only
+// while the local water option is on). Main thread only.
 #include <array>
 #include <cstdint>
 

@@ -43,6 +43,8 @@ public:
     int32_t steps() const { return overall_count_; }
     int64_t total() const { return overall_total_; }
     uint16_t colour(int32_t series) const { return colours_.at(static_cast<size_t>(series)); }
+    // The colour series 0..5 is drawn in; std::out_of_range for another series.
+    void set_colour(int32_t series, uint16_t colour) { colours_.at(static_cast<size_t>(series)) = colour; }
     tlayer* surface() const { return surface_.get(); }
 
 private:

@@ -16,6 +16,7 @@
 #include "render/minimap.hpp"
 #include "render/object_drawing.hpp"
 #include "render/objects_pass.hpp"
+#include "render/overlay.hpp"
 #include "render/screen_sectors.hpp"
 #include "save/game_start.hpp"
 #include "save/world_state.hpp"
@@ -266,10 +267,12 @@ void install_map_view_hooks() {
     game_start_hooks.close_presentation = after(saved.close_presentation, close_map_view);
     install_objects_pass_hooks();
     install_minimap_hooks();
+    install_overlay_hooks();
 }
 
 void clear_map_view_hooks() {
     if (!saved.installed) return;
+    clear_overlay_hooks();
     clear_minimap_hooks();
     clear_objects_pass_hooks();
     presentation_hooks.map_view_frame = nullptr;

@@ -27,6 +27,7 @@
 #include "world/faces/face_data.hpp"
 #include "world/game_globals.hpp"
 #include "sim/game_session.hpp"
+#include "sim/grass_blast.hpp"
 #include "sim/game_strings.hpp"
 #include "sim/hits.hpp"
 #include "world/map_marks.hpp"
@@ -178,6 +179,7 @@ void prepare_game() {
     campaign_state_file.clear();
     campaign_output_file.clear();
     init_view_scroll();
+    init_wind();  // the last game's wind would shift this one's stream 5
     end_of_mission = 0;
     finalize_var(mission_result.v);
     clear_var(mission_result.v);

@@ -18,6 +18,7 @@
 #include "world/map_marks.hpp"
 #include "sim/sight.hpp"
 #include "sim/terrain_heights.hpp"
+#include "sim/grass_blast.hpp"
 #include "sim/selection.hpp"
 #include "sim/unit_removal.hpp"
 #include "world/corpses.hpp"
@@ -350,7 +351,7 @@ void clear_partly_read_world() {
     delete_all_areas();
     clear_marked_hexes();
     reset_map_definitions();
-    randoms_extra = {};
+    init_wind();
     artefact_slots = {};
     side_artefact_flag = {};
     interface_extra = {};

@@ -42,14 +42,7 @@ struct tmap_definitions {
 
 extern tmap_definitions map_definitions;
 
-// The values of the "RANDOMS" section that no other module keeps yet: the wind. (Its "MICROLOGIC"
-// entry carries the unit step's search credits and the unit stepped first.)
-struct trandoms_extra {
-    std::array<int32_t, 3> wind_time{};
-    std::array<double, 3> wind_strength{};
-    double wind_scatter = 0;
-};
-extern trandoms_extra randoms_extra;
+// The wind of the "RANDOMS" section is the wind's own state (wind_state, sim/grass_blast.hpp).
 
 // The local player's interface state of "USER_INTERFACE" that no other module keeps yet: two
 // interface flags. The numbered groups it also holds are the selection's (selection_groups).
@@ -73,9 +66,6 @@ extern std::vector<tobjective> mission_objectives;
 extern std::vector<std::u16string> objective_lines;
 void rebuild_objective_lines();
 
-// What a read gives the wind in place of the stored values.
-inline constexpr std::array<double, 3> loaded_wind_strength = {36.7606167791381, 52.0, 53.3803083895691};
-inline constexpr double loaded_wind_scatter = 24.1066377870272;
 
 // The reader's reset of the section: everything off or empty, the water colours to their
 // defaults.

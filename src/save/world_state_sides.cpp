@@ -1,5 +1,7 @@
 // The side and interface sections of the world-state file: "RANDOMS" and "AREAS".
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -14,6 +16,7 @@
 #include "platform/text_encoding.hpp"
 #include "world/game_globals.hpp"
 #include "world/map_marks.hpp"
+#include "sim/grass_blast.hpp"
 #include "sim/selection.hpp"
 #include "world/selection_state.hpp"
 #include "world/side_tables.hpp"
@@ -27,7 +30,6 @@
 
 namespace vnta {
 
-trandoms_extra randoms_extra;
 tinterface_extra interface_extra;
 std::vector<tobjective> mission_objectives;
 std::vector<std::u16string> objective_lines;
@@ -678,13 +680,13 @@ void write_randoms() {
         save_newline();
     }
     save_keyword(kw("WIND_TIME"));
-    for (int32_t v : randoms_extra.wind_time) save_int(v);
+    for (int32_t v : wind_state.wind_time) save_int(v);
     save_newline();
     save_keyword(kw("WIND_STRENGTH"));
-    for (double v : randoms_extra.wind_strength) save_real(v);
+    for (double v : wind_state.wind_strength) save_real(v);
     save_newline();
     save_keyword(kw("WIND_SCATTER"));
-    save_real(randoms_extra.wind_scatter);
+    save_real(wind_state.wind_scatter);
     save_newline();
     save_unindent();
     save_keyword_line(kw("END_OF_RANDOMS"));
@@ -735,16 +737,27 @@ void read_randoms() {
                 set_random_stream_seed(i, seed);
                 break;
             }
-            case kw("WIND_TIME"):
-                for (int32_t& v : randoms_extra.wind_time) v = load_int();
+            case kw("WIND_TIME"): {
+                // S <= T <= E, as every wind step leaves them; another order would divide by a
+                // segment of no length.
+                std::array<int32_t, 3> t{};
+                for (int32_t& v : t) v = load_int();
+                if (t[0] < 0 || t[0] > t[1] || t[1] > t[2] || t[2] > wind_time_max)
+                    raise_load_error("WIND_TIME out of range");
+                wind_state.wind_time = t;
                 break;
+            }
             case kw("WIND_STRENGTH"):
-                for (int32_t i = 0; i < 3; ++i) load_real();
-                randoms_extra.wind_strength = loaded_wind_strength;
+                // The values as written, so that a loaded game's wind (and stream 5) goes on as in
+                // the game that was saved.
+                for (double& v : wind_state.wind_strength) {
+                    v = load_real();
+                    if (!(v >= 0 && v <= 100)) raise_load_error("WIND_STRENGTH out of range");
+                }
                 break;
             case kw("WIND_SCATTER"):
-                load_real();
-                randoms_extra.wind_scatter = loaded_wind_scatter;
+                wind_state.wind_scatter = load_real();
+                if (!std::isfinite(wind_state.wind_scatter)) raise_load_error("WIND_SCATTER not finite");
                 break;
             case keyword_unknown: raise_unknown_keyword();
             default: raise_unexpected_keyword(k);

@@ -12,6 +12,7 @@
 #include "zuve/script_threads.hpp"
 #include "sim/game_strings.hpp"
 #include "sim/grass.hpp"
+#include "sim/grass_blast.hpp"
 #include "sim/group_command_hooks.hpp"
 #include "sim/order_encoders.hpp"
 #include "sim/presentation_hooks.hpp"
@@ -217,7 +218,7 @@ void GameTick() {
     if (!stop_action) {
         ++game_tick;
         if (game_tick % 5 == 0) tick_steps.regrow_grass();
-        call(presentation_hooks.map_effects_wind_step);
+        wind_step();
         input_step(session_clock_ms());
         carry_out_deferred_destroys();
         tick_steps.step_all_units();

@@ -27,8 +27,6 @@ struct tpresentationhooks {
     // refusal mark is shown for the given time too (0: none).
     void (*add_hint_message)(pjednotka unit, int32_t text_number, int32_t kind, int32_t duration_ms,
                              int32_t refusal_mark_ms) = nullptr;
-    // The wind step of the map effects (once per simulation tick).
-    void (*map_effects_wind_step)() = nullptr;
     // The per-tick step of the map view: the pictures of the placed units and the map effects.
     void (*view_tick_step)() = nullptr;
     // The speech subtitle line of the speaking unit (once per frame).

@@ -14,6 +14,7 @@
 #include "world/game_screen_state.hpp"
 #include "sim/game_session.hpp"
 #include "sim/grass.hpp"
+#include "sim/grass_blast.hpp"
 #include "sim/hits.hpp"
 #include "sim/journeys.hpp"
 #include "world/map_marks.hpp"
@@ -71,6 +72,7 @@ void init_game_state() {
     reset_unit_stepping();
     init_sync_check();
     init_view_scroll();
+    init_wind();
     init_effect_options();
     init_game_screen_state();
     init_mc_pool();

@@ -67,7 +67,7 @@ TEST(RandomStreams, SaveRestoreAndLocalStreams) {
     set_random_stream_seed(22, 99);
     EXPECT_EQ(random_seeds[22], 99u);
     for (int k = 1; k <= random_stream_count; ++k)
-        EXPECT_EQ(random_stream_is_local(k), k == 2 || k == 7 || k == 9 || (k >= 17 && k <= 20));
+        EXPECT_EQ(random_stream_is_local(k), k == 2 || k == 7 || k == 8 || k == 9 || (k >= 17 && k <= 20));
 }
 
 }  // namespace

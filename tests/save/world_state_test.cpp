@@ -6,6 +6,7 @@
 
 #include "platform/files.hpp"
 #include "base/save_stream.hpp"
+#include "sim/grass_blast.hpp"
 #include "sim/selection.hpp"
 #include "sim/unit_placement.hpp"
 #include "support/temp_dir.hpp"
@@ -112,7 +113,7 @@ protected:
         d.water_colour2 = 0x00102030;
         d.animground[3] = {true, "anim\\lava", 5, 6};
         for (int32_t i = 1; i <= random_stream_count; ++i) set_random_stream_seed(i, i * 1000003);
-        randoms_extra = {{1, 2, 3}, loaded_wind_strength, loaded_wind_scatter};
+        wind_state = {{1, 2, 3}, {36.7606167791381, 52.0, 53.3803083895691}, 24.1066377870272};
         delete_all_areas();
         for (int32_t a = 1; a <= 2; ++a) areas[static_cast<size_t>(a)] = std::make_unique<tarea>();
         area_count = 2;
@@ -318,9 +319,13 @@ TEST_F(WorldStateTest, ReadingRandomsFixesTheWind) {
     EXPECT_EQ(search_credits, 4);
     EXPECT_EQ(first_stepped_unit, 5);
     EXPECT_EQ(random_seeds[3], 77u);
-    EXPECT_EQ(randoms_extra.wind_time, (std::array<int32_t, 3>{1, 2, 3}));
-    EXPECT_EQ(randoms_extra.wind_strength, loaded_wind_strength);
-    EXPECT_EQ(randoms_extra.wind_scatter, loaded_wind_scatter);
+    EXPECT_EQ(wind_state.wind_time, (std::array<int32_t, 3>{1, 2, 3}));
+    EXPECT_EQ(wind_state.wind_strength, (std::array<double, 3>{1.5, 2.5, 3.5})) << "the wind goes on as saved";
+    EXPECT_EQ(wind_state.wind_scatter, 9.0);
+    for (const char* bad : {"WIND_TIME 3 2 1", "WIND_TIME -1 0 0", "WIND_TIME 0 5 4", "WIND_STRENGTH 1 2 300",
+                            "WIND_STRENGTH 1 -2 3"}) {
+        EXPECT_THROW(read_world_state_data("", std::string("RANDOMS ") + bad + " END_OF_RANDOMS"), ESaveStreamError) << bad;
+    }
 }
 
 TEST_F(WorldStateTest, NodesBinIsIgnoredWhenItIsNotOne) {

@@ -15,6 +15,7 @@
 #include "base/save_stream.hpp"
 #include "save/world_state.hpp"
 #include "save/world_state_hooks.hpp"
+#include "sim/grass_blast.hpp"
 #include "sim/hits.hpp"
 #include "sim/sight.hpp"
 #include "world/task_list.hpp"
@@ -343,9 +344,7 @@ protected:
         fog_building.building->action = 5;
         owners.fog.push_back(std::move(fog_building));
         owners.fog.push_back({2, 12, 5, 3, 10, 1, nullptr});
-        // What a read gives: the fixed wind, the units' derived values and their sight.
-        randoms_extra.wind_strength = loaded_wind_strength;
-        randoms_extra.wind_scatter = loaded_wind_scatter;
+        // What a read gives: the units' derived values and their sight.
         for (int32_t id = 1; id <= jednotky_max_id; ++id) {
             pjednotka u = unit_by_id(id);
             if (u->kind == kind_person && u->face_seed == 0) u->face_seed = 1000 + id;  // creation draws one
@@ -474,9 +473,7 @@ TEST_F(WorldStateUnitsTest, LaboratoryPartsThroughTheFile) {
         made.extension_kinds = lab->extension_kinds;
         made.params = lab->params;
         made.part_dirs = lab->part_dirs;
-        // What a read gives: the fixed wind and the derived values.
-        randoms_extra.wind_strength = loaded_wind_strength;
-        randoms_extra.wind_scatter = loaded_wind_scatter;
+        // What a read gives: the derived values.
         update_unit_stats(lab);
         first_text = write_both(dir, "a", first_binary);
     }
@@ -541,9 +538,7 @@ TEST_F(WorldStateUnitsTest, FullTaskListsRoundTrip) {
         }
         ASSERT_EQ(task_count(a, INT32_MAX), unit_task_max);
         copy_tasks(a, b, true);
-        // What a read gives: the fixed wind, the units' derived values and their sight.
-        randoms_extra.wind_strength = loaded_wind_strength;
-        randoms_extra.wind_scatter = loaded_wind_scatter;
+        // What a read gives: the units' derived values and their sight.
         for (pjednotka u : {a, b}) {
             u->face_seed = 1000 + u->id;
             update_unit_stats(u);

@@ -13,6 +13,7 @@
 #include "zuve/script_value.hpp"
 #include "world/game_globals.hpp"
 #include "sim/game_session.hpp"
+#include "sim/grass_blast.hpp"
 #include "sim/game_strings.hpp"
 #include "world/multi_def.hpp"
 #include "sim/presentation_hooks.hpp"
@@ -58,7 +59,6 @@ public:
             [] { note("sync"); },
             [] { note("out_of_sync"); },
         };
-        presentation_hooks.map_effects_wind_step = [] { note("wind"); };
         presentation_hooks.update_mouse_cursor = [] { note("input"); };
         presentation_hooks.view_tick_step = [] { note("effects"); };
         presentation_hooks.environment_sound_step = [] { note("env_sound"); };
@@ -97,14 +97,16 @@ TEST(GameTick, StepsRunInOrder) {
     test::TestWorld world;
     TickSpy spy;
     game_tick = 4;  // the counter becomes 5: grass grows back
+    init_wind();
     GameTick();
-    EXPECT_EQ(spy.take(), (Calls{"script", "mc", "end_check", "drain", "grass", "wind", "input", "units", "charges", "hits",
+    EXPECT_EQ(wind_state.wind_time[1], 1) << "the wind steps in the core, after the grass";
+    EXPECT_EQ(spy.take(), (Calls{"script", "mc", "end_check", "drain", "grass", "input", "units", "charges", "hits",
                                  "health", "corpses", "moves", "effects", "contacts", "sight", "env_sound", "dead", "sync",
                                  "out_of_sync"}));
     EXPECT_EQ(game_tick, 5);
     fake_clock += 20;  // under 50 ms since the input step: none this tick, no grass either
     GameTick();
-    EXPECT_EQ(spy.take(), (Calls{"script", "mc", "end_check", "drain", "wind", "units", "charges", "hits", "health",
+    EXPECT_EQ(spy.take(), (Calls{"script", "mc", "end_check", "drain", "units", "charges", "hits", "health",
                                  "corpses", "moves", "effects", "contacts", "sight", "env_sound", "dead", "sync", "out_of_sync"}));
 }
 
@@ -113,11 +115,13 @@ TEST(GameTick, PausedTickStillRunsScriptsOrdersAndChecks) {
     pjednotka unit = world.person(5, 5, 1);
     TickSpy spy;
     game_tick = 9;
+    init_wind();
     stop_action = true;
     queue_game_string("000009>M0001:0001 to:0010,0010 ");
     GameTick();
     EXPECT_EQ(spy.take(), (Calls{"script", "end_check", "drain", "sync", "out_of_sync"}));
     EXPECT_EQ(game_tick, 9) << "the counter stays";
+    EXPECT_EQ(wind_state.wind_time[1], 0) << "and the wind";
     ASSERT_NE(unit->tasks, nullptr) << "orders still reach the units";
     EXPECT_EQ(unit->tasks->x, 10);
 }

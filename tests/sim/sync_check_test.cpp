@@ -114,9 +114,9 @@ TEST(SyncChecksum, ShownSidesCountFromTickOneHundred) {
     }
 }
 
-// Whole checksums of worlds without units, worked out by hand: the 15 shared streams and the
-// four counters are 0 and take weights 1 to 19, so the first shown side is added with weight 20
-// and the option values start again at weight 1.
+// Whole checksums of worlds without units, worked out by hand: the 14 shared streams and the
+// four counters are 0 and take weights 1 to 18, so the first shown side is added with weight 19
+// and the option values go on with weight 20, then again from 1.
 TEST(SyncChecksum, SideOptionValuesOfSmallWorlds) {
     struct Case {
         int32_t tick;
@@ -126,12 +126,12 @@ TEST(SyncChecksum, SideOptionValuesOfSmallWorlds) {
         uint32_t sum;
     };
     const Case cases[] = {
-        {100, {1}, {0, 0, 0, 0}, {}, 20 + 13 * 1 + 3 * 2 + 23 * 3 + 1 * 4},   // 112
-        {100, {1}, {1, 1, 1, 1}, {}, 20 + 7 * 1 + 5 * 2 + 17 * 3 + 19 * 4},   // 164
-        {100, {1}, {1, 0, 0, 0}, {}, 20 + 7 * 1 + 3 * 2 + 23 * 3 + 1 * 4},    // 106
-        {100, {1}, {0, 0, 0, 1}, {}, 20 + 13 * 1 + 3 * 2 + 23 * 3 + 19 * 4},  // 184
+        {100, {1}, {0, 0, 0, 0}, {}, 19 + 13 * 20 + 3 * 1 + 23 * 2 + 1 * 3},   // 331
+        {100, {1}, {1, 1, 1, 1}, {}, 19 + 7 * 20 + 5 * 1 + 17 * 2 + 19 * 3},   // 255
+        {100, {1}, {1, 0, 0, 0}, {}, 19 + 7 * 20 + 3 * 1 + 23 * 2 + 1 * 3},    // 211
+        {100, {1}, {0, 0, 0, 1}, {}, 19 + 13 * 20 + 3 * 1 + 23 * 2 + 19 * 3},  // 385
         // Each group over both sides before the next group.
-        {100, {1, 2}, {0, 0, 0, 0}, {1, 0, 0, 0}, 1 * 20 + 2 * 1 + 13 * 2 + 7 * 3 + 3 * 4 + 3 * 5 + 23 * 6 + 23 * 7 + 1 * 8 + 1 * 9},
+        {100, {1, 2}, {0, 0, 0, 0}, {1, 0, 0, 0}, 1 * 19 + 2 * 20 + 13 * 1 + 7 * 2 + 3 * 3 + 3 * 4 + 23 * 5 + 23 * 6 + 1 * 7 + 1 * 8},
         {99, {1}, {1, 1, 1, 1}, {}, 0},  // before tick 100: none of it
     };
     test::TestWorld world;

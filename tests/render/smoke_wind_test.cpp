@@ -1,0 +1,100 @@
+// The smoke ring of a burning vehicle: its start, its level, the puffs' drift and spawning.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "base/random_streams.hpp"
+#include "render/smoke_wind.hpp"
+
+namespace vnta {
+namespace {
+
+TEST(Smoke, LevelsFromTheDamage) {
+    struct Case {
+        int32_t health, maximum, level;
+    } cases[] = {{1000, 1000, 0}, {500, 1000, 0}, {499, 1000, 4}, {333, 1000, 4}, {250, 1000, 2}, {200, 1000, 1},
+                 {100, 1000, -1}, {0, 1000, -1}, {0, 0, 0}, {-5, 1000, -1}};
+    for (const Case& c : cases) EXPECT_EQ(smoke_level_for_health(c.health, c.maximum), c.level) << c.health;
+}
+
+TEST(Smoke, StartAndLevel) {
+    tsmokeblock s;
+    start_smoke(s, 0, 12);
+    EXPECT_EQ(s.head, s.tail) << "a new vehicle has no smoke";
+    EXPECT_EQ(s.maximum_age, 12);
+    set_smoke_level(s, 4);
+    EXPECT_EQ(s.tail, 1);
+    EXPECT_EQ(s.puffs[0].age, 0);
+    EXPECT_EQ(s.short_delay, 6);
+    EXPECT_EQ(s.long_delay, 12);
+    set_smoke_level(s, 1);  // a ring that runs keeps its slots
+    EXPECT_EQ(s.tail, 1);
+    EXPECT_EQ(s.short_delay, 3);
+    EXPECT_EQ(s.long_delay, 3);
+    start_smoke(s, 2, 20);
+    EXPECT_EQ(s.tail, 1);
+    EXPECT_EQ(s.puffs[0].age, -1);
+    EXPECT_EQ(s.long_delay, 12);
+}
+
+TEST(Smoke, PuffsRiseAndDriftWithTheWind) {
+    for (int32_t wind : {0, 50}) {
+        init_random_streams(8);
+        tsmokeblock s;
+        start_smoke(s, 0, 12);
+        set_smoke_level(s, 2);
+        smoke_step(s, 4, wind, 300, 200);  // the spawning slot becomes a puff
+        ASSERT_EQ(s.tail, 2);
+        const tsmokepuff p = s.puffs[0];
+        EXPECT_EQ(p.age, 1);
+        EXPECT_GE(p.x, 300 * 100 - 119);
+        EXPECT_LE(p.x, 300 * 100 + 119);
+        EXPECT_LE(p.y, 200 * 100 - 400 + 24);
+        EXPECT_GE(p.picture, 2);
+        EXPECT_LE(p.picture, 3);
+        EXPECT_LT(s.puffs[1].age, 0) << "a pause behind it";
+        EXPECT_GE(s.puffs[1].age, -6);
+        EXPECT_LE(s.puffs[1].age, -3);
+        for (int32_t tick = 5; tick <= 7; ++tick) smoke_step(s, tick, wind, 300, 200);
+        EXPECT_EQ(s.puffs[0].x, p.x + 3 * (p.drift_x + 2 * wind)) << wind;
+        EXPECT_EQ(s.puffs[0].y, p.y + 3 * (p.drift_y - 70));
+        // Drawn 23 pixels up, frame = age.
+        std::vector<tsmokeitem> items;
+        draw_unit_smoke(s, 100, 50, items);
+        ASSERT_EQ(items.size(), 1u);
+        EXPECT_EQ(items[0].x, s.puffs[0].x / 100 - 100);
+        EXPECT_EQ(items[0].y, s.puffs[0].y / 100 - 50 - 23);
+        EXPECT_EQ(items[0].frame, 1);
+    }
+}
+
+TEST(Smoke, AFullRingDoesNotSpawnAndOldPuffsExpire) {
+    init_random_streams(2);
+    tsmokeblock s;
+    s.long_delay = 3;
+    s.short_delay = 3;
+    s.maximum_age = 5;
+    s.head = 0;
+    s.tail = 14;  // 14 slots: full
+    for (int32_t i = 0; i < 13; ++i) s.puffs[static_cast<size_t>(i)].age = 1;
+    s.puffs[13].age = 0;
+    const uint32_t before = random_seeds[17];
+    smoke_step(s, 8, 0, 0, 0);
+    EXPECT_EQ(s.tail, 14);
+    EXPECT_EQ(s.puffs[13].age, 0) << "the spawner waits";
+    EXPECT_EQ(random_seeds[17], before);
+    // Ageing past the maximum drops the oldest, one per slot that expires.
+    for (int32_t tick = 12; tick <= 24; tick += 4) smoke_step(s, tick, 0, 0, 0);
+    EXPECT_NE(s.head, 0);
+    // Without a long delay a spawner never spawns.
+    tsmokeblock quiet;
+    quiet.tail = 1;
+    quiet.maximum_age = 12;
+    smoke_step(quiet, 4, 0, 0, 0);
+    EXPECT_EQ(quiet.tail, 1);
+    EXPECT_EQ(quiet.puffs[0].age, 0);
+}
+
+}  // namespace
+}  // namespace vnta
