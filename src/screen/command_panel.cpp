@@ -18,6 +18,7 @@
 #include "ui/picture_controls.hpp"
 #include "ui/plain_widgets.hpp"
 #include "ui/skinned_lists.hpp"
+#include "ui/skinned_text.hpp"
 #include "ui/tooltip.hpp"
 #include "ui/ui_templates.hpp"
 #include "world/bases.hpp"
@@ -315,7 +316,7 @@ void TCommPanel::BuildButtons() {
     OElement element;
     get_template_element(platform::utf16_to_utf8(size_word) + "_Factory combobox", "combobox", element);
     for (size_t i = 0; i < FactoryBoxes.size(); ++i) {
-        if (FactoryBoxes[i]) FactoryBoxes[i]->Destroy();
+        if (FactoryBoxes[i]) destroy_control_tree(FactoryBoxes[i]);  // the box and its composed pieces
         FactoryBoxes[i] = nullptr;
         if (element.ImageName.empty()) continue;
         FactoryBoxes[i] = TDXControl::Create<TDXImageComboBox>(

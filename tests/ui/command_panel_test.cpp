@@ -18,6 +18,7 @@
 #include "skin_fixture.hpp"
 #include "support/demo_data.hpp"
 #include "ui/skinned_lists.hpp"
+#include "ui/skinned_text.hpp"
 #include "ui/ui_templates.hpp"
 #include "world/input_state.hpp"
 
@@ -304,7 +305,7 @@ TEST_F(CommandPanelTest, FactoryBoxesFillOnAWorkshopPage) {
     EXPECT_EQ(panel->FactoryBoxes[2]->Text, u"");
     panel->ShowPage(2);
     EXPECT_FALSE(panel->FactoryBoxes[0]->Visible);
-    panel->Destroy();
+    destroy_control_tree(panel);  // the panel with its boxes and their pieces
     free_data_files();
 }
 
