@@ -36,9 +36,10 @@ constexpr uint8_t armoury = 9;  // buildings.txt: kind 4, nation 1
 // factory, Battle's depots, oil power plants, bunkers and turrets (tools/vtmission), and what the
 // Skirmish computer builds (data/Missions/Skirmish/main.src): depot, workshop, factory (the
 // workshop's upgrade), laboratory with its basic-laboratory parts, oil mine, oil power plant and
-// bunker. The turret is the one with a turret weapon.
+// bunker. Battle's turret and the bunkers the Skirmish computer arms carry a turret weapon.
 constexpr uint8_t demo_buildings[] = {1, 3, 4, 5, 8, 11, 12, 14, 17};
-constexpr uint8_t turret = 17;
+constexpr uint8_t bunker = 14, turret = 17;
+bool has_turret_layer(uint8_t type) { return type == bunker || type == turret; }
 
 struct DemoData {
     DemoData() : previous(platform::program_dir()) {
@@ -86,7 +87,7 @@ TEST(DemoBuildings, EveryBuildingOfTheDemoMissionsHasItsPicturesInTheDemoData) {
                 ASSERT_TRUE(layer.loaded()) << "layer " << -item.picture();
                 EXPECT_EQ(layer.set->Count(), item.play_mode() == 2 ? 36 : 4);
             }
-            EXPECT_EQ(modes, (type == turret ? std::vector<int32_t>{0, 1, 2} : std::vector<int32_t>{0, 1}));
+            EXPECT_EQ(modes, (has_turret_layer(type) ? std::vector<int32_t>{0, 1, 2} : std::vector<int32_t>{0, 1}));
         }
     }
 }
@@ -133,7 +134,7 @@ TEST(DemoBuildings, TheArmouryDrawsEveryPhaseInItsGoldenFrame) {
         b->hp = b->max_hp = 1000;
         b->dismantle_threshold = 1000;
         b->aim_dir = 7;
-        if (type == turret) b->turret_weapon = 2;  // Battle's machine gun
+        if (has_turret_layer(type)) b->turret_weapon = 2;  // the machine gun
         load_unit_building_pictures(b.get());
         priprav_paletu_pro_budovu(b.get());
         return b;
@@ -206,7 +207,7 @@ TEST(DemoBuildings, TheArmouryDrawsEveryPhaseInItsGoldenFrame) {
         ++i;
     }
     // The other demo buildings, whole and unmanned, each at another facing and moment of its lamp
-    // (the turret with its gun mount and Battle's machine gun at aim 7).
+    // (the bunker and the turret with their gun mounts and a machine gun at aim 7).
     for (const uint8_t type : demo_buildings) {
         // Lit: the lamp's four frames last 70 ticks of its 105, shifted by 5 a facing.
         game_tick = 1050 + 7 * (i - 8) - 5 * (i % 6);
@@ -216,7 +217,7 @@ TEST(DemoBuildings, TheArmouryDrawsEveryPhaseInItsGoldenFrame) {
         EXPECT_EQ(choose_building_phase(type, building_phase_state(*b)), 3) << int(type);
         draw_building(b.get(), &pic);
         // Base and shadow, lamp, gate, and the turret's mount with its gun.
-        EXPECT_EQ(pic.Count(), type == turret ? 6 : 4) << int(type);
+        EXPECT_EQ(pic.Count(), has_turret_layer(type) ? 6 : 4) << int(type);
         shift(pic, cx - b->screen_x, cy - b->screen_y);
         pic.DrawTo(layer.get(), view.x, view.y);
         free_building_palettes(b.get());
