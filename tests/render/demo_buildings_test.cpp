@@ -100,14 +100,7 @@ void shift(TRegPic& pic, int32_t dx, int32_t dy) {
 }
 
 TEST(DemoBuildings, TheArmouryDrawsEveryPhaseInItsGoldenFrame) {
-    const auto previous = platform::program_dir();
-    platform::set_program_dir(test::demo_data_folder());
-    display_565 = true;
-    init_game_state();
-    init_effect_options();
-    open_data_paks();
-    load_game_definitions();
-    load_game_graphics();
+    DemoData data;
     init_firing_slots();
     const int64_t saved_tick = game_tick;
     animation_frame_counter = 2;  // the soldiers' flashes of weapon kind 1 show
@@ -226,13 +219,9 @@ TEST(DemoBuildings, TheArmouryDrawsEveryPhaseInItsGoldenFrame) {
     }
     EXPECT_TRUE(test::matches_golden_image(VNTA_GOLDEN_DIR, "demo_buildings", test::golden_image_of(*layer, true)));
 
-    free_game_graphics();
     view = tview{};
     game_tick = saved_tick;
     animation_frame_counter = 0;
-    clear_game_definitions();
-    free_data_files();
-    platform::set_program_dir(previous);
 }
 
 }  // namespace
