@@ -1,9 +1,11 @@
 // The demo armoury as the game loads it, in every phase of its animation file: the three
 // construction stages, whole and unmanned, manned with two soldiers firing from their slots,
-// working (the gate runs), damaged and wrecked, with its running layers, drawn through the
-// registered pictures (pixels and depth pinned).
+// working (the gate runs), damaged and wrecked, with its running layers, and below it every other
+// building the demo missions place, whole, drawn through the registered pictures (pixels and
+// depth pinned); and the built demo data holds every such building's sets.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -30,6 +32,66 @@ namespace {
 
 constexpr uint8_t armoury = 9;  // buildings.txt: kind 4, nation 1
 
+// The buildings the demo missions place besides the armoury (buildings.txt): Demo1's depot and
+// factory, Battle's depots, oil power plants, bunkers and turrets (tools/vtmission), and what the
+// Skirmish computer builds (data/Missions/Skirmish/main.src): depot, workshop, factory (the
+// workshop's upgrade), laboratory with its basic-laboratory parts, oil mine, oil power plant and
+// bunker. Battle's turret and the bunkers the Skirmish computer arms carry a turret weapon.
+constexpr uint8_t demo_buildings[] = {1, 3, 4, 5, 8, 11, 12, 14, 17};
+constexpr uint8_t bunker = 14, turret = 17;
+bool has_turret_layer(uint8_t type) { return type == bunker || type == turret; }
+
+struct DemoData {
+    DemoData() : previous(platform::program_dir()) {
+        platform::set_program_dir(test::demo_data_folder());
+        display_565 = true;
+        init_game_state();
+        init_effect_options();
+        open_data_paks();
+        load_game_definitions();
+        load_game_graphics();
+    }
+    ~DemoData() {
+        free_game_graphics();
+        clear_game_definitions();
+        free_data_files();
+        platform::set_program_dir(previous);
+    }
+    std::filesystem::path previous;
+};
+
+TEST(DemoBuildings, EveryBuildingOfTheDemoMissionsHasItsPicturesInTheDemoData) {
+    DemoData data;
+    for (const uint8_t type : demo_buildings) {
+        const tdefbuilding* def = building_def(type);
+        ASSERT_TRUE(def) << int(type);
+        SCOPED_TRACE(def->ident);
+        // The armoury's eight phases: three stages, M, O, W, damaged, wrecked.
+        ASSERT_EQ(def->anim.frame_count(), 8);
+        EXPECT_EQ(def->anim.build_stage_frames, 3);
+        for (int32_t dir = 0; dir < building_dirs; ++dir) {
+            SCOPED_TRACE(dir);
+            load_building_pictures(type, dir);
+            const tbuildingpictures& b = building_sets[type];
+            ASSERT_TRUE(b.phases[size_t(dir)].loaded());
+            EXPECT_EQ(b.phases[size_t(dir)].set->Count(), 8);
+            ASSERT_NE(b.phases[size_t(dir)].companion, nullptr);
+            EXPECT_EQ(b.phases[size_t(dir)].companion->Count(), 8);
+            // The working phase names a loop layer, a forth-and-back layer and, for a turret
+            // weapon, a turret layer, and each has its set.
+            std::vector<int32_t> modes;
+            for (const tbuildinganimitem& item : def->anim.frames[5].items[size_t(dir)]) {
+                ASSERT_LT(item.picture(), 0);
+                modes.push_back(item.play_mode());
+                const tgraphicset& layer = b.anims[size_t(dir)][size_t(-item.picture())];
+                ASSERT_TRUE(layer.loaded()) << "layer " << -item.picture();
+                EXPECT_EQ(layer.set->Count(), item.play_mode() == 2 ? 36 : 4);
+            }
+            EXPECT_EQ(modes, (has_turret_layer(type) ? std::vector<int32_t>{0, 1, 2} : std::vector<int32_t>{0, 1}));
+        }
+    }
+}
+
 void shift(TRegPic& pic, int32_t dx, int32_t dy) {
     for (auto& part : pic.parts) {
         part->x += dx;
@@ -38,14 +100,7 @@ void shift(TRegPic& pic, int32_t dx, int32_t dy) {
 }
 
 TEST(DemoBuildings, TheArmouryDrawsEveryPhaseInItsGoldenFrame) {
-    const auto previous = platform::program_dir();
-    platform::set_program_dir(test::demo_data_folder());
-    display_565 = true;
-    init_game_state();
-    init_effect_options();
-    open_data_paks();
-    load_game_definitions();
-    load_game_graphics();
+    DemoData data;
     init_firing_slots();
     const int64_t saved_tick = game_tick;
     animation_frame_counter = 2;  // the soldiers' flashes of weapon kind 1 show
@@ -54,24 +109,25 @@ TEST(DemoBuildings, TheArmouryDrawsEveryPhaseInItsGoldenFrame) {
     ASSERT_EQ(def->kind, 4);
     ASSERT_EQ(def->anim.frame_count(), 8);
 
-    auto layer = create_layer_zbuffer(540, 250, "demo buildings");
+    auto layer = create_layer_zbuffer(540, 625, "demo buildings");
     clear_layer(layer.get(), 0x3186);
     clear_layer_zbuffer(layer.get(), 0);
     view = tview{0, 0, 540, 250, 540, 250};
 
     std::vector<std::unique_ptr<tclovek>> units;
-    const auto make_building = [&](uint8_t dir) {
+    const auto make_building = [&](uint8_t dir, uint8_t type = armoury) {
         auto b = std::make_unique<tclovek>();
         b->id = 40;
         b->kind = kind_building;
         b->side = 1;
         b->nation = 1;
-        b->btype = armoury;
+        b->btype = type;
         b->dir = b->to_dir = b->from_dir = dir;
         b->x = b->y = 8;
         b->hp = b->max_hp = 1000;
         b->dismantle_threshold = 1000;
         b->aim_dir = 7;
+        if (has_turret_layer(type)) b->turret_weapon = 2;  // the machine gun
         load_unit_building_pictures(b.get());
         priprav_paletu_pro_budovu(b.get());
         return b;
@@ -143,15 +199,29 @@ TEST(DemoBuildings, TheArmouryDrawsEveryPhaseInItsGoldenFrame) {
         units.push_back(std::move(b));
         ++i;
     }
+    // The other demo buildings, whole and unmanned, each at another facing and moment of its lamp
+    // (the bunker and the turret with their gun mounts and a machine gun at aim 7).
+    for (const uint8_t type : demo_buildings) {
+        // Lit: the lamp's four frames last 70 ticks of its 105, shifted by 5 a facing.
+        game_tick = 1050 + 7 * (i - 8) - 5 * (i % 6);
+        const int32_t cx = 70 + (i % 4) * 132, cy = 100 + (i / 4) * 125;
+        auto b = make_building(static_cast<uint8_t>(i % 6), type);
+        TRegPic pic("budova");
+        EXPECT_EQ(choose_building_phase(type, building_phase_state(*b)), 3) << int(type);
+        draw_building(b.get(), &pic);
+        // Base and shadow, lamp, gate, and the turret's mount with its gun.
+        EXPECT_EQ(pic.Count(), has_turret_layer(type) ? 6 : 4) << int(type);
+        shift(pic, cx - b->screen_x, cy - b->screen_y);
+        pic.DrawTo(layer.get(), view.x, view.y);
+        free_building_palettes(b.get());
+        units.push_back(std::move(b));
+        ++i;
+    }
     EXPECT_TRUE(test::matches_golden_image(VNTA_GOLDEN_DIR, "demo_buildings", test::golden_image_of(*layer, true)));
 
-    free_game_graphics();
     view = tview{};
     game_tick = saved_tick;
     animation_frame_counter = 0;
-    clear_game_definitions();
-    free_data_files();
-    platform::set_program_dir(previous);
 }
 
 }  // namespace
