@@ -55,7 +55,9 @@ int32_t load_water_image(std::span<const uint8_t> block) {
         line.set_index = read_int32(block, at + 12);
         at += 16;
         if (n < 0 || static_cast<size_t>(n) > block.size() - at) break;
-        if (line.set_index >= 0 && line.set_index <= 7) {
+        const auto within = [](int32_t v) { return v >= -water_line_limit && v <= water_line_limit; };
+        const bool in_range = within(line.x) && within(line.y) && n <= water_line_limit;
+        if (line.set_index >= 0 && line.set_index <= 7 && in_range) {
             line.steps.assign(block.begin() + static_cast<std::ptrdiff_t>(at),
                               block.begin() + static_cast<std::ptrdiff_t>(at) + n);
             water_flow_lines.push_back(std::move(line));

@@ -13,6 +13,9 @@ namespace vnta {
 
 inline constexpr int32_t max_water_flow_lines = 256;
 inline constexpr int32_t max_water_waves = 50;
+// A line starts within this many pixels of the image's origin and has at most this many steps,
+// so a wave walking it never leaves the int32 range.
+inline constexpr int32_t water_line_limit = 1 << 24;
 
 // A flow line of the water block. Step bytes: low 4 bits the direction 0..7 ((0, -1), (1, -1),
 // (1, 0), (1, 1), (0, 1), (-1, 1), (-1, 0), (-1, -1)), high 4 bits the speed 0..15.

@@ -68,6 +68,11 @@ TEST_F(Water, TheBlockIsCheckedRecordByRecord) {
     negative[negative.size() - 6] = 0xFF;
     negative[negative.size() - 5] = 0xFF;
     negative[0] = 2;
+    // A start far outside any ground image: a wave walking from it would leave the int32 range.
+    std::vector<uint8_t> far_away = block({60});
+    put_line(far_away, INT32_MAX - 10, 5, 1, 60);
+    put_line(far_away, 5, INT32_MIN, 1, 60);
+    far_away[0] = 3;
     const Case cases[] = {
         {"two lines", block({60, 10}), 2},
         {"no lines", block(std::initializer_list<int32_t>{}, 0), 0},
@@ -76,6 +81,7 @@ TEST_F(Water, TheBlockIsCheckedRecordByRecord) {
         {"a record cut short", truncated, 1},
         {"set index 8 dropped", bad_set, 2},
         {"negative step count", negative, 1},
+        {"starts far outside the image dropped", far_away, 1},
         {"three bytes", {1, 0, 0}, 0},
         {"empty line kept", block({0}), 1},
     };
