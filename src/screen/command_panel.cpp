@@ -13,6 +13,7 @@
 #include "screen/game_screen.hpp"
 #include "screen/game_screen_commands.hpp"
 #include "screen/map_keys.hpp"
+#include "screen/side_panels.hpp"
 #include "sim/view_scroll.hpp"
 #include "ui/canvas.hpp"
 #include "ui/picture_controls.hpp"
@@ -34,6 +35,10 @@ void (*command_panel_sound_hook)(std::string_view file) = nullptr;
 int32_t (*command_panel_display_width)() = nullptr;
 
 namespace {
+
+constexpr int32_t option_button_left = 25;
+constexpr int32_t option_button_pitch = 14;
+constexpr int32_t option_button_height = 12;
 
 constexpr int32_t code_cancel = 0;
 constexpr int32_t code_cancel2 = 1;
@@ -284,9 +289,20 @@ TCommPanel::~TCommPanel() = default;
 
 void TCommPanel::Init() {
     TDXControl::Init();
-    CheckBox = TDXControl::Create<TDXCheckBox>(this, 0, 0, 0, 0, u"CommPanelCheckBox");
+    // One 12-pixel line each, 14 apart, 25 in from the panel's left edge.
+    for (size_t k = 0; k < OptionButtons.size(); ++k) {
+        TOptButton* b = TDXControl::Create<TOptButton>(this, option_button_left, option_button_pitch * int32_t(k), 0,
+                                                       option_button_height,
+                                                       u"CommPanelOptButton" + widen(std::to_string(k + 1)));
+        b->Order = uint8_t(k + 1);
+        b->Visible = false;
+        OptionButtons[k] = b;
+    }
+    CheckBox = TDXControl::Create<TDXCheckBox>(this, option_button_left,
+                                               option_button_pitch * int32_t(OptionButtons.size()), 0,
+                                               option_button_height, u"CommPanelCheckBox");
     CheckBox->Caption = u"Global";
-    CheckBox->Visible = false;
+    PlaceOptionButtons();
     Background = std::make_unique<TSurf>(platform::utf16_to_utf8(Name) + "/CommPanelBk", this);
     ButtonSheet = std::make_unique<TSurf>(platform::utf16_to_utf8(Name) + "/CommPanelBtnIm", this);
     SizeParam = layout_table.find("CommButtonsSize");
@@ -323,6 +339,7 @@ void TCommPanel::BuildButtons() {
             this, 0, 0, 0, 0, size_word + u"_Factory combobox:combobox|" + char16_t(u'0' + i));
     }
     if (interface_style >= 1 && interface_style <= 9) PlaceFactoryBoxes();
+    PlaceOptionButtons();
     // 3
     SizeParam = layout_table.find("CommButtonsSize");
     const tlayout_slot* grid = layout_slot("CommButtons");
@@ -349,6 +366,16 @@ void TCommPanel::BuildButtons() {
         b->Visible = false;
         Buttons[size_t(r)] = b;
     }
+}
+
+void TCommPanel::PlaceOptionButtons() {
+    const int32_t width = std::max(0, Width - 50);
+    const auto place = [width](TDXControl* c) {
+        c->SetBounds(c->Left, c->Top, width, c->Height);
+        c->Visible = false;
+    };
+    for (TDXControl* c : OptionButtons) place(c);
+    place(CheckBox);
 }
 
 void TCommPanel::PlaceFactoryBoxes() {

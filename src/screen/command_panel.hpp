@@ -18,6 +18,7 @@ namespace vnta {
 class TSurf;
 class TDXImageComboBox;
 class TDXCheckBox;
+class TOptButton;
 class TCommPanel;
 struct tlayout_entry;
 
@@ -57,6 +58,10 @@ public:
     std::unique_ptr<TSurf> Background;   // "CommPanelBk": three variants side by side
     std::unique_ptr<TSurf> ButtonSheet;  // "CommPanelBtnIm"
     std::array<TDXImageComboBox*, 5> FactoryBoxes{};
+    // The behaviour-option buttons: button k issues option k + 1 of the 'o' order (the unit's
+    // option bytes 1..11; option 12, the side-options switch, is the check box's). Made with the
+    // panel and kept hidden: no page shows them.
+    std::array<TOptButton*, 11> OptionButtons{};
     TDXCheckBox* CheckBox = nullptr;     // "CommPanelCheckBox", "Global"
     const tlayout_entry* SizeParam = nullptr;  // "CommButtonsSize"
     bool HeldByShift = false;
@@ -72,6 +77,8 @@ public:
     void LoadPictures();
     void BuildButtons();
     void PlaceFactoryBoxes();
+    // The option buttons and the check box take the panel's width less 50 and stay hidden.
+    void PlaceOptionButtons();
     void ShowPage(uint8_t page);
     void PageBack();
     TCommButton* ButtonFor(int32_t code) const;

@@ -1,11 +1,14 @@
 // The command panel on the memory window: the buttons' places on the icon grid, the pages, the
 // clicks and keys, the picture sheet's halves, the factory boxes of a workshop page, and pinned
-// pictures of a vehicle page, a factory page and a research sub-menu.
+// pictures of a vehicle page, a factory page and a research sub-menu; the behaviour-option
+// buttons, hidden for every unit, and the option order a cell of one queues.
 #include "screen/command_panel.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -13,14 +16,22 @@
 #include "gfx/surface.hpp"
 #include "gfx/ui_definitions.hpp"
 #include "platform/program_dir.hpp"
+#include "screen/command_icon_rules.hpp"
 #include "screen/command_icons.hpp"
+#include "screen/side_panels.hpp"
+#include "sim/game_strings.hpp"
 #include "sim/presentation_hooks.hpp"
+#include "sim/selection.hpp"
 #include "skin_fixture.hpp"
 #include "support/demo_data.hpp"
+#include "support/test_world.hpp"
 #include "ui/skinned_lists.hpp"
 #include "ui/skinned_text.hpp"
 #include "ui/ui_templates.hpp"
+#include "world/game_globals.hpp"
 #include "world/input_state.hpp"
+#include "world/sim_globals.hpp"
+#include "world/unit_constants.hpp"
 
 namespace vnta {
 namespace {
@@ -307,6 +318,72 @@ TEST_F(CommandPanelTest, FactoryBoxesFillOnAWorkshopPage) {
     EXPECT_FALSE(panel->FactoryBoxes[0]->Visible);
     destroy_control_tree(panel);  // the panel with its boxes and their pieces
     free_data_files();
+}
+
+// The eleven option buttons and the check box: made with the panel, 50 narrower than it, and
+// hidden on the page of a person, a vehicle and a building alike (the command icons of the page
+// show). A press on a cell of a button queues its option for the selection with the cell as the
+// value, which the interpreter writes into the unit's option byte.
+TEST_F(CommandPanelTest, OptionButtonsStayHiddenAndQueueTheirOption) {
+    test::TestWorld world{30, 30};
+    your_side = 1;
+    const pjednotka soldier = world.person(5, 5, 1);
+    const pjednotka vehicle = world.vehicle(10, 10, 0, 1);
+    world.driver_for(vehicle);
+    const pjednotka depot = world.building(20, 20, 0, 1, b_depot);
+    for (int32_t code = 0; code < icon_count; ++code) place(code, code % 4, (code / 4) % 2);
+    TCommPanel* panel = make_panel(200, 130);
+    for (size_t k = 0; k < panel->OptionButtons.size(); ++k) {
+        const TOptButton* b = panel->OptionButtons[k];
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->Parent, panel);
+        const std::string number = std::to_string(k + 1);
+        EXPECT_EQ(b->Name, u"CommPanelOptButton" + std::u16string(number.begin(), number.end()));
+        EXPECT_EQ(int(b->Order), int(k + 1));
+        EXPECT_EQ(b->Width, 150);
+    }
+    ASSERT_NE(panel->CheckBox, nullptr);
+    EXPECT_EQ(panel->CheckBox->Caption, u"Global");
+    EXPECT_EQ(panel->CheckBox->Width, 150);
+    command_icons_shift_held = [] { return false; };
+    for (pjednotka unit : {soldier, vehicle, depot}) {
+        SCOPED_TRACE(int(unit->kind));
+        deselect_all();
+        select_unit(unit, 0, false);
+        update_command_icons();
+        panel->ShowPage(command_category);
+        EXPECT_EQ(panel->BuiltPage, command_category);
+        EXPECT_TRUE(std::any_of(panel->Buttons.begin(), panel->Buttons.end(),
+                                [](const TCommButton* b) { return b && b->Visible; }));
+        for (const TOptButton* b : panel->OptionButtons) EXPECT_FALSE(b->Visible) << int(b->Order);
+        EXPECT_FALSE(panel->CheckBox->Visible);
+    }
+    panel->SetBounds(0, 0, 300, 130);
+    panel->BuildButtons();
+    EXPECT_EQ(panel->OptionButtons[10]->Width, 250) << "the skin's layout gives the new width";
+
+    deselect_all();
+    select_unit(soldier, 0, false);
+    clear_game_strings();
+    const int32_t saved_tick = game_tick;
+    game_tick = 1234567;
+    TOptButton* fourth = panel->OptionButtons[3];
+    tdxevent press{.kind = ev_left_down, .is_mouse = true, .X = 25, .Y = 5};
+    EXPECT_FALSE(fourth->HandleEvent(press));
+    press.X = 35;
+    fourth->HandleEvent(press);  // beside the cells: nothing
+    std::vector<std::string> queued;
+    for (const tgamestringitem* item = order_queue_head; item; item = item->next) queued.emplace_back(item->text);
+    char id[8];
+    std::snprintf(id, sizeof id, "%04d", int(soldier->id));
+    EXPECT_EQ(queued, (std::vector<std::string>{std::string("234567>o0001:") + id + " on:0004,0002 "}));
+    EXPECT_EQ(fourth->Chosen, 2);
+    execute_queued_game_strings();
+    EXPECT_EQ(soldier->own_options[4], 2);
+    game_tick = saved_tick;
+    command_icons_shift_held = nullptr;
+    deselect_all();
+    panel->Destroy();
 }
 
 }  // namespace
