@@ -383,7 +383,7 @@ TEST_F(CommandPanelTest, OptionButtonsStayHiddenAndQueueTheirOption) {
     game_tick = saved_tick;
     command_icons_shift_held = nullptr;
     deselect_all();
-    panel->Destroy();
+    destroy_control_tree(panel);
 }
 
 }  // namespace
