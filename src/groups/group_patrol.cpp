@@ -172,7 +172,7 @@ void age_patrol_map(tpatrolmap& m, int32_t side) {
             const int32_t hx = m.x0 + x;
             const int32_t hy = m.y0 + y;
             if (v == 0 || hex_outside_map(hx, hy)) continue;
-            const bool seen = group >= 0 && group <= 8 && hex_rows[hy][hx].sight_count[static_cast<size_t>(group)] > 0;
+            const bool seen = group >= 0 && group <= 8 && hex_sight_count(hx, hy, static_cast<size_t>(group)) > 0;
             if (seen) v = 1;
             else if (v < 255) ++v;
         }

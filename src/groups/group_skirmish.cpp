@@ -74,7 +74,7 @@ bool hex_seen_by(int32_t side, int32_t x, int32_t y) {
     if (!hex_in_map(x, y) || !hex_rows) return false;
     const int32_t group = side >= 0 && side <= 8 ? side_fog[static_cast<size_t>(side)] : side;
     if (group < 0 || group > 8) return false;
-    return hex_rows[y][x].sight_count[static_cast<size_t>(group)] > 0;
+    return hex_sight_count(x, y, static_cast<size_t>(group)) > 0;
 }
 
 pjednotka crate_at(int32_t x, int32_t y) {

@@ -583,7 +583,7 @@ void draw_minimap_rings(bool& changed) {
             const int32_t A = c->arrival_tick;
             if (A <= T + 60 && due) {
                 const thex* h = hex_at(c->x, c->y);
-                const bool in_sight = h && fog_side >= 0 && fog_side < 9 && h->sight_count[size_t(fog_side)] > 0;
+                const bool in_sight = h && fog_side >= 0 && fog_side < 9 && hex_sight_count(c->x, c->y, size_t(fog_side)) > 0;
                 if ((researched(tech_crate_sight) && st.has_opto_lab != 0) || in_sight || fog_mode != 0) landing(c->x, c->y, A);
             }
             if (A > T + 65 && A <= T + 525 && early_on && due) early(c->x + c->crate_dx, c->y + c->crate_dy, A, minimap.colors.magenta);

@@ -258,7 +258,7 @@ void write_hexes() {
             if (h.height != 0) packed_text_add_field('v', h.height);
             if (h.slope != 0) packed_text_add_field('s', h.slope);
             if (h.water_level != 0) packed_text_add_field('h', h.water_level);
-            if (h.explored != 0) packed_text_add_field('f', h.explored);
+            if (hex_explored(x, y) != 0) packed_text_add_field('f', hex_explored(x, y));
             if (h.closed != 0) packed_text_add_field('u', h.closed);
             if (h.selection != 0) packed_text_add_char('S');
             save_packed_text();
@@ -301,7 +301,7 @@ void read_hexes() {
                         break;
                     }
                     case 'h': h.water_level = packed_text_next_value(); break;
-                    case 'f': h.explored = packed_text_next_value(); break;
+                    case 'f': hex_explored(x, y) = packed_text_next_value(); break;
                     case 'u': h.closed = packed_text_next_value(); break;
                     case 'S': h.selection = 1; break;
                     case 'p': packed_text_next_value(); break;

@@ -21,6 +21,7 @@
 #include "world/game_globals.hpp"
 #include "world/mission_state.hpp"
 #include "sim/sight.hpp"
+#include "sim/sight_cells.hpp"
 #include "world/sim_globals.hpp"
 #include "world/task_list.hpp"
 #include "sim/unit_creation.hpp"
@@ -909,10 +910,18 @@ pjednotka create_from_request(UnitRequest& r, uint8_t kind) {
             // Nothing is destroyed while a world is read: the unit references noted so far may
             // point into any unit. An unplaced building covers nothing, so whatever stands on its
             // hexes is hidden from the creation and put back; a placed one on a held hex is refused.
+            struct HiddenOccupant {
+                int32_t x;
+                int32_t y;
+                pjednotka unit;
+            };
             struct HiddenOccupants {
-                std::vector<std::pair<thex*, pjednotka>> list;
+                std::vector<HiddenOccupant> list;
                 ~HiddenOccupants() {
-                    for (auto& [hex, unit] : list) hex->occupant = unit;
+                    for (const HiddenOccupant& h : list) {
+                        hex_rows[h.y][h.x].occupant = h.unit;
+                        note_hex_occupant(h.x, h.y);
+                    }
                 }
             } hidden;
             // The footprint the creation lays out: the definition's shape turned to the direction.
@@ -929,8 +938,9 @@ pjednotka create_from_request(UnitRequest& r, uint8_t kind) {
                         last_placement_error = "Building on a hex another unit holds";
                         return nullptr;
                     }
-                    hidden.list.emplace_back(&hex, hex.occupant);
+                    hidden.list.push_back({hx, hy, hex.occupant});
                     hex.occupant = nullptr;
+                    note_hex_occupant(hx, hy);
                 }
             }
             return create_building(r.building);

@@ -200,7 +200,7 @@ void builtin_see_grey_area(tzuvevalue& result, const ZuveArguments& args) {
     const int32_t side = args.i(1);
     int32_t count = 0;
     for_each_area_hex(args.i(2), [&](int32_t x, int32_t y) {
-        const bool seen = valid_side(side) && hex_rows[y][x].sight_count[static_cast<size_t>(side)] > 0;
+        const bool seen = valid_side(side) && hex_sight_count(x, y, static_cast<size_t>(side)) > 0;
         if (seen || hex_fog_state(x, y) != 2) ++count;
     });
     set_var_int(result, count);

@@ -152,7 +152,7 @@ void step_area_sight(int32_t side, int32_t area, int32_t step) {
     const uint8_t mask = explored_mask(fog);
     for_each_area_hex(area, [&](int32_t x, int32_t y) {
         add_script_sight(x, y, fog, step);
-        if (step < 0) hex_rows[y][x].explored = static_cast<uint8_t>(hex_rows[y][x].explored & ~mask);
+        if (step < 0) hex_explored(x, y) = static_cast<uint8_t>(hex_explored(x, y) & ~mask);
     });
     recompute_sight();
 }

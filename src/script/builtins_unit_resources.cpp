@@ -241,7 +241,7 @@ int32_t sight_group(int32_t s) {
 }
 
 bool hex_seen(int32_t group, int32_t x, int32_t y) {
-    return group >= 0 && !hex_outside_map(x, y) && hex_rows[y][x].sight_count[static_cast<size_t>(group)] > 0;
+    return group >= 0 && !hex_outside_map(x, y) && hex_sight_count(x, y, static_cast<size_t>(group)) > 0;
 }
 
 void builtin_see(tzuvevalue& result, const ZuveArguments& args) {

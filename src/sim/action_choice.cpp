@@ -61,7 +61,7 @@ bool side_sees_hex(pjednotka unit, int32_t x, int32_t y) {
     if (!hex_in_map(x, y) || unit->side > 8) return false;
     const int32_t fog = side_fog[unit->side];
     if (fog < 0 || fog >= map_side_count) return false;
-    return hex_rows[y][x].sight_count[static_cast<size_t>(fog)] >= 1;
+    return hex_sight_count(x, y, static_cast<size_t>(fog)) >= 1;
 }
 
 pjednotka unit_on(int32_t x, int32_t y) { return hex_in_map(x, y) ? unit_on_hex(x, y) : nullptr; }

@@ -88,7 +88,7 @@ bool applies_at_hex(pjednotka u, int32_t x, int32_t y, int32_t kind) {
         case 45: {
             if (!hex_free(x, y)) return false;
             const int32_t group = side_fog[u->side % 9];
-            return group >= 0 && group <= 8 && hex_rows[y][x].sight_count[static_cast<size_t>(group)] >= 0;
+            return group >= 0 && group <= 8 && hex_sight_count(x, y, static_cast<size_t>(group)) >= 0;
         }
         case 48: return artefact_target_type(u->side) == 3;
         case 51: return person_of_class(u, class_engineer) && fog_object_at(x, y, 51, u->side);

@@ -155,7 +155,7 @@ bool side_sees_hex(pjednotka u, int32_t x, int32_t y) {
     if (fog_mode != 0) return true;
     if (u->side > 8) return false;
     const int32_t fog = side_fog[u->side];
-    return fog >= 0 && fog < map_side_count && hex_rows[y][x].sight_count[static_cast<size_t>(fog)] >= 1;
+    return fog >= 0 && fog < map_side_count && hex_sight_count(x, y, static_cast<size_t>(fog)) >= 1;
 }
 
 bool armed(pjednotka u) {

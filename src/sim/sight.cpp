@@ -66,14 +66,6 @@ const std::array<uint32_t, ring_cell_total>& ring_reciprocals() {
     return table;
 }
 
-constexpr int32_t prefetch_ahead = 8;
-
-// A hint only: reads nothing and changes nothing the spread computes.
-void prefetch_hex(int32_t x, int32_t y) {
-    if (y < 0 || y >= map_hex_rows || x < 0 || x >= map_hex_columns || !map_geometry) return;
-    if (const thex* row = hex_rows[y]) __builtin_prefetch(row + x);
-}
-
 int32_t slope_by_reciprocal(int32_t rise, uint32_t reciprocal) {
     const uint64_t n = static_cast<uint64_t>(rise < 0 ? -rise : rise) * 1000;
     const int32_t q = static_cast<int32_t>((n * reciprocal) >> reciprocal_shift);
@@ -88,7 +80,7 @@ thex* cell(int32_t x, int32_t y) { return hex_outside_map(x, y) ? nullptr : &hex
 
 bool valid_side(int32_t side) { return side >= 0 && side <= 8; }
 
-void add_sight_on_hex(thex* h, int32_t x, int32_t y, int32_t side, int32_t amount);
+void add_sight_on_hex(int32_t x, int32_t y, int32_t side, int32_t amount);
 
 int32_t fog_side_of(int32_t side) { return valid_side(side) ? side_fog[static_cast<size_t>(side)] : -1; }
 
@@ -112,9 +104,10 @@ int32_t hex_top(const thex& h) { return std::max<int32_t>(h.height, h.water_leve
 // A spread walks thousands of hexes and reads little of each: the hex records lie a row apart
 // and are large, so those few fields are kept packed here, row-major (y * map_hex_columns + x),
 // the whole map in a few hundred kilobytes. Heights and water levels are copied whenever the
-// map's hexes were written (hex_heights_serial); the blocker bit is written by the unit
-// placement beside `occupant`, the object bit where the placement writes `env_object`.
-// Whether an object blocks sight is read from its record, as burning changes it.
+// map's hexes were written (hex_heights_serial); the blocker and occupied bits are written
+// wherever `occupant` is, the object bit where the placement writes `env_object`. Whether an
+// object blocks sight is read from its record, as burning changes it; the occupant's record
+// only where the occupied bit is set, so a spread over empty ground reads no hex record.
 struct tsightcell {
     uint8_t height = 0;
     uint8_t top = 0;  // hex_top
@@ -122,14 +115,20 @@ struct tsightcell {
 };
 constexpr uint8_t cell_blocker = 1;     // a building that sight does not pass covers the hex
 constexpr uint8_t cell_env_object = 2;  // an environment object lies on the hex
+constexpr uint8_t cell_occupied = 4;    // a unit covers the hex
 
 std::vector<tsightcell> sight_cells;
 uint32_t sight_cells_serial = 0;
 bool sight_cells_filled = false;
 
-size_t sight_cell_index(int32_t x, int32_t y) { return static_cast<size_t>(y) * map_hex_columns + static_cast<size_t>(x); }
+size_t sight_cell_index(int32_t x, int32_t y) { return hex_cell_index(x, y); }
 
 bool building_blocks_sight_here(const tclovek* unit);
+
+// The cell bits that follow from the unit covering a hex (none for no unit).
+uint8_t occupant_flags(const tclovek* occupant) {
+    return static_cast<uint8_t>((occupant ? cell_occupied : 0) | (building_blocks_sight_here(occupant) ? cell_blocker : 0));
+}
 
 // Copies every hex of the map; the blocker bits from the occupants, as the placement set them.
 void fill_sight_cells() {
@@ -144,8 +143,7 @@ void fill_sight_cells() {
             tsightcell& c = sight_cells[sight_cell_index(x, y)];
             c.height = h.height;
             c.top = static_cast<uint8_t>(hex_top(h));
-            c.flags = static_cast<uint8_t>((building_blocks_sight_here(h.occupant) ? cell_blocker : 0) |
-                                           (h.env_object ? cell_env_object : 0));
+            c.flags = static_cast<uint8_t>(occupant_flags(h.occupant) | (h.env_object ? cell_env_object : 0));
         }
     }
 }
@@ -161,7 +159,7 @@ bool sight_cells_ready() {
 // Whether the packed fields of hex (x, y) of the map say what its record says (check mode).
 bool sight_cell_matches(const tsightcell& c, const thex& h) {
     return c.height == h.height && c.top == hex_top(h) && ((c.flags & cell_env_object) != 0) == (h.env_object != nullptr) &&
-           ((c.flags & cell_blocker) != 0) == building_blocks_sight_here(h.occupant);
+           (c.flags & (cell_blocker | cell_occupied)) == occupant_flags(h.occupant);
 }
 
 // A map mark on the hex becomes detected by the side (spread_sight step 3).
@@ -276,10 +274,10 @@ void refresh_node(int32_t nx, int32_t ny, bool visible) {
     if (sight_hooks.mark_node_dirty) sight_hooks.mark_node_dirty(nx, ny);
 }
 
-bool hex_open_to_player(const thex* h) {
-    if (!h || fog_mode != 0) return true;
+bool hex_open_to_player(int32_t x, int32_t y) {
+    if (hex_outside_map(x, y) || fog_mode != 0) return true;
     const int32_t fog = your_fog_side();
-    return valid_side(fog) && h->sight_count[static_cast<size_t>(fog)] > 0;
+    return valid_side(fog) && hex_sight_count(x, y, static_cast<size_t>(fog)) > 0;
 }
 
 }  // namespace
@@ -376,12 +374,6 @@ void walk_sight(int32_t x, int32_t y, int32_t near, int32_t far, int32_t r, int3
         const int32_t end = ring_start(ring + 1);
         const bool inside = clip.inside(ring);
         for (int32_t j = ring_start(ring); j < end; ++j) {
-            // The hex records lie far apart (a row each): the one a few cells ahead is fetched
-            // early, so the walk does not wait on memory cell by cell.
-            if (j + prefetch_ahead < ring_cell_total) {
-                const tringcell& a = t.ring_cells[static_cast<size_t>(j + prefetch_ahead)];
-                prefetch_hex(x + a.dx, y + a.dy);
-            }
             const tringcell& c = t.ring_cells[static_cast<size_t>(j)];
             const int32_t hx = x + c.dx, hy = y + c.dy;
             if (!inside && hex_outside_map(hx, hy)) continue;
@@ -461,7 +453,7 @@ void unit_sight_at(pjednotka unit, int32_t x, int32_t y, bool adding) {
     // A world being torn down frees its map: nothing is left to take the sight back from.
     if (!unit || unit->sight_range == -1 || tearing_down_world()) return;
     const int32_t side = fog_side_of(unit->side);
-    if (!valid_side(side) || !cell(x, y)) return;
+    if (!valid_side(side) || !cell(x, y) || !sight_cells_ready()) return;
     int32_t level = 0;
     if (adding && unit->kind == kind_person && unit->class_ == class_scientistic) {
         level = side_has_tech(unit->side, tech_SibDet) ? 2 : 1;
@@ -476,7 +468,7 @@ void unit_sight_at(pjednotka unit, int32_t x, int32_t y, bool adding) {
             rec->generation = 0;
             for (const uint32_t code : rec->hexes) {
                 const int32_t hx = static_cast<int32_t>((code >> 1) & 0xFFFF), hy = static_cast<int32_t>(code >> 17);
-                if (thex* h = cell(hx, hy)) add_sight_on_hex(h, hx, hy, side, (code & 1) ? near : far);
+                if (!hex_outside_map(hx, hy)) add_sight_on_hex(hx, hy, side, (code & 1) ? near : far);
             }
             return;
         }
@@ -497,7 +489,7 @@ void unit_sight_at(pjednotka unit, int32_t x, int32_t y, bool adding) {
     walk_sight(x, y, near, far, r, e, [&](int32_t hx, int32_t hy, thex& h, bool near_here) {
         rec.hexes.push_back(record_hex(hx, hy, near_here));
         const int32_t amount = near_here ? near : far;
-        add_sight_on_hex(&h, hx, hy, side, amount);
+        add_sight_on_hex(hx, hy, side, amount);
         // Without obstacles there is no horizon to see a deposit over: nothing is detected.
         if (level > 0 && amount > 0 && obstacles && (hx != x || hy != y)) detect_map_mark(unit, h, hx, hy, level, side);
     });
@@ -517,10 +509,10 @@ void unit_sight_both_hexes(pjednotka unit, bool adding) {
 
 bool building_blocks_sight(const tclovek* unit) { return building_blocks_sight_here(unit); }
 
-void set_hex_sight_blocker(int32_t x, int32_t y, bool blocks) {
+void note_hex_occupant(int32_t x, int32_t y) {
     if (hex_outside_map(x, y) || !sight_cells_ready()) return;
     uint8_t& flags = sight_cells[sight_cell_index(x, y)].flags;
-    flags = static_cast<uint8_t>(blocks ? flags | cell_blocker : flags & ~cell_blocker);
+    flags = static_cast<uint8_t>((flags & ~(cell_blocker | cell_occupied)) | occupant_flags(hex_rows[y][x].occupant));
 }
 
 void note_hex_env_object(int32_t x, int32_t y) {
@@ -553,7 +545,7 @@ void spread_sight(pjednotka viewer, int32_t x, int32_t y, int32_t level, int32_t
     const bool obstacles = r >= -1;
     walk_sight(x, y, near, far, r, e, [&](int32_t hx, int32_t hy, thex& h, bool near_here) {
         const int32_t amount = near_here ? near : far;
-        add_sight_on_hex(&h, hx, hy, side, amount);
+        add_sight_on_hex(hx, hy, side, amount);
         // Without obstacles there is no horizon to see a deposit over: nothing is detected.
         if (level > 0 && amount > 0 && obstacles && (hx != x || hy != y)) detect_map_mark(viewer, h, hx, hy, level, side);
     });
@@ -565,22 +557,26 @@ int32_t ring_cell_slope(int32_t rise, int32_t j) {
 }
 
 void add_hex_sight(int32_t x, int32_t y, int32_t side, int32_t amount) {
-    thex* h = cell(x, y);
-    if (!h || !valid_side(side)) return;
-    add_sight_on_hex(h, x, y, side, amount);
+    if (hex_outside_map(x, y) || !valid_side(side) || !sight_cells_ready()) return;
+    add_sight_on_hex(x, y, side, amount);
 }
 
 namespace {
 
-// add_hex_sight on a hex of the map (h is hex (x, y)) for a valid side.
-void add_sight_on_hex(thex* h, int32_t x, int32_t y, int32_t side, int32_t amount) {
+// add_hex_sight on hex (x, y) of the map for a valid side, the packed cells ready.
+void add_sight_on_hex(int32_t x, int32_t y, int32_t side, int32_t amount) {
     const size_t s = static_cast<size_t>(side);
-    const pjednotka u = h->occupant;
-    const int32_t before = h->sight_count[s];
+    const size_t i = hex_cell_index(x, y);
+    // The hex record is read only where a unit covers the hex.
+    const bool occupied = (sight_cells[i].flags & cell_occupied) != 0;
+    const pjednotka u = occupied ? hex_rows[y][x].occupant : nullptr;
+    if (replay_stats.check && !occupied && hex_rows[y][x].occupant) ++replay_stats.mismatches;
+    int32_t& count = hex_sight.count[s][i];
+    const int32_t before = count;
     const bool seen_before = u && u->stealth < before;
     const int32_t after = before + amount;
-    h->sight_count[s] = after;
-    if (after >= 0) h->explored |= explored_mask(side);
+    count = after;
+    if (after >= 0) hex_sight.explored[i] |= explored_mask(side);
     bool had_fog_images = false;
     if (local_fog(side)) {
         if (before <= 0 && after > 0) {
@@ -595,7 +591,7 @@ void add_sight_on_hex(thex* h, int32_t x, int32_t y, int32_t side, int32_t amoun
     }
     const bool seen_now = u && u->stealth < after;
     if (seen_now != seen_before) update_unit_seen(side, x, y, had_fog_images, seen_now ? 1 : -1);
-    if (after > 0) h->seen_kind[s] = u ? u->kind : 0;
+    if (after > 0) hex_sight.seen_kind[s][i] = u ? u->kind : 0;
 }
 
 }  // namespace
@@ -650,8 +646,9 @@ void explore_hex(int32_t side, int32_t x, int32_t y) {
     const int32_t fog = fog_side_of(side);
     if (!h || !valid_side(fog)) return;
     const uint8_t mask = explored_mask(fog);
-    if (mask == 0 || (h->explored & mask)) return;
-    h->explored |= mask;
+    uint8_t& explored = hex_explored(x, y);
+    if (mask == 0 || (explored & mask)) return;
+    explored |= mask;
     if (fog != your_fog_side()) return;
     store_hex_fog(x, y, fog_grey | fog_redraw);
     refresh_hex_nodes(x, y);
@@ -664,12 +661,10 @@ void explore_hex(int32_t side, int32_t x, int32_t y) {
 void reset_sight() {
     sight_obstacles_changed();
     if (map_geometry) fill_sight_cells();
-    for_each_map_hex([](thex& h) {
-        h.explored = 0;
-        h.sight_count.fill(0);
-        h.script_sight.fill(0);
-        h.seen_kind.fill(255);
-    });
+    for_each_map_hex([](thex& h) { h.script_sight.fill(0); });
+    for (auto& plane : hex_sight.count) plane.fill(0);
+    for (auto& plane : hex_sight.seen_kind) plane.fill(255);
+    hex_sight.explored.fill(0);
     if (sight_hooks.drop_all_fog_images) sight_hooks.drop_all_fog_images();
     rebuild_unit_sight();
 }
@@ -678,11 +673,15 @@ void recompute_sight() {
     // Called after the map or its obstacles changed under the units (a loaded world among them).
     sight_obstacles_changed();
     if (map_geometry) fill_sight_cells();
-    for_each_map_hex([](thex& h) {
-        for (size_t s = 0; s < h.sight_count.size(); ++s) {
-            h.sight_count[s] = script_sight_bias(h.script_sight[s]);
+    if (const tmapgeometry* m = map_geometry) {
+        for (int32_t y = m->first_hex_row; y <= m->last_hex_row; ++y) {
+            const size_t row = static_cast<size_t>(y);
+            for (int32_t x = m->hex_first_col[row]; x <= m->hex_last_col[row]; ++x) {
+                const std::array<int8_t, map_side_count>& steps = hex_rows[y][x].script_sight;
+                for (size_t s = 0; s < steps.size(); ++s) hex_sight_count(x, y, s) = script_sight_bias(steps[s]);
+            }
         }
-    });
+    }
     rebuild_unit_sight();
 }
 
@@ -916,13 +915,13 @@ tenvironment_object* random_object_nearby(pjednotka vehicle, int32_t radius) {
 void refresh_node_cell(int32_t node_x, int32_t node_y) {
     int32_t x = 0, y = 0;
     node_to_hex_rounded(node_x, node_y, x, y);
-    refresh_node(node_x, node_y, hex_open_to_player(cell(x, y)));
+    refresh_node(node_x, node_y, hex_open_to_player(x, y));
 }
 
 void refresh_hex_nodes(int32_t x, int32_t y) {
     const thex* h = cell(x, y);
     const int32_t fog = your_fog_side();
-    const bool visible = hex_open_to_player(h) ||
+    const bool visible = hex_open_to_player(x, y) ||
                          (h->occupant && valid_side(fog) && h->occupant->seen_by[static_cast<size_t>(fog)] > 0);
     int32_t nx = 0, ny = 0;
     hex_to_node(x, y, nx, ny);

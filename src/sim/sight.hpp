@@ -1,8 +1,8 @@
 #pragma once
-// Sight and fog of war. Every side sees the map through counters kept per hex
-// (`thex::sight_count`): each unit with sight adds +256 to the hexes it sees near and +1 to those
-// it sees far, and takes the amount back when it moves, dies or leaves the map. A hex is open to
-// a side while its counter is positive, explored (`thex::explored`) once it has been seen, and a
+// Sight and fog of war. Every side sees the map through counters kept per hex (`hex_sight_count`,
+// world/map_geometry.hpp): each unit with sight adds +256 to the hexes it sees near and +1 to
+// those it sees far, and takes the amount back when it moves, dies or leaves the map. A hex is
+// open to a side while its counter is positive, explored (`hex_explored`) once it has been seen, and a
 // unit on it is seen by the side while the counter exceeds the unit's camouflage (`stealth`); the
 // unit's `seen_by` counts its hexes that the side sees. A script hides a hex from a side (16384
 // taken off the counter) or keeps it in sight (16384 added); the hex remembers those steps, so

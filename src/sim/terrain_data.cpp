@@ -97,7 +97,7 @@ int32_t debug_value(const thex& h, int32_t x, int32_t y, int32_t mode, int32_t d
         case 12: return h.anchor_flags;
         case 13: {
             const int32_t side = your_side <= 8 ? side_fog[your_side] : your_side;
-            return side >= 0 && side <= 8 ? h.seen_kind[static_cast<size_t>(side)] : 0;
+            return side >= 0 && side <= 8 ? hex_seen_kind(x, y, static_cast<size_t>(side)) : 0;
         }
         case 14: {
             if (!search_debug_hooks.plain_goal) return 0;

@@ -601,7 +601,7 @@ bool building_site_ok(tbuildingcreate& request, const tdefbuilding& def, bool ke
             if (hard) return refuse("Cannot build on another unit");
             occupied = true;
         }
-        if (!keep_shape && strict && fog_mode == 0 && (h.explored & explored_mask(your_fog_side())) == 0) {
+        if (!keep_shape && strict && fog_mode == 0 && (hex_explored(hx, hy) & explored_mask(your_fog_side())) == 0) {
             return refuse("Cannot build on uknown");
         }
         if (h.env_object) return refuse("Cannot build on environment");

@@ -161,9 +161,9 @@ void for_each_ring_mark(const tclovek& unit, const tcoveredhexes& covered, int32
 
 bool in_list(const std::vector<thexpos>& list, thexpos p) { return std::find(list.begin(), list.end(), p) != list.end(); }
 
-void count_seen(pjednotka unit, const thex& h) {
+void count_seen(pjednotka unit, int32_t x, int32_t y) {
     for (size_t s = 1; s <= 8; ++s) {
-        if (h.sight_count[s] > static_cast<int32_t>(unit->stealth)) ++unit->seen_by[s];
+        if (hex_sight_count(x, y, s) > static_cast<int32_t>(unit->stealth)) ++unit->seen_by[s];
     }
 }
 
@@ -198,14 +198,13 @@ void Place_unit(pjednotka unit, bool with_sight) {
     const tcoveredhexes covered(*unit, unit->x, unit->y, unit->dir);
     // A building may stand in the way of sight: the recorded sights of others no longer hold.
     if (unit->kind == kind_building) sight_obstacles_changed();
-    const bool blocker = building_blocks_sight(unit);
     for (size_t s = 1; s <= 8; ++s) unit->seen_by[s] = 0;
     if (thex* own = cell(unit->x, unit->y)) {
         own->occupant = unit;
-        set_hex_sight_blocker(unit->x, unit->y, blocker);
+        note_hex_occupant(unit->x, unit->y);
         own->anchor_flags |= 3;
         for (size_t s = 1; s <= 8; ++s) {
-            unit->seen_by[s] = own->sight_count[s] > static_cast<int32_t>(unit->stealth) ? 1 : 0;
+            unit->seen_by[s] = hex_sight_count(unit->x, unit->y, s) > static_cast<int32_t>(unit->stealth) ? 1 : 0;
         }
     }
     std::array<bool, shape_rows> row_met{};
@@ -215,8 +214,8 @@ void Place_unit(pjednotka unit, bool with_sight) {
         thex* h = cell(p.x, p.y);
         if (!h) continue;
         h->occupant = unit;
-        set_hex_sight_blocker(p.x, p.y, blocker);
-        count_seen(unit, *h);
+        note_hex_occupant(p.x, p.y);
+        count_seen(unit, p.x, p.y);
         if (unit->footprint_kind == 0) {
             const int32_t row = p.y - unit->y;
             if (row >= 0 && row < shape_rows && !row_met[static_cast<size_t>(row)]) {
@@ -241,7 +240,7 @@ void vacate_hexes_at_position(pjednotka unit, bool with_sight) {
     if (unit->kind == kind_building) sight_obstacles_changed();
     if (thex* own = cell(unit->x, unit->y); own && own->occupant == unit) {
         own->occupant = nullptr;
-        set_hex_sight_blocker(unit->x, unit->y, false);
+        note_hex_occupant(unit->x, unit->y);
         own->anchor_flags &= static_cast<uint8_t>(~3u);
     }
     const tcoveredhexes covered(*unit, unit->x, unit->y, unit->dir);
@@ -253,7 +252,7 @@ void vacate_hexes_at_position(pjednotka unit, bool with_sight) {
         thex* h = cell(p.x, p.y);
         if (!h || h->occupant != unit) continue;
         h->occupant = nullptr;
-        set_hex_sight_blocker(p.x, p.y, false);
+        note_hex_occupant(p.x, p.y);
         if (unit->footprint_kind == 0) h->anchor_flags &= static_cast<uint8_t>(~1u);
     }
     if (with_sight) unit_sight(unit, false);

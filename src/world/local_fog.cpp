@@ -29,10 +29,9 @@ void redraw_fog_all() {
     if (!m) return;
     for (int32_t y = m->first_hex_row; y <= m->last_hex_row; ++y) {
         for (int32_t x = m->hex_first_col[static_cast<size_t>(y)]; x <= m->hex_last_col[static_cast<size_t>(y)]; ++x) {
-            const thex& h = hex_rows[y][x];
-            const uint8_t state = h.sight_count[static_cast<size_t>(fog)] >= 1 ? fog_open
-                                  : (h.explored & mask)                       ? fog_grey
-                                                                              : fog_black;
+            const uint8_t state = hex_sight_count(x, y, static_cast<size_t>(fog)) >= 1 ? fog_open
+                                  : (hex_explored(x, y) & mask)                        ? fog_grey
+                                                                                       : fog_black;
             store_hex_fog(x, y, static_cast<uint8_t>(state | fog_redraw));
         }
     }

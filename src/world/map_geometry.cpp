@@ -12,6 +12,7 @@ namespace vnta {
 
 tmapgeometry* map_geometry = nullptr;
 thex* const* hex_rows = nullptr;
+thexsight hex_sight;
 tnode* const* node_rows = nullptr;
 uint32_t hex_heights_serial = 0;
 
@@ -139,6 +140,10 @@ tmapgeometry* create_map(int32_t width, int32_t height) {
             m.node_rows[r][c].bump = static_cast<int8_t>(first - second);
         }
     }
+
+    for (auto& plane : hex_sight.count) plane.fill(0);
+    for (auto& plane : hex_sight.seen_kind) plane.fill(255);
+    hex_sight.explored.fill(0);
 
     map_geometry = owned.release();
     current_width = width;

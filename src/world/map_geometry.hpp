@@ -33,13 +33,9 @@ inline constexpr uint8_t node_kind_unset = 255;
 
 // One hex cell. The world-state letter of a stored field is given in quotes.
 struct thex {
-    // The fields a sight spread reads and writes on every hex it reaches come first and together
-    // (54 bytes): a spread touches thousands of records, one or two cache lines each.
+    // What the sides see of the hex (its sight counters, remembered kinds and explored bits) is
+    // kept beside the records, in `hex_sight`.
     pjednotka occupant = nullptr;         // the unit covering the hex
-    // Sight of each side on the hex (sim/sight.hpp): 256 per near viewer, so wider than 16 bits.
-    std::array<int32_t, map_side_count> sight_count{};
-    std::array<uint8_t, map_side_count> seen_kind{255, 255, 255, 255, 255, 255, 255, 255, 255};
-    uint8_t explored = 0;      // "f": one bit per side
     // "t", the edge kind: 1 plain, 2 near the border, 3 near a withdraw zone, 4 border, 5 withdraw
     // zone (the terrain preparation sets 4, 2 and 1 by the distance to the map border).
     uint8_t hex_kind = 1;
@@ -129,6 +125,28 @@ struct tmapgeometry {
 
 // The current map; nil when none exists.
 extern tmapgeometry* map_geometry;
+
+// What every side sees of the current map's hexes, kept row-major (y * map_hex_columns + x) beside
+// the hex records, one plane per side: a sight spread is for one side and reaches thousands of
+// hexes, so the few bytes it reads and writes of each lie together, not a hex record apart.
+// `create_map` gives every hex of a new map counters 0, kinds 255 and no explored bit.
+inline constexpr size_t map_hex_cells = static_cast<size_t>(map_hex_rows) * map_hex_columns;
+struct thexsight {
+    // Sight of each side on the hex (sim/sight.hpp): 256 per near viewer, so wider than 16 bits.
+    std::array<std::array<int32_t, map_hex_cells>, map_side_count> count{};
+    // The kind of unit the side last saw on the hex (0 none), 255 while it never saw it.
+    std::array<std::array<uint8_t, map_hex_cells>, map_side_count> seen_kind{};
+    std::array<uint8_t, map_hex_cells> explored{};  // world state "f": one bit per side
+};
+extern thexsight hex_sight;
+
+// The index of hex (x, y) of the map into the planes of `hex_sight`.
+inline size_t hex_cell_index(int32_t x, int32_t y) {
+    return static_cast<size_t>(y) * map_hex_columns + static_cast<size_t>(x);
+}
+inline int32_t& hex_sight_count(int32_t x, int32_t y, size_t side) { return hex_sight.count[side][hex_cell_index(x, y)]; }
+inline uint8_t& hex_seen_kind(int32_t x, int32_t y, size_t side) { return hex_sight.seen_kind[side][hex_cell_index(x, y)]; }
+inline uint8_t& hex_explored(int32_t x, int32_t y) { return hex_sight.explored[hex_cell_index(x, y)]; }
 // Copies of the current map's row pointer tables: hex (x, y) is hex_rows[y][x], node (c, r) is
 // node_rows[r][c].
 extern thex* const* hex_rows;

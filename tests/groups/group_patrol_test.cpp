@@ -162,10 +162,10 @@ TEST_F(PatrolTest, AgeingStopsAt255AndSightResetsTo1) {
     const auto cell = [&m](int32_t x, int32_t y) -> uint8_t& { return m.at(x - m.x0, y - m.y0); };
     for (int32_t x = 0; x < m.width; ++x)
         for (int32_t y = 0; y < m.height; ++y)
-            hex_rows[m.y0 + y][m.x0 + x].sight_count[1] = 0;
+            hex_sight_count(m.x0 + x, m.y0 + y, 1) = 0;
     cell(10, 10) = 254;
     cell(11, 10) = 255;
-    hex_rows[10][9].sight_count[1] = 2;
+    hex_sight_count(9, 10, 1) = 2;
     pass(id);
     EXPECT_EQ(cell(10, 10), 255);
     EXPECT_EQ(cell(11, 10), 255);

@@ -336,7 +336,7 @@ protected:
 
 TEST_F(MinimapRings, LandingRingOfACrateInSight) {
     pjednotka crate = world_.crate(15, 15, 1);
-    hex_rows[15][15].sight_count[size_t(your_fog_side())] = 1;
+    hex_sight_count(15, 15, size_t(your_fog_side())) = 1;
     struct Case {
         int32_t ahead;
         bool ring;
@@ -351,7 +351,7 @@ TEST_F(MinimapRings, LandingRingOfACrateInSight) {
         EXPECT_EQ(rings[0].colour, c.olive ? minimap.colors.olive : minimap.colors.yellow);
     }
     // Out of sight and without the technology: none.
-    hex_rows[15][15].sight_count[size_t(your_fog_side())] = 0;
+    hex_sight_count(15, 15, size_t(your_fog_side())) = 0;
     crate->arrival_tick = game_tick + 45;
     EXPECT_TRUE(rings_now().empty());
 }

@@ -73,7 +73,7 @@ protected:
                 h.height = static_cast<uint8_t>(i * 7);
                 h.slope = static_cast<uint8_t>((i % 7) * 8 + i % 6);
                 h.water_level = static_cast<uint8_t>(i % 3);
-                h.explored = static_cast<uint8_t>(i * 13);
+                hex_explored(x, y) = static_cast<uint8_t>(i * 13);
                 h.closed = static_cast<uint8_t>(i % 2);
                 h.selection = static_cast<uint8_t>(i % 4 == 1);
             }

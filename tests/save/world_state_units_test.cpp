@@ -719,7 +719,7 @@ TEST_F(WorldStateUnitsTest, SightAreasAreReversed) {
     EXPECT_EQ(sight_sources[0].side, 0xFF);
     EXPECT_EQ(sight_sources[2].x, 2);
     EXPECT_EQ(sight_sources[2].duration, 40);
-    EXPECT_GT(hex_rows[2][2].sight_count[1], 0) << "the sources are applied once the world is built";
+    EXPECT_GT(hex_sight_count(2, 2, 1), 0) << "the sources are applied once the world is built";
 }
 
 // The ground spots go through the file with the table itself behind the crater list: written in

@@ -187,9 +187,9 @@ TEST_F(FlagAreaBuiltins, SeenAndGreyHexesOfAnArea) {
         for (int32_t y = 10; y <= 11; ++y) hex_rows[y][x].fog = 4 | 0x80;  // black
     hex_rows[10][11].fog = 2;         // grey
     hex_rows[11][10].fog = 1;         // open
-    hex_rows[10][12].sight_count[3] = 1;  // side 3 sees a black hex
-    hex_rows[11][12].sight_count[3] = -5;
-    hex_rows[11][11].sight_count[3] = 9;  // not in the area
+    hex_sight_count(12, 10, 3) = 1;  // side 3 sees a black hex
+    hex_sight_count(12, 11, 3) = -5;
+    hex_sight_count(11, 11, 3) = 9;  // not in the area
     const std::pair<const char*, const char*> cases[] = {
         {"SeeGreyArea(3, 1)", "3"},
         {"SeeGreyArea(2, 1)", "2"},

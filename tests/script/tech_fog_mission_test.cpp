@@ -141,22 +141,22 @@ std::vector<int32_t> seen_area_of_side_2(TestWorld& world) {
     world.person(5, 5, 2);
     recompute_sight();
     std::vector<int32_t> counts;
-    each_hex([&](int32_t x, int32_t y) { counts.push_back(hex_rows[y][x].sight_count[2]); });
+    each_hex([&](int32_t x, int32_t y) { counts.push_back(hex_sight_count(x, y, 2)); });
     return counts;
 }
 
 TEST_F(TechFogMission, HideThenShowRestoresTheCounts) {
     const std::vector<int32_t> before = seen_area_of_side_2(world);
-    ASSERT_GT(hex_rows[5][5].sight_count[2], 0);
+    ASSERT_GT(hex_sight_count(5, 5, 2), 0);
     ScriptRunner runner;
     EXPECT_TRUE(run_script("dummy", "HideArea(2, 1); HideArea(2, 7); ShowArea(2, 0);", runner).empty());
-    EXPECT_LT(hex_rows[5][5].sight_count[2], -8000);
-    EXPECT_EQ(hex_rows[5][5].explored & explored_mask(2), 0);
+    EXPECT_LT(hex_sight_count(5, 5, 2), -8000);
+    EXPECT_EQ(hex_explored(5, 5) & explored_mask(2), 0);
     ScriptRunner again;
     EXPECT_TRUE(run_script("dummy", "ShowArea(2, 1);", again).empty());
     size_t i = 0;
     each_hex([&](int32_t x, int32_t y) {
-        EXPECT_EQ(hex_rows[y][x].sight_count[2], before[i]) << x << "," << y;
+        EXPECT_EQ(hex_sight_count(x, y, 2), before[i]) << x << "," << y;
         ++i;
     });
 }
@@ -180,7 +180,7 @@ TEST_F(TechFogMission, AreaBiasOutlastsRecompute) {
             size_t i = 0;
             each_hex([&](int32_t x, int32_t y) {
                 const bool inside = x >= 4 && x < 7 && y >= 4 && y < 6;
-                EXPECT_EQ(hex_rows[y][x].sight_count[2], before[i] + (inside ? c.bias : 0)) << c.call << " " << x << "," << y;
+                EXPECT_EQ(hex_sight_count(x, y, 2), before[i] + (inside ? c.bias : 0)) << c.call << " " << x << "," << y;
                 ++i;
             });
             recompute_sight();  // as after placing an environment object
@@ -209,11 +209,11 @@ TEST_F(TechFogMission, SideFogAndExploring) {
                         "ChangeSideFog(3, 5); ChangeSideFog(3, 9); ChangeSideFog(4, 0); ChangeSideFog(0, 2);");
     ScriptRunner runner;
     EXPECT_TRUE(run_script("dummy", "RevealFogArea(4, 1); RevealFogArea(4, 9);", runner).empty());
-    EXPECT_NE(hex_rows[3][3].explored & explored_mask(4), 0);
-    EXPECT_EQ(hex_rows[6][6].explored & explored_mask(4), 0);
+    EXPECT_NE(hex_explored(3, 3) & explored_mask(4), 0);
+    EXPECT_EQ(hex_explored(6, 6) & explored_mask(4), 0);
     ScriptRunner all;
     EXPECT_TRUE(run_script("dummy", "ClearAllFogForSide(6);", all).empty());
-    each_hex([](int32_t x, int32_t y) { ASSERT_NE(hex_rows[y][x].explored & explored_mask(6), 0) << x << "," << y; });
+    each_hex([](int32_t x, int32_t y) { ASSERT_NE(hex_explored(x, y) & explored_mask(6), 0) << x << "," << y; });
 }
 
 TEST_F(TechFogMission, SightSourcesOfScripts) {
@@ -228,14 +228,14 @@ TEST_F(TechFogMission, SightSourcesOfScripts) {
     EXPECT_EQ(sight_sources[1].side, 3);
     EXPECT_EQ(sight_sources[1].duration, 0);  // never expires
     EXPECT_EQ(sight_sources[1].fixed, 1);
-    EXPECT_GT(hex_rows[6][6].sight_count[3], 0);
+    EXPECT_GT(hex_sight_count(6, 6, 3), 0);
     ScriptRunner other;
     EXPECT_TRUE(run_script("dummy", "RemoveSeeing(6, 6, 4); RemoveSeeing(10, 10, -1);", other).empty());
     EXPECT_EQ(sight_sources.size(), 1u);
     ScriptRunner all;
     EXPECT_TRUE(run_script("dummy", "RemoveSeeing(6, 6, -1);", all).empty());
     EXPECT_TRUE(sight_sources.empty());
-    EXPECT_EQ(hex_rows[6][6].sight_count[3], 0);
+    EXPECT_EQ(hex_sight_count(6, 6, 3), 0);
 }
 
 TEST_F(TechFogMission, ClassesAndBuildingSites) {

@@ -372,10 +372,10 @@ TEST_F(UnitAttributeBuiltinsTest, WhatASideSees) {
     seen->unitmode = 1;
     loose->unitmode = 1;
     side_fog[3] = 1;  // side 3 sees with side 1's sight
-    hex_rows[4][4].sight_count[1] = 3;
-    hex_rows[6][6].sight_count[1] = 1;
-    hex_rows[5][5].sight_count[1] = -16000;  // hidden from the side
-    hex_rows[20][20].sight_count[1] = 1;
+    hex_sight_count(4, 4, 1) = 3;
+    hex_sight_count(6, 6, 1) = 1;
+    hex_sight_count(5, 5, 1) = -16000;  // hidden from the side
+    hex_sight_count(20, 20, 1) = 1;
     const std::string s = id(seen), l = id(loose);
     expect_script_cases({
         {"[See(1, " + s + "), See(3, " + s + "), See(2, " + s + "), See(9, " + s + "), See(-1, " + s + ")]", "[1,1,0,0,0]"},

@@ -214,11 +214,11 @@ TEST(CommandApplies, TruthTable) {
         {"cans at the crate's hex", [&](World& w) { return command_applies_at(w.engineer, nullptr, 35, 5, false, true, 12); }, true},
         {"xenorium at the cans crate's hex", [&](World& w) { return command_applies_at(w.engineer, nullptr, 35, 5, false, true, 14); }, false},
         {"attack ground seen", [&](World& w) {
-             hex_rows[20][23].sight_count[own] = 0;
+             hex_sight_count(23, 20, own) = 0;
              return command_applies_at(w.soldier, nullptr, 23, 20, false, true, 45);
          }, true},
         {"attack ground with a negative sight count", [&](World& w) {
-             hex_rows[20][23].sight_count[own] = -1;
+             hex_sight_count(23, 20, own) = -1;
              return command_applies_at(w.soldier, nullptr, 23, 20, false, true, 45);
          }, false},
         {"hidden camera at an object that allows one", [&](World& w) {

@@ -49,7 +49,7 @@ TEST(MapGeometry, RowSpansAndInitialCells) {
     EXPECT_EQ(h.hex_kind, 1);
     EXPECT_EQ(h.ground_type, 1);
     EXPECT_EQ(h.fog, 130);
-    EXPECT_EQ(h.seen_kind[8], 255);
+    EXPECT_EQ(hex_seen_kind(5, 3, 8), 255);
     EXPECT_EQ(h.sector_x, -1);
     EXPECT_EQ(h.sector_y, -1);
     EXPECT_EQ(h.occupant, nullptr);
@@ -149,7 +149,7 @@ std::vector<int32_t> map_contents() {
         for (int32_t x = 0; x < map_hex_columns; ++x) {
             const thex& h = hex_rows[y][x];
             out.insert(out.end(), {h.hex_kind, h.height, h.water_level, h.occupant ? 1 : 0, h.occupied_dirs,
-                                   h.sight_count[1], h.seen_kind[1], h.explored, h.fog, h.closed});
+                                   hex_sight_count(x, y, 1), hex_seen_kind(x, y, 1), hex_explored(x, y), h.fog, h.closed});
         }
     }
     for (int32_t r = m.first_node_row; r <= m.last_node_row; ++r) {
@@ -176,7 +176,8 @@ TEST(MapGeometry, ReusedRowsGiveTheSameMapAsFreshOnes) {
             thex& h = hex_rows[y][x];
             h.height = 90;
             h.occupant = &someone;
-            h.sight_count[1] = 512;
+            hex_sight_count(x, y, 1) = 512;
+            hex_explored(x, y) = 3;
             h.fog = 0;
         }
     }

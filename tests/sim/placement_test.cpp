@@ -119,12 +119,12 @@ TEST(Placement, StealthDecidesWhoSeesTheUnit) {
     TestWorld world;
     pjednotka p = world.person(10, 10, 1, class_soldier, 1, false);
     p->stealth = 2;
-    hex_rows[10][10].sight_count[3] = 2;
+    hex_sight_count(10, 10, 3) = 2;
     Place_unit(p, false);
     EXPECT_EQ(p->seen_by[3], 0);
     EXPECT_EQ(p->seen_by[1], 1);  // its own side's sight group
     vacate_hexes_at_position(p, false);
-    hex_rows[10][10].sight_count[3] = 3;
+    hex_sight_count(10, 10, 3) = 3;
     Place_unit(p, false);
     EXPECT_EQ(p->seen_by[3], 1);
     // Side 4 uses side 3's sight: its own mark goes to slot 3.
@@ -141,13 +141,13 @@ TEST(Placement, SeenByCountsEveryCoveredHexAgain) {
     test::VehicleMake make;
     make.size = 3;
     pjednotka v = world.vehicle(20, 20, 0, 1, make, false);
-    hex_rows[20][20].sight_count[2] = 5;
-    hex_rows[19][20].sight_count[2] = 5;
-    hex_rows[20][21].sight_count[2] = 1;
+    hex_sight_count(20, 20, 2) = 5;
+    hex_sight_count(20, 19, 2) = 5;
+    hex_sight_count(21, 20, 2) = 1;
     Place_unit(v, false);
     EXPECT_EQ(v->seen_by[2], 3);
     vacate_hexes_at_position(v, false);
-    hex_rows[19][20].sight_count[2] = 0;
+    hex_sight_count(20, 19, 2) = 0;
     Place_unit(v, false);
     EXPECT_EQ(v->seen_by[2], 2);
 }

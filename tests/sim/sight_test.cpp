@@ -63,7 +63,7 @@ public:
         add_env_object(obj);
         return obj;
     }
-    static int32_t count(int32_t x, int32_t y, int32_t side) { return hex_rows[y][x].sight_count[static_cast<size_t>(side)]; }
+    static int32_t count(int32_t x, int32_t y, int32_t side) { return hex_sight_count(x, y, static_cast<size_t>(side)); }
 
 private:
     tdefenviroment saved_tree_;
@@ -123,11 +123,11 @@ TEST(Sight, NearAndFarRadiiFollowHeightAndSightRange) {
         EXPECT_EQ(w.count(26, 20, 1), 1);
         EXPECT_EQ(w.count(27, 20, 1), 0);
         EXPECT_EQ(w.count(20, 20, 2), 0);
-        EXPECT_NE(hex_rows[20][26].explored & explored_mask(1), 0);
-        EXPECT_EQ(hex_rows[20][27].explored & explored_mask(1), 0);
-        EXPECT_EQ(hex_rows[20][25].seen_kind[1], 0);
-        EXPECT_EQ(hex_rows[20][23].seen_kind[1], kind_person);
-        EXPECT_EQ(hex_rows[20][23].seen_kind[3], 255);
+        EXPECT_NE(hex_explored(26, 20) & explored_mask(1), 0);
+        EXPECT_EQ(hex_explored(27, 20) & explored_mask(1), 0);
+        EXPECT_EQ(hex_seen_kind(25, 20, 1), 0);
+        EXPECT_EQ(hex_seen_kind(23, 20, 1), kind_person);
+        EXPECT_EQ(hex_seen_kind(23, 20, 3), 255);
     }
     {
         // A viewer standing 5 higher sees 5 * 24 fine units farther.
@@ -373,7 +373,7 @@ TEST(Sight, ScriptStepsOutlastRecompute) {
     SightWorld w;
     add_script_sight(30, 30, 1, 1);
     EXPECT_EQ(w.count(30, 30, 1), 16384);
-    EXPECT_NE(hex_rows[30][30].explored & explored_mask(1), 0);
+    EXPECT_NE(hex_explored(30, 30) & explored_mask(1), 0);
     reset_sight();
     EXPECT_EQ(w.count(30, 30, 1), 0);
     recompute_sight();
@@ -479,12 +479,12 @@ TEST(SightSources, UnfixedPermanentSourcesFollowUpgrade35) {
     // The counts equal a fresh computation.
     std::vector<int32_t> before;
     for (int32_t y = 0; y < 40; ++y) {
-        for (int32_t x = (y + 1) / 2; x < 40 + (y + 1) / 2; ++x) before.push_back(hex_rows[y][x].sight_count[1]);
+        for (int32_t x = (y + 1) / 2; x < 40 + (y + 1) / 2; ++x) before.push_back(hex_sight_count(x, y, 1));
     }
     recompute_sight();
     size_t i = 0;
     for (int32_t y = 0; y < 40; ++y) {
-        for (int32_t x = (y + 1) / 2; x < 40 + (y + 1) / 2; ++x) ASSERT_EQ(hex_rows[y][x].sight_count[1], before[i++]);
+        for (int32_t x = (y + 1) / 2; x < 40 + (y + 1) / 2; ++x) ASSERT_EQ(hex_sight_count(x, y, 1), before[i++]);
     }
     def_upgrades[35] = saved;
 }
@@ -606,8 +606,10 @@ struct SightSnapshot {
         for (int32_t y = m->first_hex_row; y <= m->last_hex_row; ++y) {
             for (int32_t x = m->hex_first_col[static_cast<size_t>(y)]; x <= m->hex_last_col[static_cast<size_t>(y)]; ++x) {
                 s.hexes.emplace_back(x, y);
-                s.counts.push_back(hex_rows[y][x].sight_count);
-                s.explored.push_back(hex_rows[y][x].explored);
+                std::array<int32_t, 9> counts{};
+                for (size_t side = 0; side < counts.size(); ++side) counts[side] = hex_sight_count(x, y, side);
+                s.counts.push_back(counts);
+                s.explored.push_back(hex_explored(x, y));
             }
         }
         for (pjednotka u : units) {
@@ -805,7 +807,7 @@ TEST_P(SightProperty, IncrementalSightEqualsRecompute) {
                 int32_t x, y;
                 random_hex(x, y);
                 const int32_t side = 1 + draw(4);
-                if (hex_rows[y][x].sight_count[static_cast<size_t>(side)] > -8192) {
+                if (hex_sight_count(x, y, static_cast<size_t>(side)) > -8192) {
                     add_script_sight(x, y, side, -1);
                     hidden.emplace_back(y * 1000 + x, side);
                 }

@@ -369,15 +369,15 @@ TEST(DoubleLaser, StatsUpdatesRenewLinksAndTheRebuildAppliesSight) {
     // A viewer's sight, spoilt on one hex, comes back whole.
     a->sight_range = 5;
     recompute_sight();
-    thex* seen_hex = nullptr;
-    for (int32_t x = 8; x <= 22 && !seen_hex; ++x) {
-        if (hex_rows[11][x].sight_count[1] > 0) seen_hex = &hex_rows[11][x];
+    int32_t seen_x = -1;
+    for (int32_t x = 8; x <= 22 && seen_x < 0; ++x) {
+        if (hex_sight_count(x, 11, 1) > 0) seen_x = x;
     }
-    ASSERT_NE(seen_hex, nullptr);
-    const int32_t seen = seen_hex->sight_count[1];
-    seen_hex->sight_count[1] = 0;
+    ASSERT_GE(seen_x, 0);
+    const int32_t seen = hex_sight_count(seen_x, 11, 1);
+    hex_sight_count(seen_x, 11, 1) = 0;
     rebuild_bases();
-    EXPECT_EQ(seen_hex->sight_count[1], seen);
+    EXPECT_EQ(hex_sight_count(seen_x, 11, 1), seen);
 }
 
 }  // namespace
