@@ -1,5 +1,7 @@
 #include "screen/face_panel.hpp"
 
+#include <algorithm>
+#include <memory>
 #include <cmath>
 #include <numbers>
 
@@ -9,13 +11,16 @@
 #include "platform/error.hpp"
 #include "render/unit_faces.hpp"
 #include "screen/map_pointer.hpp"
+#include "screen/side_panels.hpp"
 #include "ui/canvas.hpp"
+#include "ui/control.hpp"
 #include "ui/picture_controls.hpp"
 #include "world/unit_record.hpp"
 
 namespace vnta {
 
 int32_t hovered_face_unit = -1;
+tfacepanel face_panel;
 int32_t face_box_options = 0;
 tfacepictures face_pictures;
 
@@ -126,5 +131,109 @@ bool TDXFace::HandleEvent(const tdxevent& event) {
 }
 
 void TDXFace::MouseLeave() { hovered_face_unit = -1; }
+
+// ---- the boxes and splitters ----
+
+namespace {
+std::unique_ptr<TSurf> splitter_surface;
+}  // namespace
+
+void create_face_panel(TDXControl& screen) {
+    auto* panel = TDXControl::Create<TDXImage>(&screen, 0, 0, 0, 0, u"FacePanel");
+    face_panel.panel = panel;
+    for (size_t k = 0; k < face_panel.boxes.size(); ++k) {
+        face_panel.boxes[k] = TDXControl::Create<TFaceBox>(panel, 0, 0, 0, 0, u"FaceBox" + std::u16string(1, char16_t(u'1' + k)));
+        face_panel.boxes[k]->Box = static_cast<int32_t>(k);
+        face_panel.boxes[k]->Show();
+    }
+    for (size_t k = 0; k < face_panel.splitters.size(); ++k)
+        face_panel.splitters[k] = TDXControl::Create<TDXSplitter>(panel, 0, 0, 0, 0, u"Splitter" + std::u16string(1, char16_t(u'1' + k)));
+    splitter_surface = std::make_unique<TSurf>("SplitterSurf", panel);
+    face_panel.splitter_picture = splitter_surface.get();
+    face_pictures.background = panel->Surface.get();
+    face_pictures.panel = panel;
+}
+
+void load_face_panel_pictures() {
+    auto* panel = static_cast<TDXImage*>(face_panel.panel);
+    if (!panel) return;
+    panel->LoadImage("|" + game_screen_picture("FacePanel.tga"), -1);
+    face_panel.splitter_picture->SetImage("|" + game_screen_picture("sliders.tga"));
+    face_panel.splitter_picture->colour_key = 255;
+}
+
+void clear_face_panel() {
+    face_panel = tfacepanel{};
+    face_pictures = tfacepictures{};
+    splitter_surface.reset();
+}
+
+void free_scaled_faces() {
+    for (tunitimage& image : unit_faces())
+        for (auto& copy : image.scaled) copy.reset();
+}
+
+void layout_face_boxes() {
+    auto& [panel, boxes, splitters, picture] = face_panel;
+    const tlayout_entry* entry = layout_table.find("FacePanel");
+    if (!panel || !entry || !boxes[0] || !boxes[1] || !boxes[2] || !splitters[0] || !splitters[1]) return;
+    const tlayout_slot& v = entry->Slots[static_cast<size_t>(std::clamp(interface_style, 0, 9))];
+    TDXSplitter* s1 = splitters[0];
+    TDXSplitter* s2 = splitters[1];
+    boxes[0]->SetBounds(v.Left, v.Top, std::max(0, s1->Left - v.Left), v.Height);
+    for (TDXSplitter* s : {s1, s2}) s->SetBounds(s->Left, v.Top, s->Width, v.Height);
+    const int32_t left2 = boxes[0]->Left + boxes[0]->Width + s1->Width;
+    boxes[1]->SetBounds(left2, v.Top, std::max(0, s2->Left - s1->Left - s1->Width), v.Height);
+    const int32_t left3 = boxes[1]->Left + boxes[1]->Width + s2->Width;
+    boxes[2]->SetBounds(left3, v.Top, std::max(0, panel->Width - left3 - v.Width), v.Height);
+    for (TFaceBox* box : boxes) box->Changed();
+}
+
+bool TDXSplitter::HandleEvent(const tdxevent& event) {
+    if (!event.is_mouse) return false;
+    TDXSplitter* s1 = face_panel.splitters[0];
+    TDXSplitter* s2 = face_panel.splitters[1];
+    switch (event.kind) {
+        case ev_left_down:
+            hot_control = this;
+            Dragging = true;
+            PressX = event.X;
+            PressY = event.Y;
+            return true;
+        case ev_mouse_move:
+            if (Dragging && hot_control == this) {
+                int32_t left = event.X + Left - PressX;
+                if (this == s2 && face_panel.panel) {
+                    if (face_panel.boxes[1]) left = std::max(left, face_panel.boxes[1]->Left + 25);
+                    left = std::min(left, face_panel.panel->Width - (interface_style == 1 ? 50 : 100));
+                } else if (this == s1) {
+                    if (s2) left = std::min(left, s2->Left - 25 - Width);
+                    left = std::max(left, 35);
+                }
+                Left = left;
+                if (face_panel.panel) face_panel.panel->Invalidate();
+                layout_face_boxes();
+            } else if (!Dragging) {
+                hot_control = event.inside ? this : nullptr;
+                Invalidate();
+            }
+            return false;
+        case ev_left_up:
+            hot_control = nullptr;
+            Dragging = false;
+            Invalidate();
+            free_scaled_faces();
+            return false;
+        default:
+            return false;
+    }
+}
+
+void TDXSplitter::Paint() {
+    if (face_pictures.background && activate_picture(face_pictures.background))
+        Canvas->Draw(face_pictures.background, 0, 0, Left, Top, Width, Height);
+    if (face_panel.splitter_picture && activate_picture(face_panel.splitter_picture))
+        Canvas->Draw(face_panel.splitter_picture, 0, 0, hot_control == this ? Width : 0, 0, Width, Height);
+}
 
 }  // namespace vnta

@@ -48,6 +48,42 @@ public:
     void Changed() override;
 };
 
+// The draggable bar between two boxes; the press makes it the hot control, moves drag it within
+// its limits and re-lay the boxes, the release frees every cached scaled face so that the tiles
+// scale them anew at their new sizes.
+class TDXSplitter : public TDXControl {
+public:
+    bool Dragging = false;
+    int32_t PressX = 0, PressY = 0;
+    bool HandleEvent(const tdxevent& event) override;
+    void Paint() override;
+};
+
+// The face panel's controls (nil outside the in-game screen) and the splitters' picture, two
+// frames side by side (normal, hot).
+struct tfacepanel {
+    TDXControl* panel = nullptr;
+    std::array<TFaceBox*, 3> boxes{};
+    std::array<TDXSplitter*, 2> splitters{};
+    TSurf* splitter_picture = nullptr;
+};
+extern tfacepanel face_panel;
+
+// The face panel in the screen: the panel (a picture control), the three boxes "FaceBox1".."3"
+// and the splitters "Splitter1", "Splitter2" (placed by the skin); clear_face_panel forgets them
+// when the screen goes.
+void create_face_panel(TDXControl& screen);
+// The panel's picture "FacePanel.tga" (no colour key) and the splitters' "sliders.tga" (key 255)
+// from the style's in-game folder; the panel's height is its picture's.
+void load_face_panel_pictures();
+void clear_face_panel();
+
+// The boxes between the splitters from the layout entry "FacePanel" of the style (left, top,
+// right margin, height; nothing without the entry); each box then lays out its tiles.
+void layout_face_boxes();
+// Frees the cached scaled copies of every unit's face.
+void free_scaled_faces();
+
 // The unit id of the tile under the mouse, -1 for none.
 extern int32_t hovered_face_unit;
 // The in-game screen's face-box options: bit 0 spreads a box's columns, bit 1 its rows.

@@ -22,6 +22,7 @@
 #include "platform/text_encoding.hpp"
 #include "save/game_start.hpp"
 #include "screen/command_icons.hpp"
+#include "screen/face_panel.hpp"
 #include "screen/game_screen_commands.hpp"
 #include "screen/game_starts.hpp"
 #include "screen/game_window.hpp"
@@ -224,6 +225,7 @@ void TGameScreen::FormCreate() {
         FilmOverlay[k]->Visible = false;
     }
     create_side_panels(*this);  // the minimap, resource and hint panels
+    create_face_panel(*this);   // the unit tiles' boxes and splitters
     // The in-game forms, hidden on the desktop (those whose classes exist).
     if (desktop) create_game_video_forms(desktop);
     MiniMapShowsMap = true;
@@ -585,6 +587,7 @@ void TGameScreen::Done() {
     if (desktop && LaidOut) desktop->OnPaint = nullptr;
     if (the_game_screen == this) the_game_screen = nullptr;
     while (!Children.empty()) destroy_tree(Children.back());
+    clear_face_panel();
     TDXForm::Done();
 }
 

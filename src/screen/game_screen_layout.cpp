@@ -9,6 +9,7 @@
 #include "media/avi_control.hpp"
 #include "screen/game_screen.hpp"
 #include "screen/game_screen_commands.hpp"
+#include "screen/face_panel.hpp"
 #include "screen/game_starts.hpp"
 #include "screen/game_window.hpp"
 #include "screen/hint_messages.hpp"
@@ -142,6 +143,24 @@ void TGameScreen::LoadSkin(int32_t style) {
         if (m->Video) m->Video->SetBounds(33, sub_panel_top - 37, 205, 200);
     }
 
+    // The face panel between the command panel (not made yet: the left edge) and the minimap,
+    // with the splitters at two and three quarters.
+    if (auto* panel = static_cast<TDXImage*>(face_panel.panel)) {
+        load_face_panel_pictures();
+        const tpicturesize p = activate_picture(panel->Surface.get())
+                                   ? tpicturesize{panel->Surface->width, panel->Surface->height}
+                                   : tpicturesize{};
+        const int32_t left = 0;
+        const int32_t right = side_panels.MiniMap ? side_panels.MiniMap->Left : w;
+        panel->SetBounds(left, h - p.height, std::max(0, right - left), p.height);
+        const tpicturesize s = activate_picture(face_panel.splitter_picture)
+                                   ? tpicturesize{face_panel.splitter_picture->width, face_panel.splitter_picture->height}
+                                   : tpicturesize{};
+        face_panel.splitters[0]->SetBounds(2 * panel->Width / 4, 8, s.width / 4, s.height);
+        face_panel.splitters[1]->SetBounds(3 * panel->Width / 4, 8, s.width / 4, s.height);
+        layout_face_boxes();
+    }
+
     place_hint_panel(*this);
     if (side_panels.HintPanel) hint_icon_start = side_panels.HintPanel->Width;
 
@@ -172,8 +191,9 @@ void TGameScreen::LoadSkin(int32_t style) {
     TopBar->Visible = w != 576;
     if (desktop) desktop->Invalidate();
     for (TDXControl* panel : std::initializer_list<TDXControl*>{side_panels.MiniMap, side_panels.HintPanel,
-                                                                side_panels.ResourcePanel})
+                                                                side_panels.ResourcePanel, face_panel.panel})
         if (panel) panel->Visible = true;
+    if (face_panel.panel && !TopBar->Visible) face_panel.panel->Visible = false;
 
     GamePausedLabel->Top = GameWindow->Height / 2;
     GamePausedLabel->Left = (GameWindow->Width - GamePausedLabel->Width) / 2;

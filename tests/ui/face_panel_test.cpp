@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "render/unit_faces.hpp"
 #include "support/fake_clock.hpp"
 #include "widget_fixture.hpp"
 
@@ -145,6 +146,91 @@ TEST_F(FacePanel, HoverFollowsTheMouse) {
     EXPECT_EQ(hovered_face_unit, 7);
     face->MouseLeave();
     EXPECT_EQ(hovered_face_unit, -1);
+}
+
+class FaceSplitters : public test::WidgetTest {
+protected:
+    void SetUp() override {
+        WidgetTest::SetUp();
+        tlayout_entry e;
+        e.StyleCount = 10;
+        for (auto& slot : e.Slots) slot = tlayout_slot{4, 8, 6, 60, true};
+        layout_table.set("FacePanel", e);
+        face_panel.panel = TDXControl::Create<TDXControl>(form_, 0, 0, 600, 80, u"FacePanel");
+        for (size_t k = 0; k < 3; ++k)
+            face_panel.boxes[k] = TDXControl::Create<TFaceBox>(face_panel.panel, 0, 0, 0, 0, u"FaceBox");
+        face_panel.splitters[0] = TDXControl::Create<TDXSplitter>(face_panel.panel, 300, 8, 10, 60, u"Splitter1");
+        face_panel.splitters[1] = TDXControl::Create<TDXSplitter>(face_panel.panel, 450, 8, 10, 60, u"Splitter2");
+        layout_face_boxes();
+    }
+    void TearDown() override {
+        face_panel = tfacepanel{};
+        hot_control = nullptr;
+        layout_table.clear();
+        interface_style = 1;
+        WidgetTest::TearDown();
+    }
+    static tdxevent mouse(uint8_t kind, int32_t x) {
+        tdxevent e;
+        e.kind = kind;
+        e.is_mouse = true;
+        e.inside = true;
+        e.X = x;
+        e.Y = 5;
+        return e;
+    }
+    // Presses at x = 5 inside the splitter, moves by dx and releases.
+    static void drag(TDXSplitter* s, int32_t dx) {
+        EXPECT_TRUE(s->HandleEvent(mouse(ev_left_down, 5)));
+        EXPECT_EQ(hot_control, s);
+        s->HandleEvent(mouse(ev_mouse_move, 5 + dx));
+        s->HandleEvent(mouse(ev_left_up, 5 + dx));
+        EXPECT_EQ(hot_control, nullptr);
+    }
+};
+
+TEST_F(FaceSplitters, BoxesLieBetweenTheSplitters) {
+    const auto& b = face_panel.boxes;
+    EXPECT_EQ(b[0]->Left, 4);
+    EXPECT_EQ(b[0]->Top, 8);
+    EXPECT_EQ(b[0]->Width, 296);
+    EXPECT_EQ(b[0]->Height, 60);
+    EXPECT_EQ(b[1]->Left, 310);
+    EXPECT_EQ(b[1]->Width, 140);
+    EXPECT_EQ(b[2]->Left, 460);
+    EXPECT_EQ(b[2]->Width, 600 - 460 - 6);
+    drag(face_panel.splitters[0], -100);
+    EXPECT_EQ(face_panel.splitters[0]->Left, 200);
+    EXPECT_EQ(b[0]->Width, 196) << "a move lays the boxes out again";
+    EXPECT_EQ(b[1]->Left, 210);
+}
+
+TEST_F(FaceSplitters, DragsStopAtTheirLimits) {
+    TDXSplitter* s1 = face_panel.splitters[0];
+    TDXSplitter* s2 = face_panel.splitters[1];
+    drag(s1, -1000);
+    EXPECT_EQ(s1->Left, 35);
+    drag(s1, 1000);
+    EXPECT_EQ(s1->Left + s1->Width, s2->Left - 25) << "25 pixels left of the second";
+    drag(s2, -1000);
+    EXPECT_EQ(s2->Left, face_panel.boxes[1]->Left + 25);
+    for (const auto& [style, margin] : {std::pair{1, 50}, std::pair{4, 100}}) {
+        interface_style = style;
+        drag(s2, 1000);
+        EXPECT_EQ(s2->Left, 600 - margin) << style;
+    }
+}
+
+TEST_F(FaceSplitters, ReleaseFreesTheScaledFaces) {
+    tunitimage& image = unit_faces()[5];
+    image.scaled[20] = std::make_unique<uint16_t[]>(4);
+    image.scaled[100] = std::make_unique<uint16_t[]>(4);
+    TDXSplitter* s = face_panel.splitters[1];
+    EXPECT_TRUE(s->HandleEvent(mouse(ev_left_down, 5)));
+    s->HandleEvent(mouse(ev_left_up, 5));
+    EXPECT_EQ(s->Left, 450) << "no drag";
+    EXPECT_EQ(image.scaled[20], nullptr);
+    EXPECT_EQ(image.scaled[100], nullptr);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "screen/face_panel.hpp"
 #include "screen/game_screen.hpp"
 #include "screen/game_screen_commands.hpp"
 #include "screen/game_window.hpp"
@@ -232,6 +233,22 @@ TEST_F(GameScreenLayout, EachSwitchMakesTheSpeedBarAnew) {
     EXPECT_EQ(screen_->SpeedBar->Position, 5);
     EXPECT_EQ(screen_->SpeedBar->Left, 240);
     set_speed_bar_position(4);
+}
+
+TEST_F(GameScreenLayout, FacePanelLiesLeftOfTheMinimapWithItsSplitters) {
+    dir_.write("Interface/Amer/1024/GameScreen/FacePanel.tga", picture(500, 100));
+    dir_.write("Interface/Amer/1024/GameScreen/sliders.tga", picture(40, 60));
+    set_entry("FacePanel", {4, 8, 6, 60}, {4, 8, 6, 60});
+    load(1, 1024, 768);
+    EXPECT_EQ(bounds(face_panel.panel), (trect{0, 668, 768, 100}));
+    EXPECT_EQ(bounds(face_panel.splitters[0]), (trect{384, 8, 10, 60}));
+    EXPECT_EQ(bounds(face_panel.splitters[1]), (trect{576, 8, 10, 60}));
+    EXPECT_EQ(bounds(face_panel.boxes[0]), (trect{4, 8, 380, 60}));
+    EXPECT_EQ(bounds(face_panel.boxes[1]), (trect{394, 8, 182, 60}));
+    EXPECT_EQ(bounds(face_panel.boxes[2]), (trect{586, 8, 768 - 586 - 6, 60}));
+    EXPECT_TRUE(face_panel.panel->Visible);
+    load(4, 576, 432);
+    EXPECT_FALSE(face_panel.panel->Visible) << "hidden with the toolbar";
 }
 
 TEST_F(GameScreenLayout, ScreenOf576HidesTheToolbar) {
