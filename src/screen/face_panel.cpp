@@ -132,6 +132,14 @@ bool TDXFace::HandleEvent(const tdxevent& event) {
 
 void TDXFace::MouseLeave() { hovered_face_unit = -1; }
 
+int32_t compare_person_tiles(const tclovek& p, const tclovek& q) {
+    const bool hero_p = p.importance >= 100, hero_q = q.importance >= 100;
+    if (hero_p != hero_q) return hero_p ? -1 : 1;
+    if (p.sort_num != q.sort_num) return p.sort_num > q.sort_num ? 1 : -1;
+    if (p.id != q.id) return p.id < q.id ? 1 : -1;
+    return 0;
+}
+
 // ---- the boxes and splitters ----
 
 namespace {

@@ -14,6 +14,7 @@
 namespace vnta {
 
 class TSurf;
+struct tclovek;
 
 inline constexpr int32_t face_gap_x = 6;
 inline constexpr int32_t face_gap_y = 12;
@@ -83,6 +84,10 @@ void clear_face_panel();
 void layout_face_boxes();
 // Frees the cached scaled copies of every unit's face.
 void free_scaled_faces();
+
+// The order of the people's tiles: heroes (importance 100 or more) first, then by the team time
+// stamp (sort_num), equal stamps the higher id first. 1 when p sorts after q, -1 before, 0 equal.
+int32_t compare_person_tiles(const tclovek& p, const tclovek& q);
 
 // The unit id of the tile under the mouse, -1 for none.
 extern int32_t hovered_face_unit;

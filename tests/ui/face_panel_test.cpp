@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "render/unit_faces.hpp"
+#include "world/unit_record.hpp"
 #include "support/fake_clock.hpp"
 #include "widget_fixture.hpp"
 
@@ -146,6 +149,30 @@ TEST_F(FacePanel, HoverFollowsTheMouse) {
     EXPECT_EQ(hovered_face_unit, 7);
     face->MouseLeave();
     EXPECT_EQ(hovered_face_unit, -1);
+}
+
+TEST(PersonTiles, HeroesFirstThenStampsThenHigherIds) {
+    struct tperson {
+        int16_t id;
+        int32_t stamp;
+        int16_t importance;
+    };
+    const std::vector<tperson> people = {{3, 50, 0}, {9, 50, 0}, {4, 20, 0}, {7, 90, 100}, {2, 95, 120}, {5, 10, 99}};
+    std::vector<tclovek> units(people.size());
+    for (size_t k = 0; k < people.size(); ++k) {
+        units[k].id = people[k].id;
+        units[k].sort_num = people[k].stamp;
+        units[k].importance = people[k].importance;
+    }
+    std::vector<const tclovek*> order;
+    for (const tclovek& u : units) order.push_back(&u);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const tclovek* a, const tclovek* b) { return compare_person_tiles(*a, *b) < 0; });
+    std::vector<int16_t> ids;
+    for (const tclovek* u : order) ids.push_back(u->id);
+    EXPECT_EQ(ids, (std::vector<int16_t>{7, 2, 5, 4, 9, 3}));
+    EXPECT_EQ(compare_person_tiles(units[0], units[0]), 0);
+    EXPECT_EQ(compare_person_tiles(units[0], units[1]), 1) << "equal stamps: the higher id first";
 }
 
 class FaceSplitters : public test::WidgetTest {
