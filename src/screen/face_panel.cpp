@@ -152,7 +152,7 @@ void create_face_panel(TDXControl& screen) {
     for (size_t k = 0; k < face_panel.boxes.size(); ++k) {
         face_panel.boxes[k] = TDXControl::Create<TFaceBox>(panel, 0, 0, 0, 0, u"FaceBox" + std::u16string(1, char16_t(u'1' + k)));
         face_panel.boxes[k]->Box = static_cast<int32_t>(k);
-        face_panel.boxes[k]->Show();
+        face_panel.boxes[k]->Visible = true;  // not Show: a box is no screen of its own
     }
     for (size_t k = 0; k < face_panel.splitters.size(); ++k)
         face_panel.splitters[k] = TDXControl::Create<TDXSplitter>(panel, 0, 0, 0, 0, u"Splitter" + std::u16string(1, char16_t(u'1' + k)));

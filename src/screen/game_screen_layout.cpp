@@ -131,8 +131,11 @@ void TGameScreen::LoadSkin(int32_t style) {
         const tpicturesize p = load_screen_picture(panel->ResourcePanelBk.get(), "ResourceBar.tga", 255);
         panel->SetBounds(w - p.width, 0, p.width, p.height / 3);
     }
+    // Without its entry the map window fills the screen below the toolbar.
     if (const tlayout_slot* s = style_slot("gamescreen"))
         GameWindow->SetBounds(0, s->Top, w, std::max(0, h - s->Top - s->Height));
+    else
+        GameWindow->SetBounds(0, TopBar->Height, w, std::max(0, h - TopBar->Height));
 
     if (TMiniMap* m = side_panels.MiniMap) {
         const tpicturesize p = load_screen_picture(m->MiniMapBk.get(), "MiniMap.tga", m->MiniMapBk->colour_key);
