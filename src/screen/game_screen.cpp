@@ -24,6 +24,7 @@
 #include "screen/command_icon_rules.hpp"
 #include "screen/command_icons.hpp"
 #include "screen/command_panel.hpp"
+#include "screen/face_panel.hpp"
 #include "screen/game_screen_commands.hpp"
 #include "screen/game_starts.hpp"
 #include "screen/game_window.hpp"
@@ -226,6 +227,7 @@ void TGameScreen::FormCreate() {
         FilmOverlay[k]->Visible = false;
     }
     create_side_panels(*this);  // the minimap, resource and hint panels
+    create_face_panel(*this);   // the unit tiles' boxes and splitters
     // The in-game forms, hidden on the desktop (those whose classes exist).
     if (desktop) create_game_video_forms(desktop);
     MiniMapShowsMap = true;
@@ -249,14 +251,16 @@ void TGameScreen::FormShow() {
     // The screen takes the game's screen size; the layout by interface style is not built yet, so
     // the map window fills the screen below the toolbar and the film bars lie above and below it.
     SetBounds(0, 0, screen_width, screen_height);
-    TopBar->SetBounds(0, 0, Width, 32);
-    GameWindow->SetBounds(0, 32, Width, std::max(0, Height - 32));
-    PauseBtn->Left = std::max(0, Width - 100);
-    FilmOverlay[0]->SetBounds(0, 32, Width, std::max(0, Height / 10));
-    FilmOverlay[1]->SetBounds(0, std::max(32, Height - Height / 10), Width, Height / 10);
-    for (TDXGenericButton* button : {SelectionUndo, SelectionRedo, LogButton}) button->Top = std::max(0, Height - 28);
-    GamePausedLabel->Left = std::max(0, (Width - GamePausedLabel->Width) / 2);
-    GamePausedLabel->Top = GameWindow->Top + std::max(0, (GameWindow->Height - GamePausedLabel->Height) / 2);
+    if (remembered_skin_style <= 0) {  // no skin loaded: LoadSkin's layout stands otherwise
+        TopBar->SetBounds(0, 0, Width, 32);
+        GameWindow->SetBounds(0, 32, Width, std::max(0, Height - 32));
+        PauseBtn->Left = std::max(0, Width - 100);
+        FilmOverlay[0]->SetBounds(0, 32, Width, std::max(0, Height / 10));
+        FilmOverlay[1]->SetBounds(0, std::max(32, Height - Height / 10), Width, Height / 10);
+        for (TDXGenericButton* button : {SelectionUndo, SelectionRedo, LogButton}) button->Top = std::max(0, Height - 28);
+        GamePausedLabel->Left = std::max(0, (Width - GamePausedLabel->Width) / 2);
+        GamePausedLabel->Top = GameWindow->Top + std::max(0, (GameWindow->Height - GamePausedLabel->Height) / 2);
+    }
     if (desktop) desktop->OnPaint = [this](TDXControl* sender) { DesktopPaint(sender); };
     unit_panel_full_refresh_requested = true;
     if (LogFrom && LogFrom->Visible) LogFrom->Hide();
@@ -593,6 +597,7 @@ void TGameScreen::Done() {
     if (desktop && LaidOut) desktop->OnPaint = nullptr;
     if (the_game_screen == this) the_game_screen = nullptr;
     while (!Children.empty()) destroy_tree(Children.back());
+    clear_face_panel();
     TDXForm::Done();
 }
 
@@ -683,6 +688,7 @@ void install_game_screen() {
     };
     // A campaign's loading form wears its side: the side's image sizes, templates and components.
     game_start_screen_hooks.reload_side_templates = load_ui_skin_tables;
+    game_start_screen_hooks.load_skin = [](int32_t style) { if (the_game_screen) the_game_screen->LoadSkin(style); };
     install_hint_message_hooks();
     install_side_panel_hooks();
 }
@@ -708,6 +714,7 @@ void clear_game_screen_hooks() {
     game_screen_entries = tgamescreenentries{};
     video_form_hooks.start_campaign = nullptr;
     game_start_screen_hooks.reload_side_templates = nullptr;
+    game_start_screen_hooks.load_skin = nullptr;
     hit_hooks.centre_view = nullptr;
     saved_hooks = tsavedscreenhooks{};
     clear_map_keys();

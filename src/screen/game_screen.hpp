@@ -90,8 +90,7 @@ public:
     tchatlog ChatLog;
     TDXLabel* GamePausedLabel = nullptr;
     TDXGenericButton* PauseBtn = nullptr;
-    // "Speed:|1", range 1..7; its change handler comes with the screen's keys and the layout by
-    // interface style replaces it by the command panel's bar.
+    // Range 1..7; "Speed:|1" until LoadSkin makes "Speed:scroll|1" anew for each style.
     TDXImageScrollBar* SpeedBar = nullptr;
     // The command panel (screen/command_panel); its page follows command_category each frame.
     TCommPanel* CommPanel = nullptr;
@@ -118,6 +117,8 @@ public:
     void KeyDown(uint16_t key, uint8_t shift) override;
     void KeyUp(uint16_t key, uint8_t shift) override;
 
+    // The skin and layout of an interface style (screen/game_screen_layout.cpp).
+    void LoadSkin(int32_t style);
     void DesktopPaint(TDXControl* sender);
     void ShowCommandHint(std::u16string_view text, int32_t duration_ms);
     void AddMessageLine(std::u16string_view text, int32_t kind);

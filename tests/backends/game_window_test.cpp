@@ -337,9 +337,9 @@ TEST(GameWindowUnderXvfb, TheMapIsTheHeadlessGamesAndTheWheelScrollsIt) {
         before.push_back(window_picture(x, g.pid, left, top, 1024, 768));
         g.wait(300);
     }
-    // Two notches down over the map: the view scrolls 84 pixels a notch, 28 a tick, until the
-    // map's lower edge.
-    XTestFakeMotionEvent(x, -1, left + 512, top + 700, 0);
+    // Two notches down over the middle of the map: the view scrolls 84 pixels a notch, 28 a
+    // tick, until the map's lower edge.
+    XTestFakeMotionEvent(x, -1, left + 512, top + 300, 0);
     XSync(x, False);
     g.wait(200);
     for (int k = 0; k < 2; ++k) {

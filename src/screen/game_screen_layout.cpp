@@ -1,0 +1,215 @@
+#include "screen/game_screen_layout.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "base/language_texts.hpp"
+#include "gfx/surface.hpp"
+#include "gfx/ui_definitions.hpp"
+#include "media/avi_control.hpp"
+#include "screen/game_screen.hpp"
+#include "screen/game_screen_commands.hpp"
+#include "screen/face_panel.hpp"
+#include "screen/game_starts.hpp"
+#include "screen/game_window.hpp"
+#include "screen/hint_messages.hpp"
+#include "screen/side_panels.hpp"
+#include "ui/picture_controls.hpp"
+#include "ui/screen_modes.hpp"
+#include "ui/tooltip.hpp"
+#include "ui/ui_templates.hpp"
+#include "world/unit_record.hpp"
+
+namespace vnta {
+
+namespace {
+
+constexpr tstylefolders style_folders[10] = {
+    {"Alien\\", ""},          {"Amer\\", "Amer\\1024\\"}, {"Rus\\", "Rus\\1024\\"}, {"Arab\\", "Arab\\1024\\"},
+    {"Amer\\", "Amer\\800\\"}, {"Rus\\", "Rus\\800\\"},   {"Arab\\", "Arab\\800\\"}, {"Amer\\", "Amer\\640\\"},
+    {"Rus\\", "Rus\\640\\"},   {"Arab\\", "Arab\\640\\"},
+};
+
+constexpr int32_t sub_panel_top = 80;  // the minimap's upper part
+
+// The entry's slot of the current style; nil when the layout lacks the entry.
+const tlayout_slot* style_slot(std::string_view name) {
+    const tlayout_entry* e = layout_table.find(name);
+    if (!e) return nullptr;
+    return &e->Slots[static_cast<size_t>(std::clamp(interface_style, 0, 9))];
+}
+
+void place_at(TDXControl* control, std::string_view name, int32_t shift = 0) {
+    if (!control) return;
+    if (const tlayout_slot* s = style_slot(name)) {
+        control->Left = s->Left;
+        control->Top = s->Top + shift;
+    }
+}
+
+// The style's in-game picture into the surface, with its colour key; the picture's size, 0 x 0
+// when it is missing or unreadable (the control then takes no room).
+struct tpicturesize {
+    int32_t width = 0, height = 0;
+};
+tpicturesize load_screen_picture(TSurf* surface, std::string_view name, int32_t colour_key) {
+    if (!surface) return {};
+    surface->SetImage("|" + game_screen_picture(name));
+    surface->colour_key = colour_key;
+    if (!activate_picture(surface)) return {};
+    return {surface->width, surface->height};
+}
+
+// The log button and hint panel keep their distance from the bottom on screens higher than 768.
+int32_t bottom_shift(int32_t arabian_extra) {
+    int32_t shift = screen_width > 1024 ? screen_height - 768 : 0;
+    if (screen_width >= 1024 && arabian_style(interface_style)) shift += arabian_extra;
+    return shift;
+}
+
+}  // namespace
+
+tstylefolders interface_style_folders(int32_t style) {
+    return style_folders[style >= 0 && style <= 9 ? style : 1];
+}
+
+bool arabian_style(int32_t style) { return style == 3 || style == 6 || style == 9; }
+
+void place_toolbar_buttons(TGameScreen& screen) {
+    for (size_t k = 0; k < screen.ToolBtn.size(); ++k)
+        place_at(screen.ToolBtn[k], "ToolBarButton" + std::to_string(k + 1));
+    place_at(screen.PauseBtn, "PauseBtn");
+}
+
+void place_speed_and_selection_buttons(TGameScreen& screen) {
+    place_at(screen.SpeedBar, "Speed");
+    place_at(screen.SelectionUndo, "SelectionUndo");
+    place_at(screen.SelectionRedo, "SelectionRedo");
+    place_at(screen.LogButton, "LogButton", bottom_shift(7));
+}
+
+void place_hint_panel(TGameScreen& /*screen*/) {
+    THintPanel* panel = side_panels.HintPanel;
+    const tlayout_slot* s = style_slot("HintPanel");
+    if (!panel || !s) return;
+    panel->SetBounds(s->Left, s->Top + bottom_shift(9), s->Width, s->Height);
+}
+
+void TGameScreen::LoadSkin(int32_t style) {
+    const int32_t w = screen_width, h = screen_height;
+    SetBounds(Left, Top, w, h);
+    interface_style = style;
+    remembered_skin_style = style;
+    interface_style_changed();
+    if (game_start_screen_hooks.reload_side_templates) game_start_screen_hooks.reload_side_templates();
+    if (style == 0) return;  // the alien style has no in-game layout
+
+    // The units' faces are made again in the new style.
+    if (unit_hooks.free_unit_image)
+        for (int32_t id = 1; id <= jednotky_max_id; ++id)
+            if (unit_by_id(id)) unit_hooks.free_unit_image(id);
+
+    TopBar->LoadImage("|" + game_screen_picture("toolbar.tga"), 255);
+    if (activate_picture(TopBar->Surface.get())) {
+        TopBar->Width = TopBar->Surface->width;
+        TopBar->Height = TopBar->Surface->height;
+    }
+    {
+        const tpicturesize p = load_screen_picture(PauseBtn->Picture.get(), "ToolBar_button_pause.tga", 255);
+        PauseBtn->Width = p.width / 4;
+        PauseBtn->Height = p.height / 3;
+    }
+    for (size_t k = 0; k < ToolBtn.size(); ++k) {
+        const tpicturesize p =
+            load_screen_picture(ToolBtn[k]->Picture.get(), "ToolBtn" + std::to_string(k + 1) + ".tga", 255);
+        ToolBtn[k]->Width = p.width;
+        ToolBtn[k]->Height = p.height / 3;
+    }
+    place_toolbar_buttons(*this);
+
+    if (TResourcePanel* panel = side_panels.ResourcePanel) {
+        const tpicturesize p = load_screen_picture(panel->ResourcePanelBk.get(), "ResourceBar.tga", 255);
+        panel->SetBounds(w - p.width, 0, p.width, p.height / 3);
+    }
+    // Without its entry the map window fills the screen below the toolbar.
+    if (const tlayout_slot* s = style_slot("gamescreen"))
+        GameWindow->SetBounds(0, s->Top, w, std::max(0, h - s->Top - s->Height));
+    else
+        GameWindow->SetBounds(0, TopBar->Height, w, std::max(0, h - TopBar->Height));
+
+    if (TMiniMap* m = side_panels.MiniMap) {
+        const tpicturesize p = load_screen_picture(m->MiniMapBk.get(), "MiniMap.tga", m->MiniMapBk->colour_key);
+        m->SetBounds(w - p.width, h - p.height, p.width, p.height);
+        m->MiniMapCanvas->SetSize(std::max(1, p.width), std::max(1, p.height), true);
+        m->SubMiniMap1->SetBounds(0, 0, p.width, std::min(sub_panel_top, p.height));
+        m->SubMiniMap2->SetBounds(0, std::min(sub_panel_top, p.height), p.width, std::max(0, p.height - sub_panel_top));
+        if (m->Video) m->Video->SetBounds(33, sub_panel_top - 37, 205, 200);
+    }
+
+    // The face panel between the command panel (not made yet: the left edge) and the minimap,
+    // with the splitters at two and three quarters.
+    if (auto* panel = static_cast<TDXImage*>(face_panel.panel)) {
+        load_face_panel_pictures();
+        const tpicturesize p = activate_picture(panel->Surface.get())
+                                   ? tpicturesize{panel->Surface->width, panel->Surface->height}
+                                   : tpicturesize{};
+        const int32_t left = 0;
+        const int32_t right = side_panels.MiniMap ? side_panels.MiniMap->Left : w;
+        panel->SetBounds(left, h - p.height, std::max(0, right - left), p.height);
+        const tpicturesize s = activate_picture(face_panel.splitter_picture)
+                                   ? tpicturesize{face_panel.splitter_picture->width, face_panel.splitter_picture->height}
+                                   : tpicturesize{};
+        face_panel.splitters[0]->SetBounds(2 * panel->Width / 4, 8, s.width / 4, s.height);
+        face_panel.splitters[1]->SetBounds(3 * panel->Width / 4, 8, s.width / 4, s.height);
+        layout_face_boxes();
+    }
+
+    place_hint_panel(*this);
+    if (side_panels.HintPanel) hint_icon_start = side_panels.HintPanel->Width;
+
+    {
+        const tpicturesize undo = load_screen_picture(SelectionUndo->Picture.get(), "SelectionUndo.tga",
+                                                      SelectionUndo->Picture->colour_key);
+        SelectionUndo->Width = undo.width / 3;
+        SelectionUndo->Height = undo.height;
+        const tpicturesize redo = load_screen_picture(SelectionRedo->Picture.get(), "SelectionRedo.tga",
+                                                      SelectionRedo->Picture->colour_key);
+        SelectionRedo->Width = redo.width / 3;
+        SelectionRedo->Height = redo.height;
+        const tpicturesize log = load_screen_picture(LogButton->Picture.get(), "LogButton.tga", 255);
+        LogButton->Width = log.width;
+        LogButton->Height = log.height / 3;
+    }
+    place_speed_and_selection_buttons(*this);
+
+    // A new speed bar each time, skinned for the style.
+    if (SpeedBar) SpeedBar->Destroy();
+    SpeedBar = TDXControl::Create<TDXImageScrollBar>(this, 0, 0, 0, 0, u"Speed:scroll|1");
+    SpeedBar->Min = 1;
+    SpeedBar->Max = 7;
+    SpeedBar->SetPosition(speed_bar_position);
+    SpeedBar->OnChange = [this](TDXControl*) { set_speed_bar_position(SpeedBar->Position); };
+    place_speed_and_selection_buttons(*this);
+
+    TopBar->Visible = w != 576;
+    if (desktop) desktop->Invalidate();
+    for (TDXControl* panel : std::initializer_list<TDXControl*>{side_panels.MiniMap, side_panels.HintPanel,
+                                                                side_panels.ResourcePanel, face_panel.panel})
+        if (panel) panel->Visible = true;
+    if (face_panel.panel && !TopBar->Visible) face_panel.panel->Visible = false;
+
+    GamePausedLabel->Top = GameWindow->Height / 2;
+    GamePausedLabel->Left = (GameWindow->Width - GamePausedLabel->Width) / 2;
+    GamePausedLabel->Visible = false;
+    const int32_t bottom = side_panels.MiniMap ? side_panels.MiniMap->Height : 0;
+    FilmOverlay[0]->SetBounds(0, h - bottom, w, bottom);
+    FilmOverlay[1]->SetBounds(0, 0, w, TopBar->Height);
+
+    if (LogFrom) LogFrom->Hide();
+    if (game_start_screen_hooks.recompute_minimap_scale) game_start_screen_hooks.recompute_minimap_scale();
+    if (layout_top_layers_hook) layout_top_layers_hook(0);
+    for (TDXColorPanel* overlay : FilmOverlay) overlay->Show();
+    GamePausedLabel->SetCaption(get_lang_text(438));
+}
+
+}  // namespace vnta

@@ -1,0 +1,264 @@
+// The face panel's boxes and tiles on the memory window: the grid a box lays its tiles in, and
+// what a tile draws for its states (selection frames, the pulse, flashes, a unit that is gone).
+#include "screen/face_panel.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "render/unit_faces.hpp"
+#include "world/unit_record.hpp"
+#include "support/fake_clock.hpp"
+#include "widget_fixture.hpp"
+
+namespace vnta {
+namespace {
+
+constexpr int32_t frame1 = 0x2040C0, frame2 = 0xC04020, flash1 = 0x00C0C0, flash2 = 0xC000C0, flash3 = 0x808000;
+
+TColorParam colour(int32_t rgb) {
+    TColorParam c;
+    c.colours.fill(rgb);
+    return c;
+}
+
+class FacePanel : public test::WidgetTest {
+protected:
+    void SetUp() override {
+        WidgetTest::SetUp();
+        colour_table.set("FacePanel Selection Frame1", colour(frame1));
+        colour_table.set("FacePanel Selection Frame2", colour(frame2));
+        colour_table.set("FacePanel Flash1", colour(flash1));
+        colour_table.set("FacePanel Flash2", colour(flash2));
+        colour_table.set("FacePanel Flash3", colour(flash3));
+        form_->BackColor = 0x404040;
+        box_ = TDXControl::Create<TFaceBox>(form_, 0, 0, 300, 62, u"FaceBox1");
+        box_->Show();
+    }
+    void TearDown() override {
+        face_box_options = 0;
+        hovered_face_unit = -1;
+        WidgetTest::TearDown();
+    }
+    TDXFace* add_tile() {
+        TDXFace* face = TDXControl::Create<TDXFace>(box_, 0, 0, 0, 0, u"Face");
+        face->UnitPresent = true;
+        box_->Tiles.push_back(face);
+        return face;
+    }
+    test::FakeClock clock_;
+    TFaceBox* box_ = nullptr;
+};
+
+TEST_F(FacePanel, BoxesFitTheirTilesInTheirProportions) {
+    struct tcase {
+        int32_t box, width, height, tiles;
+        int32_t left1, top1, width1, height1;  // the last tile's bounds
+    };
+    const tcase cases[] = {
+        {0, 300, 62, 1, 0, 0, 46, 62},    // one person fills the height - 12 at 40 x 50
+        {0, 300, 62, 3, 92, 0, 46, 62},   // a row of three
+        {1, 300, 52, 1, 0, 0, 56, 52},    // a vehicle 50 x 40
+        {2, 300, 62, 1, 0, 0, 56, 62},    // a building 50 x 50
+        {0, 100, 124, 4, 46, 62, 46, 62}, // two rows of two
+        {0, 300, 40, 1, 0, 0, 28, 40},    // a low box shrinks the picture: 22 x 28
+    };
+    for (const tcase& c : cases) {
+        for (TDXFace* f : box_->Tiles) f->Destroy();
+        box_->Tiles.clear();
+        box_->Box = c.box;
+        for (int32_t k = 0; k < c.tiles; ++k) add_tile();
+        box_->SetBounds(0, 0, c.width, c.height);
+        box_->Changed();
+        const TDXFace* last = box_->Tiles.back();
+        EXPECT_EQ(last->Left, c.left1) << c.box << " " << c.tiles;
+        EXPECT_EQ(last->Top, c.top1) << c.box << " " << c.tiles;
+        EXPECT_EQ(last->Width, c.width1) << c.box << " " << c.tiles;
+        EXPECT_EQ(last->Height, c.height1) << c.box << " " << c.tiles;
+    }
+}
+
+TEST_F(FacePanel, SpreadingOptionsShareTheRoomOut) {
+    for (int32_t k = 0; k < 2; ++k) add_tile();
+    face_box_options = 1;
+    box_->Changed();
+    // Two 46-pixel cells in 300: the gaps are (300 - 92) / 3 = 69.33 each.
+    EXPECT_EQ(box_->Tiles[0]->Left, 69);
+    EXPECT_EQ(box_->Tiles[1]->Left, 139 + 46);
+    EXPECT_EQ(box_->Tiles[0]->Top, 0);
+}
+
+TEST_F(FacePanel, TileStatesDraw) {
+    TDXFace* face = add_tile();
+    box_->Changed();
+    struct tcase {
+        const char* what;
+        uint8_t selection;
+        std::array<uint8_t, 5> mode;
+        bool present;
+        int32_t frame_pixel;  // at (1, 1), -1: the form's background
+        int32_t inside;       // at (10, 10)
+    };
+    const tcase cases[] = {
+        {"plain", 0, {}, true, -1, 0x404040},
+        {"selected", 1, {}, true, frame1, 0x404040},
+        {"second selection", 2, {}, true, frame2, 0x404040},
+        {"flash 1", 0, {0, 1, 0, 0, 0}, true, -1, flash1},
+        {"flash 2 over 3", 0, {0, 0, 2, 3, 0}, true, -1, flash2},
+        {"flash 4 yellow", 0, {0, 0, 0, 0, 1}, true, -1, 0xFFFF00},
+        {"gone", 1, {0, 1, 0, 0, 0}, false, frame1, 0x000000},
+    };
+    for (const tcase& c : cases) {
+        face->Selection = c.selection;
+        face->Mode = c.mode;
+        face->UnitPresent = c.present;
+        face->Invalidate();
+        render();
+        EXPECT_EQ(at(1, 1), pixel(c.frame_pixel < 0 ? 0x404040 : c.frame_pixel)) << c.what;
+        EXPECT_EQ(at(10, 10), pixel(c.inside)) << c.what;
+    }
+}
+
+TEST_F(FacePanel, PulsingFrameWithoutSelection) {
+    TDXFace* face = add_tile();
+    box_->Changed();
+    face->Mode[0] = 2;
+    EXPECT_EQ(face_pulse_green(0), 128);
+    EXPECT_EQ(face_pulse_green(2 * 64), 255) << "a quarter turn";
+    EXPECT_EQ(face_pulse_green(2 * 255), 128) << "the period is 510 ms";
+    clock_.set_ns(0);
+    face->Invalidate();
+    render();
+    const uint16_t first = at(1, 1);
+    EXPECT_EQ(first, pixel(face_pulse_green(platform::tick_count()) << 8));
+    clock_.advance_ms(128);
+    face->Invalidate();
+    render();
+    EXPECT_NE(at(1, 1), first);
+    EXPECT_EQ(at(1, 1), pixel(face_pulse_green(platform::tick_count()) << 8));
+}
+
+TEST_F(FacePanel, HoverFollowsTheMouse) {
+    TDXFace* face = add_tile();
+    face->UnitId = 7;
+    box_->Changed();
+    tdxevent enter;
+    enter.kind = ev_mouse_enter;
+    enter.is_mouse = true;
+    face->HandleEvent(enter);
+    EXPECT_EQ(hovered_face_unit, 7);
+    face->MouseLeave();
+    EXPECT_EQ(hovered_face_unit, -1);
+}
+
+TEST(PersonTiles, HeroesFirstThenStampsThenHigherIds) {
+    struct tperson {
+        int16_t id;
+        int32_t stamp;
+        int16_t importance;
+    };
+    const std::vector<tperson> people = {{3, 50, 0}, {9, 50, 0}, {4, 20, 0}, {7, 90, 100}, {2, 95, 120}, {5, 10, 99}};
+    std::vector<tclovek> units(people.size());
+    for (size_t k = 0; k < people.size(); ++k) {
+        units[k].id = people[k].id;
+        units[k].sort_num = people[k].stamp;
+        units[k].importance = people[k].importance;
+    }
+    std::vector<const tclovek*> order;
+    for (const tclovek& u : units) order.push_back(&u);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const tclovek* a, const tclovek* b) { return compare_person_tiles(*a, *b) < 0; });
+    std::vector<int16_t> ids;
+    for (const tclovek* u : order) ids.push_back(u->id);
+    EXPECT_EQ(ids, (std::vector<int16_t>{7, 2, 5, 4, 9, 3}));
+    EXPECT_EQ(compare_person_tiles(units[0], units[0]), 0);
+    EXPECT_EQ(compare_person_tiles(units[0], units[1]), 1) << "equal stamps: the higher id first";
+}
+
+class FaceSplitters : public test::WidgetTest {
+protected:
+    void SetUp() override {
+        WidgetTest::SetUp();
+        tlayout_entry e;
+        e.StyleCount = 10;
+        for (auto& slot : e.Slots) slot = tlayout_slot{4, 8, 6, 60, true};
+        layout_table.set("FacePanel", e);
+        face_panel.panel = TDXControl::Create<TDXControl>(form_, 0, 0, 600, 80, u"FacePanel");
+        for (size_t k = 0; k < 3; ++k)
+            face_panel.boxes[k] = TDXControl::Create<TFaceBox>(face_panel.panel, 0, 0, 0, 0, u"FaceBox");
+        face_panel.splitters[0] = TDXControl::Create<TDXSplitter>(face_panel.panel, 300, 8, 10, 60, u"Splitter1");
+        face_panel.splitters[1] = TDXControl::Create<TDXSplitter>(face_panel.panel, 450, 8, 10, 60, u"Splitter2");
+        layout_face_boxes();
+    }
+    void TearDown() override {
+        face_panel = tfacepanel{};
+        hot_control = nullptr;
+        layout_table.clear();
+        interface_style = 1;
+        WidgetTest::TearDown();
+    }
+    static tdxevent mouse(uint8_t kind, int32_t x) {
+        tdxevent e;
+        e.kind = kind;
+        e.is_mouse = true;
+        e.inside = true;
+        e.X = x;
+        e.Y = 5;
+        return e;
+    }
+    // Presses at x = 5 inside the splitter, moves by dx and releases.
+    static void drag(TDXSplitter* s, int32_t dx) {
+        EXPECT_TRUE(s->HandleEvent(mouse(ev_left_down, 5)));
+        EXPECT_EQ(hot_control, s);
+        s->HandleEvent(mouse(ev_mouse_move, 5 + dx));
+        s->HandleEvent(mouse(ev_left_up, 5 + dx));
+        EXPECT_EQ(hot_control, nullptr);
+    }
+};
+
+TEST_F(FaceSplitters, BoxesLieBetweenTheSplitters) {
+    const auto& b = face_panel.boxes;
+    EXPECT_EQ(b[0]->Left, 4);
+    EXPECT_EQ(b[0]->Top, 8);
+    EXPECT_EQ(b[0]->Width, 296);
+    EXPECT_EQ(b[0]->Height, 60);
+    EXPECT_EQ(b[1]->Left, 310);
+    EXPECT_EQ(b[1]->Width, 140);
+    EXPECT_EQ(b[2]->Left, 460);
+    EXPECT_EQ(b[2]->Width, 600 - 460 - 6);
+    drag(face_panel.splitters[0], -100);
+    EXPECT_EQ(face_panel.splitters[0]->Left, 200);
+    EXPECT_EQ(b[0]->Width, 196) << "a move lays the boxes out again";
+    EXPECT_EQ(b[1]->Left, 210);
+}
+
+TEST_F(FaceSplitters, DragsStopAtTheirLimits) {
+    TDXSplitter* s1 = face_panel.splitters[0];
+    TDXSplitter* s2 = face_panel.splitters[1];
+    drag(s1, -1000);
+    EXPECT_EQ(s1->Left, 35);
+    drag(s1, 1000);
+    EXPECT_EQ(s1->Left + s1->Width, s2->Left - 25) << "25 pixels left of the second";
+    drag(s2, -1000);
+    EXPECT_EQ(s2->Left, face_panel.boxes[1]->Left + 25);
+    for (const auto& [style, margin] : {std::pair{1, 50}, std::pair{4, 100}}) {
+        interface_style = style;
+        drag(s2, 1000);
+        EXPECT_EQ(s2->Left, 600 - margin) << style;
+    }
+}
+
+TEST_F(FaceSplitters, ReleaseFreesTheScaledFaces) {
+    tunitimage& image = unit_faces()[5];
+    image.scaled[20] = std::make_unique<uint16_t[]>(4);
+    image.scaled[100] = std::make_unique<uint16_t[]>(4);
+    TDXSplitter* s = face_panel.splitters[1];
+    EXPECT_TRUE(s->HandleEvent(mouse(ev_left_down, 5)));
+    s->HandleEvent(mouse(ev_left_up, 5));
+    EXPECT_EQ(s->Left, 450) << "no drag";
+    EXPECT_EQ(image.scaled[20], nullptr);
+    EXPECT_EQ(image.scaled[100], nullptr);
+}
+
+}  // namespace
+}  // namespace vnta

@@ -1,0 +1,262 @@
+// The in-game screen's skin: the bounds LoadSkin gives every control for two styles, the alien
+// style, the screens above 1024 pixels and the Arabian offsets, and the speed bar made anew.
+#include "screen/game_screen_layout.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "screen/face_panel.hpp"
+#include "screen/game_screen.hpp"
+#include "screen/game_screen_commands.hpp"
+#include "screen/game_window.hpp"
+#include "screen/hint_messages.hpp"
+#include "screen/side_panels.hpp"
+#include "support/tga_fixtures.hpp"
+#include "ui/screen_modes.hpp"
+#include "ui/ui_templates.hpp"
+#include "widget_fixture.hpp"
+
+namespace vnta {
+namespace {
+
+struct trect {
+    int32_t left, top, width, height;
+    friend bool operator==(const trect&, const trect&) = default;
+};
+std::ostream& operator<<(std::ostream& os, const trect& r) {
+    return os << "(" << r.left << ", " << r.top << ", " << r.width << " x " << r.height << ")";
+}
+trect bounds(const TDXControl* c) { return {c->Left, c->Top, c->Width, c->Height}; }
+
+std::string picture(int32_t width, int32_t height) {
+    return test::tga_true_colour(uint16_t(width), uint16_t(height),
+                                 std::vector<uint32_t>(size_t(width) * size_t(height), 0xFF808080u), 24);
+}
+
+// One layout entry with a slot for style 1 and one for style 4 (and style 3 as style 1).
+void set_entry(const char* name, tlayout_slot style1, tlayout_slot style4) {
+    tlayout_entry e;
+    e.StyleCount = 10;
+    for (auto& s : e.Slots) s = style1;
+    e.Slots[4] = style4;
+    layout_table.set(name, e);
+}
+
+class GameScreenLayout : public test::WidgetTest {
+protected:
+    void SetUp() override {
+        WidgetTest::SetUp();
+        colour_table.set("GameScreen Vypisy text", TColorParam{});
+        // The pictures of the two folders; the 800 ones are smaller.
+        for (const auto& [folder, k] : {std::pair{"Amer/1024", 4}, std::pair{"Arab/1024", 4}, std::pair{"Amer/800", 3}}) {
+            const std::string dir = std::string("Interface/") + folder + "/GameScreen/";
+            dir_.write(dir + "toolbar.tga", picture(k * 200, 8 * k));
+            dir_.write(dir + "ToolBar_button_pause.tga", picture(40 * k, 18 * k));
+            for (int32_t b = 1; b <= 5; ++b)
+                dir_.write(dir + "ToolBtn" + std::to_string(b) + ".tga", picture(20 * k + b, 18 * k));
+            dir_.write(dir + "ResourceBar.tga", picture(50 * k, 12 * k));
+            dir_.write(dir + "MiniMap.tga", picture(64 * k, 50 * k));
+            dir_.write(dir + "SelectionUndo.tga", picture(24 * k, 5 * k));
+            dir_.write(dir + "SelectionRedo.tga", picture(27 * k, 5 * k));
+            dir_.write(dir + "LogButton.tga", picture(10 * k, 15 * k));
+        }
+        set_entry("gamescreen", {0, 32, 0, 200}, {0, 24, 0, 150});
+        for (int32_t b = 1; b <= 5; ++b)
+            set_entry(("ToolBarButton" + std::to_string(b)).c_str(), {10 + 100 * b, 4, 0, 0}, {8 + 80 * b, 3, 0, 0});
+        set_entry("PauseBtn", {900, 4, 0, 0}, {700, 3, 0, 0});
+        set_entry("Speed", {300, 700, 0, 0}, {240, 550, 0, 0});
+        set_entry("SelectionUndo", {10, 740, 0, 0}, {8, 575, 0, 0});
+        set_entry("SelectionRedo", {50, 740, 0, 0}, {40, 575, 0, 0});
+        set_entry("LogButton", {90, 740, 0, 0}, {72, 575, 0, 0});
+        set_entry("HintPanel", {10, 720, 400, 20}, {8, 560, 320, 20});
+        form_->Hide();
+        screen_ = TDXControl::Create<TGameScreen>(desktop, 0, 0, 640, 480, u"GameScreen");
+    }
+    void TearDown() override {
+        if (screen_) screen_->Destroy();
+        the_game_screen = nullptr;
+        layout_table.clear();
+        remembered_skin_style = -1;
+        interface_style = 1;
+        side_panels = tsidepanels{};
+        WidgetTest::TearDown();
+    }
+    void load(int32_t style, int32_t width, int32_t height) {
+        screen_width = width;
+        screen_height = height;
+        screen_->LoadSkin(style);
+    }
+    // Every control's bounds, named.
+    std::vector<std::pair<std::string, trect>> controls() const {
+        std::vector<std::pair<std::string, trect>> out;
+        const TGameScreen& s = *screen_;
+        out.emplace_back("screen", bounds(&s));
+        out.emplace_back("TopBar", bounds(s.TopBar));
+        out.emplace_back("PauseBtn", bounds(s.PauseBtn));
+        for (size_t k = 0; k < s.ToolBtn.size(); ++k) out.emplace_back("ToolBtn" + std::to_string(k + 1), bounds(s.ToolBtn[k]));
+        out.emplace_back("ResourcePanel", bounds(side_panels.ResourcePanel));
+        out.emplace_back("GameWindow", bounds(s.GameWindow));
+        out.emplace_back("MiniMap", bounds(side_panels.MiniMap));
+        out.emplace_back("SubMiniMap1", bounds(side_panels.MiniMap->SubMiniMap1));
+        out.emplace_back("SubMiniMap2", bounds(side_panels.MiniMap->SubMiniMap2));
+        out.emplace_back("HintPanel", bounds(side_panels.HintPanel));
+        out.emplace_back("SelectionUndo", bounds(s.SelectionUndo));
+        out.emplace_back("SelectionRedo", bounds(s.SelectionRedo));
+        out.emplace_back("LogButton", bounds(s.LogButton));
+        out.emplace_back("SpeedBar", trect{s.SpeedBar->Left, s.SpeedBar->Top, 0, 0});
+        out.emplace_back("FilmOverlay1", bounds(s.FilmOverlay[0]));
+        out.emplace_back("FilmOverlay2", bounds(s.FilmOverlay[1]));
+        return out;
+    }
+    int speed_bars() const {
+        int n = 0;
+        for (const TDXControl* c : screen_->Children) n += c->Name.starts_with(u"Speed:");
+        return n;
+    }
+    TGameScreen* screen_ = nullptr;
+};
+
+TEST_F(GameScreenLayout, StylesFolders) {
+    EXPECT_EQ(interface_style_folders(0).side, "Alien\\");
+    EXPECT_EQ(interface_style_folders(0).pictures, "");
+    const char* sides[3] = {"Amer\\", "Rus\\", "Arab\\"};
+    const char* widths[3] = {"1024\\", "800\\", "640\\"};
+    for (int32_t style = 1; style <= 9; ++style) {
+        const tstylefolders f = interface_style_folders(style);
+        EXPECT_EQ(f.side, sides[(style - 1) % 3]) << style;
+        EXPECT_EQ(std::string(f.pictures), std::string(sides[(style - 1) % 3]) + widths[(style - 1) / 3]) << style;
+        interface_style = style;
+        EXPECT_EQ(hint_picture_folder(), f.pictures) << "the hint pictures lie in the same folder";
+    }
+    EXPECT_EQ(interface_style_folders(12).pictures, "Amer\\1024\\");
+}
+
+TEST_F(GameScreenLayout, BoundsOfEveryControlForTwoStyles) {
+    struct tcase {
+        int32_t style, width, height;
+        std::vector<std::pair<std::string, trect>> expected;
+    };
+    const std::vector<tcase> cases = {
+        {1, 1024, 768,
+         {{"screen", {0, 0, 1024, 768}},
+          {"TopBar", {0, 0, 800, 32}},
+          {"PauseBtn", {900, 4, 40, 24}},
+          {"ToolBtn1", {110, 4, 81, 24}},
+          {"ToolBtn2", {210, 4, 82, 24}},
+          {"ToolBtn3", {310, 4, 83, 24}},
+          {"ToolBtn4", {410, 4, 84, 24}},
+          {"ToolBtn5", {510, 4, 85, 24}},
+          {"ResourcePanel", {824, 0, 200, 16}},
+          {"GameWindow", {0, 32, 1024, 536}},
+          {"MiniMap", {768, 568, 256, 200}},
+          {"SubMiniMap1", {0, 0, 256, 80}},
+          {"SubMiniMap2", {0, 80, 256, 120}},
+          {"HintPanel", {10, 720, 400, 20}},
+          {"SelectionUndo", {10, 740, 32, 20}},
+          {"SelectionRedo", {50, 740, 36, 20}},
+          {"LogButton", {90, 740, 40, 20}},
+          {"SpeedBar", {300, 700, 0, 0}},
+          {"FilmOverlay1", {0, 568, 1024, 200}},
+          {"FilmOverlay2", {0, 0, 1024, 32}}}},
+        {4, 800, 600,
+         {{"screen", {0, 0, 800, 600}},
+          {"TopBar", {0, 0, 600, 24}},
+          {"PauseBtn", {700, 3, 30, 18}},
+          {"ToolBtn1", {88, 3, 61, 18}},
+          {"ToolBtn2", {168, 3, 62, 18}},
+          {"ToolBtn3", {248, 3, 63, 18}},
+          {"ToolBtn4", {328, 3, 64, 18}},
+          {"ToolBtn5", {408, 3, 65, 18}},
+          {"ResourcePanel", {650, 0, 150, 12}},
+          {"GameWindow", {0, 24, 800, 426}},
+          {"MiniMap", {608, 450, 192, 150}},
+          {"SubMiniMap1", {0, 0, 192, 80}},
+          {"SubMiniMap2", {0, 80, 192, 70}},
+          {"HintPanel", {8, 560, 320, 20}},
+          {"SelectionUndo", {8, 575, 24, 15}},
+          {"SelectionRedo", {40, 575, 27, 15}},
+          {"LogButton", {72, 575, 30, 15}},
+          {"SpeedBar", {240, 550, 0, 0}},
+          {"FilmOverlay1", {0, 450, 800, 150}},
+          {"FilmOverlay2", {0, 0, 800, 24}}}},
+    };
+    for (const tcase& c : cases) {
+        load(c.style, c.width, c.height);
+        EXPECT_EQ(interface_style, c.style);
+        EXPECT_EQ(remembered_skin_style, c.style);
+        EXPECT_EQ(controls(), c.expected) << "style " << c.style;
+        EXPECT_EQ(hint_icon_start, side_panels.HintPanel->Width);
+        EXPECT_TRUE(screen_->TopBar->Visible);
+        EXPECT_FALSE(screen_->GamePausedLabel->Visible);
+        EXPECT_EQ(screen_->GamePausedLabel->Top, screen_->GameWindow->Height / 2);
+    }
+}
+
+TEST_F(GameScreenLayout, AlienStyleChangesOnlyTheStyle) {
+    load(4, 800, 600);
+    const auto before = controls();
+    load(0, 800, 600);
+    EXPECT_EQ(interface_style, 0);
+    EXPECT_EQ(remembered_skin_style, 0);
+    EXPECT_EQ(get_interface_side_name(interface_style), "Alien");
+    EXPECT_EQ(controls(), before);
+}
+
+TEST_F(GameScreenLayout, BottomControlsFollowHighScreens) {
+    // Above 1024 pixels the 1024 pictures serve and the log button and hint panel keep their
+    // distance from the bottom; the Arabian styles sit 7 and 9 pixels lower at 1024 or more.
+    struct tcase {
+        int32_t style, width, height, log_top, hint_top;
+    };
+    for (const tcase& c : {tcase{1, 1280, 1024, 740 + 256, 720 + 256}, tcase{1, 1024, 768, 740, 720},
+                           tcase{3, 1024, 768, 747, 729}, tcase{3, 1280, 1024, 740 + 256 + 7, 720 + 256 + 9}}) {
+        load(c.style, c.width, c.height);
+        EXPECT_EQ(screen_->LogButton->Top, c.log_top) << c.style << " at " << c.width;
+        EXPECT_EQ(side_panels.HintPanel->Top, c.hint_top) << c.style << " at " << c.width;
+        EXPECT_EQ(screen_->SelectionUndo->Top, 740) << "the selection buttons stay";
+        EXPECT_EQ(screen_->TopBar->Width, 800) << "the 1024 toolbar";
+        EXPECT_EQ(screen_->GameWindow->Height, c.height - 32 - 200);
+    }
+}
+
+TEST_F(GameScreenLayout, EachSwitchMakesTheSpeedBarAnew) {
+    EXPECT_EQ(screen_->SpeedBar->Name, u"Speed:|1");
+    set_speed_bar_position(5);
+    load(1, 1024, 768);
+    load(4, 800, 600);
+    EXPECT_EQ(speed_bars(), 1);
+    EXPECT_EQ(screen_->SpeedBar->Name, u"Speed:scroll|1");
+    EXPECT_EQ(screen_->SpeedBar->Min, 1);
+    EXPECT_EQ(screen_->SpeedBar->Max, 7);
+    EXPECT_EQ(screen_->SpeedBar->Position, 5);
+    EXPECT_EQ(screen_->SpeedBar->Left, 240);
+    set_speed_bar_position(4);
+}
+
+TEST_F(GameScreenLayout, FacePanelLiesLeftOfTheMinimapWithItsSplitters) {
+    dir_.write("Interface/Amer/1024/GameScreen/FacePanel.tga", picture(500, 100));
+    dir_.write("Interface/Amer/1024/GameScreen/sliders.tga", picture(40, 60));
+    set_entry("FacePanel", {4, 8, 6, 60}, {4, 8, 6, 60});
+    load(1, 1024, 768);
+    EXPECT_EQ(bounds(face_panel.panel), (trect{0, 668, 768, 100}));
+    EXPECT_EQ(bounds(face_panel.splitters[0]), (trect{384, 8, 10, 60}));
+    EXPECT_EQ(bounds(face_panel.splitters[1]), (trect{576, 8, 10, 60}));
+    EXPECT_EQ(bounds(face_panel.boxes[0]), (trect{4, 8, 380, 60}));
+    EXPECT_EQ(bounds(face_panel.boxes[1]), (trect{394, 8, 182, 60}));
+    EXPECT_EQ(bounds(face_panel.boxes[2]), (trect{586, 8, 768 - 586 - 6, 60}));
+    EXPECT_TRUE(face_panel.panel->Visible);
+    load(4, 576, 432);
+    EXPECT_FALSE(face_panel.panel->Visible) << "hidden with the toolbar";
+}
+
+TEST_F(GameScreenLayout, ScreenOf576HidesTheToolbar) {
+    load(4, 576, 432);
+    EXPECT_FALSE(screen_->TopBar->Visible);
+    load(4, 800, 600);
+    EXPECT_TRUE(screen_->TopBar->Visible);
+}
+
+}  // namespace
+}  // namespace vnta
