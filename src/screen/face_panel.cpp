@@ -10,11 +10,14 @@
 #include "platform/clock.hpp"
 #include "platform/error.hpp"
 #include "render/unit_faces.hpp"
+#include "screen/command_icons.hpp"
 #include "screen/map_pointer.hpp"
 #include "screen/side_panels.hpp"
 #include "ui/canvas.hpp"
 #include "ui/control.hpp"
 #include "ui/picture_controls.hpp"
+#include "world/selection_state.hpp"
+#include "world/unit_predicates.hpp"
 #include "world/unit_record.hpp"
 
 namespace vnta {
@@ -23,6 +26,8 @@ int32_t hovered_face_unit = -1;
 tfacepanel face_panel;
 int32_t face_box_options = 0;
 tfacepictures face_pictures;
+std::vector<tfacetile> face_tiles;
+std::vector<int32_t> person_tile_order;
 
 namespace {
 
@@ -171,6 +176,9 @@ void load_face_panel_pictures() {
 }
 
 void clear_face_panel() {
+    // The tiles went with the boxes: forget them without freeing them again.
+    face_tiles.clear();
+    person_tile_order.clear();
     face_panel = tfacepanel{};
     face_pictures = tfacepictures{};
     splitter_surface.reset();
@@ -242,6 +250,95 @@ void TDXSplitter::Paint() {
         Canvas->Draw(face_pictures.background, 0, 0, Left, Top, Width, Height);
     if (face_panel.splitter_picture && activate_picture(face_panel.splitter_picture))
         Canvas->Draw(face_panel.splitter_picture, 0, 0, hot_control == this ? Width : 0, 0, Width, Height);
+}
+
+// ---- the tile table ----
+
+void clear_face_tiles() {
+    for (const tfacetile& entry : face_tiles)
+        if (entry.tile) entry.tile->Destroy();
+    face_tiles.clear();
+    person_tile_order.clear();
+    for (TFaceBox* box : face_panel.boxes)
+        if (box) box->Tiles.clear();
+}
+
+namespace {
+
+// The box kind of a unit that gets a tile, 0 for none.
+int32_t face_tile_kind(pjednotka unit) {
+    if (!unit || unit->kind < kind_person || unit->kind > kind_building) return 0;
+    if (!unit->placed || !is_player_side_unit(unit)) return 0;
+    const int32_t category = unit_ui_category(unit);
+    if (category == 0 || group_is_within(category, 37)) return 0;
+    return unit->kind;
+}
+
+void rebuild_face_tiles() {
+    clear_face_tiles();
+    for (int32_t id = 1; id <= jednotky_max_id; ++id)
+        if (unit_by_id(id) && id < static_cast<int32_t>(unit_faces().size()) && unit_faces()[size_t(id)].width == 0)
+            make_unit_image(id);
+    for (int32_t id = 1; id <= jednotky_max_id && face_tiles.size() < face_tiles_max; ++id) {
+        pjednotka unit = unit_by_id(id);
+        const int32_t kind = face_tile_kind(unit);
+        if (kind == 0) continue;
+        TFaceBox* box = face_panel.boxes[size_t(kind - 1)];
+        const auto number = static_cast<int32_t>(face_tiles.size());
+        const std::string name = "Face " + std::to_string(number) + ", FaceType " + std::to_string(kind);
+        auto* face = TDXControl::Create<TDXFace>(box, 0, 0, 0, 0, std::u16string(name.begin(), name.end()));
+        face->Tile = number;
+        face->UnitId = id;
+        face->UnitPresent = true;
+        face->FaceAvailable = id < static_cast<int32_t>(unit_faces().size()) && unit_faces()[size_t(id)].width > 0;
+        face_tiles.push_back({id, kind, face});
+        if (kind == kind_person) person_tile_order.push_back(number);
+        else box->Tiles.push_back(face);
+    }
+    std::stable_sort(person_tile_order.begin(), person_tile_order.end(), [](int32_t a, int32_t b) {
+        return compare_person_tiles(*unit_by_id(face_tiles[size_t(a)].unit_id), *unit_by_id(face_tiles[size_t(b)].unit_id)) < 0;
+    });
+    for (int32_t number : person_tile_order) face_panel.boxes[0]->Tiles.push_back(face_tiles[size_t(number)].tile);
+    for (TFaceBox* box : face_panel.boxes) box->Changed();
+    if (face_panel.panel) face_panel.panel->Invalidate();
+}
+
+void refresh_face_tile(const tfacetile& entry) {
+    TDXFace& face = *entry.tile;
+    pjednotka unit = unit_by_id(entry.unit_id);
+    const bool present = unit != nullptr;
+    double bar = face.BarValue, second = face.SecondValue;
+    bool single = true;
+    uint8_t selection = 0;
+    if (unit) {
+        bar = unit->max_hp > 0 ? double(unit->hp) / double(unit->max_hp) : 0.0;
+        if (unit->selected & 1) selection = unit == info_unit ? 2 : 1;
+        if (unit->kind == kind_vehicle && (unit->engine == 1 || unit->engine == 2)) {
+            second = unit->fuel_capacity > 0 ? double(unit->fuel) / double(unit->fuel_capacity) : 0.0;
+            if (unit->engine == 2) second += 10;
+            single = false;
+        }
+    }
+    if (present == face.UnitPresent && bar == face.BarValue && second == face.SecondValue && single == face.SingleBar &&
+        selection == face.Selection)
+        return;
+    face.UnitPresent = present;
+    face.BarValue = bar;
+    face.SecondValue = second;
+    face.SingleBar = single;
+    face.Selection = selection;
+    face.Invalidate();
+}
+
+}  // namespace
+
+void update_face_tiles() {
+    if (!face_panel.boxes[0] || !face_panel.boxes[1] || !face_panel.boxes[2]) return;
+    if (units_changed) {
+        units_changed = false;
+        rebuild_face_tiles();
+    }
+    for (const tfacetile& entry : face_tiles) refresh_face_tile(entry);
 }
 
 }  // namespace vnta

@@ -72,7 +72,7 @@ extern tfacepanel face_panel;
 
 // The face panel in the screen: the panel (a picture control), the three boxes "FaceBox1".."3"
 // and the splitters "Splitter1", "Splitter2" (placed by the skin); clear_face_panel forgets them
-// when the screen goes.
+// when the screen goes, and the tile table with them.
 void create_face_panel(TDXControl& screen);
 // The panel's picture "FacePanel.tga" (no colour key) and the splitters' "sliders.tga" (key 255)
 // from the style's in-game folder; the panel's height is its picture's.
@@ -88,6 +88,28 @@ void free_scaled_faces();
 // The order of the people's tiles: heroes (importance 100 or more) first, then by the team time
 // stamp (sort_num), equal stamps the higher id first. 1 when p sorts after q, -1 before, 0 equal.
 int32_t compare_person_tiles(const tclovek& p, const tclovek& q);
+
+// The tile table: one entry per own unit with a tile, at most face_tiles_max; a tile's number is
+// its index here. box_kind is 1 people, 2 vehicles, 3 buildings.
+struct tfacetile {
+    int32_t unit_id = 0;
+    int32_t box_kind = 0;
+    TDXFace* tile = nullptr;
+};
+inline constexpr size_t face_tiles_max = 2001;
+extern std::vector<tfacetile> face_tiles;
+// The people's tile numbers in display order (the people box shows them so).
+extern std::vector<int32_t> person_tile_order;
+
+// The in-game screen's per-frame step: when the core raised units_changed, clears it, frees the
+// tiles and gives a tile to every own unit that has a command-icon category (not one within
+// group 37, so factory extensions get none) and is a person, vehicle or building standing on the
+// map, the people ordered by compare_person_tiles; then refreshes every tile's bars, selection
+// and presence, invalidating a tile only when one of them changed. Nothing without the face
+// panel's boxes. Presentation only: reads the units, never changes them.
+void update_face_tiles();
+// Frees every tile and empties the table, the boxes and the person order.
+void clear_face_tiles();
 
 // The unit id of the tile under the mouse, -1 for none.
 extern int32_t hovered_face_unit;

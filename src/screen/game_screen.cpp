@@ -676,6 +676,8 @@ void install_game_screen() {
     game_screen_entries.update_command_icons = update_command_icons;
     game_screen_entries.update_sound_listener = update_sound_listener;
     game_screen_entries.stop_all_sounds = stop_all_sounds;
+    game_screen_entries.update_face_tiles = update_face_tiles;
+    game_screen_entries.clear_face_tiles = clear_face_tiles;
     // The sequence and AVI forms start their campaign through the screen.
     video_form_hooks.start_campaign = [](const std::string& file) {
         if (!the_game_screen) return;

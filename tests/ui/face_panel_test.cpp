@@ -9,6 +9,7 @@
 #include "render/unit_faces.hpp"
 #include "world/unit_record.hpp"
 #include "support/fake_clock.hpp"
+#include "support/test_world.hpp"
 #include "widget_fixture.hpp"
 
 namespace vnta {
@@ -258,6 +259,161 @@ TEST_F(FaceSplitters, ReleaseFreesTheScaledFaces) {
     EXPECT_EQ(s->Left, 450) << "no drag";
     EXPECT_EQ(image.scaled[20], nullptr);
     EXPECT_EQ(image.scaled[100], nullptr);
+}
+
+// The tile table over a small world: the face panel's boxes made as in the screen, your side 1.
+class FaceTiles : public test::WidgetTest {
+protected:
+    void SetUp() override {
+        WidgetTest::SetUp();
+        create_face_panel(*form_);
+        your_side = 1;
+    }
+    void TearDown() override {
+        clear_face_tiles();
+        clear_face_panel();
+        your_side = 0;
+        info_unit = nullptr;
+        WidgetTest::TearDown();
+    }
+    static void rebuild() {
+        units_changed = true;
+        update_face_tiles();
+    }
+    // The unit ids a box shows, in display order.
+    static std::vector<int32_t> shown(size_t box) {
+        std::vector<int32_t> ids;
+        for (const TDXFace* f : face_panel.boxes[box]->Tiles) ids.push_back(f->UnitId);
+        return ids;
+    }
+    test::TestWorld world_{30, 30};
+};
+
+TEST_F(FaceTiles, OwnPlacedUnitsGetTilesInTheirBoxes) {
+    struct tcase {
+        const char* what;
+        pjednotka unit;
+        int32_t box;  // 1..3, 0 no tile
+    };
+    const tcase cases[] = {
+        {"own person", world_.person(2, 2, 1), 1},
+        {"own vehicle", world_.vehicle(4, 4, 0, 1), 2},
+        {"own building", world_.building(8, 8, 0, 1, b_factory), 3},
+        {"enemy person", world_.person(12, 2, 2), 0},
+        {"enemy building", world_.building(14, 14, 0, 2, b_depot), 0},
+        {"own person off the map", world_.person(16, 2, 1, class_soldier, 1, false), 0},
+        {"crate", world_.crate(18, 18), 0},
+    };
+    EXPECT_TRUE(face_tiles.empty());
+    update_face_tiles();
+    EXPECT_EQ(face_tiles.size(), 3u) << "units_changed was raised by the creations";
+    EXPECT_FALSE(units_changed) << "the rebuild clears the flag";
+    for (const tcase& c : cases) {
+        const auto it = std::find_if(face_tiles.begin(), face_tiles.end(),
+                                     [&](const tfacetile& t) { return t.unit_id == c.unit->id; });
+        if (c.box == 0) {
+            EXPECT_EQ(it, face_tiles.end()) << c.what;
+            continue;
+        }
+        ASSERT_NE(it, face_tiles.end()) << c.what;
+        EXPECT_EQ(it->box_kind, c.box) << c.what;
+        EXPECT_EQ(shown(size_t(c.box - 1)), std::vector<int32_t>{c.unit->id}) << c.what;
+        const auto number = static_cast<int32_t>(it - face_tiles.begin());
+        EXPECT_EQ(it->tile->Tile, number) << c.what;
+        const std::string name = "Face " + std::to_string(number) + ", FaceType " + std::to_string(c.box);
+        EXPECT_EQ(it->tile->Name, std::u16string(name.begin(), name.end())) << c.what;
+        EXPECT_EQ(it->tile->Parent, face_panel.boxes[size_t(c.box - 1)]) << c.what;
+    }
+}
+
+TEST_F(FaceTiles, PeopleAreShownHeroesFirstThenByStampHigherIdFirst) {
+    pjednotka a = world_.person(2, 2, 1), b = world_.person(4, 2, 1), hero = world_.person(6, 2, 1),
+              early = world_.person(8, 2, 1);
+    a->sort_num = b->sort_num = 50;
+    hero->sort_num = 90;
+    hero->importance = 100;
+    early->sort_num = 10;
+    rebuild();
+    EXPECT_EQ(shown(0), (std::vector<int32_t>{hero->id, early->id, b->id, a->id}));
+}
+
+TEST_F(FaceTiles, OnlyAFlaggedChangeRebuildsAndARemovedUnitsTileIsFreed) {
+    pjednotka keep = world_.person(2, 2, 1);
+    pjednotka gone = world_.vehicle(4, 4, 0, 1);
+    const int16_t gone_id = gone->id;
+    rebuild();
+    ASSERT_EQ(face_tiles.size(), 2u);
+    pjednotka late = world_.building(8, 8, 0, 1, b_depot);
+    units_changed = false;
+    update_face_tiles();
+    EXPECT_EQ(face_tiles.size(), 2u) << "a new unit waits for the flag";
+    EXPECT_TRUE(shown(2).empty());
+    units_changed = true;
+    update_face_tiles();
+    EXPECT_EQ(shown(2), std::vector<int32_t>{late->id});
+
+    TDXFace* old_tile = face_panel.boxes[1]->Tiles.at(0);
+    EXPECT_TRUE(old_tile->UnitPresent);
+    gone->placed = 0;
+    vacate_unit_hexes(gone, false);
+    release_record(gone);
+    units_changed = false;
+    update_face_tiles();
+    EXPECT_FALSE(old_tile->UnitPresent) << "until the rebuild the tile shows the unit gone";
+    units_changed = true;
+    update_face_tiles();
+    EXPECT_EQ(face_tiles.size(), 2u);
+    EXPECT_TRUE(shown(1).empty());
+    for (const tfacetile& t : face_tiles) EXPECT_NE(t.unit_id, gone_id);
+    const auto& children = face_panel.boxes[1]->Children;
+    EXPECT_TRUE(children.empty()) << "the tile control is freed";
+    EXPECT_EQ(shown(0), std::vector<int32_t>{keep->id});
+}
+
+TEST_F(FaceTiles, EachFrameRefreshesBarsAndSelection) {
+    pjednotka person = world_.person(2, 2, 1);
+    test::VehicleMake solar;
+    solar.engine = 2;
+    pjednotka vehicle = world_.vehicle(4, 4, 0, 1, solar);
+    vehicle->fuel_capacity = 200;
+    vehicle->fuel = 50;
+    rebuild();
+    TDXFace* p = face_panel.boxes[0]->Tiles.at(0);
+    TDXFace* v = face_panel.boxes[1]->Tiles.at(0);
+    EXPECT_DOUBLE_EQ(p->BarValue, 1.0);
+    EXPECT_EQ(p->Selection, 0);
+    EXPECT_TRUE(p->SingleBar);
+    EXPECT_FALSE(v->SingleBar);
+    EXPECT_DOUBLE_EQ(v->SecondValue, 0.25 + 10) << "a solar engine's fuel, drawn blue";
+    person->hp = 250;
+    person->selected = 1;
+    vehicle->selected = 1;
+    info_unit = vehicle;
+    person->max_hp = 500;
+    update_face_tiles();
+    EXPECT_DOUBLE_EQ(p->BarValue, 0.5);
+    EXPECT_EQ(p->Selection, 1);
+    EXPECT_EQ(v->Selection, 2) << "selected and the info unit";
+    person->max_hp = 0;
+    person->selected = 0;
+    update_face_tiles();
+    EXPECT_DOUBLE_EQ(p->BarValue, 0.0) << "no maximum";
+    EXPECT_EQ(p->Selection, 0);
+}
+
+TEST_F(FaceTiles, ClearEmptiesEveryBox) {
+    world_.person(2, 2, 1);
+    world_.vehicle(4, 4, 0, 1);
+    world_.building(8, 8, 0, 1, b_depot);
+    rebuild();
+    ASSERT_EQ(face_tiles.size(), 3u);
+    clear_face_tiles();
+    EXPECT_TRUE(face_tiles.empty());
+    EXPECT_TRUE(person_tile_order.empty());
+    for (TFaceBox* box : face_panel.boxes) {
+        EXPECT_TRUE(box->Tiles.empty());
+        EXPECT_TRUE(box->Children.empty());
+    }
 }
 
 }  // namespace
