@@ -305,6 +305,7 @@ TEST_F(MapEffects, BirdsOutOfSightVanishAfterThirtyTicks) {
     dir_.write("enviroment/ptak1.p16", encode_palette16(std::vector<uint16_t>(256, 0x1234)));
     dir_.write("enviroment/ptak2.gmx", encode_picset('X', frames(180)));
     free_screen_sectors();
+    free_bird_pictures();  // loaded afresh from these files
     init_birds();
     EXPECT_EQ(bird_kinds[1].mode, 2);
     EXPECT_EQ(bird_kinds[2].mode, 1) << "78 frames or more";
