@@ -8,6 +8,7 @@
 #include "gfx/time_meter.hpp"
 #include "gfx/effect_options.hpp"
 #include "render/graphics_sets.hpp"
+#include "render/map_effects.hpp"
 #include "render/map_view.hpp"
 #include "render/placement_ghost.hpp"
 #include "render/smoke_wind.hpp"
@@ -376,22 +377,30 @@ void init_overlay() {
         {{255, 255, 255}, {0, 180, 20}, {210, 20, 100}, {0, 100, 250}}};
     for (size_t k = 0; k < tick_colours.size(); ++k)
         tick_meter->set_colour(static_cast<int32_t>(k), rgb_to_color16(tick_colours[k][0], tick_colours[k][1], tick_colours[k][2]));
+    init_map_effects();
 }
 
 void begin_overlay() {
     reset_water_waves();
     clear_unit_smoke();
     water_wave_count = std::clamp(map_definitions.wave_count, 0, max_water_waves);
+    begin_map_effects();
 }
 
 void clear_overlay_effects() {
     reset_water_waves();
     clear_unit_smoke();
+    clear_map_effects();
 }
 
 void overlay_effects_step() {
     if (effect_options[eo_water_animations]) water_tick();
+    if (effect_options[eo_flies]) flyers_step();
     vehicles_smoke_step();
+    time_lapse_step();
+    contamination_step();
+    links_step();
+    if (effect_options[eo_birds]) birds_step();
 }
 
 void overlay_pass() {
@@ -405,7 +414,12 @@ void overlay_pass() {
     trect r;
     get_view_rect(r);
     draw_unit_extras_in_view();
+    draw_links();
+    draw_time_lapse();
+    draw_contamination();
     draw_area_markers(r);
+    if (effect_options[eo_birds]) draw_birds();
+    draw_click_markers();
     draw_map_marks();
     draw_placement_ghost();
     draw_text_layers();
@@ -474,10 +488,12 @@ void install_overlay_hooks() {
     map_pointer_hooks.overlay_line = [](int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
         overlay_line(x1 - view.x, y1 - view.y, x2 - view.x, y2 - view.y, 0xFFFF);
     };
+    install_map_effects_hooks();
 }
 
 void clear_overlay_hooks() {
     if (!saved.installed) return;
+    clear_map_effects_hooks();
     map_view_passes.overlay_pass = saved.passes.overlay_pass;
     map_view_passes.restore_overlay_background = saved.passes.restore_overlay_background;
     map_view_passes.clear_overlay_register = saved.passes.clear_overlay_register;

@@ -93,23 +93,29 @@ void draw_text_layers();
 
 // ---- Schedule ----
 // Program set-up (after the map view's, through game_start_hooks.init_presentation): the register
-// and the tick meter's series colours white, (0, 180, 20), (210, 20, 100), (0, 100, 250).
+// and the tick meter's series colours white, (0, 180, 20), (210, 20, 100), (0, 100, 250); the map
+// effects set up (render/map_effects.hpp).
 void init_overlay();
-// Game start: the waves reset and the map's water values taken over.
+// Game start: the waves reset and the map's water values taken over; the map effects' areas and
+// bird settings.
 void begin_overlay();
-// Game clearing: the waves stop.
+// Game clearing: the waves stop, the map effects are emptied.
 void clear_overlay_effects();
-// Once per simulation tick: the water waves while the water option is on, the vehicles' smoke.
+// Once per simulation tick: the water waves while the water option is on, the flyers while the
+// flies option is, the vehicles' smoke, the sparkles, the double-laser links, the birds while
+// the birds option is on.
 void overlay_effects_step();
 // Once per frame, after the objects pass (the map view restores the background before it): the
-// register emptied and retargeted, unit extras, area markers, map marks, status bars, the input's overlay
+// register emptied and retargeted, unit extras, links and sparkles, area markers, birds, click
+// markers, map marks, status bars, the input's overlay
 // (draw_mouse_cursor, screen/map_pointer.hpp), then the background saved and every item drawn.
 void overlay_pass();
 void restore_overlay_background();
 int32_t overlay_item_count();
 
 // Put behind the map view's overlay slots, the game start's hooks, the ground image's water
-// block and the map pointer's box lines; install_map_view_hooks calls them.
+// block and the map pointer's box lines, with the map effects' hooks (install_map_effects_hooks);
+// install_map_view_hooks calls them.
 void install_overlay_hooks();
 void clear_overlay_hooks();
 

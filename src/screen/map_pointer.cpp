@@ -80,8 +80,9 @@ int32_t unit_id_of(pjednotka u) { return u ? u->id : 0; }
 bool append_flag() { return (ps.flags & input_shift) != 0; }
 bool main_only_flag() { return (ps.flags & input_ctrl) != 0; }
 
-void marker(int32_t kind) {
-    if (kind > 0 && map_pointer_hooks.add_click_marker) map_pointer_hooks.add_click_marker(ps.map_x, ps.map_y, kind);
+void marker(int32_t kind, int32_t col, int32_t row, pjednotka unit) {
+    if (kind > 0 && map_pointer_hooks.add_click_marker)
+        map_pointer_hooks.add_click_marker(ps.map_x, ps.map_y, col, row, unit, kind);
 }
 
 // A crate of the material (any for 0) on the hex.
@@ -292,8 +293,11 @@ void press_rule() {
             std::vector<tformationmember> members;
             for (const tformationentry& e : formation) members.push_back({e.unit, e.dx, e.dy});
             encode_formation_move(hx, hy, members, ps.shift);
+            // From where each member's target was drawn to that target's hex.
             if (map_pointer_hooks.add_click_marker)
-                for (const auto& [x, y] : formation_markers) map_pointer_hooks.add_click_marker(x, y, 1);
+                for (size_t i = 0; i < formation_markers.size() && i < formation.size(); ++i)
+                    map_pointer_hooks.add_click_marker(formation_markers[i][0], formation_markers[i][1],
+                                                       hx + formation[i].dx, hy + formation[i].dy, nullptr, 1);
         }
     }
 }
@@ -380,10 +384,11 @@ bool issue_command(int32_t kind, int32_t unit_id, int32_t x, int32_t y) {
 bool issue_command_at(int32_t kind, pjednotka t, int32_t x, int32_t y) {
     if (ingame_video || kind <= 0) return false;
     const bool append = append_flag(), main_only = main_only_flag();
-    auto unit_order = [&](uint8_t letter, int32_t mark) {
+    const auto mark = [&](int32_t kind_of_marker) { marker(kind_of_marker, x, y, t); };
+    auto unit_order = [&](uint8_t letter, int32_t mark_kind) {
         if (!t) return false;
         encode_order_unit(letter, t->id, main_only, append);
-        marker(mark);
+        mark(mark_kind);
         return true;
     };
     switch (kind) {
@@ -391,13 +396,13 @@ bool issue_command_at(int32_t kind, pjednotka t, int32_t x, int32_t y) {
         case 30:
             if (t && t->kind == kind_crate) {
                 encode_order_to('c', t->x, t->y, append, main_only);
-                marker(3);
+                mark(3);
             } else if (t) {
                 encode_order_unit(0x82, t->id, main_only, append);
-                marker(3);
+                mark(3);
             } else {
                 encode_move_order(x, y, main_only, append);
-                marker(1);
+                mark(1);
             }
             return true;
         case 2:
@@ -406,13 +411,13 @@ bool issue_command_at(int32_t kind, pjednotka t, int32_t x, int32_t y) {
             } else {
                 encode_order_to(hex_content(x, y) != 0 ? '|' : 'a', x, y, append, main_only);
             }
-            marker(2);
+            mark(2);
             return true;
         case 3: return is_human_or_mastodont(t) && unit_order('L', 3);
         case 4: return is_machine(t) && unit_order('R', 3);
         case 5:
             encode_build_order(x, y, main_only, append, ghost_state.def, placement_cursor.dir);
-            marker(2);
+            mark(2);
             return true;
         case 6: return is_building(t) && unit_order('r', 3);
         case 7:
@@ -420,7 +425,7 @@ bool issue_command_at(int32_t kind, pjednotka t, int32_t x, int32_t y) {
             const pjednotka there = unit_on_hex(x, y);
             const int32_t id = there && there->kind != kind_crate ? there->id : 0;
             encode_place_charge(kind == 8, id, x, append, main_only, y);
-            marker(2);
+            mark(2);
             return true;
         }
         case 9: {
@@ -433,29 +438,29 @@ bool issue_command_at(int32_t kind, pjednotka t, int32_t x, int32_t y) {
         case 25:
             if (is_human_or_mastodont(t)) {
                 encode_order_unit_to('T', t->id, 0, append, main_only, 0);
-                marker(3);
+                mark(3);
             } else {
                 encode_order_unit_to('T', 0, x, append, main_only, y);
-                marker(1);
+                mark(1);
             }
             return true;
         case 12: case 13: case 14: case 15: {
             static constexpr std::array<int32_t, 4> pars{1, 2, 3, 5};
             if (is_building(t)) {
                 encode_order_unit_par('<', t->id, pars[static_cast<size_t>(kind - 12)], append, main_only);
-                marker(3);
+                mark(3);
                 return true;
             }
             const pjednotka crate = crate_at(x, y, kind == 15 ? 0 : kind - 11);
             if (!crate) return false;
             encode_order_to('N', crate->x, crate->y, append, main_only);
-            marker(3);
+            mark(3);
             return true;
         }
         case 16:
         case 17:
             encode_order_to(kind == 16 ? '%' : '&', x, y, append, main_only);
-            marker(2);
+            mark(2);
             return true;
         case 18: return unit_order('O', 3);
         case 19: return unit_order(0x84, 3);
@@ -463,25 +468,25 @@ bool issue_command_at(int32_t kind, pjednotka t, int32_t x, int32_t y) {
         case 21: return unit_order(0x86, 3);
         case 22:
             encode_order_to('c', x, y, append, main_only);
-            marker(3);
+            mark(3);
             return true;
         case 23: return unit_order(0x87, 3);
         case 24: return unit_order(0x88, 1);
         case 26:
             encode_order_to_par('e', x, y, append, main_only, pending_command_choice);
-            marker(2);
+            mark(2);
             return true;
         case 28: return unit_order(0x89, 3);
         case 29: return is_vehicle(t) && unit_order('h', 2);
         case 31:
             if (!t) return false;
             encode_order_unit_par('<', t->id, is_building(t) ? t->cargo_kind : 5, append, main_only);
-            marker(3);
+            mark(3);
             return true;
         case 32:
             if (!object_at_hex(x, y)) return false;
             encode_order_to('g', x, y, append, main_only);
-            marker(2);
+            mark(2);
             return true;
         case 33:
             if (!info_unit) return false;
@@ -492,7 +497,7 @@ bool issue_command_at(int32_t kind, pjednotka t, int32_t x, int32_t y) {
                 if (!xenorium_deposit_visible_at(gx, gy, info_unit->side)) return false;
                 encode_order_to('G', gx, gy, append, main_only);
             }
-            marker(2);
+            mark(2);
             return true;
         case 34: return (is_person(t) || unit_is_driven(t)) && unit_order('t', 2);
         case 35: return unit_order(0x8A, 3);
@@ -500,11 +505,11 @@ bool issue_command_at(int32_t kind, pjednotka t, int32_t x, int32_t y) {
         case 38: return is_building(t) && unit_order('Q', 2);
         case 40:
             encode_order_to_par('q', x, y, append, main_only, pending_command_choice);
-            marker(2);
+            mark(2);
             return true;
         case 41:
             encode_order_to_par('X', x, y, append, main_only, placement_cursor.dir);
-            marker(2);
+            mark(2);
             return true;
         case 42: return unit_order(0x8B, 3);
         case 43:
@@ -515,12 +520,12 @@ bool issue_command_at(int32_t kind, pjednotka t, int32_t x, int32_t y) {
             if (!fog_object_at(fx, fy, kind == 44 ? fog_object_crate : fog_object_building, info_unit->side)) return false;
             if (kind == 51) encode_order_to_par(0x8C, fx, fy, append, main_only, 3);
             else encode_order_to_par('V', fx, fy, append, main_only, kind == 43 ? 3 : 4);
-            marker(2);
+            mark(2);
             return true;
         }
         case 45:
             encode_order_to('|', x, y, append, main_only);
-            marker(2);
+            mark(2);
             return true;
         case 46: {
             if (!is_vehicle(t) || !info_unit) return false;
@@ -540,7 +545,7 @@ bool issue_command_at(int32_t kind, pjednotka t, int32_t x, int32_t y) {
             if (t && (type == 4 || (type >= 8 && type <= 15))) encode_order_to_par('7', t->id, 0, append, main_only, n);
             else if (type == 3) encode_order_to_par('7', x, y, append, main_only, n);
             else encode_order_to_par('7', 0, 0, append, main_only, n);
-            marker(3);
+            mark(3);
             return true;
         }
         case 49: return is_building(t) && unit_order(']', 1);

@@ -18,8 +18,9 @@ struct tenvironment_object;
 
 // What the pointer asks of the map view, the face panel and the debug line; each is optional.
 struct tmappointerhooks {
-    // A click marker of the kind (1 move, 2 place or attack, 3 a unit) at a map pixel.
-    void (*add_click_marker)(int32_t x, int32_t y, int32_t kind) = nullptr;
+    // A click marker of the kind (1 move, 2 place or attack, 3 a unit) flying from a map pixel to
+    // the order's hex, or to the unit when one is given.
+    void (*add_click_marker)(int32_t x, int32_t y, int32_t col, int32_t row, pjednotka unit, int32_t kind) = nullptr;
     // One side of the drag box (map pixels), drawn by the overlay this frame.
     void (*overlay_line)(int32_t x1, int32_t y1, int32_t x2, int32_t y2) = nullptr;
     // The cursor picture of a state and colour drawn on the map at a map pixel (the formation's

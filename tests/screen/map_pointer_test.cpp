@@ -39,7 +39,9 @@ namespace {
 using test::TestWorld;
 
 struct Marker {
-    int32_t x, y, kind;
+    int32_t x, y, col, row;
+    pjednotka unit;
+    int32_t kind;
     bool operator==(const Marker&) const = default;
 };
 std::vector<Marker> markers;
@@ -84,7 +86,9 @@ struct World {
         markers.clear();
         messages.clear();
         game_message_hook = [](std::u16string_view text, int32_t ms, int32_t) { messages.push_back({std::u16string(text), ms}); };
-        map_pointer_hooks.add_click_marker = [](int32_t x, int32_t y, int32_t kind) { markers.push_back({x, y, kind}); };
+        map_pointer_hooks.add_click_marker = [](int32_t x, int32_t y, int32_t col, int32_t row, pjednotka unit, int32_t kind) {
+            markers.push_back({x, y, col, row, unit, kind});
+        };
     }
     ~World() {
         map_pointer_hooks = tmappointerhooks{};
@@ -198,7 +202,7 @@ TEST(MapPointer, EveryCommandKindWritesItsOrder) {
         for (const std::string& q : World::queued()) strings.push_back(q.substr(6));
         EXPECT_EQ(strings, std::vector<std::string>{row.expected});
         const std::vector<Marker> expected_markers =
-            row.marker ? std::vector<Marker>{{123, 45, row.marker}} : std::vector<Marker>{};
+            row.marker ? std::vector<Marker>{{123, 45, x, y, unit, row.marker}} : std::vector<Marker>{};
         EXPECT_EQ(markers, expected_markers);
         // Shift and Ctrl together: the same order appended, for the info unit alone.
         if (row.mods != 0) continue;
@@ -626,7 +630,8 @@ TEST(MapPointer, FormationTurnsAndMovesWithMarkersAtItsTargets) {
     EXPECT_EQ(strings[0][6], '>');
     EXPECT_EQ(strings[0][7], 'f');
     ASSERT_EQ(markers.size(), 2u);
-    EXPECT_EQ(markers[1], (Marker{formation_markers[1][0], formation_markers[1][1], 1}));
+    EXPECT_EQ(markers[1], (Marker{formation_markers[1][0], formation_markers[1][1], 16, 14, nullptr, 1}))
+        << "from where it was drawn to the member's target hex";
 }
 
 // The animation frame runs 2, 2, 3, 4, 5, 6 at 160 ms a step; with the left button down in mode 1
