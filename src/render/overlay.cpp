@@ -677,6 +677,10 @@ void begin_overlay() {
     overlay_hint_lines = {};
     input_echo = {};
     water_wave_count = std::clamp(map_definitions.wave_count, 0, max_water_waves);
+    // "WATER_COLORS": the water colour, then the first wave colour's number and colour: the
+    // number divides the waves' strength.
+    water_wave_colour = map_definitions.water_colour2 & 0xFFFFFF;
+    water_wave_divisor = map_definitions.water_number1;
 }
 
 void clear_overlay_effects() { reset_water_waves(); }

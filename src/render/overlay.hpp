@@ -158,7 +158,8 @@ void init_overlay();
 // A game's preparation, before its world state is read (game_start_hooks.prepare_presentation):
 // every unit's smoke gone, so that a saved game's smoke survives its start.
 void prepare_overlay();
-// Game start: the waves reset and the map's water values taken over.
+// Game start: the waves reset and the map's water values taken over (the count "WAVES"; of
+// "WATER_COLORS" the second colour as the waves' colour and the first number as their divisor).
 void begin_overlay();
 // Game clearing: the waves stop.
 void clear_overlay_effects();
