@@ -39,9 +39,13 @@ tpic_frame_source bar(uint16_t w, uint16_t h) {
 void overlay_pass_300_selected(benchmark::State& state) {
     test::TempDir dir(true);
     std::vector<tpic_frame_source> frames(44, bar(16, 3));
-    dir.write("bars.gmz", encode_picset('Z', frames));
-    for (const char* name : {"misc\\selekce\\hp_lidi", "misc\\selekce\\ramecky"})
-        shared_sets[name].set = std::make_unique<TPicSet>("bars.gmz");
+    dir.write("bars.gmz", encode_picset('X', frames));
+    for (const char* name : {"misc\\selekce\\hp_lidi", "misc\\selekce\\ramecky"}) {
+        tgraphicset& s = shared_sets[name];
+        s.set = std::make_unique<TPicSet>("bars.gmz");
+        s.palette = std::make_unique<uint16_t[]>(512);
+        for (int i = 0; i < 512; ++i) s.palette[static_cast<size_t>(i)] = static_cast<uint16_t>(0x0841 * (i % 8));
+    }
     test::TestWorld world(40, 50);
     int32_t placed = 0;
     for (int32_t y = 1; y < 48 && placed < 300; y += 2) {

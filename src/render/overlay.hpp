@@ -35,6 +35,9 @@ void overlay_set_frame(int32_t x, int32_t y, const tgraphicset* set, int32_t fra
 void overlay_set_frame_palette(int32_t x, int32_t y, const tgraphicset* set, const uint16_t* palette, int32_t frame);
 void overlay_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint16_t colour);
 void overlay_text(int32_t x, int32_t y, uint16_t colour, std::u16string_view text);
+// A running water wave (slot 1..) over its rectangle (water_wave_rect), drawn by draw_water_wave
+// through the register's animation item; nothing without a rectangle.
+void overlay_water_item(int32_t slot);
 // A picture of the game's shared sets through its own palette; nothing when it is not loaded.
 void overlay_named(int32_t x, int32_t y, std::string_view name, int32_t frame, int32_t depth = -1);
 // The frame count of a shared set, 0 when it is not loaded.
@@ -71,7 +74,12 @@ void draw_map_marks();
 void draw_unit_status_bars(pjednotka unit);
 // Every unit standing at its own hex in the view's scan range.
 void draw_status_bars_in_view();
-// The unit extras over the wider scan range: the smoke of the vehicles the local player sees.
+// A unit's extras: the detection logo of a unit found under fog ("misc\loga\logo_biodetect" or
+// "logo_sibdetect", 10 pixels up); for a placed vehicle the local player sees, its flames
+// ("efects\ohen\plamen", 45 pixels up, while burning at 250 or less, not for chassis class 3)
+// and its smoke; for a building, the 'A' items of its picture the objects pass left out.
+void draw_unit_extras(const tclovek& unit);
+// Every unit standing at its own hex in the wider scan range.
 void draw_unit_extras_in_view();
 
 // ---- Text layers ----
@@ -81,23 +89,79 @@ void draw_unit_extras_in_view();
 inline constexpr int32_t script_text_layers = 15;
 inline constexpr int32_t title_text_layers = 7;
 extern std::function<void(int32_t group, int32_t layer, bool shown, const std::u16string& text)> overlay_text_layer_hook;
+// Group 2: the in-game screen's four hint lines, as the scripts' timed hint lines last set them
+// (hint_line_hook, installed with the overlay's hooks).
+inline constexpr int32_t hint_text_layers = 4;
+struct thintline {
+    bool shown = false;
+    std::u16string text;
+};
+extern std::array<thintline, hint_text_layers> overlay_hint_lines;
+// The face layer of the speech title: shown with the portrait of `unit` (an existing person)
+// and its three face values, with radio noise (add_radio_noise) when the title comes over the
+// radio; else hidden. Installed by the screen that owns the layer; nil draws nothing.
+struct tfacelayer {
+    bool shown = false;
+    int32_t unit = 0;
+    int32_t face_a = 0;
+    int32_t face_b = 0;
+    int32_t mouth = 0;
+    bool radio = false;
+};
+extern std::function<void(const tfacelayer& face)> overlay_face_layer_hook;
+// Radio noise over a 16-bit picture (pitch in pixels), from random stream 18 (local): with
+// probability 1/100 a shift s = 2 + random(3), else 0; every row moved left by s + random(4)
+// pixels; then along each row runs of noise: outside a run a pixel starts one with probability
+// 5/100, covering it and the next random(4) + random(4) pixels; a noise pixel is (e + random(16),
+// e + random(16), e + random(16)) with e = 80 + random(64) drawn for each pixel.
+void add_radio_noise(uint16_t* pixels, int32_t width, int32_t height, int32_t pitch);
+// The three meter layers of the in-game screen shown (true) or hidden; installed by the screen
+// that owns them; nil does nothing.
+extern std::function<void(bool shown)> overlay_meter_layers_hook;
 // Lays the lines out on `count` layers: a non-empty line, after the prefix, is split at
 // `max_width` pixels of the message font (split_text_at_width) over as many layers as it needs;
 // an empty line hides one layer; layers left over are hidden. Returns the texts of the shown
 // layers, an empty text for a hidden one.
 std::vector<std::u16string> lay_out_text_layers(const std::vector<std::u16string>& lines, std::u16string_view prefix,
                                                 int32_t max_width, int32_t count);
-// The script's lines (display_lines, "^FFFFFF", 400 px, 15 layers) and the speech title's two
-// lines (speaker and text, 550 px, 7 layers) written to the layers.
+// The speech title's two lines (speaker and text, 550 px, 7 layers), the face layer, the
+// script's lines (display_lines, "^FFFFFF", 400 px, 15 layers) and the hint lines written to the
+// layers.
 void draw_text_layers();
+
+// ---- Task path and input echo ----
+// The task path (task_path, task_path_count, task_path_own_count): the other units' runs first,
+// green for a selected unit's, grey for another's, a run whose unit is gone leaving out its units'
+// positions; then the command unit's own from its position in white. A line from the previous
+// point to each point's hex centre and the flag "misc\vlajka" at it, frame
+// (animation_frame_counter div 4) mod frames + 1.
+void draw_task_path();
+// The input echo (the pointer's debug text): its letters for `ticks` frames at a point that moves
+// 1 pixel right and 2 up each frame.
+struct tinputecho {
+    std::string text;
+    int32_t ticks = 0;
+    int32_t x = 0;  // map pixels
+    int32_t y = 0;
+};
+extern tinputecho input_echo;
+// The "misc\textiky" frame of a letter: L 1, D 2, R 3, s 4, c 5, a 6, any other the previous.
+int32_t input_echo_frame(char letter, int32_t previous);
+// While the echo's count is above 0: one less, the point moved, its letters from the last to the
+// first, each 10 pixels above the one before.
+void draw_input_echo();
 
 // ---- Schedule ----
 // Program set-up (after the map view's, through game_start_hooks.init_presentation): the register
 // and the tick meter's series colours white, (0, 180, 20), (210, 20, 100), (0, 100, 250); the map
 // effects set up (render/map_effects.hpp).
 void init_overlay();
-// Game start: the waves reset and the map's water values taken over; the map effects' areas and
-// bird settings.
+// A game's preparation, before its world state is read (game_start_hooks.prepare_presentation):
+// every unit's smoke gone, so that a saved game's smoke survives its start.
+void prepare_overlay();
+// Game start: the waves reset and the map's water values taken over (the count "WAVES"; of
+// "WATER_COLORS" the second colour as the waves' colour and the first number as their divisor);
+// the map effects' areas and bird settings.
 void begin_overlay();
 // Game clearing: the waves stop, the map effects are emptied.
 void clear_overlay_effects();

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "base/random_streams.hpp"
+#include "save/world_state_hooks.hpp"
 #include "sim/grass_blast.hpp"
 #include "world/sim_globals.hpp"
 #include "world/unit_record.hpp"
@@ -105,6 +106,10 @@ tsmokeblock& unit_smoke(int32_t id) {
     return smoke_table[i];
 }
 
+const tsmokeblock* find_unit_smoke(int32_t id) {
+    return id >= 0 && static_cast<size_t>(id) < smoke_table.size() ? &smoke_table[static_cast<size_t>(id)] : nullptr;
+}
+
 void clear_unit_smoke() {
     smoke_table.clear();
     smoke_table.shrink_to_fit();
@@ -113,12 +118,92 @@ void clear_unit_smoke() {
 void vehicles_smoke_step() {
     for (int32_t id = 1; id <= jednotky_max_id; ++id) {
         const tclovek* u = Jednotky[static_cast<size_t>(id)];
-        if (!u || u->kind != kind_vehicle || !u->placed) continue;
+        if (!u || u->kind != kind_vehicle || !u->placed || u->vehicle_type == 3) continue;
         tsmokeblock& smoke = unit_smoke(id);
         const int32_t level = smoke_level_for_health(u->hp, u->max_hp);
         if (level >= 0) set_smoke_level(smoke, level);
         smoke_step(smoke, game_tick, wind, u->screen_x, u->screen_y);
     }
+}
+
+void save_smoke_block(const tsmokeblock& smoke, tunitdrawstate& state) {
+    state.smoke_intensity = {smoke.short_delay, smoke.long_delay, smoke.maximum_age};
+    state.smoke.clear();
+    for (int32_t i = smoke.head; i != smoke.tail; i = next_slot(i)) {
+        const tsmokepuff& p = smoke.puffs[static_cast<size_t>(i)];
+        tsavedsmoke s;
+        s.size = p.age;
+        if (p.age > 0) {
+            s.byte = p.picture;
+            s.value1 = p.x;
+            s.value2 = p.y;
+            s.value3 = p.drift_x;
+            s.value4 = p.drift_y;
+        }
+        state.smoke.push_back(s);
+    }
+}
+
+bool load_smoke_block(const tunitdrawstate& state, tsmokeblock& smoke) {
+    if (state.smoke.size() >= static_cast<size_t>(smoke_ring_size)) return false;
+    for (const tsavedsmoke& s : state.smoke) {
+        if (s.size > 0 && s.byte != 2 && s.byte != 3) return false;
+    }
+    tsmokeblock b;
+    b.short_delay = state.smoke_intensity[0];
+    b.long_delay = state.smoke_intensity[1];
+    b.maximum_age = state.smoke_intensity[2];
+    b.head = 0;
+    b.tail = static_cast<uint8_t>(state.smoke.size());
+    for (size_t i = 0; i < state.smoke.size(); ++i) {
+        const tsavedsmoke& s = state.smoke[i];
+        tsmokepuff& p = b.puffs[i];
+        p.age = s.size;
+        if (s.size > 0) {
+            p.picture = s.byte;
+            p.x = s.value1;
+            p.y = s.value2;
+            p.drift_x = s.value3;
+            p.drift_y = s.value4;
+        }
+    }
+    smoke = b;
+    return true;
+}
+
+namespace {
+
+struct tsavedsmokehooks {
+    bool installed = false;
+    tunitdrawhooks unit_drawing;
+};
+tsavedsmokehooks saved_hooks;
+
+}  // namespace
+
+void install_smoke_save_hooks() {
+    if (saved_hooks.installed) return;
+    saved_hooks.installed = true;
+    saved_hooks.unit_drawing = world_state_hooks.unit_drawing;
+    world_state_hooks.unit_drawing.get = [](const tclovek& u, tunitdrawstate& state) {
+        if (u.kind != kind_vehicle) return;
+        if (const tsmokeblock* smoke = find_unit_smoke(u.id)) save_smoke_block(*smoke, state);
+    };
+    world_state_hooks.unit_drawing.set = [](tclovek& u, const tunitdrawstate& state) {
+        if (u.kind != kind_vehicle) return;
+        tsmokeblock& smoke = unit_smoke(u.id);
+        // A ring that no longer spawns is saved without its delays and maximum age: its puffs
+        // keep the age they rise to.
+        tunitdrawstate s = state;
+        if (s.smoke_intensity[1] == 0) s.smoke_intensity[2] = smoke.maximum_age;
+        load_smoke_block(s, smoke);
+    };
+}
+
+void clear_smoke_save_hooks() {
+    if (!saved_hooks.installed) return;
+    world_state_hooks.unit_drawing = std::move(saved_hooks.unit_drawing);
+    saved_hooks = tsavedsmokehooks{};
 }
 
 }  // namespace vnta

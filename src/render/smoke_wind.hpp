@@ -56,10 +56,24 @@ void draw_unit_smoke(const tsmokeblock& smoke, int32_t view_x, int32_t view_y, s
 // The smoke of the units by id (the unit record keeps none of it yet); a unit's block starts as
 // a new vehicle's, start_smoke(0, 12).
 tsmokeblock& unit_smoke(int32_t id);
+// The block of a unit, nil when it has none yet.
+const tsmokeblock* find_unit_smoke(int32_t id);
 // Every unit's smoke gone (a game's start and end).
 void clear_unit_smoke();
-// One tick of every placed vehicle's smoke, by id: its level from its damage, then its ring at
-// its screen point with the current wind.
+// One tick of every placed vehicle's smoke but chassis class 3's (animals), by id: its level
+// from its damage, then its ring at its screen point with the current wind.
 void vehicles_smoke_step();
+
+// The saved form of a block ("SMOKE_INTENSITY": short delay, long delay, maximum age;
+// "SMOKE_ELEMENTS": the slots from head to tail, each its age and, for a puff, its picture, x, y,
+// drift x and drift y) and back: the ring rebuilt from slot 0. A block from outside input is
+// checked: false, the block unchanged, for a puff whose picture is not 2 or 3 or more slots
+// than the ring holds.
+struct tunitdrawstate;
+void save_smoke_block(const tsmokeblock& smoke, tunitdrawstate& state);
+bool load_smoke_block(const tunitdrawstate& state, tsmokeblock& smoke);
+// Put behind world_state_hooks.unit_drawing (the unit table's smoke).
+void install_smoke_save_hooks();
+void clear_smoke_save_hooks();
 
 }  // namespace vnta

@@ -14,6 +14,14 @@ constexpr std::string_view cargo_marks = "misc\\selekce\\naklad";
 constexpr std::string_view partner = "misc\\selekce\\partner";
 constexpr std::string_view talk = "misc\\talk";
 constexpr std::string_view digits = "people\\sada";
+constexpr std::string_view logo_power = "misc\\loga\\logo_power_3";
+constexpr std::string_view logo_benzin = "misc\\loga\\logo_benzin";
+constexpr std::string_view logo_remote = "misc\\loga\\logo_remote";
+constexpr std::string_view logo_weapon = "misc\\loga\\logo_weapon";
+
+// The blinking frame of a logo of `frames` frames: (tick + 20) div 4, or tick div 8 for the
+// power logo.
+int32_t logo_frame(int32_t clock, int32_t frames) { return clock % std::max(frames, 1) + 1; }
 
 // The selection frame of the info unit, else the next one.
 int32_t frame_of(const tbarvalues& v, int32_t info_frame) { return info_frame + (v.info_unit ? 0 : 1) + v.enemy; }
@@ -69,6 +77,11 @@ void vehicle_bars(const tvehiclebars& b, int32_t px, int32_t py, std::vector<tba
             }
         }
     }
+    const int32_t t = b.logos.tick;
+    if (b.out_of_energy == 2) out.push_back({logo_power, logo_frame(t / 8, b.logos.power), px, py});
+    if (b.out_of_energy == 1) out.push_back({logo_benzin, logo_frame((t + 20) / 4, b.logos.benzin), px, py});
+    if (b.remote_lost) out.push_back({logo_remote, logo_frame((t + 20) / 4, b.logos.remote), px, py});
+    display_number_digits(b.display_number, px, py, out);
     partner_marker(b.v, px, py, out);
 }
 
@@ -121,6 +134,7 @@ void building_bars(const tbuildingbars& b, int32_t px, int32_t py, std::vector<t
             }
         }
     }
+    if (b.weapon_logo) out.push_back({logo_weapon, logo_frame((b.logos.tick + 20) / 4, b.logos.weapon), px, py});
     partner_marker(b.v, px, py, out);
 }
 

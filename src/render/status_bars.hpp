@@ -12,6 +12,10 @@
 namespace vnta {
 
 inline constexpr int32_t status_enemy_offset = 22;
+// How long a hit keeps the bars of an enemy unit shown (milliseconds since its hit stamp).
+inline constexpr uint32_t status_hit_display_ms = 2000;
+// A ridden mount (chassis class 3 with a rider) carries its bars this much higher.
+inline constexpr int32_t ridden_mount_raise = 15;
 
 struct tbaritem {
     std::string_view set;  // "misc\selekce\hp_lidi", ...
@@ -50,8 +54,22 @@ struct tpersonbars {
 };
 void person_bars(const tpersonbars& p, int32_t px, int32_t py, std::vector<tbaritem>& out);
 
+// The frame counts of the state logos ("misc\loga\logo_power_3", "logo_benzin", "logo_remote",
+// "logo_weapon") and the clock they blink by (game_tick).
+struct tlogoframes {
+    int32_t tick = 0;
+    int32_t power = 1;
+    int32_t benzin = 1;
+    int32_t remote = 1;
+    int32_t weapon = 1;
+};
+
 struct tvehiclebars {
     tbarvalues v;
+    tlogoframes logos;
+    int32_t out_of_energy = 0;  // 0, else the engine kind whose logo shows (1 fuel, 2 solar)
+    bool remote_lost = false;   // own remote-controlled vehicle without its operator
+    int32_t display_number = 0;
     bool cargo_weapon = false;  // weapons 12, 32, 51
     int32_t energy = 0;
     int32_t maximum_energy = 0;
@@ -62,13 +80,17 @@ struct tvehiclebars {
     std::array<int32_t, 5> cargo{};  // [1..4] per material
 };
 // The selection frame base 3/5/7/9 (+ 8 with a driver, + e, + 1 unless the info unit) at
-// (1, -9); health at P; the driver at (0, -4); energy at (0, 3); up to 10 cargo marks.
+// (1, -9); health at P; the driver at (0, -4); energy at (0, 3); up to 10 cargo marks; then,
+// shown or not, the out-of-energy logo and the remote logo at P, the display number and the
+// partner marker.
 void vehicle_bars(const tvehiclebars& b, int32_t px, int32_t py, std::vector<tbaritem>& out);
 // The display number n > 0 in "people\sada" digits (frame d + 1) at depth -200, 10 pixels up.
 void display_number_digits(int32_t n, int32_t px, int32_t py, std::vector<tbaritem>& out);
 
 struct tbuildingbars {
     tbarvalues v;
+    tlogoframes logos;
+    bool weapon_logo = false;    // own bunker or turret without a weapon, not being built
     bool small_bars = false;     // the definition's bar style 1
     bool hide_work = false;      // the definition hides work progress
     int32_t action = 0;
@@ -77,6 +99,8 @@ struct tbuildingbars {
     std::vector<tbarvalues> occupants;  // the selected people inside, by ascending id
     int32_t frame_width = 0;     // the width of "ramecky" frame 1
 };
+// The bars and frames while shown, the weapon logo at P and the partner marker (the name text
+// is the overlay pass's).
 void building_bars(const tbuildingbars& b, int32_t px, int32_t py, std::vector<tbaritem>& out);
 // The partner marker of every kind.
 void partner_marker(const tbarvalues& v, int32_t px, int32_t py, std::vector<tbaritem>& out);

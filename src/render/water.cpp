@@ -1,8 +1,17 @@
 #include "render/water.hpp"
 
 #include <algorithm>
+#include <array>
+#include <string>
 
 #include "base/random_streams.hpp"
+#include "gfx/layer.hpp"
+#include "gfx/picset.hpp"
+#include "render/graphics_sets.hpp"
+#include "render/overlay.hpp"
+#include "render/screen_sectors.hpp"
+#include "world/game_globals.hpp"
+#include "world/sim_globals.hpp"
 
 namespace vnta {
 
@@ -179,6 +188,109 @@ uint16_t blend_wave_pixel(uint16_t pixel, uint32_t colour, int32_t strength, boo
     b = (blue * h + b * keep) / 256;
     if (format565) return static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
     return static_cast<uint16_t>((r >> 3) << 10 | (g >> 3) << 5 | (b >> 3));
+}
+
+const TPicSet* water_wave_picture(int32_t set_index) {
+    static const std::array<std::string, 8> names = [] {
+        std::array<std::string, 8> n;
+        for (size_t i = 0; i < n.size(); ++i) n[i] = "misc\\vlnky\\vlnka_" + std::to_string(i + 2) + ".gmq";
+        return n;
+    }();
+    if (set_index < 0 || set_index > 7) return nullptr;
+    const auto it = shared_sets.find(names[static_cast<size_t>(set_index)]);
+    return it != shared_sets.end() && it->second.set && it->second.set->loaded ? it->second.set.get() : nullptr;
+}
+
+namespace {
+
+struct twavedrawing {
+    const TPic* previous = nullptr;  // nil for variant 0
+    const TPic* current = nullptr;
+    int32_t left = 0;  // the frame's top left in the layer
+    int32_t top = 0;
+    trect visible;
+};
+
+// A frame of one byte a pixel, nil for variant 0 or another kind of frame.
+const TPic* wave_frame(const TPicSet* set, int32_t variant) {
+    if (!set || variant < 1 || variant > 6 || variant > set->Count()) return nullptr;
+    const TPic* pic = set->GetPic(static_cast<uint16_t>(variant));
+    if (!pic || !pic->loaded || !pic->data || set->type_letter != 'E') return nullptr;
+    if (static_cast<int64_t>(pic->data_size) < static_cast<int64_t>(pic->width) * pic->height) return nullptr;
+    return pic;
+}
+
+bool measure_wave(int32_t slot, const tlayer* layer, twavedrawing& d) {
+    if (!layer || slot < 1 || slot > water_running_waves || static_cast<size_t>(slot) > water_waves.size()) return false;
+    const twaterwave& w = water_waves[static_cast<size_t>(slot - 1)];
+    if (w.line < 1 || static_cast<size_t>(w.line) > water_flow_lines.size()) return false;
+    const TPicSet* set = water_wave_picture(water_flow_lines[static_cast<size_t>(w.line - 1)].set_index);
+    d.previous = wave_frame(set, w.previous_variant);
+    d.current = wave_frame(set, w.current_variant);
+    const TPic* size = w.previous_variant != 0 ? d.previous : d.current;
+    if (!size) return false;
+    d.left = w.x - view.x - size->width / 2;
+    d.top = w.y - view.y - size->height / 2;
+    const trect frame{d.left, d.top, d.left + size->width, d.top + size->height};
+    const trect all{0, 0, layer->width, layer->height};
+    d.visible = {std::max(frame.left, all.left), std::max(frame.top, all.top), std::min(frame.right, all.right),
+                 std::min(frame.bottom, all.bottom)};
+    if (d.visible.left >= d.visible.right || d.visible.top >= d.visible.bottom) return false;
+    if (fog_mode == 0) {
+        const int32_t cx = (d.visible.left + d.visible.right) / 2 + view.x;
+        const int32_t cy = (d.visible.top + d.visible.bottom) / 2 + view.y;
+        if ((sector_fog_at_pixel(cx, cy) & 1) == 0) return false;
+    }
+    return true;
+}
+
+// The frame's byte at a layer point; 0 outside it or for no frame.
+int32_t wave_byte(const TPic* pic, int32_t left, int32_t top, int32_t x, int32_t y) {
+    if (!pic) return 0;
+    const int32_t fx = x - left, fy = y - top;
+    if (fx < 0 || fy < 0 || fx >= pic->width || fy >= pic->height) return 0;
+    return pic->data[static_cast<size_t>(fy) * pic->width + static_cast<size_t>(fx)];
+}
+
+}  // namespace
+
+bool water_wave_rect(int32_t slot, const tlayer* layer, trect& rect) {
+    twavedrawing d;
+    if (!measure_wave(slot, layer, d)) return false;
+    rect = d.visible;
+    return true;
+}
+
+void draw_water_wave(int32_t slot, tlayer* layer) {
+    twavedrawing d;
+    if (!measure_wave(slot, layer, d) || !layer->zbuffer_offset) return;
+    const twaterwave& w = water_waves[static_cast<size_t>(slot - 1)];
+    const int32_t weight = w.segment_length > 0 ? std::clamp(w.step_count * 255 / w.segment_length, 0, 255) : 0;
+    const TPic* size = w.previous_variant != 0 ? d.previous : d.current;
+    // Both frames are centred on the wave; the smaller one sits inside the size frame's centre.
+    auto origin = [&](const TPic* pic, int32_t& left, int32_t& top) {
+        left = pic ? d.left + size->width / 2 - pic->width / 2 : 0;
+        top = pic ? d.top + size->height / 2 - pic->height / 2 : 0;
+    };
+    int32_t pl = 0, pt = 0, cl = 0, ct = 0;
+    origin(d.previous, pl, pt);
+    origin(d.current, cl, ct);
+    for (int32_t y = d.visible.top; y < d.visible.bottom; ++y) {
+        uint16_t* row = layer_row(layer, y);
+        const uint16_t* z = layer_zrow(layer, y);
+        if (!row || !z) continue;
+        for (int32_t x = d.visible.left; x < d.visible.right; ++x) {
+            if ((z[x] & 0xC000) == 0) continue;
+            const int32_t h = wave_pixel_strength(w.previous_variant, wave_byte(d.previous, pl, pt, x, y), w.current_variant,
+                                                  wave_byte(d.current, cl, ct, x, y), weight, water_wave_divisor);
+            if (h > 0) row[x] = blend_wave_pixel(row[x], water_wave_colour, h, layer->is_565);
+        }
+    }
+}
+
+void water_draw() {
+    if (water_flow_lines.empty() || !overlay_register || !overlay_layer) return;
+    for (int32_t slot = 1; slot <= water_running_waves; ++slot) overlay_water_item(slot);
 }
 
 }  // namespace vnta

@@ -9,7 +9,12 @@
 #include <span>
 #include <vector>
 
+#include "gfx/rect.hpp"
+
 namespace vnta {
+
+struct tlayer;
+class TPicSet;
 
 inline constexpr int32_t max_water_flow_lines = 256;
 inline constexpr int32_t max_water_waves = 50;
@@ -82,5 +87,21 @@ int32_t wave_pixel_strength(int32_t previous_variant, int32_t p, int32_t current
 // A pixel under a wave of strength H (> 0): each channel (colour · H + pixel · (255 (256 - H) div
 // 256)) div 256, in 5-6-5 or 5-5-5.
 uint16_t blend_wave_pixel(uint16_t pixel, uint32_t colour, int32_t strength, bool format565);
+
+// The wave picture set of a flow line's set index (0..7): "misc\vlnky\vlnka_" + (index + 2)
+// + ".gmq", nil when it is not loaded. Its frame v (1..6, one byte a pixel) is variant v.
+const TPicSet* water_wave_picture(int32_t set_index);
+// The object-layer rectangle a running wave (slot 1..) covers: its frame (the previous
+// variant's, else the current one's) centred on its point minus the view origin, clipped to the
+// layer. False for no rectangle: no such wave or frame, nothing inside the layer, or, with fog
+// (fog_mode 0), the sector at the centre of the visible part holding no hex in sight.
+bool water_wave_rect(int32_t slot, const tlayer* layer, trect& rect);
+// Blends the wave into the layer over its rectangle: only pixels whose z value has one of its
+// two top bits set (water), the strength from both variants' pixels with the cross-fade weight
+// d = step count * 255 div segment length (wave_pixel_strength), in the wave colour.
+void draw_water_wave(int32_t slot, tlayer* layer);
+// When flow lines exist: every running wave with a rectangle registered in the overlay, in
+// slot order, as an animation item of its slot number.
+void water_draw();
 
 }  // namespace vnta

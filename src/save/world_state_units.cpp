@@ -1217,7 +1217,7 @@ void read_game_state(pjednotka u, bool scratch) {
                 for (tsavedsmoke& s : d.smoke) {
                     s.size = load_i8("SMOKE_ELEMENTS");
                     if (s.size <= 0) continue;
-                    s.byte = load_u8("SMOKE_ELEMENTS");
+                    s.byte = static_cast<uint8_t>(load_int_in(2, 3, "SMOKE_ELEMENTS picture"));
                     s.value1 = load_unit_value("SMOKE_ELEMENTS");
                     s.value2 = load_unit_value("SMOKE_ELEMENTS");
                     s.value3 = load_i16("SMOKE_ELEMENTS");

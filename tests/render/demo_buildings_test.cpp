@@ -18,6 +18,9 @@
 #include "render/draw_people.hpp"
 #include "render/graphics_sets.hpp"
 #include "render/palettes.hpp"
+#include "render/placement_ghost.hpp"
+#include "render/terrain_sectors.hpp"
+#include "render/water.hpp"
 #include "support/demo_data.hpp"
 #include "support/golden_image.hpp"
 #include "ui/game_state_start.hpp"
@@ -222,6 +225,57 @@ TEST(DemoBuildings, TheArmouryDrawsEveryPhaseInItsGoldenFrame) {
     view = tview{};
     game_tick = saved_tick;
     animation_frame_counter = 0;
+}
+
+TEST(DemoBuildings, EveryBuildingHasItsPlacePictureAndTheOverlaysSetsAreThere) {
+    DemoData data;
+    // One frame per facing of every defined building, none of them the dummy.
+    for (int32_t type = 1; type <= def_buildings_max; ++type) {
+        const tdefbuilding* def = building_def(type);
+        if (!def || def->name.empty()) continue;
+        SCOPED_TRACE(def->name);
+        const tgraphicset* g = ghost_picture(type);
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(g->set->Count(), 6);
+        EXPECT_NE(g->set->creation_name.find("place"), std::string::npos) << g->set->creation_name;
+    }
+    free_ghost_pictures();
+    struct Set {
+        const char* name;
+        int32_t frames;
+    } sets[] = {{"misc\\selekce\\hp_lidi", 43},      {"misc\\selekce\\hp_auta", 123}, {"misc\\selekce\\hp_budovy", 162},
+                {"misc\\selekce\\ramecky", 44},      {"misc\\selekce\\naklad", 4},    {"misc\\selekce\\partner", 1},
+                {"misc\\talk", 4},                    {"misc\\textiky", 6},             {"misc\\b-enter", 1},
+                {"misc\\b-dummy", 6},                 {"misc\\loga\\logo_mina", 16},   {"misc\\loga\\logo_sibdetect", 4},
+                {"misc\\loga\\logo_area_4", 4},      {"misc\\loga\\logo_weapon", 4},  {"efects\\ohen\\obl1", 16},
+                {"efects\\ohen\\plamen", 6},         {"misc\\vlnky\\vlnka_2.gmq", 6}, {"misc\\vlnky\\vlnka_9.gmq", 6}};
+    for (const Set& set : sets) {
+        SCOPED_TRACE(set.name);
+        const auto it = shared_sets.find(std::string_view(set.name));
+        ASSERT_NE(it, shared_sets.end());
+        ASSERT_TRUE(it->second.set && it->second.set->loaded);
+        EXPECT_EQ(it->second.set->Count(), set.frames);
+    }
+}
+
+TEST(DemoBuildings, TheDemoGroundCarriesThePondsTwoFlowLines) {
+    DemoData data;
+    const tground_water_hooks saved = ground_water_hooks;
+    ground_water_hooks.load_water_image = [](std::span<const uint8_t> block) { load_water_image(block); };
+    ASSERT_TRUE(load_grsec("demo1.gbi"));
+    ASSERT_EQ(water_flow_lines.size(), 2u);
+    EXPECT_EQ(water_flow_lines[0].steps.size(), 60u);
+    EXPECT_EQ(water_flow_lines[1].steps.size(), 30u);
+    // The waves start on it: the long line carries a stretch.
+    water_wave_count = 4;
+    step_water_waves();
+    EXPECT_EQ(water_running_waves, 4);
+    for (int32_t i = 0; i < water_running_waves; ++i) EXPECT_EQ(water_waves[static_cast<size_t>(i)].line, 1);
+    free_grsec();
+    ground_water_hooks = saved;
+    reset_water_waves();
+    free_water_animation();
+    water_wave_count = 0;
 }
 
 }  // namespace

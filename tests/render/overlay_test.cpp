@@ -20,10 +20,23 @@
 #include "render/smoke_wind.hpp"
 #include "render/water.hpp"
 #include "sim/game_session.hpp"
+#include "support/fake_clock.hpp"
 #include "support/font_file.hpp"
 #include "support/temp_dir.hpp"
 #include "support/test_world.hpp"
+#include "base/random_streams.hpp"
+#include "platform/clock.hpp"
+#include "render/draw_people.hpp"
+#include "render/palettes.hpp"
+#include "render/registered_pictures.hpp"
+#include "screen/map_pointer.hpp"
+#include "sim/unit_info_texts.hpp"
+#include "media/game_sounds.hpp"
+#include "ui/startup.hpp"
 #include "world/areas.hpp"
+#include "world/input_state.hpp"
+#include "world/side_tables.hpp"
+#include "zuve/mission_variables.hpp"
 #include "world/game_globals.hpp"
 #include "world/hex_geometry.hpp"
 #include "world/map_marks.hpp"
@@ -122,8 +135,14 @@ TEST(TextLayers, LinesSplitAtTheirWidthOverAtMostTheLayers) {
     display_line_count = 15;
     for (auto& line : display_lines) line = w401;
     draw_text_layers();
-    ASSERT_EQ(written.size(), static_cast<size_t>(title_text_layers + script_text_layers));
+    ASSERT_EQ(written.size(), static_cast<size_t>(title_text_layers + script_text_layers + hint_text_layers));
     for (int32_t i = 0; i < title_text_layers; ++i) EXPECT_FALSE(std::get<2>(written[static_cast<size_t>(i)]));
+    for (int32_t i = 0; i < hint_text_layers; ++i) {
+        const auto& [group, layer, shown, text] = written[written.size() - hint_text_layers + static_cast<size_t>(i)];
+        EXPECT_EQ(group, 2);
+        EXPECT_EQ(layer, i);
+        EXPECT_FALSE(shown) << "no hint line set";
+    }
     for (int32_t i = 0; i < script_text_layers; ++i) {
         const auto& [group, layer, shown, text] = written[static_cast<size_t>(title_text_layers + i)];
         EXPECT_EQ(group, 0);
@@ -144,7 +163,11 @@ protected:
         for (const char* name : {"misc\\loga\\logo_area_0", "misc\\loga\\logo_area_1", "misc\\loga\\logo_ropa",
                                  "misc\\loga\\logo_sib", "misc\\loga\\logo_mina", "misc\\selekce\\hp_lidi",
                                  "misc\\selekce\\ramecky", "misc\\selekce\\hp_auta", "people\\sada",
-                                 "efects\\ohen\\obl1", "efects\\ohen\\obl2"}) {
+                                 "efects\\ohen\\obl1", "efects\\ohen\\obl2", "misc\\selekce\\hp_budovy",
+                                 "misc\\loga\\logo_weapon", "misc\\loga\\logo_remote", "misc\\loga\\logo_benzin",
+                                 "misc\\loga\\logo_power_3", "misc\\loga\\logo_sibdetect",
+                                 "misc\\loga\\logo_biodetect", "efects\\ohen\\plamen", "misc\\vlajka",
+                                 "misc\\textiky", "misc\\selekce\\partner"}) {
             tgraphicset& s = shared_sets[name];
             s.set = std::make_unique<TPicSet>("logo.gmz");
         }
@@ -162,6 +185,28 @@ protected:
         clear_overlay_hooks();
         overlay_register.reset();
         free_layer(layer_);
+    }
+    // The registered items as (set name, frame, x, y); texts and lines as ("text" / "line", colour).
+    struct Item {
+        std::string what;
+        int32_t frame = 0;
+        int32_t x = 0;
+        int32_t y = 0;
+        friend bool operator==(const Item&, const Item&) = default;
+        friend std::ostream& operator<<(std::ostream& o, const Item& i) {
+            return o << i.what << " " << i.frame << " (" << i.x << ", " << i.y << ")";
+        }
+    };
+    std::vector<Item> items() const {
+        std::vector<Item> out;
+        for (const auto& item : overlay_register->items()) {
+            std::string name = item->kind == rb_text ? "text" : item->kind == rb_line ? "line" : "?";
+            for (const auto& [n, set] : shared_sets)
+                if (set.set.get() == item->set) name = n;
+            out.push_back({name, item->kind == rb_text || item->kind == rb_line ? item->colour : item->frame, item->x,
+                           item->y});
+        }
+        return out;
     }
     // The hexes (from their screen points) of the registered pictures.
     std::set<std::pair<int32_t, int32_t>> registered_points() const {
@@ -266,6 +311,8 @@ TEST_F(OverlayWorld, ADamagedVehicleSmokes) {
     ASSERT_GE(overlay_item_count(), 1);
     for (const auto& item : overlay_register->items()) EXPECT_LT(item->y, 200 - 23 + 1) << "above the vehicle";
     begin_overlay();
+    EXPECT_NE(unit_smoke(v->id).head, unit_smoke(v->id).tail) << "a loaded game's smoke outlives its start";
+    prepare_overlay();
     EXPECT_EQ(unit_smoke(v->id).head, unit_smoke(v->id).tail) << "a new game's vehicles start without smoke";
 }
 
@@ -286,6 +333,324 @@ TEST_F(OverlayWorld, TheWaterStepsOnlyWhileItsOptionIsOn) {
     EXPECT_EQ(water_running_waves, 0);
     init_effect_options();
     free_water_animation();
+}
+
+TEST_F(OverlayWorld, AHitShowsAnEnemysBarsOnlyWhenAFriendHitIt) {
+    test::FakeClock clock;
+    your_side = 1;
+    side_attitudes[1][2] = 2;  // 2 is the enemy
+    side_attitudes[1][3] = 0;  // 3 neutral
+    pjednotka tank = world_.vehicle(10, 10, 0, 2);
+    tank->max_hp = 1000;
+    tank->hp = 400;
+    tank->screen_x = 300;
+    tank->screen_y = 200;
+    tank->fuel_capacity = 0;  // no energy bar
+    tank->hit_stamp = platform::tick_count();
+    struct Case {
+        int8_t attacker;
+        double later_ms;
+        size_t items;
+    } cases[] = {{1, 0, 2}, {1, 1999, 2}, {1, 2000, 0}, {3, 0, 0}};
+    for (const Case& c : cases) {
+        overlay_register->Clear();
+        tank->hit_side = c.attacker;
+        clock.advance_ms(c.later_ms);
+        draw_unit_status_bars(tank);
+        ASSERT_EQ(items().size(), c.items) << int(c.attacker) << " after " << c.later_ms;
+        if (c.items) {
+            EXPECT_EQ(items()[0], (Item{"misc\\selekce\\ramecky", 3 + 1 + 22, 301, 191})) << "the enemy frames";
+            EXPECT_EQ(items()[1], (Item{"misc\\selekce\\hp_auta", 17, 300, 200}));
+        }
+        clock.advance_ms(-c.later_ms);
+    }
+    side_attitudes = {};
+}
+
+TEST_F(OverlayWorld, BarsSitAtTheDefinitionsOffsetsAndARiddenMountHigher) {
+    your_side = 1;
+    pjednotka p = world_.person(10, 10, 1);
+    def_human.classes[p->class_].sel_x = 3;
+    def_human.classes[p->class_].sel_y = -30;
+    p->selected = 1;
+    p->max_hp = p->hp = 1000;
+    p->screen_x = 100;
+    p->screen_y = 100;
+    draw_unit_status_bars(p);
+    EXPECT_EQ(items()[0], (Item{"misc\\selekce\\hp_lidi", 21, 103, 70}));
+    overlay_register->Clear();
+    pjednotka v = world_.vehicle(14, 10, 0, 1, {.chassis = 2, .weapon = 4});
+    def_vehicles.chassis[2].sel_y = -20;
+    def_vehicles.weapons[4].sel_x = -2;
+    def_vehicles.weapons[4].sel_y = -5;
+    v->selected = 1;
+    v->max_hp = v->hp = 1000;
+    v->screen_x = 200;
+    v->screen_y = 100;
+    draw_unit_status_bars(v);
+    EXPECT_EQ(items()[1], (Item{"misc\\selekce\\hp_auta", 41, 198, 75}));
+    overlay_register->Clear();
+    v->vehicle_type = 3;  // an animal
+    world_.driver_for(v);
+    draw_unit_status_bars(v);
+    EXPECT_EQ(items()[1], (Item{"misc\\selekce\\hp_auta", 41, 198, 60})) << "a ridden mount: 15 pixels higher";
+}
+
+TEST_F(OverlayWorld, VehicleLogosNumbersAndPartners) {
+    your_side = 1;
+    game_tick = 8;  // (8 + 20) div 4 = 7: frame 7 mod 3 + 1 = 2; 8 div 8 = 1: frame 2
+    pjednotka v = world_.vehicle(10, 10, 0, 1);
+    v->screen_x = 100;
+    v->screen_y = 100;
+    v->engine = 2;
+    v->out_of_fuel = 1;
+    v->control = 2;  // remote, no operator
+    v->display_number = 7;
+    v->replay_selected = 1;  // a partner has it selected, this player not
+    draw_unit_status_bars(v);
+    EXPECT_EQ(items(), (std::vector<Item>{{"misc\\loga\\logo_power_3", 2, 100, 100},
+                                          {"misc\\loga\\logo_remote", 2, 100, 100},
+                                          {"people\\sada", 8, 100, 90},
+                                          {"misc\\selekce\\partner", 1, 100, 90}}));
+    overlay_register->Clear();
+    v->engine = 1;
+    v->remote_driver = world_.person(12, 12, 1);
+    v->side = 2;  // another side's: no fuel logo
+    v->display_number = 0;
+    v->replay_selected = 0;
+    draw_unit_status_bars(v);
+    EXPECT_TRUE(items().empty());
+    v->side = 1;
+    draw_unit_status_bars(v);
+    EXPECT_EQ(items(), (std::vector<Item>{{"misc\\loga\\logo_benzin", 2, 100, 100}}));
+}
+
+TEST_F(OverlayWorld, BuildingWeaponLogoNameAndOccupants) {
+    your_side = 1;
+    pjednotka turret = world_.building(10, 10, 0, 1, 33);
+    turret->screen_x = 100;
+    turret->screen_y = 100;
+    turret->action = 18;  // under construction: no logo
+    draw_unit_status_bars(turret);
+    EXPECT_TRUE(items().empty());
+    turret->action = 0;
+    draw_unit_status_bars(turret);
+    EXPECT_EQ(items(), (std::vector<Item>{{"misc\\loga\\logo_weapon", 3, 100, 100}}));  // (0 + 20) div 4 mod 3 + 1
+    overlay_register->Clear();
+    turret->turret_weapon = 3;
+    turret->advantage = "Gate";
+    draw_unit_status_bars(turret);
+    ASSERT_EQ(overlay_register->items().size(), 1u);
+    EXPECT_EQ(overlay_register->items()[0]->text, u"Gate");
+    EXPECT_EQ(overlay_register->items()[0]->colour, tcolor_to_color16(side_colour(1)));
+    // Five selected occupants in the pass: rows of 3 and 2, by ascending id.
+    overlay_register->Clear();
+    turret->advantage.clear();
+    turret->selected = 1;
+    turret->max_hp = turret->hp = 1000;
+    std::vector<pjednotka> people;
+    for (int i = 0; i < 6; ++i) {
+        people.push_back(world_.occupant_for(turret));
+        people.back()->max_hp = people.back()->hp = 1000;
+        people.back()->selected = i == 2 ? 0 : 1;
+    }
+    draw_unit_status_bars(turret);
+    int32_t rows[2] = {0, 0};
+    for (const Item& i : items())
+        if (i.what == "misc\\selekce\\hp_lidi") ++rows[i.y == 100 - 9 ? 0 : 1];
+    EXPECT_EQ(rows[0], 3);
+    EXPECT_EQ(rows[1], 2);
+}
+
+TEST_F(OverlayWorld, AXenoriteDepositOutOfSightNeedsTheDetection) {
+    your_side = 1;
+    fog_mode = 0;
+    ASSERT_TRUE(add_map_mark(10, 10, mark_xenorium, 0));
+    ASSERT_TRUE(add_map_mark(12, 10, mark_oil, 0));
+    ASSERT_TRUE(add_map_mark(20, 10, mark_xenorium, 0));
+    world_.building(20, 10, 0, 1, 30);  // a xenorite mine on the second
+    draw_map_marks();
+    EXPECT_EQ(overlay_item_count(), 0);
+    side_techs[19][1].researched = 1;
+    draw_map_marks();
+    EXPECT_EQ(overlay_item_count(), 0) << "technology 19 alone";
+    side_state[1].has_xenorium_lab = 1;
+    draw_map_marks();
+    const auto [x, y] = point_of(10, 10, 10);
+    EXPECT_EQ(items(), (std::vector<Item>{{"misc\\loga\\logo_sibdetect", 3, x, y}}));
+    side_techs[19][1].researched = 0;
+    side_state[1].has_xenorium_lab = 0;
+}
+
+TEST_F(OverlayWorld, TaskPathColoursAndFlags) {
+    pjednotka commander = world_.person(10, 10, 1);
+    pjednotka other = world_.person(14, 10, 1);
+    other->screen_x = 500;
+    other->screen_y = 300;
+    animation_frame_counter = 4;  // flag frame 2
+    task_path[0] = {-1, commander->id};
+    task_path[1] = {12, 10};                // the command unit's own
+    task_path[2] = {-2, other->id};         // a selected unit's run
+    task_path[3] = {14, 12};
+    task_path[4] = {-3, 1999};              // a unit that is gone: its positions left out
+    task_path[5] = {-1, other->id};
+    task_path[6] = {16, 12};
+    task_path_count = 6;
+    task_path_own_count = 1;
+    draw_task_path();
+    const uint16_t green = rgb_to_color16(0, 255, 0), grey = rgb_to_color16(127, 127, 127),
+                   white = rgb_to_color16(255, 255, 255);
+    const auto a = point_of(14, 12), b = point_of(16, 12), c = point_of(12, 10), d = point_of(10, 10);
+    // A line item keeps its first point.
+    EXPECT_EQ(items(), (std::vector<Item>{{"line", green, 500, 300},
+                                          {"misc\\vlajka", 2, a.first, a.second},
+                                          {"line", green, a.first, a.second},
+                                          {"misc\\vlajka", 2, b.first, b.second},
+                                          {"line", white, d.first, d.second},
+                                          {"misc\\vlajka", 2, c.first, c.second}}));
+    // A grey run from an unselected unit.
+    overlay_register->Clear();
+    task_path[2] = {-3, other->id};
+    task_path_count = 3;
+    task_path_own_count = 0;
+    draw_task_path();
+    ASSERT_EQ(overlay_item_count(), 3) << "a first point without a previous one: its flag only";
+    EXPECT_EQ(items()[1], (Item{"line", grey, 500, 300}));
+    task_path_count = task_path_own_count = 0;
+    animation_frame_counter = 0;
+}
+
+TEST_F(OverlayWorld, TheInputEchoRisesAndSpellsItsLetters) {
+    EXPECT_EQ(input_echo_frame('L', 0), 1);
+    EXPECT_EQ(input_echo_frame('a', 1), 6);
+    EXPECT_EQ(input_echo_frame('x', 5), 5) << "another letter repeats the previous frame";
+    install_overlay_hooks();
+    pointer_state.map_x = 300;
+    pointer_state.map_y = 200;
+    map_pointer_hooks.show_debug_text("sxL", 2);
+    for (int frame = 0; frame < 3; ++frame) {
+        overlay_register->Clear();
+        draw_input_echo();
+        if (frame == 2) {
+            EXPECT_EQ(overlay_item_count(), 0) << "two frames only";
+            continue;
+        }
+        const int32_t x = 301 + frame, y = 198 - 2 * frame;
+        EXPECT_EQ(items(), (std::vector<Item>{{"misc\\textiky", 1, x, y}, {"misc\\textiky", 1, x, y - 10},
+                                              {"misc\\textiky", 4, x, y - 20}}));
+    }
+    pointer_state = {};
+}
+
+TEST_F(OverlayWorld, UnitExtrasDetectionFlamesAndAnimationItems) {
+    your_side = 1;
+    fog_mode = 0;
+    game_tick = 0;
+    pjednotka spy = world_.person(10, 10, 2);
+    spy->screen_x = 100;
+    spy->screen_y = 100;
+    spy->detection = 2;
+    draw_unit_extras(*spy);
+    EXPECT_EQ(items(), (std::vector<Item>{{"misc\\loga\\logo_sibdetect", 3, 100, 90}}));
+    overlay_register->Clear();
+    spy->seen_by[1] = 1;
+    draw_unit_extras(*spy);
+    EXPECT_EQ(overlay_item_count(), 0) << "a seen unit needs no detection mark";
+    pjednotka v = world_.vehicle(14, 10, 0, 1);
+    v->seen_by[1] = 1;
+    v->screen_x = 200;
+    v->screen_y = 100;
+    v->hp = 200;
+    v->dying = -7;  // |-7| div 3 = 2: frame 2 mod 3 + 1
+    draw_unit_extras(*v);
+    EXPECT_EQ(items(), (std::vector<Item>{{"efects\\ohen\\plamen", 3, 200, 55}}));
+    overlay_register->Clear();
+    v->vehicle_type = 3;
+    draw_unit_extras(*v);
+    EXPECT_EQ(overlay_item_count(), 0) << "chassis class 3 does not burn";
+    // A building's 'A' parts left out of the objects pass.
+    pjednotka b = world_.building(20, 10, 0, 1, 1);
+    TRegPic pic("budova");
+    b->picture = &pic;
+    pic.leave_out_alpha = true;
+    dir_.write("alpha.gmz", encode_picset('A', {solid(4, 4)}));
+    TPicSet alpha("alpha.gmz");
+    ASSERT_TRUE(alpha.loaded);
+    pic.AddPart(400, 300, 77, &alpha, 1, nullptr);
+    pic.AddPart(400, 300, 77, shared_sets["misc\\vlajka"].set.get(), 1, nullptr);
+    view = {50, 20, 0, 0, 800, 600};
+    draw_unit_extras(*b);
+    ASSERT_EQ(overlay_item_count(), 1) << "only the 'A' part";
+    EXPECT_EQ(overlay_register->items()[0]->kind, rb_z_picture);
+    EXPECT_EQ(overlay_register->items()[0]->x, 350);
+    EXPECT_EQ(overlay_register->items()[0]->y, 280);
+    EXPECT_EQ(overlay_register->items()[0]->depth, 77);
+    pic.Clear();
+    b->picture = nullptr;
+}
+
+TEST_F(OverlayWorld, HintLinesMeterLayersAndTheFaceLayer) {
+    install_overlay_hooks();
+    std::vector<std::tuple<int32_t, int32_t, bool, std::u16string>> written;
+    overlay_text_layer_hook = [&](int32_t group, int32_t layer, bool shown, const std::u16string& text) {
+        if (group == 2) written.emplace_back(group, layer, shown, text);
+    };
+    hint_line_hook(1, true, "^FFFFFFGo");
+    draw_text_layers();
+    ASSERT_EQ(written.size(), 4u);
+    EXPECT_EQ(written[1], std::make_tuple(2, 1, true, std::u16string(u"^FFFFFFGo")));
+    EXPECT_FALSE(std::get<2>(written[0]));
+    std::vector<tfacelayer> faces;
+    overlay_face_layer_hook = [&](const tfacelayer& f) { faces.push_back(f); };
+    pjednotka p = world_.person(10, 10, 1);
+    speaking_unit = p->id;
+    face_state_a = 2;
+    face_mouth = 3;
+    last_title_radio = true;
+    draw_text_layers();
+    speaking_unit = 0;
+    draw_text_layers();
+    ASSERT_EQ(faces.size(), 2u);
+    EXPECT_TRUE(faces[0].shown);
+    EXPECT_EQ(faces[0].unit, p->id);
+    EXPECT_EQ(faces[0].face_a, 2);
+    EXPECT_EQ(faces[0].mouth, 3);
+    EXPECT_TRUE(faces[0].radio);
+    EXPECT_FALSE(faces[1].shown);
+    last_title_radio = false;
+    face_state_a = face_mouth = 0;
+    overlay_face_layer_hook = nullptr;
+    overlay_text_layer_hook = nullptr;
+    std::vector<bool> meters;
+    overlay_meter_layers_hook = [&](bool shown) { meters.push_back(shown); };
+    meters_hidden = true;
+    overlay_pass();
+    meters_hidden = false;
+    overlay_pass();
+    EXPECT_EQ(meters, (std::vector<bool>{false, true}));
+    overlay_meter_layers_hook = nullptr;
+}
+
+TEST(RadioNoise, DrawsOnlyStreamEighteenAndLaysRunsOfGrey) {
+    init_random_streams(5);
+    std::vector<uint16_t> a(40 * 30, 0x1234), b = a;
+    add_radio_noise(a.data(), 40, 30, 40);
+    int32_t noisy = 0;
+    for (uint16_t px : a) {
+        if (px == 0x1234) continue;
+        ++noisy;
+        uint8_t r = 0, g = 0, bl = 0;
+        color16_to_rgb(px, r, g, bl);
+        EXPECT_GE(std::min({r, g, bl}), 80 - 8) << "a noise pixel is a light grey";
+        EXPECT_LE(std::max({r, g, bl}), 158);
+    }
+    EXPECT_GT(noisy, 40 * 30 / 100);
+    EXPECT_LT(noisy, 40 * 30 / 2);
+    // Another stream's draws do not change it; the same seed gives the same noise.
+    init_random_streams(5);
+    random_stream_2(100);
+    add_radio_noise(b.data(), 40, 30, 40);
+    EXPECT_EQ(a, b);
 }
 
 }  // namespace

@@ -163,5 +163,33 @@ TEST(StatusBars, BuildingProgressAndOccupantRows) {
     }
 }
 
+TEST(StatusBars, LogosBlinkWhetherShownOrNot) {
+    tlogoframes f{12, 4, 3, 2, 5};  // tick 12: power 12 div 8 = 1; the others (12 + 20) div 4 = 8
+    struct Case {
+        int32_t out_of_energy;
+        bool remote;
+        Items expected;
+    } cases[] = {
+        {2, false, {{"misc\\loga\\logo_power_3", 2, 7, 8}}},
+        {1, true, {{"misc\\loga\\logo_benzin", 3, 7, 8}, {"misc\\loga\\logo_remote", 1, 7, 8}}},
+        {0, false, {}},
+    };
+    for (const Case& c : cases) {
+        tvehiclebars t;
+        t.logos = f;
+        t.out_of_energy = c.out_of_energy;
+        t.remote_lost = c.remote;
+        Items out;
+        vehicle_bars(t, 7, 8, out);
+        EXPECT_EQ(out, c.expected) << c.out_of_energy << c.remote;
+    }
+    tbuildingbars b;
+    b.logos = f;
+    b.weapon_logo = true;
+    Items out;
+    building_bars(b, 7, 8, out);
+    EXPECT_EQ(out, (Items{{"misc\\loga\\logo_weapon", 4, 7, 8}}));
+}
+
 }  // namespace
 }  // namespace vnta

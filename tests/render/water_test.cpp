@@ -5,7 +5,16 @@
 #include <vector>
 
 #include "base/random_streams.hpp"
+#include "gfx/layer.hpp"
+#include "gfx/picset.hpp"
+#include "gfx/picset_encoder.hpp"
+#include "render/graphics_sets.hpp"
+#include "render/overlay.hpp"
+#include "render/registered_pictures.hpp"
 #include "render/water.hpp"
+#include "support/temp_dir.hpp"
+#include "world/game_globals.hpp"
+#include "world/sim_globals.hpp"
 #include "sim/sync_check.hpp"
 
 namespace vnta {
@@ -202,6 +211,105 @@ TEST(WaterPixels, BlendIn565And555) {
     // Half strength of red over blue, 5-5-5: red (255 * 128) div 256 = 127, blue 248 * 127 div 256 = 123.
     const uint16_t blue555 = 31;
     EXPECT_EQ(blend_wave_pixel(blue555, 0x0000FF, 128, false), static_cast<uint16_t>((127 >> 3) << 10 | (123 >> 3)));
+}
+
+// One wave of set index 1 ("misc\\vlnky\\vlnka_3.gmq": six 4 x 4 frames of byte 55) over a
+// 20 x 10 layer whose left half is water.
+class WaterDrawing : public Water {
+protected:
+    WaterDrawing() {
+        std::vector<tpic_frame_source> frames;
+        for (int f = 0; f < 6; ++f) {
+            tpic_frame_source src;
+            src.width = src.height = 4;
+            for (int i = 0; i < 16; ++i) {
+                tpic_pixel p;
+                p.opaque = true;
+                p.index = 55;
+                src.pixels.push_back(p);
+            }
+            frames.push_back(src);
+        }
+        dir_.write("wave.gmq", encode_picset('E', frames));
+        shared_sets["misc\\vlnky\\vlnka_3.gmq"].set = std::make_unique<TPicSet>("wave.gmq");
+        std::vector<uint8_t> b;
+        put32(b, 1);
+        put_line(b, 0, 0, 1, 60);
+        load_water_image(b);
+        water_waves.assign(1, {});
+        water_running_waves = 1;
+        twaterwave& w = water_waves[0];
+        w.line = 1;
+        w.x = 10;
+        w.y = 5;
+        w.previous_variant = 3;
+        w.current_variant = 0;
+        w.step_count = 0;
+        w.segment_length = 20;
+        water_wave_colour = 0xFFFFFF;
+        water_wave_divisor = 1;
+        layer_ = create_layer_zbuffer(20, 10, "water test");
+        for (int32_t y = 0; y < 10; ++y) {
+            uint16_t* z = layer_zrow(layer_.get(), y);
+            for (int32_t x = 0; x < 10; ++x) z[x] = 0x8000 | 100;  // water
+            for (int32_t x = 10; x < 20; ++x) z[x] = 100;
+        }
+        view = {};
+        fog_mode = 1;
+    }
+    ~WaterDrawing() override {
+        shared_sets.clear();
+        free_layer(layer_);
+        fog_mode = 0;
+    }
+    test::TempDir dir_{true};
+    std::unique_ptr<tlayer> layer_;
+};
+
+TEST_F(WaterDrawing, AWaveBlendsIntoTheWaterPixelsOfItsRectangle) {
+    trect r;
+    ASSERT_TRUE(water_wave_rect(1, layer_.get(), r));
+    EXPECT_EQ(r, (trect{8, 3, 12, 7})) << "the frame centred on the wave";
+    // Previous 3, current 0 at d = 0: strength 255 - 55 = 200 of white over black.
+    draw_water_wave(1, layer_.get());
+    const uint16_t lit = blend_wave_pixel(0, 0xFFFFFF, 200, layer_->is_565);
+    EXPECT_EQ(layer_get_pixel(layer_.get(), 8, 3), lit);
+    EXPECT_EQ(layer_get_pixel(layer_.get(), 9, 6), lit);
+    EXPECT_EQ(layer_get_pixel(layer_.get(), 10, 4), 0) << "no water under it";
+    EXPECT_EQ(layer_get_pixel(layer_.get(), 7, 4), 0) << "outside the frame";
+    // Fading out: the weight 255 - d falls with the steps of the segment.
+    clear_layer(layer_.get(), 0);
+    water_waves[0].step_count = 10;  // d = 127
+    draw_water_wave(1, layer_.get());
+    EXPECT_EQ(layer_get_pixel(layer_.get(), 8, 3), blend_wave_pixel(0, 0xFFFFFF, 200 * 128 / 255, layer_->is_565));
+    // Clipped at the layer's edge; none when it lies outside.
+    water_waves[0].x = 19;
+    ASSERT_TRUE(water_wave_rect(1, layer_.get(), r));
+    EXPECT_EQ(r, (trect{17, 3, 20, 7}));
+    water_waves[0].x = 40;
+    EXPECT_FALSE(water_wave_rect(1, layer_.get(), r));
+    EXPECT_FALSE(water_wave_rect(2, layer_.get(), r)) << "no such wave";
+}
+
+TEST_F(WaterDrawing, AWaveOutOfSightIsNeitherMeasuredNorDrawn) {
+    fog_mode = 0;  // no sector grid: no hex in sight anywhere
+    trect r;
+    EXPECT_FALSE(water_wave_rect(1, layer_.get(), r));
+    draw_water_wave(1, layer_.get());
+    EXPECT_EQ(layer_get_pixel(layer_.get(), 8, 3), 0);
+}
+
+TEST_F(WaterDrawing, TheOverlayRegistersEachRunningWave) {
+    overlay_register = std::make_unique<TRegBack>();
+    overlay_register->SetLayer(layer_.get());
+    overlay_layer = layer_.get();
+    water_draw();
+    ASSERT_EQ(overlay_item_count(), 1);
+    EXPECT_EQ(overlay_register->items()[0]->kind, rb_animation);
+    EXPECT_EQ(overlay_register->items()[0]->x, 1) << "the item's number is the wave's slot";
+    EXPECT_EQ(overlay_register->items()[0]->bounds, (trect{8, 3, 12, 7}));
+    overlay_register.reset();
+    overlay_layer = nullptr;
 }
 
 }  // namespace

@@ -225,7 +225,7 @@ protected:
         car->screen_x = 1;
         car->screen_y = 2;
         car->nerla_flag = 1;
-        owners.drawing[car] = tunitdrawstate{{0, 9, 0}, {{3, 1, 2, 3, 4, 5}, {0, 0, 0, 0, 0, 0}}};
+        owners.drawing[car] = tunitdrawstate{{0, 9, 0}, {{3, 2, 2, 3, 4, 5}, {0, 0, 0, 0, 0, 0}}};
         pjednotka remote = w.vehicle(col(8, 10), 8, 0, 1, {.chassis = 4, .engine = engine_solar, .control = 2});
         remote->remote_driver = hero;
         hero->remote_count = 1;
@@ -845,6 +845,7 @@ TEST_F(WorldStateUnitsTest, DamagedSectionsFailCleanly) {
         {vehicle + "SPECS 2 1 1", "Load behemoth weapon error."},
         {vehicle + "CARGO 5 10", "out of range"},
         {vehicle + "SMOKE_ELEMENTS 15", "out of range"},
+        {vehicle + "SMOKE_ELEMENTS 1 3 4 100 100 1 1", "SMOKE_ELEMENTS picture 4 out of range"},
         {building + "DISMANTLE F 1 1", "Load dismantle error."},
         {building + "IS_INSIDE 33", "out of range"},
         {many_missiles, "No free projectile slot"},

@@ -9,8 +9,8 @@
 // resolution (kind 2) or at half resolution both ways (kind 3) where the sector's place picks it,
 // sectors equal to an earlier one refer to it (kind 4), sectors with water carry an extra plane
 // of depth bytes (kind 129: 128 + depth in pixels over water, 0 on land), the rest are full
-// sectors (kind 1). The flow-line table is empty. The output is the same on every run; errors end
-// with one line and exit code 2.
+// sectors (kind 1). The water flow-line table holds the pond's two lines. The output is the same
+// on every run; errors end with one line and exit code 2.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -36,6 +36,29 @@ using namespace vnta;
 constexpr const char* usage_text =
     "usage: vtground <output folder>\n"
     "       vtground --help | --version\n";
+
+// The pond's two flow lines: one of 60 steps eastward through its middle (speed 5), one of 30
+// steps north-east below it (speed 3), wave sets 0 and 1.
+std::string demo_flow_lines() {
+    int32_t cx = 0, cy = 0;
+    hex_screen_xy_flat(tools::demo_column_of(tools::demo_pond_y, tools::demo_pond_k), tools::demo_pond_y, cx, cy);
+    std::string t;
+    auto put = [&](int32_t v) {
+        for (int i = 0; i < 4; ++i) t += char(uint32_t(v) >> (8 * i) & 0xFF);
+    };
+    put(2);
+    put(cx - 30);
+    put(cy);
+    put(60);
+    put(0);
+    t += std::string(60, char(0x52));
+    put(cx - 15);
+    put(cy + 14);
+    put(30);
+    put(1);
+    t += std::string(30, char(0x31));
+    return t;
+}
 
 // Palette groups of 64 entries: grass, dirt, water, ripples.
 constexpr int32_t grass_base = 0, dirt_base = 64, water_base = 128, ripple_base = 192;
@@ -194,7 +217,8 @@ int run(int argc, char** argv) {
             sectors.push_back(std::move(out_sector));
         }
     const std::vector<uint16_t> palette = terrain_palette565();
-    platform::write_file_atomic(out / tools::demo_ground_image, encode_grsec_file(columns, rows, palette, sectors));
+    platform::write_file_atomic(out / tools::demo_ground_image,
+                                encode_grsec_file(columns, rows, palette, sectors, demo_flow_lines()));
 
     // The ripples: bands of the ripple colours moving two pixels a frame.
     std::string frame_name = tools::demo_ripple_frame;

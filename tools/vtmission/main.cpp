@@ -60,9 +60,13 @@ int32_t column_of(int32_t y, int32_t k) { return tools::demo_column_of(y, k); }
 
 void make_ground() { tools::make_demo_ground(); }
 
-// Demo1 names its terrain picture (made by vtground) and the pond's ripples.
+// Demo1 names its terrain picture (made by vtground), the pond's ripples and its waves: four on
+// the flow lines of the terrain picture, in a pale blue (0x00BBGGRR), strength divided by 3.
 void name_demo_ground() {
     map_definitions.ground_image = tools::demo_ground_image;
+    map_definitions.wave_count = 4;
+    map_definitions.water_colour2 = 0xF0D8B0;
+    map_definitions.water_number1 = 3;
     tanimground_item& ripples = map_definitions.animground[0];
     ripples.present = true;
     ripples.picture = tools::demo_ripple_frame;

@@ -11,7 +11,8 @@
 //                                 16 (5-5-5), 24 (blue, green, red) or 32 (with the alpha)
 //
 // Manifest (one directive a line, '#' starts a comment; PNG names are relative to the manifest):
-//   set NAME                    the set file's name ("soldier.gmz")
+//   set NAME                    the set file's name ("soldier.gmz"; the rest of the line, blanks
+//                               and all)
 //   letter L                    A, E, S, X, Z or T
 //   palette NAME                the palette file to write (E, X, Z: the indexes of the pixels)
 //   colour I RRGGBB             palette entry I (1..255)
@@ -23,7 +24,7 @@
 // pixel it shows as an offset from its own place: red - 128 columns, green - 128 rows.
 //
 // Scene (one directive a line):
-//   name NAME                   the set's file name
+//   name NAME                   the set's file name (the rest of the line)
 //   letter L
 //   size W H                    frame size
 //   hot X Y                     hot spot (offset of the top-left pixel from the anchor point)
@@ -129,6 +130,13 @@ std::vector<std::vector<std::string>> read_lines(const fs::path& file) {
     return lines;
 }
 
+// The words from i on, one blank between them: a set name may hold blanks.
+std::string rest_of(const std::vector<std::string>& w, size_t i) {
+    std::string out;
+    for (; i < w.size(); ++i) out += (out.empty() ? "" : " ") + w[i];
+    return out;
+}
+
 int32_t number(const std::vector<std::string>& w, size_t i) {
     if (i >= w.size()) throw ToolError("'" + w[0] + "': value missing");
     size_t used = 0;
@@ -168,12 +176,12 @@ int build(const fs::path& manifest, const fs::path& out_dir) {
     std::vector<std::pair<int, int>> aliases;
     const fs::path base = manifest.parent_path();
     for (const auto& w : read_lines(manifest)) {
-        if (w[0] == "set" && w.size() == 2) {
-            set_name = w[1];
+        if (w[0] == "set" && w.size() >= 2) {
+            set_name = rest_of(w, 1);
         } else if (w[0] == "letter" && w.size() == 2 && w[1].size() == 1) {
             letter = w[1][0];
-        } else if (w[0] == "palette" && w.size() == 2) {
-            palette_name = w[1];
+        } else if (w[0] == "palette" && w.size() >= 2) {
+            palette_name = rest_of(w, 1);
         } else if (w[0] == "colour" && w.size() == 3) {
             const int i = number(w, 1);
             if (i < 1 || i > 255) throw ToolError("colour index outside 1..255");
@@ -304,8 +312,8 @@ int scene(const fs::path& file, const fs::path& out_dir) {
     std::vector<shape> shapes;
     std::vector<scene_anchor> anchors;
     for (const auto& l : read_lines(file)) {
-        if (l[0] == "name" && l.size() == 2) {
-            name = l[1];
+        if (l[0] == "name" && l.size() >= 2) {
+            name = rest_of(l, 1);
         } else if (l[0] == "letter" && l.size() == 2) {
             letter = l[1];
         } else if (l[0] == "size") {
