@@ -288,7 +288,8 @@ void TGameScreen::Render() {
     if (GameWindow && GameWindow->RepaintCount > 0) {
         // Drawn over or next to the map picture: they follow its repaint.
         for (TDXControl* control : std::initializer_list<TDXControl*>{TopBar, PauseBtn, LogButton, FilmOverlay[0],
-                                                                      FilmOverlay[1]})
+                                                                      FilmOverlay[1], SidePanel[0], SidePanel[1],
+                                                                      SidePanel[2]})
             if (control) control->Invalidate();
     }
     TDXForm::Render();

@@ -89,10 +89,24 @@ tpicturesize load_screen_picture(TSurf* surface, std::string_view name, int32_t 
     return {surface->width, surface->height};
 }
 
+// The size the screen is laid out for: the game's screen mode, in which the in-game screen is
+// always shown. A game start loads the skin while the display may still be in the menus' mode
+// (the screen switches it when it shows), so the current display's size would lay the panels out
+// for the wrong screen. The current display's size only while the game's mode is unknown.
+struct tlayoutsize {
+    int32_t width, height;
+};
+tlayoutsize layout_size() {
+    const tscreen_mode& game = screen_modes.modes[3];
+    if (game.width > 0 && game.height > 0) return {game.width, game.height};
+    return {screen_width, screen_height};
+}
+
 // The log button and hint panel keep their distance from the bottom on screens higher than 768.
 int32_t bottom_shift(int32_t arabian_extra) {
-    int32_t shift = screen_width > 1024 ? screen_height - 768 : 0;
-    if (screen_width >= 1024 && arabian_style(interface_style)) shift += arabian_extra;
+    const tlayoutsize size = layout_size();
+    int32_t shift = size.width > 1024 ? size.height - 768 : 0;
+    if (size.width >= 1024 && arabian_style(interface_style)) shift += arabian_extra;
     return shift;
 }
 
@@ -121,6 +135,7 @@ void place_hint_panel(TGameScreen& /*screen*/) {
     THintPanel* panel = side_panels.HintPanel;
     const tlayout_slot* s = style_slot("HintPanel");
     if (!panel || !s) return;
+    panel->Layout = nullptr;  // placed here from now on, not again by its entry when a form shows
     panel->SetBounds(s->Left, s->Top + bottom_shift(9), s->Width, s->Height);
 }
 
@@ -133,7 +148,8 @@ void create_side_decorations(TGameScreen& screen) {
 }
 
 void TGameScreen::LoadSkin(int32_t style) {
-    const int32_t w = screen_width, h = screen_height;
+    const tlayoutsize size = layout_size();
+    const int32_t w = size.width, h = size.height;
     SetBounds(Left, Top, w, h);
     interface_style = style;
     remembered_skin_style = style;
@@ -188,6 +204,7 @@ void TGameScreen::LoadSkin(int32_t style) {
     const TDXControl* info = info_panel_of(*this);
     if (CommPanel) {
         const tpicturesize p = load_screen_picture(CommPanel->Background.get(), "CommPanel.tga", 255);
+        CommPanel->Layout = nullptr;  // placed by the skin from now on, not by its entry
         CommPanel->SetBounds(info ? info->Width : 0, h - p.height, american_style(style) ? p.width / 2 : p.width / 3,
                              p.height);
         CommPanel->PlaceOptionButtons();

@@ -87,6 +87,7 @@ protected:
         the_game_screen = nullptr;
         layout_table.clear();
         remembered_skin_style = -1;
+        screen_modes.modes[3] = game_mode_;
         interface_style = 1;
         side_panels = tsidepanels{};
         WidgetTest::TearDown();
@@ -94,6 +95,7 @@ protected:
     void load(int32_t style, int32_t width, int32_t height) {
         screen_width = width;
         screen_height = height;
+        screen_modes.modes[3] = {width, height};
         screen_->LoadSkin(style);
     }
     // Every control's bounds, named.
@@ -126,6 +128,7 @@ protected:
     }
     int speed_bars() const { return named(screen_, u"Speed:") + named(screen_->CommPanel, u"Speed:"); }
     TGameScreen* screen_ = nullptr;
+    const tscreen_mode game_mode_ = screen_modes.modes[3];
 };
 
 TEST_F(GameScreenLayout, StylesFolders) {
@@ -354,6 +357,26 @@ TEST_F(GameScreenLayout, ASwitchRestylesThePortraitsAndFreesTheFaces) {
     face_tiles_dirty = false;
     delete person->portrait;
     person->portrait = nullptr;
+}
+
+TEST_F(GameScreenLayout, AGameStartLaysTheScreenOutForTheGamesModeNotTheMenus) {
+    // The start loads the skin while the display still shows the menus at 800 x 600; the screen
+    // will be shown in the game's mode of 1024 x 768.
+    screen_modes.modes[3] = {1024, 768};
+    screen_width = 800;
+    screen_height = 600;
+    screen_->LoadSkin(1);
+    EXPECT_EQ(bounds(screen_), (trect{0, 0, 1024, 768}));
+    EXPECT_EQ(bounds(screen_->GameWindow), (trect{0, 32, 1024, 536}));
+    EXPECT_EQ(bounds(side_panels.MiniMap), (trect{768, 568, 256, 200}));
+    EXPECT_EQ(bounds(screen_->CommPanel), (trect{0, 608, 120, 160}));
+    // Showing a form applies the layout entries again: the skin's places stand.
+    set_entry("CommPanel", {0, 0, 10, 10}, {0, 0, 10, 10});
+    screen_->CommPanel->BindLayout(u"CommPanel");
+    load(1, 1280, 1024);
+    screen_->ApplyLayoutTree();
+    EXPECT_EQ(bounds(screen_->CommPanel), (trect{0, 864, 120, 160}));
+    EXPECT_EQ(side_panels.HintPanel->Top, 720 + 256) << "still moved down by H - 768";
 }
 
 }  // namespace
