@@ -251,7 +251,10 @@ void TGameScreen::LoadSkin(int32_t style) {
     // The side's decoration right of the info panel, above the face panel.
     const size_t side = style >= 1 && style <= 9 ? static_cast<size_t>((style - 1) % 3) : 0;
     if (TDXImage* decoration = SidePanel[side]) {
-        const tpicturesize p = load_screen_picture(decoration->Surface.get(), "Panel1.tga", 255);
+        decoration->LoadImage("|" + game_screen_picture("Panel1.tga"), 255);
+        const tpicturesize p = activate_picture(decoration->Surface.get())
+                                   ? tpicturesize{decoration->Surface->width, decoration->Surface->height}
+                                   : tpicturesize{};
         const int32_t top = face_panel.panel ? face_panel.panel->Top : h;
         decoration->SetBounds(info ? info->Left + info->Width : 0, top - p.height, p.width, p.height);
     }
