@@ -81,12 +81,15 @@ void place_at(TDXControl* control, std::string_view name, int32_t shift = 0) {
 struct tpicturesize {
     int32_t width = 0, height = 0;
 };
+tpicturesize picture_size(TSurf* surface) {
+    if (!surface || !activate_picture(surface)) return {};
+    return {surface->width, surface->height};
+}
 tpicturesize load_screen_picture(TSurf* surface, std::string_view name, int32_t colour_key) {
     if (!surface) return {};
     surface->SetImage("|" + game_screen_picture(name));
     surface->colour_key = colour_key;
-    if (!activate_picture(surface)) return {};
-    return {surface->width, surface->height};
+    return picture_size(surface);
 }
 
 // The size the screen is laid out for: the game's screen mode, in which the in-game screen is
@@ -162,9 +165,9 @@ void TGameScreen::LoadSkin(int32_t style) {
     restyle_unit_faces(style);
 
     TopBar->LoadImage("|" + game_screen_picture("toolbar.tga"), 255);
-    if (activate_picture(TopBar->Surface.get())) {
-        TopBar->Width = TopBar->Surface->width;
-        TopBar->Height = TopBar->Surface->height;
+    if (const tpicturesize p = picture_size(TopBar->Surface.get()); p.width > 0) {
+        TopBar->Width = p.width;
+        TopBar->Height = p.height;
     }
     {
         const tpicturesize p = load_screen_picture(PauseBtn->Picture.get(), "ToolBar_button_pause.tga", 255);
@@ -216,15 +219,11 @@ void TGameScreen::LoadSkin(int32_t style) {
     // three quarters.
     if (auto* panel = static_cast<TDXImage*>(face_panel.panel)) {
         load_face_panel_pictures();
-        const tpicturesize p = activate_picture(panel->Surface.get())
-                                   ? tpicturesize{panel->Surface->width, panel->Surface->height}
-                                   : tpicturesize{};
+        const tpicturesize p = picture_size(panel->Surface.get());
         const int32_t left = CommPanel ? CommPanel->Left + CommPanel->Width : 0;
         const int32_t right = side_panels.MiniMap ? side_panels.MiniMap->Left : w;
         panel->SetBounds(left, h - p.height, std::max(0, right - left), p.height);
-        const tpicturesize s = activate_picture(face_panel.splitter_picture)
-                                   ? tpicturesize{face_panel.splitter_picture->width, face_panel.splitter_picture->height}
-                                   : tpicturesize{};
+        const tpicturesize s = picture_size(face_panel.splitter_picture);
         face_panel.splitters[0]->SetBounds(2 * panel->Width / 4, 8, s.width / 4, s.height);
         face_panel.splitters[1]->SetBounds(3 * panel->Width / 4, 8, s.width / 4, s.height);
         layout_face_boxes();
@@ -252,22 +251,20 @@ void TGameScreen::LoadSkin(int32_t style) {
     const size_t side = style >= 1 && style <= 9 ? static_cast<size_t>((style - 1) % 3) : 0;
     if (TDXImage* decoration = SidePanel[side]) {
         decoration->LoadImage("|" + game_screen_picture("Panel1.tga"), 255);
-        const tpicturesize p = activate_picture(decoration->Surface.get())
-                                   ? tpicturesize{decoration->Surface->width, decoration->Surface->height}
-                                   : tpicturesize{};
+        const tpicturesize p = picture_size(decoration->Surface.get());
         const int32_t top = face_panel.panel ? face_panel.panel->Top : h;
         decoration->SetBounds(info ? info->Left + info->Width : 0, top - p.height, p.width, p.height);
     }
 
     // The factory boxes once, skinned for the width (the command panel's buttons remake them). A
     // skin without the width's template leaves the panel without them, as the buttons do.
-    const std::string size_word8 = w > 1024 ? "1024" : std::to_string(w);
+    const std::string size_text = w > 1024 ? "1024" : std::to_string(w);
     OElement factory_box;
-    get_template_element(size_word8 + "_Factory combobox", "combobox", factory_box);
+    get_template_element(size_text + "_Factory combobox", "combobox", factory_box);
     if (CommPanel && !factory_box.ImageName.empty() &&
         std::none_of(CommPanel->FactoryBoxes.begin(), CommPanel->FactoryBoxes.end(),
                      [](const TDXImageComboBox* box) { return box != nullptr; })) {
-        const std::u16string size_word = platform::utf8_to_utf16(size_word8);
+        const std::u16string size_word = platform::utf8_to_utf16(size_text);
         for (size_t i = 0; i < CommPanel->FactoryBoxes.size(); ++i)
             CommPanel->FactoryBoxes[i] = TDXControl::Create<TDXImageComboBox>(
                 CommPanel, 0, 0, 0, 0, size_word + u"_Factory combobox:combobox|" + char16_t(u'0' + i));
