@@ -4,18 +4,23 @@
 #include <memory>
 #include <cmath>
 #include <numbers>
+#include <tuple>
 
 #include "gfx/surface.hpp"
 #include "gfx/ui_definitions.hpp"
 #include "platform/clock.hpp"
 #include "platform/error.hpp"
+#include "platform/text_encoding.hpp"
 #include "render/unit_faces.hpp"
 #include "screen/command_icons.hpp"
 #include "screen/map_pointer.hpp"
 #include "screen/side_panels.hpp"
+#include "sim/hits.hpp"
+#include "sim/unit_info_texts.hpp"
 #include "ui/canvas.hpp"
 #include "ui/control.hpp"
 #include "ui/picture_controls.hpp"
+#include "world/input_state.hpp"
 #include "world/selection_state.hpp"
 #include "world/unit_predicates.hpp"
 #include "world/unit_record.hpp"
@@ -28,6 +33,7 @@ int32_t face_box_options = 0;
 tfacepictures face_pictures;
 std::vector<tfacetile> face_tiles;
 std::vector<int32_t> person_tile_order;
+bool face_tiles_dirty = false;
 
 namespace {
 
@@ -141,7 +147,9 @@ int32_t compare_person_tiles(const tclovek& p, const tclovek& q) {
     const bool hero_p = p.importance >= 100, hero_q = q.importance >= 100;
     if (hero_p != hero_q) return hero_p ? -1 : 1;
     if (p.sort_num != q.sort_num) return p.sort_num > q.sort_num ? 1 : -1;
-    if (p.id != q.id) return p.id < q.id ? 1 : -1;
+    const int32_t id_p = p.off_map_team ? p.off_map_sort_id : p.id;
+    const int32_t id_q = q.off_map_team ? q.off_map_sort_id : q.id;
+    if (id_p != id_q) return id_p < id_q ? 1 : -1;
     return 0;
 }
 
@@ -268,7 +276,7 @@ namespace {
 // The box kind of a unit that gets a tile, 0 for none.
 int32_t face_tile_kind(pjednotka unit) {
     if (!unit || unit->kind < kind_person || unit->kind > kind_building) return 0;
-    if (!unit->placed || !is_player_side_unit(unit)) return 0;
+    if (!(unit->placed || unit->off_map_team) || !is_player_side_unit(unit)) return 0;
     const int32_t category = unit_ui_category(unit);
     if (category == 0 || group_is_within(category, 37)) return 0;
     return unit->kind;
@@ -303,31 +311,85 @@ void rebuild_face_tiles() {
     if (face_panel.panel) face_panel.panel->Invalidate();
 }
 
-void refresh_face_tile(const tfacetile& entry) {
+// A building's actions whose progress the second bar shows (action - 16).
+bool shows_work(int32_t action) {
+    switch (action - 16) {
+        case 2: case 6: case 7: case 10: case 21: case 32: case 36: case 42: return true;
+        default: return false;
+    }
+}
+
+// What a tile shows of its unit in one frame.
+struct tfacestate {
+    bool present = false, remote = false, teleport = false, single = true, off_map = false, label_shown = false;
+    std::array<uint8_t, 5> mode{};
+    double bar = 0, second = 0;
+    uint8_t selection = 0;
+    int32_t indicator1 = -1, indicator2 = -1;
+    std::u16string label;
+    friend bool operator==(const tfacestate&, const tfacestate&) = default;
+};
+
+tfacestate shown_state(const TDXFace& f) {
+    return {f.UnitPresent, f.RemoteOperator, f.Teleport, f.SingleBar, f.OffMap, f.LabelShown, f.Mode,
+            f.BarValue,    f.SecondValue,    f.Selection, f.Indicator1, f.Indicator2, f.Label};
+}
+
+void refresh_face_tile(const tfacetile& entry, uint32_t now) {
     TDXFace& face = *entry.tile;
     pjednotka unit = unit_by_id(entry.unit_id);
-    const bool present = unit != nullptr;
-    double bar = face.BarValue, second = face.SecondValue;
-    bool single = true;
-    uint8_t selection = 0;
+    tfacestate fresh = shown_state(face);  // a gone unit keeps its last bars, icons and flashes
+    fresh.present = unit != nullptr;
     if (unit) {
-        bar = unit->max_hp > 0 ? double(unit->hp) / double(unit->max_hp) : 0.0;
-        if (unit->selected & 1) selection = unit == info_unit ? 2 : 1;
-        if (unit->kind == kind_vehicle && (unit->engine == 1 || unit->engine == 2)) {
-            second = unit->fuel_capacity > 0 ? double(unit->fuel) / double(unit->fuel_capacity) : 0.0;
-            if (unit->engine == 2) second += 10;
-            single = false;
+        fresh.remote = is_remote_operator_with_room(unit);
+        fresh.teleport = is_teleport(unit);
+        fresh.mode[0] = static_cast<uint8_t>(command_target_state(unit));
+        fresh.bar = unit->max_hp > 0 ? double(unit->hp) / double(unit->max_hp) : 0.0;
+        fresh.selection = !(unit->selected & 1) ? 0 : unit == info_unit ? 2 : 1;
+        fresh.single = true;
+        if (unit->kind == kind_building && shows_work(unit->action)) {
+            fresh.second = unit->action_duration > 0 ? double(unit->action_progress) / double(unit->action_duration) : 0.0;
+            fresh.single = false;
+        } else if (unit->kind == kind_vehicle && (unit->engine == 1 || unit->engine == 2)) {
+            fresh.second = unit->fuel_capacity > 0 ? double(unit->fuel) / double(unit->fuel_capacity) : 0.0;
+            if (unit->engine == 2) fresh.second += 10;
+            fresh.single = false;
+        }
+        std::tie(fresh.indicator1, fresh.indicator2) = unit_status_icons(unit);
+        fresh.off_map = unit->off_map_team != 0;
+        const bool operating = unit->kind == kind_person && unit->remote_count > 0;
+        const bool choosing = fresh.remote && input_mode == input_mode_target && pending_target_kind == 9;
+        fresh.label_shown = operating || choosing;
+        fresh.label = fresh.label_shown ? platform::utf8_to_utf16(std::to_string(unit->remote_count) + "/" +
+                                                                  std::to_string(unit->skills[3]))
+                                        : std::u16string();
+        for (size_t j = 0; j < 4; ++j) {
+            uint32_t& stamp = unit->alert_stamps[j];
+            if (stamp != 0 && now - stamp > 1000) stamp = 0;
+            const bool set = stamp != 0;
+            if (set && !face.AlertSet[j]) face.FlashStart[j] = now;
+            face.AlertSet[j] = set;
+            fresh.mode[j + 1] = set && (now - face.FlashStart[j]) % 400 < 200;
         }
     }
-    if (present == face.UnitPresent && bar == face.BarValue && second == face.SecondValue && single == face.SingleBar &&
-        selection == face.Selection)
-        return;
-    face.UnitPresent = present;
-    face.BarValue = bar;
-    face.SecondValue = second;
-    face.SingleBar = single;
-    face.Selection = selection;
-    face.Invalidate();
+    const bool same = fresh == shown_state(face);
+    if (!same) {
+        face.UnitPresent = fresh.present;
+        face.RemoteOperator = fresh.remote;
+        face.Teleport = fresh.teleport;
+        face.SingleBar = fresh.single;
+        face.OffMap = fresh.off_map;
+        face.LabelShown = fresh.label_shown;
+        face.Mode = fresh.mode;
+        face.BarValue = fresh.bar;
+        face.SecondValue = fresh.second;
+        face.Selection = fresh.selection;
+        face.Indicator1 = fresh.indicator1;
+        face.Indicator2 = fresh.indicator2;
+        face.Label = std::move(fresh.label);
+    }
+    // A pulsing frame is painted anew every frame.
+    if (!same || face.Mode[0] == 2) face.Invalidate();
 }
 
 }  // namespace
@@ -336,9 +398,37 @@ void update_face_tiles() {
     if (!face_panel.boxes[0] || !face_panel.boxes[1] || !face_panel.boxes[2]) return;
     if (units_changed) {
         units_changed = false;
+        face_tiles_dirty = true;
+    }
+    if (face_tiles_dirty) {
+        face_tiles_dirty = false;
         rebuild_face_tiles();
     }
-    for (const tfacetile& entry : face_tiles) refresh_face_tile(entry);
+    const uint32_t now = platform::tick_count();
+    for (const tfacetile& entry : face_tiles) refresh_face_tile(entry, now);
+}
+
+namespace {
+void (*saved_hit_marker)(pjednotka) = nullptr;
+bool hooks_installed = false;
+}  // namespace
+
+void install_face_panel_hooks() {
+    if (hooks_installed) return;
+    hooks_installed = true;
+    saved_hit_marker = hit_hooks.hit_marker;
+    hit_hooks.hit_marker = [](pjednotka unit) {
+        if (saved_hit_marker) saved_hit_marker(unit);
+        const uint32_t now = platform::tick_count();
+        unit->alert_stamps[0] = now != 0 ? now : 1;
+    };
+}
+
+void clear_face_panel_hooks() {
+    if (!hooks_installed) return;
+    hit_hooks.hit_marker = saved_hit_marker;
+    saved_hit_marker = nullptr;
+    hooks_installed = false;
 }
 
 }  // namespace vnta

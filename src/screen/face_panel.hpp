@@ -35,6 +35,12 @@ public:
     // set one wins (4 yellow, 1..3 "FacePanel Flash" + n).
     std::array<uint8_t, 5> Mode{};
     int32_t Indicator1 = -1, Indicator2 = -1;  // columns of the indicator picture, -1 none
+    bool RemoteOperator = false;  // a remote operator with room for more vehicles
+    bool Teleport = false;
+    bool OffMap = false;          // a team member off the map
+    // When each flash (Mode[1..4]) last began, and whether its alert was set in the last refresh.
+    std::array<uint32_t, 4> FlashStart{};
+    std::array<bool, 4> AlertSet{};
 
     void Paint() override;
     bool HandleEvent(const tdxevent& event) override;
@@ -78,6 +84,10 @@ void create_face_panel(TDXControl& screen);
 // from the style's in-game folder; the panel's height is its picture's.
 void load_face_panel_pictures();
 void clear_face_panel();
+// The hit marker also raises the hit unit's first alert (its tile flashes); the clear puts back
+// what was installed before.
+void install_face_panel_hooks();
+void clear_face_panel_hooks();
 
 // The boxes between the splitters from the layout entry "FacePanel" of the style (left, top,
 // right margin, height; nothing without the entry); each box then lays out its tiles.
@@ -86,7 +96,8 @@ void layout_face_boxes();
 void free_scaled_faces();
 
 // The order of the people's tiles: heroes (importance 100 or more) first, then by the team time
-// stamp (sort_num), equal stamps the higher id first. 1 when p sorts after q, -1 before, 0 equal.
+// stamp (sort_num), equal stamps the higher id first (an off-map member's off_map_sort_id in place
+// of his id). 1 when p sorts after q, -1 before, 0 equal.
 int32_t compare_person_tiles(const tclovek& p, const tclovek& q);
 
 // The tile table: one entry per own unit with a tile, at most face_tiles_max; a tile's number is
@@ -101,12 +112,20 @@ extern std::vector<tfacetile> face_tiles;
 // The people's tile numbers in display order (the people box shows them so).
 extern std::vector<int32_t> person_tile_order;
 
-// The in-game screen's per-frame step: when the core raised units_changed, clears it, frees the
-// tiles and gives a tile to every own unit that has a command-icon category (not one within
-// group 37, so factory extensions get none) and is a person, vehicle or building standing on the
-// map, the people ordered by compare_person_tiles; then refreshes every tile's bars, selection
-// and presence, invalidating a tile only when one of them changed. Nothing without the face
-// panel's boxes. Presentation only: reads the units, never changes them.
+// Set when the tiles must be made anew: the core raised units_changed (update_face_tiles clears
+// that flag and sets this one) or the interface style changed.
+extern bool face_tiles_dirty;
+
+// The in-game screen's per-frame step: when face_tiles_dirty is set, clears it, frees the tiles
+// and gives a tile to every own unit that has a command-icon category (not one within group 37,
+// so factory extensions get none) and is a person, vehicle or building standing on the map (or a
+// team member off it), the people ordered by compare_person_tiles; then refreshes every tile:
+// presence, the remote-operator and teleport flags, the command-target state (2 repaints the tile
+// every frame: its frame pulses), the bars (health; a working building's progress, a vehicle's
+// fuel), selection, the status icons, the off-map flag, the "count/capacity" label of a remote
+// operator and the four alert flashes (on 200 ms of every 400 while an alert is under a second
+// old), invalidating a tile only when something changed. Nothing without the face panel's boxes.
+// Presentation only: of the units it touches only the alert stamps, which it clears when old.
 void update_face_tiles();
 // Frees every tile and empties the table, the boxes and the person order.
 void clear_face_tiles();

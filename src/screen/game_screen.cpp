@@ -26,6 +26,7 @@
 #include "screen/command_panel.hpp"
 #include "screen/face_panel.hpp"
 #include "screen/game_screen_commands.hpp"
+#include "screen/game_screen_layout.hpp"
 #include "screen/game_starts.hpp"
 #include "screen/game_window.hpp"
 #include "screen/hint_messages.hpp"
@@ -213,9 +214,15 @@ void TGameScreen::FormCreate() {
         ChatLabel[k]->Floating = true;
         ChatLabel[k]->Visible = false;
     }
-    SelectionUndo = TDXControl::Create<TScreenButton>(this, 4, std::max(0, Height - 28), 96, 24, u"SelectionUndo");
+    // The command panel holds the selection buttons (its buttons come last, below).
+    CommPanel = TDXControl::Create<TCommPanel>(this, 0, 0, 0, 0, u"CommPanel");
+    if (layout_table.find("CommPanel")) {
+        CommPanel->BindLayout(u"CommPanel");
+        CommPanel->ApplyLayout();
+    }
+    SelectionUndo = TDXControl::Create<TScreenButton>(CommPanel, 4, 4, 96, 24, u"SelectionUndo");
     SelectionUndo->SetTextId(355);
-    SelectionRedo = TDXControl::Create<TScreenButton>(this, 104, std::max(0, Height - 28), 96, 24, u"SelectionRedo");
+    SelectionRedo = TDXControl::Create<TScreenButton>(CommPanel, 104, 4, 96, 24, u"SelectionRedo");
     SelectionRedo->SetTextId(356);
     LogButton = TDXControl::Create<TScreenButton>(this, 204, std::max(0, Height - 28), 96, 24, u"LogButton");
     LogButton->SetTextId(712);
@@ -228,6 +235,7 @@ void TGameScreen::FormCreate() {
     }
     create_side_panels(*this);  // the minimap, resource and hint panels
     create_face_panel(*this);   // the unit tiles' boxes and splitters
+    create_side_decorations(*this);
     // The in-game forms, hidden on the desktop (those whose classes exist).
     if (desktop) create_game_video_forms(desktop);
     MiniMapShowsMap = true;
@@ -238,11 +246,6 @@ void TGameScreen::FormCreate() {
     LastInfoRefresh = 0;
     // The command icons' places, before the command panel makes its buttons.
     if (data_file_exists("Interface\\Buttons.txt")) load_icon_layout();
-    CommPanel = TDXControl::Create<TCommPanel>(this, 0, 0, 0, 0, u"CommPanel");
-    if (layout_table.find("CommPanel")) {
-        CommPanel->BindLayout(u"CommPanel");
-        CommPanel->ApplyLayout();
-    }
     CommPanel->LoadPictures();
     CommPanel->BuildButtons();
 }
@@ -257,7 +260,7 @@ void TGameScreen::FormShow() {
         PauseBtn->Left = std::max(0, Width - 100);
         FilmOverlay[0]->SetBounds(0, 32, Width, std::max(0, Height / 10));
         FilmOverlay[1]->SetBounds(0, std::max(32, Height - Height / 10), Width, Height / 10);
-        for (TDXGenericButton* button : {SelectionUndo, SelectionRedo, LogButton}) button->Top = std::max(0, Height - 28);
+        LogButton->Top = std::max(0, Height - 28);
         GamePausedLabel->Left = std::max(0, (Width - GamePausedLabel->Width) / 2);
         GamePausedLabel->Top = GameWindow->Top + std::max(0, (GameWindow->Height - GamePausedLabel->Height) / 2);
     }
@@ -285,7 +288,8 @@ void TGameScreen::Render() {
     if (GameWindow && GameWindow->RepaintCount > 0) {
         // Drawn over or next to the map picture: they follow its repaint.
         for (TDXControl* control : std::initializer_list<TDXControl*>{TopBar, PauseBtn, LogButton, FilmOverlay[0],
-                                                                      FilmOverlay[1]})
+                                                                      FilmOverlay[1], SidePanel[0], SidePanel[1],
+                                                                      SidePanel[2]})
             if (control) control->Invalidate();
     }
     TDXForm::Render();
@@ -678,6 +682,7 @@ void install_game_screen() {
     game_screen_entries.stop_all_sounds = stop_all_sounds;
     game_screen_entries.update_face_tiles = update_face_tiles;
     game_screen_entries.clear_face_tiles = clear_face_tiles;
+    install_face_panel_hooks();
     // The sequence and AVI forms start their campaign through the screen.
     video_form_hooks.start_campaign = [](const std::string& file) {
         if (!the_game_screen) return;
@@ -718,6 +723,7 @@ void clear_game_screen_hooks() {
     game_start_screen_hooks.reload_side_templates = nullptr;
     game_start_screen_hooks.load_skin = nullptr;
     hit_hooks.centre_view = nullptr;
+    clear_face_panel_hooks();
     saved_hooks = tsavedscreenhooks{};
     clear_map_keys();
     clear_command_icon_rules();

@@ -90,7 +90,8 @@ public:
     tchatlog ChatLog;
     TDXLabel* GamePausedLabel = nullptr;
     TDXGenericButton* PauseBtn = nullptr;
-    // Range 1..7; "Speed:|1" until LoadSkin makes "Speed:scroll|1" anew for each style.
+    // Range 1..7; "Speed:|1" until LoadSkin makes "Speed:scroll|1" anew in the command panel for
+    // each style.
     TDXImageScrollBar* SpeedBar = nullptr;
     // The command panel (screen/command_panel); its page follows command_category each frame.
     TCommPanel* CommPanel = nullptr;
@@ -98,6 +99,9 @@ public:
     TDXGenericButton* SelectionRedo = nullptr;
     TDXGenericButton* LogButton = nullptr;
     std::array<TDXColorPanel*, 2> FilmOverlay{};
+    // The sides' decorations above the face panel, "USPanel1", "RusPanel1", "ArabPanel1"; only the
+    // style's side shows.
+    std::array<TDXImage*, 3> SidePanel{};
     bool ForceFullDraw = false;  // the setting "ForceFullDraw": the map is redrawn whole every frame
     // When the hints' lives were last shifted (once started) and the sound listener last updated.
     bool HintShiftStarted = false;

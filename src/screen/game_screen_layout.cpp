@@ -14,10 +14,15 @@
 #include "screen/game_window.hpp"
 #include "screen/hint_messages.hpp"
 #include "screen/side_panels.hpp"
+#include "platform/text_encoding.hpp"
+#include "screen/command_panel.hpp"
 #include "ui/picture_controls.hpp"
+#include "ui/skinned_lists.hpp"
+#include "ui/skinned_text.hpp"
 #include "ui/screen_modes.hpp"
 #include "ui/tooltip.hpp"
 #include "ui/ui_templates.hpp"
+#include "world/faces/face_choice.hpp"
 #include "world/unit_record.hpp"
 
 namespace vnta {
@@ -31,6 +36,30 @@ constexpr tstylefolders style_folders[10] = {
 };
 
 constexpr int32_t sub_panel_top = 80;  // the minimap's upper part
+constexpr int32_t minimap_stretch_width = 256, minimap_stretch_height = 200;
+
+bool american_style(int32_t style) { return style == 1 || style == 4 || style == 7; }
+
+// The screen's info panel ("InfoPanel"); nil until it is made.
+const TDXControl* info_panel_of(const TGameScreen& screen) {
+    for (const TDXControl* child : screen.Children)
+        if (child->Name == u"InfoPanel") return child;
+    return nullptr;
+}
+
+// Every person's portrait takes the style's background (and an animal's foreground) and is
+// composed again; every unit's face images are freed, to be made again in the new style.
+void restyle_unit_faces(int32_t style) {
+    for (int32_t id = 1; id <= jednotky_max_id; ++id) {
+        pjednotka unit = unit_by_id(id);
+        if (!unit) continue;
+        if (unit->kind == kind_person && unit->portrait) {
+            restyle_portrait(*unit->portrait, unit->class_, style);
+            if (portrait_picture_hook) portrait_picture_hook(*unit->portrait);
+        }
+        if (unit_hooks.free_unit_image) unit_hooks.free_unit_image(id);
+    }
+}
 
 // The entry's slot of the current style; nil when the layout lacks the entry.
 const tlayout_slot* style_slot(std::string_view name) {
@@ -52,18 +81,35 @@ void place_at(TDXControl* control, std::string_view name, int32_t shift = 0) {
 struct tpicturesize {
     int32_t width = 0, height = 0;
 };
+tpicturesize picture_size(TSurf* surface) {
+    if (!surface || !activate_picture(surface)) return {};
+    return {surface->width, surface->height};
+}
 tpicturesize load_screen_picture(TSurf* surface, std::string_view name, int32_t colour_key) {
     if (!surface) return {};
     surface->SetImage("|" + game_screen_picture(name));
     surface->colour_key = colour_key;
-    if (!activate_picture(surface)) return {};
-    return {surface->width, surface->height};
+    return picture_size(surface);
+}
+
+// The size the screen is laid out for: the game's screen mode, in which the in-game screen is
+// always shown. A game start loads the skin while the display may still be in the menus' mode
+// (the screen switches it when it shows), so the current display's size would lay the panels out
+// for the wrong screen. The current display's size only while the game's mode is unknown.
+struct tlayoutsize {
+    int32_t width, height;
+};
+tlayoutsize layout_size() {
+    const tscreen_mode& game = screen_modes.modes[3];
+    if (game.width > 0 && game.height > 0) return {game.width, game.height};
+    return {screen_width, screen_height};
 }
 
 // The log button and hint panel keep their distance from the bottom on screens higher than 768.
 int32_t bottom_shift(int32_t arabian_extra) {
-    int32_t shift = screen_width > 1024 ? screen_height - 768 : 0;
-    if (screen_width >= 1024 && arabian_style(interface_style)) shift += arabian_extra;
+    const tlayoutsize size = layout_size();
+    int32_t shift = size.width > 1024 ? size.height - 768 : 0;
+    if (size.width >= 1024 && arabian_style(interface_style)) shift += arabian_extra;
     return shift;
 }
 
@@ -92,11 +138,21 @@ void place_hint_panel(TGameScreen& /*screen*/) {
     THintPanel* panel = side_panels.HintPanel;
     const tlayout_slot* s = style_slot("HintPanel");
     if (!panel || !s) return;
+    panel->Layout = nullptr;  // placed here from now on, not again by its entry when a form shows
     panel->SetBounds(s->Left, s->Top + bottom_shift(9), s->Width, s->Height);
 }
 
+void create_side_decorations(TGameScreen& screen) {
+    static constexpr const char16_t* names[3] = {u"USPanel1", u"RusPanel1", u"ArabPanel1"};
+    for (size_t k = 0; k < screen.SidePanel.size(); ++k) {
+        screen.SidePanel[k] = TDXControl::Create<TDXImage>(&screen, 0, 0, 0, 0, names[k]);
+        screen.SidePanel[k]->Visible = false;
+    }
+}
+
 void TGameScreen::LoadSkin(int32_t style) {
-    const int32_t w = screen_width, h = screen_height;
+    const tlayoutsize size = layout_size();
+    const int32_t w = size.width, h = size.height;
     SetBounds(Left, Top, w, h);
     interface_style = style;
     remembered_skin_style = style;
@@ -104,15 +160,14 @@ void TGameScreen::LoadSkin(int32_t style) {
     if (game_start_screen_hooks.reload_side_templates) game_start_screen_hooks.reload_side_templates();
     if (style == 0) return;  // the alien style has no in-game layout
 
-    // The units' faces are made again in the new style.
-    if (unit_hooks.free_unit_image)
-        for (int32_t id = 1; id <= jednotky_max_id; ++id)
-            if (unit_by_id(id)) unit_hooks.free_unit_image(id);
+    // The tiles and the units' faces are made again in the new style.
+    face_tiles_dirty = true;
+    restyle_unit_faces(style);
 
     TopBar->LoadImage("|" + game_screen_picture("toolbar.tga"), 255);
-    if (activate_picture(TopBar->Surface.get())) {
-        TopBar->Width = TopBar->Surface->width;
-        TopBar->Height = TopBar->Surface->height;
+    if (const tpicturesize p = picture_size(TopBar->Surface.get()); p.width > 0) {
+        TopBar->Width = p.width;
+        TopBar->Height = p.height;
     }
     {
         const tpicturesize p = load_screen_picture(PauseBtn->Picture.get(), "ToolBar_button_pause.tga", 255);
@@ -141,24 +196,34 @@ void TGameScreen::LoadSkin(int32_t style) {
         const tpicturesize p = load_screen_picture(m->MiniMapBk.get(), "MiniMap.tga", m->MiniMapBk->colour_key);
         m->SetBounds(w - p.width, h - p.height, p.width, p.height);
         m->MiniMapCanvas->SetSize(std::max(1, p.width), std::max(1, p.height), true);
+        m->MiniMapStretchSurf->SetSize(minimap_stretch_width, minimap_stretch_height, true);
         m->SubMiniMap1->SetBounds(0, 0, p.width, std::min(sub_panel_top, p.height));
         m->SubMiniMap2->SetBounds(0, std::min(sub_panel_top, p.height), p.width, std::max(0, p.height - sub_panel_top));
         if (m->Video) m->Video->SetBounds(33, sub_panel_top - 37, 205, 200);
     }
 
-    // The face panel between the command panel (not made yet: the left edge) and the minimap,
-    // with the splitters at two and three quarters.
+    // The command panel right of the info panel: two frames side by side for the American
+    // styles, three for the others.
+    const TDXControl* info = info_panel_of(*this);
+    if (CommPanel) {
+        const tpicturesize p = load_screen_picture(CommPanel->Background.get(), "CommPanel.tga", 255);
+        CommPanel->Layout = nullptr;  // placed by the skin from now on, not by its entry
+        CommPanel->SetBounds(info ? info->Width : 0, h - p.height, american_style(style) ? p.width / 2 : p.width / 3,
+                             p.height);
+        CommPanel->PlaceOptionButtons();
+        CommPanel->ButtonSheet->SetImage("|" + game_screen_picture("Buttons.tga"));
+        CommPanel->ButtonSheet->colour_key = 255;
+    }
+
+    // The face panel between the command panel and the minimap, with the splitters at two and
+    // three quarters.
     if (auto* panel = static_cast<TDXImage*>(face_panel.panel)) {
         load_face_panel_pictures();
-        const tpicturesize p = activate_picture(panel->Surface.get())
-                                   ? tpicturesize{panel->Surface->width, panel->Surface->height}
-                                   : tpicturesize{};
-        const int32_t left = 0;
+        const tpicturesize p = picture_size(panel->Surface.get());
+        const int32_t left = CommPanel ? CommPanel->Left + CommPanel->Width : 0;
         const int32_t right = side_panels.MiniMap ? side_panels.MiniMap->Left : w;
         panel->SetBounds(left, h - p.height, std::max(0, right - left), p.height);
-        const tpicturesize s = activate_picture(face_panel.splitter_picture)
-                                   ? tpicturesize{face_panel.splitter_picture->width, face_panel.splitter_picture->height}
-                                   : tpicturesize{};
+        const tpicturesize s = picture_size(face_panel.splitter_picture);
         face_panel.splitters[0]->SetBounds(2 * panel->Width / 4, 8, s.width / 4, s.height);
         face_panel.splitters[1]->SetBounds(3 * panel->Width / 4, 8, s.width / 4, s.height);
         layout_face_boxes();
@@ -182,32 +247,67 @@ void TGameScreen::LoadSkin(int32_t style) {
     }
     place_speed_and_selection_buttons(*this);
 
-    // A new speed bar each time, skinned for the style.
-    if (SpeedBar) SpeedBar->Destroy();
-    SpeedBar = TDXControl::Create<TDXImageScrollBar>(this, 0, 0, 0, 0, u"Speed:scroll|1");
+    // The side's decoration right of the info panel, above the face panel.
+    const size_t side = style >= 1 && style <= 9 ? static_cast<size_t>((style - 1) % 3) : 0;
+    if (TDXImage* decoration = SidePanel[side]) {
+        decoration->LoadImage("|" + game_screen_picture("Panel1.tga"), 255);
+        const tpicturesize p = picture_size(decoration->Surface.get());
+        const int32_t top = face_panel.panel ? face_panel.panel->Top : h;
+        decoration->SetBounds(info ? info->Left + info->Width : 0, top - p.height, p.width, p.height);
+    }
+
+    // The factory boxes once, skinned for the width (the command panel's buttons remake them). A
+    // skin without the width's template leaves the panel without them, as the buttons do.
+    const std::string size_text = w > 1024 ? "1024" : std::to_string(w);
+    OElement factory_box;
+    get_template_element(size_text + "_Factory combobox", "combobox", factory_box);
+    if (CommPanel && !factory_box.ImageName.empty() &&
+        std::none_of(CommPanel->FactoryBoxes.begin(), CommPanel->FactoryBoxes.end(),
+                     [](const TDXImageComboBox* box) { return box != nullptr; })) {
+        const std::u16string size_word = platform::utf8_to_utf16(size_text);
+        for (size_t i = 0; i < CommPanel->FactoryBoxes.size(); ++i)
+            CommPanel->FactoryBoxes[i] = TDXControl::Create<TDXImageComboBox>(
+                CommPanel, 0, 0, 0, 0, size_word + u"_Factory combobox:combobox|" + char16_t(u'0' + i));
+    }
+
+    // A new speed bar each time in the command panel, skinned for the style.
+    if (SpeedBar) destroy_control_tree(SpeedBar);
+    SpeedBar = TDXControl::Create<TDXImageScrollBar>(CommPanel ? static_cast<TDXControl*>(CommPanel) : this, 0, 0, 0,
+                                                     0, u"Speed:scroll|1");
     SpeedBar->Min = 1;
     SpeedBar->Max = 7;
     SpeedBar->SetPosition(speed_bar_position);
     SpeedBar->OnChange = [this](TDXControl*) { set_speed_bar_position(SpeedBar->Position); };
     place_speed_and_selection_buttons(*this);
+    if (CommPanel) {
+        CommPanel->LayoutRebuilding = true;
+        CommPanel->PlaceFactoryBoxes();
+        CommPanel->BuildButtons();
+        CommPanel->LayoutRebuilding = false;
+    }
 
     TopBar->Visible = w != 576;
     if (desktop) desktop->Invalidate();
-    for (TDXControl* panel : std::initializer_list<TDXControl*>{side_panels.MiniMap, side_panels.HintPanel,
+    // The panels follow the info panel, shown for every style but the alien one.
+    const bool panels = info ? info->Visible : true;
+    for (TDXControl* panel : std::initializer_list<TDXControl*>{CommPanel, side_panels.MiniMap, side_panels.HintPanel,
                                                                 side_panels.ResourcePanel, face_panel.panel})
-        if (panel) panel->Visible = true;
+        if (panel) panel->Visible = panels;
+    for (size_t k = 0; k < SidePanel.size(); ++k)
+        if (SidePanel[k]) SidePanel[k]->Visible = k == side;
     if (face_panel.panel && !TopBar->Visible) face_panel.panel->Visible = false;
 
     GamePausedLabel->Top = GameWindow->Height / 2;
     GamePausedLabel->Left = (GameWindow->Width - GamePausedLabel->Width) / 2;
     GamePausedLabel->Visible = false;
-    const int32_t bottom = side_panels.MiniMap ? side_panels.MiniMap->Height : 0;
+    const int32_t bottom = std::max(side_panels.MiniMap ? side_panels.MiniMap->Height : 0, info ? info->Height : 0);
     FilmOverlay[0]->SetBounds(0, h - bottom, w, bottom);
     FilmOverlay[1]->SetBounds(0, 0, w, TopBar->Height);
 
     if (LogFrom) LogFrom->Hide();
     if (game_start_screen_hooks.recompute_minimap_scale) game_start_screen_hooks.recompute_minimap_scale();
     if (layout_top_layers_hook) layout_top_layers_hook(0);
+    load_dialog_frame_images(style);
     for (TDXColorPanel* overlay : FilmOverlay) overlay->Show();
     GamePausedLabel->SetCaption(get_lang_text(438));
 }

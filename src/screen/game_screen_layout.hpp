@@ -22,6 +22,10 @@ tstylefolders interface_style_folders(int32_t style);
 // Styles 3, 6 and 9.
 bool arabian_style(int32_t style);
 
+// The sides' decorations "USPanel1", "RusPanel1" and "ArabPanel1" in the screen, hidden until a
+// skin shows its side's.
+void create_side_decorations(TGameScreen& screen);
+
 // The toolbar buttons from "ToolBarButton1".."5" and the pause button from "PauseBtn".
 void place_toolbar_buttons(TGameScreen& screen);
 // The speed bar, the selection buttons and the log button; the log button moves down by

@@ -104,6 +104,7 @@ void TMiniMap::Init() {
     MiniMapBk->colour_key = 255;  // its corners outside the frame are transparent
     MiniMapCanvas = std::make_unique<TSurf>(narrow(Name) + "/MiniMapCanvas", this);
     MiniMapCanvas->colour_key = 255;
+    MiniMapStretchSurf = std::make_unique<TSurf>(narrow(Name) + "/MiniMapStretchSurf", this);
 }
 
 void TMiniMap::Paint() {

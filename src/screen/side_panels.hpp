@@ -40,6 +40,7 @@ public:
 
     std::unique_ptr<TSurf> MiniMapBk;      // "MiniMap.tga"
     std::unique_ptr<TSurf> MiniMapCanvas;  // key 255, the control's size: the composed picture
+    std::unique_ptr<TSurf> MiniMapStretchSurf;  // 256 x 200 once the skin is loaded
     int32_t OriginX = 0;                   // of the image inside the canvas, from the last paint
     int32_t OriginY = 0;
     TSubMiniMap* SubMiniMap1 = nullptr;  // the top 80 pixels

@@ -224,6 +224,9 @@ struct tclovek {
     // 2 xenorite).
     uint32_t hit_stamp = 0;
     uint8_t detection = 0;
+    // The face panel's alerts, presentation only: tick_count times of recent events (0 none) that
+    // make the unit's tile flash; the panel clears a stamp older than a second. Alert 0 is a hit.
+    std::array<uint32_t, 4> alert_stamps{};
     std::array<uint8_t, 32> spare_block{};
     // Simulation state kept by the unit step and the actions.
     tclovek* attack_target = nullptr;
@@ -292,6 +295,10 @@ struct tclovek {
     int32_t other_third = 0;              // OTHER, third value
     tclovek* healer = nullptr;
     int32_t reserved_building_id = 0;     // the unit number kept for the building he was told to build, 0 none
+    // A team member kept off the map (not placed, still listed on the face panel) and the id the
+    // panel sorts him by meanwhile.
+    uint8_t off_map_team = 0;
+    int32_t off_map_sort_id = 0;
 
     // ---- Vehicle part ----
     uint8_t chassis = 0;

@@ -1,7 +1,8 @@
 // The game program in its SDL2 window under a virtual X server: started on the demo data with
 // "SKIP WINDOW ENABLEFPSCOUNTER", it shows the white frame-rate line at (3, 3), and Alt+X sent
 // through XTest ends it with exit code 0; started with "--start-mission Demo1", its window shows
-// the mission's map. Skipped only when Xvfb cannot start.
+// the mission's map, the same screen the headless game draws. Skipped only when Xvfb cannot start.
+// The headless game's whole screen of that mission at two sizes is pinned by golden CRCs here too.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -21,6 +22,7 @@
 #include "platform/clock.hpp"
 #include "platform/files.hpp"
 #include "support/demo_data.hpp"
+#include "support/golden_image.hpp"
 #include "support/temp_dir.hpp"
 #include "support/xvfb.hpp"
 
@@ -283,18 +285,20 @@ constexpr int map_rows_top = 64, map_rows_bottom = 480;
 // stream 17, which is the drawing's own and which each program seeds from its clock, so a vehicle
 // may shake by a pixel differently. The pixels that differ must fit into at most two squares of a
 // vehicle's size.
-bool same_map(const tpicture& shown, const tpicture& drawn, int dy) {
-    if (shown.width != drawn.width || shown.height < map_rows_bottom || drawn.height < map_rows_bottom) return false;
-    const int top = std::max(map_rows_top, map_rows_top - dy), bottom = std::min(map_rows_bottom, map_rows_bottom - dy);
+struct tbox {
+    int left, top, right, bottom;
+    bool holds(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
+};
+// The same over the rows from..to, the pixels in `skipped` left out.
+bool same_rows(const tpicture& shown, const tpicture& drawn, int dy, int from, int to, const tbox& skipped) {
+    if (shown.width != drawn.width || shown.height < to || drawn.height < to) return false;
+    const int top = std::max(from, from - dy), bottom = std::min(to, to - dy);
     if (bottom - top < 100) return false;
     constexpr int vehicle_size = 64, most_vehicles = 2;
-    struct tbox {
-        int left, top, right, bottom;
-    };
     std::vector<tbox> boxes;
     for (int y = top; y < bottom; ++y)
         for (int xx = 0; xx < shown.width; ++xx) {
-            if (shown.at(xx, y) == drawn.at(xx, y + dy)) continue;
+            if (shown.at(xx, y) == drawn.at(xx, y + dy) || skipped.holds(xx, y)) continue;
             bool placed = false;
             for (tbox& b : boxes) {
                 const tbox grown{std::min(b.left, xx), std::min(b.top, y), std::max(b.right, xx + 1), std::max(b.bottom, y + 1)};
@@ -310,11 +314,21 @@ bool same_map(const tpicture& shown, const tpicture& drawn, int dy) {
         }
     return true;
 }
+bool same_map(const tpicture& shown, const tpicture& drawn, int dy) {
+    return same_rows(shown, drawn, dy, map_rows_top, map_rows_bottom, tbox{0, 0, 0, 0});
+}
+// The whole screen below the top bar (where the cursors are), the minimap aside: it is redrawn
+// on a period of the wall clock, not of the ticks.
+constexpr tbox minimap_1024{808, 588, 1024, 768};
+bool same_screen(const tpicture& shown, const tpicture& drawn) {
+    return same_rows(shown, drawn, 0, map_rows_top, 768, minimap_1024);
+}
 
 // The mission's frames do not depend on the window: what the window shows at a tick is what the
 // headless game draws at that tick (its time-demo mode draws every tick: TIMEDEMO runs one tick
-// per frame), vehicles aside (see same_map), and after two wheel notches sent through XTest the
-// window shows the same map moved up, the view scrolled down.
+// per frame), vehicles aside (see same_map), the whole screen below the top bar too (the panels,
+// the face tiles, the decorations; the minimap aside), and after two wheel notches sent through
+// XTest the window shows the same map moved up, the view scrolled down.
 TEST(GameWindowUnderXvfb, TheMapIsTheHeadlessGamesAndTheWheelScrollsIt) {
     GameUnderXvfb g;
     if (const std::string why = g.skip_reason(); !why.empty()) GTEST_SKIP() << why;
@@ -374,13 +388,14 @@ TEST(GameWindowUnderXvfb, TheMapIsTheHeadlessGamesAndTheWheelScrollsIt) {
     // Before the wheel: the same frame, unmoved. After it: the map of a frame moved up by the
     // scroll (two notches ask 168 pixels, the map's lower edge may stop the view sooner; nothing
     // else scrolls, and the view moves in even pixels).
-    std::vector<bool> before_matched(before.size(), false);
+    std::vector<bool> before_matched(before.size(), false), whole_matched(before.size(), false);
     std::vector<int> after_scroll(after.size(), 0);
     size_t read = 0;
     int headless_status = 0;
     bool headless_ended = false;
     auto all_matched = [&] {
         return std::all_of(before_matched.begin(), before_matched.end(), [](bool m) { return m; }) &&
+               std::any_of(whole_matched.begin(), whole_matched.end(), [](bool m) { return m; }) &&
                std::all_of(after_scroll.begin(), after_scroll.end(), [](int dy) { return dy != 0; });
     };
     for (uint64_t end = platform::monotonic_ms() + 240'000;
@@ -401,8 +416,11 @@ TEST(GameWindowUnderXvfb, TheMapIsTheHeadlessGamesAndTheWheelScrollsIt) {
             const tpicture drawn = png_picture(file);
             fs::remove(file);
             ++read;
-            for (size_t k = 0; k < before.size(); ++k)
-                if (!before_matched[k]) before_matched[k] = same_map(before[k], drawn, 0);
+            for (size_t k = 0; k < before.size(); ++k) {
+                const bool map = same_map(before[k], drawn, 0);
+                if (!before_matched[k]) before_matched[k] = map;
+                if (map && !whole_matched[k]) whole_matched[k] = same_screen(before[k], drawn);
+            }
             for (size_t k = 0; k < after.size(); ++k)
                 for (int dy = 2; dy <= 336 && after_scroll[k] == 0; dy += 2)
                     if (same_map(after[k], drawn, dy)) after_scroll[k] = dy;
@@ -417,6 +435,9 @@ TEST(GameWindowUnderXvfb, TheMapIsTheHeadlessGamesAndTheWheelScrollsIt) {
     EXPECT_GT(read, 0u) << "the headless game dumped no frame";
     const int matched_before = static_cast<int>(std::count(before_matched.begin(), before_matched.end(), true));
     EXPECT_GE(matched_before, 2) << "the window's map is not the headless game's (" << read << " frames read)";
+    // The panels, the face tiles and the decorations too: the window shows the headless screen.
+    EXPECT_GE(std::count(whole_matched.begin(), whole_matched.end(), true), 1)
+        << "the window's screen below the top bar is not the headless game's";
     int matched_after = 0, scrolled = 0;
     for (int dy : after_scroll)
         if (dy != 0) {
@@ -425,6 +446,71 @@ TEST(GameWindowUnderXvfb, TheMapIsTheHeadlessGamesAndTheWheelScrollsIt) {
         }
     EXPECT_GE(matched_after, 1) << "after the wheel the window shows no scrolled map of the headless game";
     std::printf("The wheel scrolled the view by %d pixels\n", scrolled);
+}
+
+// ---- the whole screen, headless ----
+
+// The in-game screen of the demo mission as the headless game draws it at 1024 x 768 and at
+// 800 x 600 (DEMO800): frame 20 of a time-demo run (one tick a frame), pinned by a golden CRC.
+// Two parts do not follow the ticks alone and are blanked first: the vehicle's bumps come from
+// the drawing's stream 17, which the program seeds from its clock, and the minimap is redrawn on
+// a period of the wall clock.
+TEST(GameScreenGolden, TheDemoMissionsWholeScreenAtTwoSizes) {
+    struct tcase {
+        const char* name;
+        std::vector<std::string> switches;
+        int width, height;
+        tbox minimap;
+    };
+    const tbox vehicle{340, 340, 440, 440};
+    const tcase cases[] = {
+        {"game_screen_demo1_1024", {}, 1024, 768, minimap_1024},
+        {"game_screen_demo1_800", {"DEMO800"}, 800, 600, tbox{624, 452, 800, 600}},
+    };
+    constexpr int frame = 20;
+    for (const tcase& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const fs::path game = dir.path() / "game", frames = dir.path() / "frames";
+        test::copy_demo_data(game);
+        fs::create_directories(frames);
+        std::vector<std::string> args = {test::built_program("VntaFull").string(), "--program-dir", game.string(),
+                                         "--headless", "TIMEDEMO", "SKIP"};
+        args.insert(args.end(), c.switches.begin(), c.switches.end());
+        args.insert(args.end(), {"--start-mission", "Demo1"});
+        ::setenv("VNTA_DUMP_FRAMES", frames.c_str(), 1);
+        const pid_t pid = test::start_program(test::built_program("VntaFull"), args, dir.path() / "config",
+                                              dir.path() / "out.txt", dir.path() / "err.txt");
+        ::unsetenv("VNTA_DUMP_FRAMES");
+        ASSERT_GT(pid, 0);
+        // The frame is whole once the next one is being written.
+        char next[32];
+        std::snprintf(next, sizeof next, "frame_%06d.png", frame + 2);
+        int status = 0;
+        bool ended = false;
+        for (uint64_t end = platform::monotonic_ms() + 120'000; platform::monotonic_ms() < end && !fs::exists(frames / next);) {
+            if (::waitpid(pid, &status, WNOHANG) == pid) {
+                ended = true;
+                break;
+            }
+            ::usleep(20'000);
+        }
+        if (!ended) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+        }
+        char name[32];
+        std::snprintf(name, sizeof name, "frame_%06d.png", frame);
+        tpicture picture = png_picture(frames / name);
+        ASSERT_EQ(picture.width, c.width) << platform::read_file(dir.path() / "err.txt").value_or("");
+        ASSERT_EQ(picture.height, c.height);
+        for (int y = 0; y < picture.height; ++y)
+            for (int xx = 0; xx < picture.width; ++xx)
+                if (vehicle.holds(xx, y) || c.minimap.holds(xx, y)) picture.pixels[static_cast<size_t>(y) * picture.width + xx] = 0;
+        const test::tgolden_image image{picture.pixels.data(), nullptr, picture.width, picture.height,
+                                        picture.width * 2, false};
+        EXPECT_TRUE(test::matches_golden_image(VNTA_GOLDEN_DIR, c.name, image));
+    }
 }
 
 }  // namespace

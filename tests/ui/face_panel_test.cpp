@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "render/unit_faces.hpp"
+#include "sim/unit_info_texts.hpp"
+#include "world/input_state.hpp"
 #include "world/unit_record.hpp"
 #include "support/fake_clock.hpp"
 #include "support/test_world.hpp"
@@ -414,6 +417,133 @@ TEST_F(FaceTiles, ClearEmptiesEveryBox) {
         EXPECT_TRUE(box->Tiles.empty());
         EXPECT_TRUE(box->Children.empty());
     }
+}
+
+TEST_F(FaceTiles, TeamMembersOffTheMapGetTilesSortedByTheirSortId) {
+    pjednotka here = world_.person(2, 2, 1);
+    pjednotka away = world_.person(4, 2, 1, class_soldier, 1, false);
+    pjednotka gone = world_.person(6, 2, 1, class_soldier, 1, false);  // off the map, not on the team
+    away->off_map_team = 1;
+    here->sort_num = away->sort_num = gone->sort_num = 5;
+    // Equal stamps: the higher id first, the off-map member by his sort id.
+    for (const auto& [sort_id, order] : {std::pair{here->id + 50, std::vector<int32_t>{away->id, here->id}},
+                                         std::pair{0, std::vector<int32_t>{here->id, away->id}}}) {
+        away->off_map_sort_id = sort_id;
+        rebuild();
+        EXPECT_EQ(shown(0), order) << sort_id;
+    }
+    update_face_tiles();
+    EXPECT_TRUE(face_panel.boxes[0]->Tiles.at(1)->OffMap);
+    EXPECT_FALSE(face_panel.boxes[0]->Tiles.at(0)->OffMap);
+    // A style change asks for the tiles anew as a changed unit list does.
+    face_tiles_dirty = true;
+    update_face_tiles();
+    EXPECT_FALSE(face_tiles_dirty);
+    EXPECT_EQ(face_tiles.size(), 2u);
+}
+
+TEST_F(FaceTiles, TheTileStatesOfAFrame) {
+    pjednotka plain = world_.person(2, 2, 1);
+    pjednotka factory = world_.building(8, 8, 0, 1, b_factory);
+    pjednotka tower = world_.building(14, 8, 0, 1, b_control_tower);
+    pjednotka operator_ = world_.occupant_for(tower, class_mechanic);
+    operator_->placed = 1;
+    operator_->skills[3] = 3;
+    rebuild();
+    const auto tile_of = [](pjednotka u) {
+        for (const tfacetile& t : face_tiles)
+            if (t.unit_id == u->id) return t.tile;
+        return static_cast<TDXFace*>(nullptr);
+    };
+    ASSERT_TRUE(tile_of(plain) && tile_of(factory) && tile_of(operator_));
+    struct tcase {
+        const char* what;
+        std::function<void()> set;
+        pjednotka unit;
+        std::function<void(const TDXFace&)> check;
+    };
+    const std::vector<tcase> cases = {
+        {"a building at work shows its progress", [&] {
+             factory->action = 16 + 21;
+             factory->action_progress = 30;
+             factory->action_duration = 120;
+         }, factory, [](const TDXFace& f) {
+             EXPECT_FALSE(f.SingleBar);
+             EXPECT_DOUBLE_EQ(f.SecondValue, 0.25);
+         }},
+        {"an idle building a single bar", [&] { factory->action = 16 + 3; }, factory,
+         [](const TDXFace& f) { EXPECT_TRUE(f.SingleBar); }},
+        {"no work total", [&] {
+             factory->action = 16 + 2;
+             factory->action_duration = 0;
+         }, factory, [](const TDXFace& f) { EXPECT_DOUBLE_EQ(f.SecondValue, 0.0); }},
+        {"a remote operator with room", [&] {}, operator_, [](const TDXFace& f) {
+             EXPECT_TRUE(f.RemoteOperator);
+             EXPECT_FALSE(f.LabelShown) << "no vehicle yet, no remote order";
+         }},
+        {"the remote order shows the operator's room", [&] {
+             input_mode = input_mode_target;
+             pending_target_kind = 9;
+         }, operator_, [](const TDXFace& f) {
+             EXPECT_TRUE(f.LabelShown);
+             EXPECT_EQ(f.Label, u"0/3");
+         }},
+        {"a full operator shows his count", [&] {
+             input_mode = input_mode_normal;
+             pending_target_kind = 0;
+             operator_->remote_count = 3;
+         }, operator_, [](const TDXFace& f) {
+             EXPECT_FALSE(f.RemoteOperator);
+             EXPECT_TRUE(f.LabelShown);
+             EXPECT_EQ(f.Label, u"3/3");
+         }},
+        {"a pending unit order no one can give", [&] {
+             input_mode = input_mode_target;
+             pending_target_kind = 3;
+         }, plain, [](const TDXFace& f) { EXPECT_EQ(f.Mode[0], 1); }},
+        {"no pending order", [&] {
+             input_mode = input_mode_normal;
+             pending_target_kind = 0;
+         }, plain, [](const TDXFace& f) { EXPECT_EQ(f.Mode[0], 0); }},
+    };
+    for (const tcase& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.set();
+        update_face_tiles();
+        c.check(*tile_of(c.unit));
+        const auto [state, place] = unit_status_icons(c.unit);
+        EXPECT_EQ(tile_of(c.unit)->Indicator1, state);
+        EXPECT_EQ(tile_of(c.unit)->Indicator2, place);
+    }
+    input_mode = input_mode_normal;
+    pending_target_kind = 0;
+}
+
+TEST_F(FaceTiles, AnAlertFlashesInPhasesForASecond) {
+    test::FakeClock clock;
+    pjednotka unit = world_.person(2, 2, 1);
+    rebuild();
+    TDXFace* tile = face_panel.boxes[0]->Tiles.at(0);
+    unit->alert_stamps[2] = platform::tick_count();
+    struct tphase {
+        double after_ms;  // since the previous frame
+        uint8_t shown;
+    };
+    // On while (now - start) mod 400 < 200, the start being the frame that first saw the alert.
+    const tphase phases[] = {{0, 1}, {150, 1}, {100, 0}, {100, 0}, {100, 1}, {300, 0}, {260, 0}};
+    double at = 0;
+    for (const tphase& p : phases) {
+        clock.advance_ms(p.after_ms);
+        at += p.after_ms;
+        tile->RepaintCount = 0;
+        update_face_tiles();
+        EXPECT_EQ(tile->Mode[3], p.shown) << at << " ms";
+        EXPECT_EQ(tile->Mode[1] + tile->Mode[2] + tile->Mode[4], 0) << "only the raised alert flashes";
+    }
+    EXPECT_EQ(unit->alert_stamps[2], 0u) << "an alert older than a second is cleared";
+    tile->RepaintCount = 0;
+    update_face_tiles();
+    EXPECT_EQ(tile->RepaintCount, 0) << "nothing changed, nothing repainted";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "screen/command_panel.hpp"
 #include "screen/face_panel.hpp"
 #include "screen/game_screen.hpp"
 #include "screen/game_screen_commands.hpp"
@@ -14,9 +15,14 @@
 #include "screen/hint_messages.hpp"
 #include "screen/side_panels.hpp"
 #include "support/tga_fixtures.hpp"
+#include "gfx/surface.hpp"
 #include "ui/screen_modes.hpp"
+#include "ui/skinned_lists.hpp"
 #include "ui/ui_templates.hpp"
 #include "widget_fixture.hpp"
+#include "world/faces/face_choice.hpp"
+#include "world/unit_record.hpp"
+#include "support/test_world.hpp"
 
 namespace vnta {
 namespace {
@@ -61,6 +67,8 @@ protected:
             dir_.write(dir + "SelectionUndo.tga", picture(24 * k, 5 * k));
             dir_.write(dir + "SelectionRedo.tga", picture(27 * k, 5 * k));
             dir_.write(dir + "LogButton.tga", picture(10 * k, 15 * k));
+            dir_.write(dir + "CommPanel.tga", picture(60 * k, 40 * k));
+            dir_.write(dir + "Panel1.tga", picture(30 * k, 3 * k));
         }
         set_entry("gamescreen", {0, 32, 0, 200}, {0, 24, 0, 150});
         for (int32_t b = 1; b <= 5; ++b)
@@ -79,6 +87,7 @@ protected:
         the_game_screen = nullptr;
         layout_table.clear();
         remembered_skin_style = -1;
+        screen_modes.modes[3] = game_mode_;
         interface_style = 1;
         side_panels = tsidepanels{};
         WidgetTest::TearDown();
@@ -86,6 +95,7 @@ protected:
     void load(int32_t style, int32_t width, int32_t height) {
         screen_width = width;
         screen_height = height;
+        screen_modes.modes[3] = {width, height};
         screen_->LoadSkin(style);
     }
     // Every control's bounds, named.
@@ -102,6 +112,7 @@ protected:
         out.emplace_back("SubMiniMap1", bounds(side_panels.MiniMap->SubMiniMap1));
         out.emplace_back("SubMiniMap2", bounds(side_panels.MiniMap->SubMiniMap2));
         out.emplace_back("HintPanel", bounds(side_panels.HintPanel));
+        out.emplace_back("CommPanel", bounds(s.CommPanel));
         out.emplace_back("SelectionUndo", bounds(s.SelectionUndo));
         out.emplace_back("SelectionRedo", bounds(s.SelectionRedo));
         out.emplace_back("LogButton", bounds(s.LogButton));
@@ -110,12 +121,14 @@ protected:
         out.emplace_back("FilmOverlay2", bounds(s.FilmOverlay[1]));
         return out;
     }
-    int speed_bars() const {
+    static int named(const TDXControl* parent, std::u16string_view prefix) {
         int n = 0;
-        for (const TDXControl* c : screen_->Children) n += c->Name.starts_with(u"Speed:");
+        for (const TDXControl* c : parent->Children) n += c->Name.starts_with(prefix);
         return n;
     }
+    int speed_bars() const { return named(screen_, u"Speed:") + named(screen_->CommPanel, u"Speed:"); }
     TGameScreen* screen_ = nullptr;
+    const tscreen_mode game_mode_ = screen_modes.modes[3];
 };
 
 TEST_F(GameScreenLayout, StylesFolders) {
@@ -154,6 +167,7 @@ TEST_F(GameScreenLayout, BoundsOfEveryControlForTwoStyles) {
           {"SubMiniMap1", {0, 0, 256, 80}},
           {"SubMiniMap2", {0, 80, 256, 120}},
           {"HintPanel", {10, 720, 400, 20}},
+          {"CommPanel", {0, 608, 120, 160}},
           {"SelectionUndo", {10, 740, 32, 20}},
           {"SelectionRedo", {50, 740, 36, 20}},
           {"LogButton", {90, 740, 40, 20}},
@@ -175,6 +189,7 @@ TEST_F(GameScreenLayout, BoundsOfEveryControlForTwoStyles) {
           {"SubMiniMap1", {0, 0, 192, 80}},
           {"SubMiniMap2", {0, 80, 192, 70}},
           {"HintPanel", {8, 560, 320, 20}},
+          {"CommPanel", {0, 480, 90, 120}},
           {"SelectionUndo", {8, 575, 24, 15}},
           {"SelectionRedo", {40, 575, 27, 15}},
           {"LogButton", {72, 575, 30, 15}},
@@ -235,17 +250,18 @@ TEST_F(GameScreenLayout, EachSwitchMakesTheSpeedBarAnew) {
     set_speed_bar_position(4);
 }
 
-TEST_F(GameScreenLayout, FacePanelLiesLeftOfTheMinimapWithItsSplitters) {
+TEST_F(GameScreenLayout, FacePanelLiesBetweenTheCommandPanelAndTheMinimapWithItsSplitters) {
     dir_.write("Interface/Amer/1024/GameScreen/FacePanel.tga", picture(500, 100));
     dir_.write("Interface/Amer/1024/GameScreen/sliders.tga", picture(40, 60));
     set_entry("FacePanel", {4, 8, 6, 60}, {4, 8, 6, 60});
     load(1, 1024, 768);
-    EXPECT_EQ(bounds(face_panel.panel), (trect{0, 668, 768, 100}));
-    EXPECT_EQ(bounds(face_panel.splitters[0]), (trect{384, 8, 10, 60}));
-    EXPECT_EQ(bounds(face_panel.splitters[1]), (trect{576, 8, 10, 60}));
-    EXPECT_EQ(bounds(face_panel.boxes[0]), (trect{4, 8, 380, 60}));
-    EXPECT_EQ(bounds(face_panel.boxes[1]), (trect{394, 8, 182, 60}));
-    EXPECT_EQ(bounds(face_panel.boxes[2]), (trect{586, 8, 768 - 586 - 6, 60}));
+    // The command panel ends at 120, the minimap begins at 768.
+    EXPECT_EQ(bounds(face_panel.panel), (trect{120, 668, 648, 100}));
+    EXPECT_EQ(bounds(face_panel.splitters[0]), (trect{324, 8, 10, 60}));
+    EXPECT_EQ(bounds(face_panel.splitters[1]), (trect{486, 8, 10, 60}));
+    EXPECT_EQ(bounds(face_panel.boxes[0]), (trect{4, 8, 320, 60}));
+    EXPECT_EQ(bounds(face_panel.boxes[1]), (trect{334, 8, 152, 60}));
+    EXPECT_EQ(bounds(face_panel.boxes[2]), (trect{496, 8, 648 - 496 - 6, 60}));
     EXPECT_TRUE(face_panel.panel->Visible);
     load(4, 576, 432);
     EXPECT_FALSE(face_panel.panel->Visible) << "hidden with the toolbar";
@@ -256,6 +272,111 @@ TEST_F(GameScreenLayout, ScreenOf576HidesTheToolbar) {
     EXPECT_FALSE(screen_->TopBar->Visible);
     load(4, 800, 600);
     EXPECT_TRUE(screen_->TopBar->Visible);
+}
+
+TEST_F(GameScreenLayout, TheCommandPanelHoldsTheSpeedBarAndTheSelectionButtons) {
+    struct tcase {
+        int32_t style;
+        trect panel;
+    };
+    // The American picture holds two frames side by side, the others three.
+    for (const tcase& c : {tcase{1, {0, 608, 120, 160}}, tcase{3, {0, 608, 80, 160}}}) {
+        load(c.style, 1024, 768);
+        EXPECT_EQ(bounds(screen_->CommPanel), c.panel) << c.style;
+        EXPECT_EQ(screen_->SpeedBar->Parent, screen_->CommPanel);
+        EXPECT_EQ(screen_->SelectionUndo->Parent, screen_->CommPanel);
+        EXPECT_EQ(screen_->SelectionRedo->Parent, screen_->CommPanel);
+        EXPECT_TRUE(screen_->CommPanel->Visible);
+        for (TDXControl* option : screen_->CommPanel->OptionButtons) {
+            EXPECT_EQ(option->Width, c.panel.width - 50);
+            EXPECT_FALSE(option->Visible);
+        }
+        TSurf* stretch = side_panels.MiniMap->MiniMapStretchSurf.get();
+        EXPECT_EQ(stretch->width, 256);
+        EXPECT_EQ(stretch->height, 200);
+    }
+    // The factory boxes are never doubled by a switch.
+    load(4, 800, 600);
+    int boxes = 0;
+    for (const TDXControl* child : screen_->CommPanel->Children)
+        boxes += child->Name.find(u"_Factory combobox:combobox|") != std::u16string::npos;
+    const auto made = std::count_if(screen_->CommPanel->FactoryBoxes.begin(), screen_->CommPanel->FactoryBoxes.end(),
+                                    [](const TDXImageComboBox* box) { return box != nullptr; });
+    EXPECT_EQ(boxes, made);
+    EXPECT_LE(boxes, 5);
+}
+
+TEST_F(GameScreenLayout, ThePanelsLineUpRightOfTheInfoPanelAndOnlyTheSidesDecorationShows) {
+    dir_.write("Interface/Amer/1024/GameScreen/FacePanel.tga", picture(500, 100));
+    dir_.write("Interface/Arab/1024/GameScreen/FacePanel.tga", picture(500, 100));
+    // The info panel, where the skin found one; a stand-in of that name otherwise.
+    TDXControl* info = nullptr;
+    for (TDXControl* child : screen_->Children)
+        if (child->Name == u"InfoPanel") info = child;
+    if (!info) info = TDXControl::Create<TDXControl>(screen_, 0, 548, 200, 220, u"InfoPanel");
+    for (const int32_t style : {1, 3}) {
+        load(style, 1024, 768);
+        const int32_t info_right = info->Left + info->Width;
+        EXPECT_EQ(screen_->CommPanel->Left, info->Width) << style;
+        EXPECT_EQ(face_panel.panel->Left, screen_->CommPanel->Left + screen_->CommPanel->Width) << style;
+        const size_t side = style == 1 ? 0 : 2;
+        for (size_t k = 0; k < screen_->SidePanel.size(); ++k)
+            EXPECT_EQ(screen_->SidePanel[k]->Visible, k == side) << style << " " << k;
+        EXPECT_EQ(bounds(screen_->SidePanel[side]), (trect{info_right, face_panel.panel->Top - 12, 120, 12})) << style;
+        const int32_t bottom = std::max(info->Height, side_panels.MiniMap->Height);
+        EXPECT_EQ(bounds(screen_->FilmOverlay[0]), (trect{0, 768 - bottom, 1024, bottom})) << style;
+    }
+    EXPECT_EQ(screen_->SidePanel[0]->Name, u"USPanel1");
+    EXPECT_EQ(screen_->SidePanel[1]->Name, u"RusPanel1");
+    EXPECT_EQ(screen_->SidePanel[2]->Name, u"ArabPanel1");
+}
+
+TEST_F(GameScreenLayout, ASwitchRestylesThePortraitsAndFreesTheFaces) {
+    test::TestWorld world(20, 20);
+    pjednotka person = world.person(2, 2, 1);
+    pjednotka vehicle = world.vehicle(4, 4, 0, 1);
+    person->portrait = new TXichtPortret();
+    static std::vector<int32_t> freed;
+    static int32_t composed = 0;
+    freed.clear();
+    composed = 0;
+    const auto free_before = unit_hooks.free_unit_image;
+    const auto compose_before = portrait_picture_hook;
+    unit_hooks.free_unit_image = [](int32_t id) { freed.push_back(id); };
+    portrait_picture_hook = [](TXichtPortret&) { ++composed; };
+    face_tiles_dirty = false;
+    load(1, 1024, 768);
+    EXPECT_TRUE(face_tiles_dirty) << "the tiles are made anew";
+    EXPECT_EQ(freed, (std::vector<int32_t>{person->id, vehicle->id}));
+    EXPECT_EQ(composed, 1) << "the person's portrait is composed in the new style";
+    freed.clear();
+    load(0, 1024, 768);
+    EXPECT_TRUE(freed.empty()) << "the alien style keeps the faces";
+    unit_hooks.free_unit_image = free_before;
+    portrait_picture_hook = compose_before;
+    face_tiles_dirty = false;
+    delete person->portrait;
+    person->portrait = nullptr;
+}
+
+TEST_F(GameScreenLayout, AGameStartLaysTheScreenOutForTheGamesModeNotTheMenus) {
+    // The start loads the skin while the display still shows the menus at 800 x 600; the screen
+    // will be shown in the game's mode of 1024 x 768.
+    screen_modes.modes[3] = {1024, 768};
+    screen_width = 800;
+    screen_height = 600;
+    screen_->LoadSkin(1);
+    EXPECT_EQ(bounds(screen_), (trect{0, 0, 1024, 768}));
+    EXPECT_EQ(bounds(screen_->GameWindow), (trect{0, 32, 1024, 536}));
+    EXPECT_EQ(bounds(side_panels.MiniMap), (trect{768, 568, 256, 200}));
+    EXPECT_EQ(bounds(screen_->CommPanel), (trect{0, 608, 120, 160}));
+    // Showing a form applies the layout entries again: the skin's places stand.
+    set_entry("CommPanel", {0, 0, 10, 10}, {0, 0, 10, 10});
+    screen_->CommPanel->BindLayout(u"CommPanel");
+    load(1, 1280, 1024);
+    screen_->ApplyLayoutTree();
+    EXPECT_EQ(bounds(screen_->CommPanel), (trect{0, 864, 120, 160}));
+    EXPECT_EQ(side_panels.HintPanel->Top, 720 + 256) << "still moved down by H - 768";
 }
 
 }  // namespace

@@ -281,6 +281,12 @@ std::unique_ptr<TXichtPortret> random_face(int32_t sex, int32_t /*face*/, int32_
     return p;
 }
 
+void restyle_portrait(TXichtPortret& portrait, int32_t person_class, int32_t style) {
+    set_portrait_background(&portrait, false, style, false);
+    const int32_t t = class_type_of(person_class);
+    if (t == classtype_critter || t == classtype_tiger) set_animal_foreground(&portrait, person_class, style, false);
+}
+
 namespace {
 
 // Face types whose data failed once are not read again at every person.

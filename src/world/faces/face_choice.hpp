@@ -43,6 +43,10 @@ void init_person_portrait(pjednotka person, const tportretrecord* given);
 // of the person.
 extern void (*portrait_picture_hook)(TXichtPortret& portrait);
 
+// A portrait in another interface style: the style's background and, for the animals, their
+// foreground; the picture is to be composed again (portrait_picture_hook).
+void restyle_portrait(TXichtPortret& portrait, int32_t person_class, int32_t style);
+
 // Installs the portrait step and the portrait release and copy into the unit and creation hooks.
 void install_face_hooks();
 
