@@ -13,6 +13,7 @@
 #include "screen/game_starts.hpp"
 #include "screen/game_window.hpp"
 #include "screen/hint_messages.hpp"
+#include "screen/info_panel.hpp"
 #include "screen/side_panels.hpp"
 #include "ui/picture_controls.hpp"
 #include "ui/screen_modes.hpp"
@@ -104,6 +105,7 @@ void TGameScreen::LoadSkin(int32_t style) {
     if (game_start_screen_hooks.reload_side_templates) game_start_screen_hooks.reload_side_templates();
     if (style == 0) return;  // the alien style has no in-game layout
 
+    empty_info_panel_cache();
     // The units' faces are made again in the new style.
     if (unit_hooks.free_unit_image)
         for (int32_t id = 1; id <= jednotky_max_id; ++id)
@@ -136,6 +138,8 @@ void TGameScreen::LoadSkin(int32_t style) {
         GameWindow->SetBounds(0, s->Top, w, std::max(0, h - s->Top - s->Height));
     else
         GameWindow->SetBounds(0, TopBar->Height, w, std::max(0, h - TopBar->Height));
+
+    place_info_panel(w, h);  // the info panel at the bottom left, its canvas and sub-panels
 
     if (TMiniMap* m = side_panels.MiniMap) {
         const tpicturesize p = load_screen_picture(m->MiniMapBk.get(), "MiniMap.tga", m->MiniMapBk->colour_key);
