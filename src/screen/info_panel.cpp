@@ -327,6 +327,7 @@ void TInfoPanel::Init() {
     Pictures.clear();
     InfoPanelBk = std::make_unique<TSurf>("InfoPanelBk", this);
     InfoPanelCanvas = std::make_unique<TSurf>("InfoPanelCanvas", this);
+    InfoPanelCanvas->colour_key = canvas_key;
 }
 
 void TInfoPanel::LoadBackground() {
@@ -335,9 +336,12 @@ void TInfoPanel::LoadBackground() {
 }
 
 void TInfoPanel::SizeCanvas() {
+    InfoPanelCanvas->colour_key = canvas_key;
     InfoPanelCanvas->SetSize(std::max(1, Width), std::max(1, Height), true);
-    InfoPanelCanvas->SetColorKey(canvas_key);
-    if (InfoPanelCanvas->Activate()) InfoPanelCanvas->FillRect(0, 0, InfoPanelCanvas->width, InfoPanelCanvas->height, canvas_key);
+    if (InfoPanelCanvas->Activate()) {
+        InfoPanelCanvas->SetColorKey(canvas_key);
+        InfoPanelCanvas->FillRect(0, 0, InfoPanelCanvas->width, InfoPanelCanvas->height, canvas_key);
+    }
 }
 
 TSurf* TInfoPanel::Picture(const std::string& name, int32_t colour_key) {

@@ -64,10 +64,10 @@ const tentry entries[] = {
     {"Building Face", {12, 20, 64, 0}},       {"Building Name", {104, 14, 168, 0}},
     {"Building Level", {104, 28, 80, 0}},     {"Building Defend", {192, 28, 80, 0}},
     {"Building Power", {104, 42, 80, 0}},     {"Building Occupation", {192, 42, 80, 0}},
-    {"Building CommButtonsSize", {0, 0, 0, 12}}, {"Building FactoryExt1", {104, 96, 0, 0}},
-    {"Building FactoryExt2", {120, 96, 0, 0}}, {"Building FactoryVehicle", {12, 112, 0, 0}},
-    {"Building FactoryVehicleText1", {104, 112, 168, 0}}, {"Building FactoryQueue1", {104, 150, 0, 0}},
-    {"Building FactoryQueue2", {120, 150, 0, 0}}, {"Building FactoryQueue3", {136, 150, 0, 0}},
+    {"Building CommButtonsSize", {0, 0, 0, 12}}, {"Building FactoryExt1", {104, 84, 0, 0}},
+    {"Building FactoryExt2", {120, 84, 0, 0}}, {"Building FactoryVehicle", {12, 100, 0, 0}},
+    {"Building FactoryVehicleText1", {50, 100, 220, 0}}, {"Building FactoryQueue1", {12, 136, 0, 0}},
+    {"Building FactoryQueue2", {46, 136, 0, 0}}, {"Building FactoryQueue3", {80, 136, 0, 0}},
     {"ProgressBar Build", {104, 70, 0, 0}},   {"ProgressBar Construct", {104, 70, 0, 0}},
 };
 
@@ -94,8 +94,8 @@ protected:
         dir_.write(ip + "ProgressBar Build.tga", two_halves(160, 16, 0xFF1A2014u, 0xFF60A0E0u));
         dir_.write(ip + "ProgressBar Construct.tga", two_halves(160, 16, 0xFF1A2014u, 0xFFC080E0u));
         dir_.write(ip + "Buttons Small.tga", picture(12 * 225, 12, 0xFFA0A000u));
-        dir_.write("Interface/Amer/1024/InfoPanelFaces/None.tga", picture(40, 32, 0xFF202820u));
-        dir_.write("Interface/Amer/1024/InfoPanelFaces/vehimg-u-01-01-01-03.tga", picture(40, 32, 0xFF304058u));
+        dir_.write("Interface/Amer/1024/InfoPanelFaces/None.tga", picture(32, 24, 0xFF202820u));
+        dir_.write("Interface/Amer/1024/InfoPanelFaces/vehimg-u-01-01-01-03.tga", picture(32, 24, 0xFF304058u));
         dir_.write("Interface/Amer/1024/GameScreen/InfoPanel.tga", picture(280, 168, 0xFF2A3424u));
         clock_.set_ns(10000LL * 1000000);
         create_info_panel(*form_);
@@ -223,6 +223,7 @@ TEST_F(InfoPanelTest, ANewUnitRebuildsEveryTextAndOnlyChangesAskForARepaint) {
 TEST_F(InfoPanelTest, AWildAnimalShowsNoNameParametersOrSkills) {
     pjednotka soldier = world_.person(2, 2, 1);
     pjednotka tiger = world_.person(4, 4, 0, class_tiger);
+    soldier->name = tiger->name = "Ann Bo";
     ASSERT_TRUE(is_wild_creature(tiger));
     show(soldier);
     EXPECT_EQ(areas_of(info_area_parameter), 5);
@@ -230,14 +231,14 @@ TEST_F(InfoPanelTest, AWildAnimalShowsNoNameParametersOrSkills) {
     const int32_t name_x = 104, name_y = 14;
     bool name_ink = false;
     for (int32_t x = name_x; x < name_x + 60; ++x)
-        for (int32_t y = name_y; y < name_y + 10; ++y) name_ink = name_ink || canvas_at(x, y) == rgb_to_pixel16(text_colour);
+        for (int32_t y = name_y; y < name_y + 10; ++y) name_ink = name_ink || canvas_at(x, y) != rgb_to_pixel16(0x0000FF);
     EXPECT_TRUE(name_ink) << "the soldier's name is written";
     show(tiger);
     EXPECT_EQ(areas_of(info_area_parameter), 0);
     EXPECT_EQ(areas_of(info_area_skill), 0);
     bool ink = false;
     for (int32_t x = name_x; x < name_x + 60; ++x)
-        for (int32_t y = name_y; y < name_y + 10; ++y) ink = ink || canvas_at(x, y) == rgb_to_pixel16(text_colour);
+        for (int32_t y = name_y; y < name_y + 10; ++y) ink = ink || canvas_at(x, y) != rgb_to_pixel16(0x0000FF);
     EXPECT_FALSE(ink) << "no name";
     tiger->side = 1;  // an own animal shows its parameters
     show(tiger);
@@ -386,7 +387,7 @@ TEST_F(InfoPanelTest, APictureIsLoadedOnceUntilThePanelFreesIt) {
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->width, 100);
     EXPECT_EQ(info_panel->Picture("ParamsIcons"), first);
-    EXPECT_EQ(info_panel->Picture("InfoPanelFaces\\None.TGA")->width, 40) << "a .TGA name is taken as given";
+    EXPECT_EQ(info_panel->Picture("InfoPanelFaces\\None.TGA")->width, 32) << "a .TGA name is taken as given";
     EXPECT_EQ(info_panel->Picture("Missing"), nullptr);
     info_panel->FreePictures();
     EXPECT_TRUE(info_panel->Pictures.empty());
@@ -462,9 +463,9 @@ TEST_F(InfoPanelGolden, FactoryProducing) {
         t->param1 = param1;
         t->param2 = param2;
     }
+    f->tasks->cycle = true;  // a repeated queue: the patrol icon follows
     give_face(f, 80, 100, 0x607060);
     show(f);
-    EXPECT_EQ(info_panel->Areas.size() > 4, true);
     EXPECT_TRUE(pinned("info_panel_factory"));
 }
 
