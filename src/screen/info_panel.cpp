@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "base/data_files.hpp"
 #include "base/language_texts.hpp"
@@ -59,10 +60,14 @@ std::u16string num(int64_t n) {
     return std::u16string(s.begin(), s.end());
 }
 
-// The layout entry "IP " + name of the current style; nil without it.
-const tlayout_slot* ip_slot(std::string_view name) {
+// The layout entry "IP " + name of the current style, its values kept within +-16384 so that
+// the sums of places and sizes stay small; none without the entry.
+std::optional<tlayout_slot> ip_slot(std::string_view name) {
     const tlayout_entry* e = layout_table.find("IP " + std::string(name));
-    return e ? &e->Slots[static_cast<size_t>(std::clamp(interface_style, 0, 9))] : nullptr;
+    if (!e) return std::nullopt;
+    tlayout_slot s = e->Slots[static_cast<size_t>(std::clamp(interface_style, 0, 9))];
+    for (int32_t* v : {&s.Left, &s.Top, &s.Width, &s.Height}) *v = std::clamp(*v, -16384, 16384);
+    return s;
 }
 
 // The interface folder of the style: "Interface\" + side + width.
@@ -392,7 +397,7 @@ struct tpieces {
     // text still too wide is cut and hints its whole self. The second text stands at the right end.
     void text(std::string_view name, std::u16string t, std::u16string_view second = {}, bool is_name = false,
               bool line_below = false) {
-        const tlayout_slot* s = ip_slot(name);
+        const std::optional<tlayout_slot> s = ip_slot(name);
         if (!s || s->Width <= 0) return;
         const int32_t x = s->Left, y = s->Top + (line_below ? line_height : 0);
         int32_t right = x + s->Width;
@@ -413,20 +418,20 @@ struct tpieces {
 
     // A small icon of "Buttons Small": the column of the icon's picture.
     void small_icon(int32_t x, int32_t y, int32_t column, std::u16string hint, int32_t colour_key = 255) {
-        const tlayout_slot* size = ip_slot("Building CommButtonsSize");
+        const std::optional<tlayout_slot> size = ip_slot("Building CommButtonsSize");
         TSurf* sheet = panel.Picture("Buttons Small", colour_key);
-        if (!size || !sheet || column < 0 || size->Height <= 0) return;
+        if (!size || !sheet || column < 0 || size->Height <= 0 || size->Height > sheet->width) return;
         const int32_t w = size->Height;
         blit(canvas, x, y, sheet, column * w, 0, w, sheet->height);
         area(x, y, w, sheet->height, info_area_picture, 0, std::move(hint));
     }
     void small_icon_at(std::string_view entry, int32_t column, std::u16string hint) {
-        if (const tlayout_slot* s = ip_slot(entry)) small_icon(s->Left, s->Top, column, std::move(hint));
+        if (const std::optional<tlayout_slot> s = ip_slot(entry)) small_icon(s->Left, s->Top, column, std::move(hint));
     }
 
     // A picture at its entry's place.
     void picture_at(std::string_view entry, const std::string& picture, std::u16string hint = {}) {
-        const tlayout_slot* s = ip_slot(entry);
+        const std::optional<tlayout_slot> s = ip_slot(entry);
         TSurf* p = panel.Picture(picture);
         if (!s || !p) return;
         blit(canvas, s->Left, s->Top, p, 0, 0, p->width, p->height);
@@ -437,7 +442,7 @@ struct tpieces {
     // the text above it.
     void progress(std::string_view name, double fraction, int32_t text_number) {
         const std::string picture = "ProgressBar " + std::string(name);
-        const tlayout_slot* s = ip_slot(picture);
+        const std::optional<tlayout_slot> s = ip_slot(picture);
         TSurf* p = panel.Picture(picture);
         if (!s || !p) return;
         const int32_t half = p->height / 2;
@@ -449,7 +454,7 @@ struct tpieces {
 
     // A unit's face at "IP " + entry with its frame and health bar; kind 1..3 sets the width.
     void portrait(std::string_view entry, pjednotka u, int32_t area_kind, std::u16string hint) {
-        const tlayout_slot* s = ip_slot(entry);
+        const std::optional<tlayout_slot> s = ip_slot(entry);
         if (!s || !u || s->Width <= 0) return;
         const int32_t h = s->Width;
         const int32_t w = u->kind == kind_person    ? static_cast<int32_t>(std::nearbyint(h * 80.0 / 64.0))
@@ -483,8 +488,8 @@ struct tpieces {
     // "ParamsIcons" and the values centred in equal slots across its width; each slot hints.
     void parameters(std::string_view prefix, const std::string& picture, int32_t first, int32_t count) {
         const tinfo_panel& c = info_panel_cache;
-        const tlayout_slot* icons = ip_slot(std::string(prefix) + " ParamsIcons");
-        const tlayout_slot* values = ip_slot(std::string(prefix) + " ParamsValues");
+        const std::optional<tlayout_slot> icons = ip_slot(std::string(prefix) + " ParamsIcons");
+        const std::optional<tlayout_slot> values = ip_slot(std::string(prefix) + " ParamsValues");
         TSurf* p = panel.Picture(picture);
         if (!icons || !values || !p || count <= 0) return;
         blit(canvas, icons->Left, icons->Top, p, 0, 0, p->width, p->height);
@@ -562,7 +567,7 @@ void TInfoPanel::PaintPerson(tpaint& p, pjednotka u) {
     d.portrait("Human Face", u, info_area_picture, c.lines[1]);
     if (wild) return;
     // 4. The skill bars and icons.
-    if (const tlayout_slot* bars = ip_slot("Human SkillBars")) {
+    if (const std::optional<tlayout_slot> bars = ip_slot("Human SkillBars")) {
         const int32_t row = bars->Height / 4;
         for (int32_t s = 1; s <= 4; ++s) {
             const int32_t level = c.skill_levels[size_t(s)];
@@ -574,7 +579,7 @@ void TInfoPanel::PaintPerson(tpaint& p, pjednotka u) {
             d.area(bars->Left, y, bar ? bar->width : 0, row, info_area_skill, s, first.label + u" " + first.value);
         }
     }
-    if (const tlayout_slot* at = ip_slot("Human SkillsIcons")) {
+    if (const std::optional<tlayout_slot> at = ip_slot("Human SkillsIcons")) {
         if (TSurf* icons = Picture("Human SkillsIcons")) {
             // Three bands stacked, each the four skills' icons one below the other.
             const int32_t band = icons->height / 3, h = band / 4;
@@ -609,7 +614,7 @@ void TInfoPanel::PaintBuilding(tpaint& p, pjednotka u) {
     d.text("Building Name", c.lines[1]);
     const auto hinted = [&](std::string_view entry, std::u16string value, int32_t text_number) {
         d.text(entry, std::move(value));
-        if (const tlayout_slot* s = ip_slot(entry)) d.area(s->Left, s->Top, s->Width, p.line_height, info_area_picture, 0, L(text_number));
+        if (const std::optional<tlayout_slot> s = ip_slot(entry)) d.area(s->Left, s->Top, s->Width, p.line_height, info_area_picture, 0, L(text_number));
     };
     std::u16string level = num(u->level);
     if (const int32_t n = upgrade_value(7, u->side); n > 0) level += u"+" + num(n);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -391,6 +392,22 @@ TEST_F(InfoPanelTest, APictureIsLoadedOnceUntilThePanelFreesIt) {
     EXPECT_EQ(info_panel->Picture("Missing"), nullptr);
     info_panel->FreePictures();
     EXPECT_TRUE(info_panel->Pictures.empty());
+}
+
+TEST_F(InfoPanelTest, LayoutValuesFarOutOfRangeDrawNothingAmiss) {
+    for (const tentry& e : entries) {
+        tlayout_entry le;
+        le.StyleCount = 10;
+        le.Slots.fill(tlayout_slot{INT32_MAX - 3, INT32_MIN + 3, INT32_MAX, INT32_MAX});
+        layout_table.set(std::string("IP ") + e.name, le);
+    }
+    pjednotka f = world_.building(10, 10, 0, 1, b_factory);
+    f->action = 23;
+    f->construct = {0, 1, 1, 1, 3};
+    for (pjednotka u : {world_.person(2, 2, 1), world_.vehicle(6, 6, 0, 1), f}) {
+        show(u);
+        for (const tinfoarea& a : info_panel->Areas) EXPECT_LE(a.width, 16384);
+    }
 }
 
 // ---- golden pictures ----
