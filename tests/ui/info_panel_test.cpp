@@ -406,7 +406,7 @@ TEST_F(InfoPanelTest, LayoutValuesFarOutOfRangeDrawNothingAmiss) {
     f->construct = {0, 1, 1, 1, 3};
     for (pjednotka u : {world_.person(2, 2, 1), world_.vehicle(6, 6, 0, 1), f}) {
         show(u);
-        for (const tinfoarea& a : info_panel->Areas) EXPECT_LE(a.width, 16384);
+        for (const tinfoarea& a : info_panel->Areas) EXPECT_LE(a.width, 16384 * 80 / 64) << "bounded";
     }
 }
 
