@@ -286,8 +286,8 @@ void TGameScreen::Render() {
     if (!Visible || !LaidOut) return;
     if (GameWindow && GameWindow->RepaintCount > 0) {
         // Drawn over or next to the map picture: they follow its repaint.
-        for (TDXControl* control : std::initializer_list<TDXControl*>{TopBar, PauseBtn, LogButton, FilmOverlay[0],
-                                                                      FilmOverlay[1]})
+        for (TDXControl* control : std::initializer_list<TDXControl*>{TopBar, info_panel, PauseBtn, LogButton,
+                                                                      FilmOverlay[0], FilmOverlay[1]})
             if (control) control->Invalidate();
     }
     TDXForm::Render();

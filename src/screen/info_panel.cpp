@@ -883,8 +883,7 @@ void update_info_panels() {
             info_panel->Rebuild(false);
             info_panel->Invalidate();
         }
-        // Drawn next to the map picture, which repaints every frame.
-        info_panel->Invalidate();
+        if (info_panel->Sub[0]) info_panel->Sub[0]->Invalidate();
     }
     if (!screen) return;
     // 25
