@@ -25,10 +25,12 @@
 #include "ui/skinned_text.hpp"
 #include "widget_fixture.hpp"
 #include "world/game_screen_state.hpp"
+#include "world/multi_def.hpp"
 #include "world/selection_state.hpp"
 #include "world/side_tables.hpp"
 #include "world/task_list.hpp"
 #include "world/unit_predicates.hpp"
+#include "zuve/mission_variables.hpp"
 
 namespace vnta {
 namespace {
@@ -573,6 +575,43 @@ TEST_F(InfoPanelScreen, ARefreshRequestRebuildsAtMostEveryTwoHundredMilliseconds
     info_panel_frame_step();
     EXPECT_FALSE(screen_->InfoRefreshPending) << "another unit is painted at once";
     EXPECT_EQ(screen_->LastShownInfoUnit, q->id);
+    your_side = 0;
+}
+
+TEST_F(InfoPanelScreen, AfterTheCommandPanelABarRepaintsThePanelAndTheSpeedBarFollowsTheGame) {
+    test::TestWorld world(20, 20);
+    your_side = 1;
+    pjednotka v = world.vehicle(4, 4, 0, 1);
+    v->max_hp = 100;
+    v->hp = 100;
+    info_unit = v;
+    info_panel_frame_step();
+    update_unit_info_texts();
+    ASSERT_FALSE(info_panel_cache.bar_changed);
+    info_panel->RepaintCount = info_panel->Sub[0]->RepaintCount = 0;
+    update_info_panels();
+    EXPECT_EQ(info_panel->RepaintCount, 0) << "nothing changed";
+    EXPECT_GT(info_panel->Sub[0]->RepaintCount, 0) << "the upper half every frame";
+    v->hp = 50;
+    update_unit_info_texts();
+    ASSERT_TRUE(info_panel_cache.bar_changed);
+    update_info_panels();
+    EXPECT_GT(info_panel->RepaintCount, 0) << "the bar repainted";
+
+    screen_->SpeedBar->SetPosition(4);
+    game_speed = 6;
+    update_info_panels();
+    EXPECT_EQ(screen_->SpeedBar->Position, 6) << "a script changed the speed";
+    game_speed = 0;
+    update_info_panels();
+    EXPECT_EQ(screen_->SpeedBar->Position, 6) << "no position stands for speed 0";
+    multiplayer = true;
+    game_speed = 2;
+    update_info_panels();
+    EXPECT_EQ(screen_->SpeedBar->Position, 6) << "not in multiplayer";
+    multiplayer = false;
+    for (TDXSplitter* s : face_panel.splitters) EXPECT_TRUE(s->Visible) << "no message log is shown";
+    game_speed = 4;
     your_side = 0;
 }
 
