@@ -30,6 +30,7 @@
 #include "screen/game_starts.hpp"
 #include "screen/game_window.hpp"
 #include "screen/hint_messages.hpp"
+#include "screen/info_panel.hpp"
 #include "screen/map_keys.hpp"
 #include "screen/side_panels.hpp"
 #include "sim/game_session.hpp"
@@ -235,6 +236,7 @@ void TGameScreen::FormCreate() {
     }
     create_side_panels(*this);  // the minimap, resource and hint panels
     create_face_panel(*this);   // the unit tiles' boxes and splitters
+    create_info_panel(*this);   // the unit information panel
     create_side_decorations(*this);
     // The in-game forms, hidden on the desktop (those whose classes exist).
     if (desktop) create_game_video_forms(desktop);
@@ -287,9 +289,9 @@ void TGameScreen::Render() {
     if (!Visible || !LaidOut) return;
     if (GameWindow && GameWindow->RepaintCount > 0) {
         // Drawn over or next to the map picture: they follow its repaint.
-        for (TDXControl* control : std::initializer_list<TDXControl*>{TopBar, PauseBtn, LogButton, FilmOverlay[0],
-                                                                      FilmOverlay[1], SidePanel[0], SidePanel[1],
-                                                                      SidePanel[2]})
+        for (TDXControl* control : std::initializer_list<TDXControl*>{TopBar, info_panel, PauseBtn, LogButton,
+                                                                      FilmOverlay[0], FilmOverlay[1], SidePanel[0],
+                                                                      SidePanel[1], SidePanel[2]})
             if (control) control->Invalidate();
     }
     TDXForm::Render();
@@ -568,6 +570,8 @@ void reset_game_screen_state() {
     unit_panel_refresh_requested = true;
     unit_panel_full_refresh_requested = true;
     info_unit = nullptr;
+    info_panel_cache.unit_id = 0;
+    info_panel_cache.progress = -1;
     call(game_screen_entries.clear_hint_messages);
     if (hot_control) {
         TDXControl* was_hot = hot_control;
@@ -602,6 +606,7 @@ void TGameScreen::Done() {
     if (the_game_screen == this) the_game_screen = nullptr;
     while (!Children.empty()) destroy_tree(Children.back());
     clear_face_panel();
+    clear_info_panel();
     TDXForm::Done();
 }
 
@@ -698,6 +703,7 @@ void install_game_screen() {
     game_start_screen_hooks.load_skin = [](int32_t style) { if (the_game_screen) the_game_screen->LoadSkin(style); };
     install_hint_message_hooks();
     install_side_panel_hooks();
+    install_info_panel_entries();
 }
 
 void close_game_at_exit() {

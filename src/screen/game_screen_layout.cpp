@@ -13,6 +13,7 @@
 #include "screen/game_starts.hpp"
 #include "screen/game_window.hpp"
 #include "screen/hint_messages.hpp"
+#include "screen/info_panel.hpp"
 #include "screen/side_panels.hpp"
 #include "platform/text_encoding.hpp"
 #include "screen/command_panel.hpp"
@@ -39,13 +40,6 @@ constexpr int32_t sub_panel_top = 80;  // the minimap's upper part
 constexpr int32_t minimap_stretch_width = 256, minimap_stretch_height = 200;
 
 bool american_style(int32_t style) { return style == 1 || style == 4 || style == 7; }
-
-// The screen's info panel ("InfoPanel"); nil until it is made.
-const TDXControl* info_panel_of(const TGameScreen& screen) {
-    for (const TDXControl* child : screen.Children)
-        if (child->Name == u"InfoPanel") return child;
-    return nullptr;
-}
 
 // Every person's portrait takes the style's background (and an animal's foreground) and is
 // composed again; every unit's face images are freed, to be made again in the new style.
@@ -160,6 +154,7 @@ void TGameScreen::LoadSkin(int32_t style) {
     if (game_start_screen_hooks.reload_side_templates) game_start_screen_hooks.reload_side_templates();
     if (style == 0) return;  // the alien style has no in-game layout
 
+    empty_info_panel_cache();
     // The tiles and the units' faces are made again in the new style.
     face_tiles_dirty = true;
     restyle_unit_faces(style);
@@ -192,6 +187,8 @@ void TGameScreen::LoadSkin(int32_t style) {
     else
         GameWindow->SetBounds(0, TopBar->Height, w, std::max(0, h - TopBar->Height));
 
+    place_info_panel(w, h);  // the info panel at the bottom left, its canvas and sub-panels
+
     if (TMiniMap* m = side_panels.MiniMap) {
         const tpicturesize p = load_screen_picture(m->MiniMapBk.get(), "MiniMap.tga", m->MiniMapBk->colour_key);
         m->SetBounds(w - p.width, h - p.height, p.width, p.height);
@@ -204,7 +201,7 @@ void TGameScreen::LoadSkin(int32_t style) {
 
     // The command panel right of the info panel: two frames side by side for the American
     // styles, three for the others.
-    const TDXControl* info = info_panel_of(*this);
+    const TDXControl* info = info_panel;  // placed by step 8 above
     if (CommPanel) {
         const tpicturesize p = load_screen_picture(CommPanel->Background.get(), "CommPanel.tga", 255);
         CommPanel->Layout = nullptr;  // placed by the skin from now on, not by its entry

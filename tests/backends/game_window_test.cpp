@@ -277,8 +277,9 @@ tpicture png_picture(const fs::path& file) {
 }
 
 // The rows of the map compared: below the top bar and the cursor over it, above the hint and
-// message lines.
-constexpr int map_rows_top = 64, map_rows_bottom = 480;
+// message lines and the unit information panel (168 rows at the bottom of a 600-row screen),
+// which stays in its place when the map scrolls.
+constexpr int map_rows_top = 64, map_rows_bottom = 424;
 
 // Rows top..bottom of `shown` equal the rows top + dy.. of `drawn` (the view `drawn` shows, moved
 // down by dy), where both lie in the compared rows, but for the vehicles: their bumps come from

@@ -4,7 +4,7 @@
 //
 // The description is lines of words ('#' starts a comment line); colours are six hexadecimal
 // digits RRGGBB, coordinates whole pixels, a rectangle x0 y0 x1 y1 covers x0..x1-1, y0..y1-1:
-//   size W H                       the picture (1..1024 each), first; it starts filled with 0000FF,
+//   size W H                       the picture (1..4096 each), first; it starts filled with 0000FF,
 //                                  the interface pictures' transparent colour
 //   fill RRGGBB                    every pixel
 //   rect x0 y0 x1 y1 RRGGBB        a filled rectangle
@@ -33,7 +33,7 @@ using namespace vnta;
 
 namespace {
 
-constexpr int max_side = 1024;
+constexpr int max_side = 4096;
 
 struct canvas {
     int width = 0, height = 0;
