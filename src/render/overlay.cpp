@@ -7,9 +7,12 @@
 #include "gfx/coloured_text.hpp"
 #include "gfx/time_meter.hpp"
 #include "gfx/effect_options.hpp"
+#include "render/explosions.hpp"
 #include "render/graphics_sets.hpp"
+#include "render/lasers_warps.hpp"
 #include "render/map_view.hpp"
 #include "render/placement_ghost.hpp"
+#include "render/projectiles.hpp"
 #include "render/smoke_wind.hpp"
 #include "render/status_bars.hpp"
 #include "render/terrain_sectors.hpp"
@@ -369,6 +372,9 @@ void draw_text_layers() {
 
 void init_overlay() {
     if (!overlay_register) overlay_register = std::make_unique<TRegBack>();
+    load_laser_pictures();
+    load_explosion_sounds();
+    clear_warp_animations();
     // The map view made the meters (150 columns, 5 series, 50 pixels); the tick's four series in
     // the tick meter's own colours.
     if (!tick_meter) return;
@@ -387,10 +393,17 @@ void begin_overlay() {
 void clear_overlay_effects() {
     reset_water_waves();
     clear_unit_smoke();
+    clear_explosions();
+    clear_laser_beams();
+    clear_warp_animations();
 }
 
 void overlay_effects_step() {
     if (effect_options[eo_water_animations]) water_tick();
+    // The projectiles step in the core's tick, right after this.
+    explosions_step();
+    lasers_step();
+    warp_animations_step();
     vehicles_smoke_step();
 }
 
@@ -405,6 +418,10 @@ void overlay_pass() {
     trect r;
     get_view_rect(r);
     draw_unit_extras_in_view();
+    draw_lasers();
+    draw_projectiles();
+    draw_explosions();
+    draw_warp_animations();
     draw_area_markers(r);
     draw_map_marks();
     draw_placement_ghost();
@@ -429,7 +446,7 @@ struct tsavedoverlay {
     bool installed = false;
     tmapviewpasses passes;
     tground_water_hooks water;
-    std::function<void()> init_presentation, begin_presentation, clear_game_effects;
+    std::function<void()> init_presentation, begin_presentation, clear_game_effects, close_presentation;
     decltype(map_pointer_hooks.overlay_line) box_line = nullptr;
 };
 tsavedoverlay saved;
@@ -470,6 +487,12 @@ void install_overlay_hooks() {
         if (first) first();
         clear_overlay_effects();
     };
+    saved.close_presentation = game_start_hooks.close_presentation;
+    game_start_hooks.close_presentation = [first = saved.close_presentation] {
+        if (first) first();
+        clear_overlay_effects();
+    };
+    install_explosion_hooks();
     saved.box_line = map_pointer_hooks.overlay_line;
     map_pointer_hooks.overlay_line = [](int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
         overlay_line(x1 - view.x, y1 - view.y, x2 - view.x, y2 - view.y, 0xFFFF);
@@ -486,7 +509,9 @@ void clear_overlay_hooks() {
     game_start_hooks.init_presentation = std::move(saved.init_presentation);
     game_start_hooks.begin_presentation = std::move(saved.begin_presentation);
     game_start_hooks.clear_game_effects = std::move(saved.clear_game_effects);
+    game_start_hooks.close_presentation = std::move(saved.close_presentation);
     map_pointer_hooks.overlay_line = saved.box_line;
+    clear_explosion_hooks();
     overlay_register.reset();
     overlay_layer = nullptr;
     free_ghost_pictures();
