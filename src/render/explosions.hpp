@@ -52,8 +52,8 @@ void show_teleport_effect(int32_t col, int32_t row, int32_t kind);
 // the others on ticks where (slot + tick) mod 3 = 0, one frame when tick mod speed = 0 (a speed
 // below 1 counts as 1), freed once the frame has reached the picture's frame count.
 void explosions_step();
-// Slots 99 down to 0 with a frame: the xenorite blast draws frames 1..n of set "efects\sib\
-// sib_new_" + frame (two digits) while the frame is below 29; the others the frame of their
+// Slots 99 down to 0 with a frame: the xenorite blast draws frames 1..n of the set
+// "efects\sib\sib_new_" + frame (two digits) while the frame is below 29; the others the frame of their
 // definition's picture with the depth of their mode; at the node beside the hex centre.
 void draw_explosions();
 void clear_explosions();

@@ -10,6 +10,7 @@
 #include "render/graphics_sets.hpp"
 #include "render/object_drawing.hpp"
 #include "render/overlay.hpp"
+#include "sim/projectiles.hpp"
 #include "world/game_globals.hpp"
 #include "world/sim_globals.hpp"
 #include "world/unit_record.hpp"
@@ -30,17 +31,8 @@ std::array<tgraphicset, 4> glow_sets;
 // A beam longer than this many segments (a saved game's wild end point) is cut there.
 constexpr int32_t max_laser_segments = 1024;
 
-int32_t rnd(long double v) {
-    if (std::isnan(v)) return 0;
-    v = std::nearbyint(v);
-    if (v >= static_cast<long double>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
-    if (v <= static_cast<long double>(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(v);
-}
-
-int32_t clamp32(int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
+int32_t rnd(long double v) { return round_clamped(v); }
+int32_t clamp32(int64_t v) { return clamp_to_int32(v); }
 
 int32_t sign(int64_t v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
 

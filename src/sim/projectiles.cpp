@@ -21,18 +21,8 @@ namespace {
 
 constexpr long double pi = 3.14159265358979323846264338327950288L;
 
-// Round halves to even, kept inside int32 (a NaN, from a saved game's wild ticks, counts as 0).
-int32_t rnd(long double v) {
-    if (std::isnan(v)) return 0;
-    v = std::nearbyint(v);
-    if (v >= static_cast<long double>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
-    if (v <= static_cast<long double>(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(v);
-}
-
-int32_t clamp32(int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
+int32_t rnd(long double v) { return round_clamped(v); }
+int32_t clamp32(int64_t v) { return clamp_to_int32(v); }
 
 // The screen point of a ground node; a node off the map lies at height 0.
 void node_point(int32_t nx, int32_t ny, int32_t& x, int32_t& y) {
@@ -68,6 +58,18 @@ int32_t type_by_nation(int32_t kind, int32_t nation) {
 int32_t degrees(long double q) { return rnd(std::atan(q) * 180 / pi); }
 
 }  // namespace
+
+int32_t round_clamped(long double v) {
+    if (std::isnan(v)) return 0;
+    v = std::nearbyint(v);
+    if (v >= static_cast<long double>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
+    if (v <= static_cast<long double>(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(v);
+}
+
+int32_t clamp_to_int32(int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
 
 int32_t trail_jitter(int32_t i, int32_t tick) {
     const uint32_t u = static_cast<uint32_t>(i) - static_cast<uint32_t>(tick);

@@ -87,6 +87,11 @@ void step_projectile(TStrela& p);
 // building, 9 (3) or 11 (4) starts at the hex with depth mode 1 (hit_hooks.create_explosion).
 void projectile_impact(const TStrela& p);
 
+// rnd of the effects: halves to even, kept inside int32 (a NaN counts as 0); and a 64-bit value
+// kept inside int32.
+int32_t round_clamped(long double v);
+int32_t clamp_to_int32(int64_t v);
+
 // The smoke trail's sideways jitter of point i (1..10) at a tick, in wrapping 32-bit arithmetic.
 int32_t trail_jitter(int32_t i, int32_t tick);
 
