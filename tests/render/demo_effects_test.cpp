@@ -153,5 +153,61 @@ TEST(DemoEffects, TheEffectPicturesLoadAndABattleSceneDraws) {
     platform::set_program_dir(previous);
 }
 
+// The "combat" battle with the demo pictures: its shells, their impacts and explosions drawn over
+// a plain layer at two fixed ticks.
+TEST(DemoEffects, TheCombatBattleAtFixedTicks) {
+    const auto previous = platform::program_dir();
+    platform::set_program_dir(test::demo_data_folder());
+    display_565 = true;
+    init_game_state();
+    init_effect_options();
+    open_data_paks();
+    load_game_definitions();
+    load_game_graphics();
+    load_laser_pictures();
+    install_explosion_hooks();
+    auto layer = create_layer_zbuffer(420, 290, "demo battle");
+    overlay_register = std::make_unique<TRegBack>();
+    static tlayer* target = nullptr;
+    static int32_t drawn = 0;
+    target = layer.get();
+    drawn = 0;
+    theadlessoptions options;
+    options.seed = 21;
+    options.ticks = 601;
+    options.before_tick = [](int32_t tick) {
+        fog_mode = 2;
+        explosions_step();
+        lasers_step();
+        warp_animations_step();
+        if (tick != 400 && tick != 600) return;
+        clear_layer(target, 0x3186);
+        clear_layer_zbuffer(target, 0);
+        view = tview{330, 240, 420, 290, 420, 290};
+        overlay_register->Clear();
+        overlay_register->SetLayer(target);
+        draw_lasers();
+        draw_projectiles();
+        draw_explosions();
+        draw_warp_animations();
+        drawn += overlay_item_count();
+        overlay_register->SaveBackground();
+        overlay_register->DrawItems();
+        EXPECT_TRUE(test::matches_golden_image(VNTA_GOLDEN_DIR, "demo_battle_" + std::to_string(tick),
+                                               test::golden_image_of(*target, true)));
+    };
+    run_headless(*find_headless_scenario("combat"), options, nullptr);
+    EXPECT_GT(drawn, 5) << "shells and explosions in the view";
+    clear_explosion_hooks();
+    overlay_register.reset();
+    free_laser_pictures();
+    free_game_graphics();
+    view = tview{};
+    fog_mode = 0;
+    clear_game_definitions();
+    free_data_files();
+    platform::set_program_dir(previous);
+}
+
 }  // namespace
 }  // namespace vnta
