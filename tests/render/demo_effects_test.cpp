@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -40,16 +41,33 @@ int32_t frames_of(const std::string& name) {
     return it == shared_sets.end() || !it->second.loaded() ? 0 : it->second.set->Count();
 }
 
-TEST(DemoEffects, TheEffectPicturesLoadAndABattleSceneDraws) {
-    const auto previous = platform::program_dir();
-    platform::set_program_dir(test::demo_data_folder());
-    display_565 = true;
-    init_game_state();
-    init_effect_options();
-    open_data_paks();
-    load_game_definitions();
-    load_game_graphics();
-    load_laser_pictures();
+// The demo data's definitions and pictures, loaded as the game loads them, and given back.
+class DemoEffects : public ::testing::Test {
+protected:
+    DemoEffects() : previous_(platform::program_dir()) {
+        platform::set_program_dir(test::demo_data_folder());
+        display_565 = true;
+        init_game_state();
+        init_effect_options();
+        open_data_paks();
+        load_game_definitions();
+        load_game_graphics();
+        load_laser_pictures();
+    }
+    ~DemoEffects() override {
+        overlay_register.reset();
+        free_laser_pictures();
+        free_game_graphics();
+        view = tview{};
+        fog_mode = 0;
+        clear_game_definitions();
+        free_data_files();
+        platform::set_program_dir(previous_);
+    }
+    std::filesystem::path previous_;
+};
+
+TEST_F(DemoEffects, TheEffectPicturesLoadAndABattleSceneDraws) {
 
     // Every kind 1..13 has a definition, each with its picture.
     std::array<bool, 14> served{};
@@ -141,30 +159,13 @@ TEST(DemoEffects, TheEffectPicturesLoadAndABattleSceneDraws) {
     clear_explosions();
     clear_laser_beams();
     clear_warp_animations();
-    overlay_register.reset();
-    free_laser_pictures();
-    free_game_graphics();
     free_world();
-    view = tview{};
     game_tick = saved_tick;
-    fog_mode = 0;
-    clear_game_definitions();
-    free_data_files();
-    platform::set_program_dir(previous);
 }
 
 // The "combat" battle with the demo pictures: its shells, their impacts and explosions drawn over
 // a plain layer at two fixed ticks.
-TEST(DemoEffects, TheCombatBattleAtFixedTicks) {
-    const auto previous = platform::program_dir();
-    platform::set_program_dir(test::demo_data_folder());
-    display_565 = true;
-    init_game_state();
-    init_effect_options();
-    open_data_paks();
-    load_game_definitions();
-    load_game_graphics();
-    load_laser_pictures();
+TEST_F(DemoEffects, TheCombatBattleAtFixedTicks) {
     install_explosion_hooks();
     auto layer = create_layer_zbuffer(420, 290, "demo battle");
     overlay_register = std::make_unique<TRegBack>();
@@ -199,14 +200,6 @@ TEST(DemoEffects, TheCombatBattleAtFixedTicks) {
     run_headless(*find_headless_scenario("combat"), options, nullptr);
     EXPECT_GT(drawn, 5) << "shells and explosions in the view";
     clear_explosion_hooks();
-    overlay_register.reset();
-    free_laser_pictures();
-    free_game_graphics();
-    view = tview{};
-    fog_mode = 0;
-    clear_game_definitions();
-    free_data_files();
-    platform::set_program_dir(previous);
 }
 
 }  // namespace
