@@ -6,17 +6,22 @@
 //
 // The definitions are those of the world_state target (person classes, chassis, one building
 // type per kind, each building on three hexes with an entrance), so that units are created; the
-// real owners stand behind the world state's hooks (pending hits, statistics).
+// real owners stand behind the world state's hooks (pending hits, statistics, the projectiles, and
+// the drawing's explosions and laser beams, which step and draw beside every tick).
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "base/save_stream.hpp"
+#include "render/explosions.hpp"
+#include "render/lasers_warps.hpp"
+#include "render/projectiles.hpp"
 #include "save/world_state.hpp"
 #include "sim/game_session.hpp"
 #include "ui/headless_run.hpp"
 #include "world/def_buildings.hpp"
 #include "world/def_people.hpp"
+#include "world/def_sounds.hpp"
 #include "world/def_vehicles.hpp"
 #include "world/game_globals.hpp"
 #include "world/map_geometry.hpp"
@@ -46,6 +51,9 @@ void setup_definitions() {
         def.entrances.items = {{1, 1}};
     }
     def_buildings_max = b_alien_tower + 1;
+    def_explosions_count = 3;
+    for (size_t d = 1; d <= 3; ++d) def_explosions[d].types[d] = true;
+    install_explosion_hooks();
     def_chassis_max = 40;
     for (int32_t c = 1; c <= 40; ++c) {
         tdefchassis& ch = def_vehicles.chassis[static_cast<size_t>(c)];
@@ -101,6 +109,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     };
     options.before_tick = [&](int32_t tick) {
         if (tick == first_tick) first_tick_setup();  // the start of a loaded game
+        explosions_step();
+        lasers_step();
+        draw_explosions();
+        draw_lasers();
+        draw_projectiles();
     };
     const int64_t budget = zuve_thread_step_budget;
     zuve_thread_step_budget = step_budget;

@@ -12,11 +12,14 @@
 #include "platform/clock.hpp"
 #include "platform/text_encoding.hpp"
 #include "render/draw_people.hpp"
+#include "render/explosions.hpp"
 #include "render/graphics_sets.hpp"
+#include "render/lasers_warps.hpp"
 #include "render/map_effects.hpp"
 #include "render/map_view.hpp"
 #include "render/palettes.hpp"
 #include "render/placement_ghost.hpp"
+#include "render/projectiles.hpp"
 #include "render/smoke_wind.hpp"
 #include "render/status_bars.hpp"
 #include "render/terrain_sectors.hpp"
@@ -662,6 +665,9 @@ void add_radio_noise(uint16_t* pixels, int32_t width, int32_t height, int32_t pi
 
 void init_overlay() {
     if (!overlay_register) overlay_register = std::make_unique<TRegBack>();
+    load_laser_pictures();
+    load_explosion_sounds();
+    clear_warp_animations();
     // The map view made the meters (150 columns, 5 series, 50 pixels); the tick's four series in
     // the tick meter's own colours.
     if (!tick_meter) return;
@@ -689,15 +695,22 @@ void begin_overlay() {
 void clear_overlay_effects() {
     reset_water_waves();
     clear_map_effects();
+    clear_explosions();
+    clear_laser_beams();
+    clear_warp_animations();
 }
 
 void overlay_effects_step() {
     if (effect_options[eo_water_animations]) water_tick();
     if (effect_options[eo_flies]) flyers_step();
-    vehicles_smoke_step();
+    explosions_step();
+    // The projectiles step in the core's tick, right after this.
+    lasers_step();
     time_lapse_step();
     contamination_step();
     links_step();
+    warp_animations_step();
+    vehicles_smoke_step();
     if (effect_options[eo_birds]) birds_step();
 }
 
@@ -714,9 +727,13 @@ void overlay_pass() {
     get_view_rect(r);
     if (effect_options[eo_water_animations]) water_draw();
     draw_unit_extras_in_view();
+    draw_lasers();
     draw_links();
+    draw_projectiles();
+    draw_explosions();
     draw_time_lapse();
     draw_contamination();
+    draw_warp_animations();
     draw_area_markers(r);
     if (effect_options[eo_birds]) draw_birds();
     // The map overlays.
@@ -746,7 +763,8 @@ struct tsavedoverlay {
     bool installed = false;
     tmapviewpasses passes;
     tground_water_hooks water;
-    std::function<void()> init_presentation, prepare_presentation, begin_presentation, clear_game_effects;
+    std::function<void()> init_presentation, prepare_presentation, begin_presentation, clear_game_effects,
+        close_presentation;
     decltype(map_pointer_hooks.overlay_line) box_line = nullptr;
     decltype(map_pointer_hooks.show_debug_text) debug_text = nullptr;
     std::function<void(int32_t, bool, const std::string&)> hint_line;
@@ -808,6 +826,12 @@ void install_overlay_hooks() {
     // The register's animation items are the water waves.
     saved.draw_animation = regback_hooks.draw_animation;
     regback_hooks.draw_animation = [](tlayer* layer, int32_t slot) { draw_water_wave(slot, layer); };
+    saved.close_presentation = game_start_hooks.close_presentation;
+    game_start_hooks.close_presentation = [first = saved.close_presentation] {
+        if (first) first();
+        clear_overlay_effects();
+    };
+    install_explosion_hooks();
     saved.box_line = map_pointer_hooks.overlay_line;
     map_pointer_hooks.overlay_line = [](int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
         overlay_line(x1 - view.x, y1 - view.y, x2 - view.x, y2 - view.y, 0xFFFF);
@@ -827,6 +851,7 @@ void clear_overlay_hooks() {
     game_start_hooks.prepare_presentation = std::move(saved.prepare_presentation);
     game_start_hooks.begin_presentation = std::move(saved.begin_presentation);
     game_start_hooks.clear_game_effects = std::move(saved.clear_game_effects);
+    game_start_hooks.close_presentation = std::move(saved.close_presentation);
     map_pointer_hooks.overlay_line = saved.box_line;
     map_pointer_hooks.show_debug_text = saved.debug_text;
     hint_line_hook = std::move(saved.hint_line);
@@ -835,6 +860,7 @@ void clear_overlay_hooks() {
     overlay_hint_lines = {};
     clear_smoke_save_hooks();
     clear_unit_smoke();
+    clear_explosion_hooks();
     overlay_register.reset();
     overlay_layer = nullptr;
     free_ghost_pictures();

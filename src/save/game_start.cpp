@@ -30,6 +30,7 @@
 #include "sim/grass_blast.hpp"
 #include "sim/game_strings.hpp"
 #include "sim/hits.hpp"
+#include "sim/projectiles.hpp"
 #include "world/map_marks.hpp"
 #include "sim/mission_end.hpp"
 #include "world/mission_state.hpp"
@@ -188,6 +189,7 @@ void prepare_game() {
     pending_answer_flag = false;
     pending_answer = 0;
     free_pending_hits();
+    clear_projectiles();
     clear_sight_sources();  // a source of the last game would take back sight it never gave here
     clear_mc_pool();
     clear_per_game_lists();
@@ -262,6 +264,7 @@ void close_game() {
     free_world();
     clear_sight_sources();
     free_pending_hits();
+    clear_projectiles();
     pending_answer_flag = false;
     pending_answer = 0;
     clear_campaign_state(0);

@@ -13,6 +13,7 @@
 #include "save/world_state_hooks.hpp"
 #include "save/world_state_sections.hpp"
 #include "sim/hits.hpp"
+#include "sim/projectiles.hpp"
 #include "sim/side_statistics.hpp"
 #include "sim/sight.hpp"
 #include "sim/unit_creation.hpp"
@@ -21,6 +22,7 @@
 #include "world/def_tuning.hpp"
 #include "world/ground_spots.hpp"
 #include "world/screen_geometry.hpp"
+#include "world/sim_globals.hpp"
 #include "world/unit_predicates.hpp"
 
 namespace vnta::world_state_detail {
@@ -901,6 +903,65 @@ tworldstatelist<tsavedhit> pending_hit_list() {
         h->damage = tdamage{0, s.values[0], s.values[1], s.values[2]};
         h->attacker_id = s.values[3];
         h->attacker_side = s.values[4];
+    };
+    return l;
+}
+
+// The projectiles in flight (sim/projectiles.hpp): PARAMS type, start and end tick, the start and
+// the target point, the impact direction, the impact kind, column and row, the visible flag; DRAW
+// the point, the arc, the side variant, the direction, the shooter, the two drifts; the trail. The
+// remaining ticks follow from the end tick. A saved projectile of no known type is dropped, an
+// unknown impact kind or direction becomes none or the centre, a direction is taken mod 360.
+tworldstatelist<tsavedprojectile> projectile_list() {
+    tworldstatelist<tsavedprojectile> l;
+    l.each = [](const std::function<void(const tsavedprojectile&)>& visit) {
+        int32_t index = 0;
+        for (const TStrela* p = first_projectile(index); p; p = next_projectile(index)) {
+            tsavedprojectile s;
+            s.params = {p->type, p->start_tick, p->end_tick, p->start_x, p->start_y, p->start_z,
+                        p->target_x, p->target_y, p->target_z};
+            s.byte = p->impact_dir;
+            s.params2 = {p->impact_kind, p->impact_col, p->impact_row};
+            s.flag = p->visible != 0;
+            s.draw = {p->x, p->y, p->z, p->arc, p->variant, p->direction, p->shooter_id, p->drift_x, p->drift_y};
+            s.smoke = p->trail;
+            visit(s);
+        }
+    };
+    l.clear = [] { clear_projectiles(); };
+    l.add = [](const tsavedprojectile& s) {
+        if (s.params[0] < 1 || s.params[0] > 9) return;
+        TStrela* p = free_projectile_record();
+        if (!p) return;
+        TStrela t;
+        t.type = s.params[0];
+        t.start_tick = s.params[1];
+        t.end_tick = s.params[2];
+        t.remaining = static_cast<int32_t>(std::clamp<int64_t>(int64_t(t.end_tick) - game_tick, INT32_MIN, INT32_MAX));
+        t.start_x = s.params[3];
+        t.start_y = s.params[4];
+        t.start_z = s.params[5];
+        t.target_x = s.params[6];
+        t.target_y = s.params[7];
+        t.target_z = s.params[8];
+        t.impact_dir = s.byte <= 6 ? s.byte : 6;
+        const int32_t kind = s.params2[0];
+        t.impact_kind = kind >= 1 && kind <= 4 ? kind : -1;
+        t.impact_col = s.params2[1];
+        t.impact_row = s.params2[2];
+        t.visible = s.flag ? 1 : 0;
+        t.x = s.draw[0];
+        t.y = s.draw[1];
+        t.z = s.draw[2];
+        t.arc = s.draw[3];
+        t.variant = s.draw[4];
+        t.direction = (s.draw[5] % 360 + 360) % 360;
+        t.shooter_id = s.draw[6];
+        t.drift_x = s.draw[7];
+        t.drift_y = s.draw[8];
+        t.trail = s.smoke;
+        t.active = 1;
+        *p = t;
     };
     return l;
 }

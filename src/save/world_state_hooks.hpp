@@ -163,6 +163,9 @@ extern tworldstatehooks world_state_hooks;
 tsamplehooks side_statistics_samples();
 // The pending-hit list of the hits (sim/hits.hpp), which world_state_hooks holds from the start.
 tworldstatelist<tsavedhit> pending_hit_list();
+// The projectiles of the core (sim/projectiles.hpp), which world_state_hooks holds from the start:
+// they fly and land on every peer.
+tworldstatelist<tsavedprojectile> projectile_list();
 // The ground spots (world/ground_spots.hpp), which world_state_hooks holds from the start: the
 // writer gives the spots in slot order, the reader frees them all and restores each entry read
 // (restore_ground_spot drops the ones it refuses).

@@ -44,6 +44,7 @@ tworldstatehooks world_state_hooks = [] {
     tworldstatehooks h;
     h.samples = side_statistics_samples();
     h.hits = pending_hit_list();
+    h.projectiles = projectile_list();
     h.craters = ground_spot_list();
     return h;
 }();

@@ -313,8 +313,11 @@ void builtin_xenorite_rocket(tzuvevalue& result, const ZuveArguments& args) {
     copy_var(result, args.value(4));
 }
 
+// The rocket's blast is shown under the fog too, without depth; the mine's with depth mode 1.
 void explosion_effect(int32_t x, int32_t y, int32_t type) {
-    if (hit_hooks.create_explosion && !hex_outside_map(x, y)) hit_hooks.create_explosion(x, y, hex_centre, type);
+    const bool rocket = type == effect_rocket;
+    if (hit_hooks.create_explosion && !hex_outside_map(x, y))
+        hit_hooks.create_explosion(x, y, hex_centre, type, rocket ? 0 : 1, rocket);
 }
 
 void builtin_xenorite_explosion(tzuvevalue&, const ZuveArguments& args) {

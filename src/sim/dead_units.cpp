@@ -40,7 +40,7 @@ struct tscatter {
 };
 
 void explosion_at(pjednotka u, int32_t type) {
-    if (hit_hooks.create_explosion) hit_hooks.create_explosion(u->x, u->y, hex_centre, type);
+    if (hit_hooks.create_explosion) hit_hooks.create_explosion(u->x, u->y, hex_centre, type, 1, false);
 }
 
 bool being_dismantled(const tclovek* b) { return b->dismantle > 0; }

@@ -1,4 +1,5 @@
 #include "sim/game_session.hpp"
+#include "sim/projectiles.hpp"
 
 #include <cmath>
 #include <string>
@@ -232,6 +233,9 @@ void GameTick() {
         tick_steps.age_corpses();
         tick_steps.start_object_moves();
         call(presentation_hooks.view_tick_step);
+        // After the map view's effects (the explosions step before the projectiles, as the
+        // drawing orders them), but in every program: the impacts blow the grass away.
+        projectiles_step();
         carry_out_deferred_destroys();
         tick_steps.decay_side_contacts();
         tick_steps.expire_sight_sources();

@@ -1,4 +1,5 @@
 #include "sim/hits.hpp"
+#include "sim/projectiles.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -142,8 +143,8 @@ void wound_all(const tvictims& v, const thit& hit, long double divisor, double e
     }
 }
 
-void explosion_effect(int32_t x, int32_t y, int32_t sub, int32_t type) {
-    if (hit_hooks.create_explosion) hit_hooks.create_explosion(x, y, sub, type);
+void explosion_effect(int32_t x, int32_t y, int32_t sub, int32_t type, bool forced = false) {
+    if (hit_hooks.create_explosion) hit_hooks.create_explosion(x, y, sub, type, forced ? 0 : 1, forced);
 }
 
 void speak(pjednotka u, int32_t situation, int32_t type, bool forced) {
@@ -276,14 +277,13 @@ void queue_hit_after(int32_t delay, int32_t kind, pjednotka attacker, const tdam
         y += hex_dy[m];
     }
     queue_hit(game_tick + delay, kind, attacker, damage, x, y, direction);
-    if (!hit_hooks.launch_projectile) return;
-    const int32_t fire = attacker ? attacker->fire_kind : kind;
+    // The projectile runs in the core in every program: its impact blows the grass away.
     if (kind == 4 || (kind >= 6 && kind <= 9) || (kind >= 15 && kind <= 17) || kind == 23) {
-        hit_hooks.launch_projectile(attacker, fire, x, y, delay);
+        launch_projectile(attacker, delay, x, y, direction, -1);
     } else if (kind == 28) {
-        hit_hooks.launch_projectile(attacker, 28, x, y, delay);
+        launch_projectile(attacker, delay, x, y, direction, 28);
     } else if (kind == 10) {
-        hit_hooks.launch_projectile(attacker, fire, x, y, delay * 5 / 4);
+        launch_projectile(attacker, delay * 5 / 4, x, y, direction, -1);
     }
 }
 
@@ -947,7 +947,7 @@ void rocket_explosion(thit& h) {
     const int32_t total = std::max(def_game.xenoriteexplosion_duration, 1);
     const int32_t range = std::clamp(def_game.xenoriterocket_range, 1, max_hit_ring);
     const int32_t c = std::clamp(h.due, 0, total);
-    if (c == total) explosion_effect(h.x, h.y, 6, 7);
+    if (c == total) explosion_effect(h.x, h.y, 6, 7, true);
     if ((int64_t(range) * c) % total == 0) {
         const int32_t i = static_cast<int32_t>(int64_t(total - c) * range / total);
         if (i == 0) {

@@ -114,8 +114,12 @@ struct thithooks {
     void (*special_sound)(pjednotka unit, int32_t sound) = nullptr;
     // Whether the unit's voice is still playing.
     bool (*voice_playing)(pjednotka unit) = nullptr;
-    void (*create_explosion)(int32_t x, int32_t y, int32_t sub, int32_t type) = nullptr;
-    void (*launch_projectile)(pjednotka attacker, int32_t kind, int32_t x, int32_t y, int32_t flight) = nullptr;
+    // An explosion of type 1..13 at the hex, its picture on the node in direction `sub` (6 the
+    // centre), drawn with depth mode 1 (depth 40), 2 (depth -40) or 0 (none); `forced` shows it
+    // under the fog too. Every caller starts it at its first frame. The deaths of vehicles and
+    // buildings, the mines and the gun hits pass depth mode 1; the xenorite rocket's blast is
+    // forced, with depth mode 0. (The projectiles' flight is sim/projectiles.hpp, in the core.)
+    void (*create_explosion)(int32_t x, int32_t y, int32_t sub, int32_t type, int32_t depth_mode, bool forced) = nullptr;
     // The hit marker of the unit is stamped with the current time.
     void (*hit_marker)(pjednotka unit) = nullptr;
     void (*video_mode)(bool on) = nullptr;

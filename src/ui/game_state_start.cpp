@@ -16,6 +16,7 @@
 #include "sim/grass.hpp"
 #include "sim/grass_blast.hpp"
 #include "sim/hits.hpp"
+#include "sim/projectiles.hpp"
 #include "sim/journeys.hpp"
 #include "world/map_marks.hpp"
 #include "world/mission_state.hpp"
@@ -62,6 +63,7 @@ void init_game_state() {
     init_input_state();
     init_side_tables();
     free_pending_hits();
+    clear_projectiles();
     clear_side_contacts();
     init_side_fog();
     clear_sight_sources();  // a source of the last game would take back sight it never gave here

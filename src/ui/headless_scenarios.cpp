@@ -482,8 +482,8 @@ void saved_game_orders(int32_t tick) {
 }
 
 // "combat": two sides fight on a 40 x 40 map. Each has 16 soldiers with rifles and four
-// computer-driven vehicles (machine guns and turning guns) facing the other side's across the
-// middle, and a depot whose base a power plant powers, with a manned bunker and a turret near the
+// computer-driven vehicles (machine guns and turning guns, whose shells fly as projectiles and
+// blow the grass away where they land) facing the other side's across the middle, on grass, and a depot whose base a power plant powers, with a manned bunker and a turret near the
 // front; every 250 ticks the soldiers and vehicles of both sides are sent somewhere else. The weapons choose their own
 // targets. The world's own class, weapon and building definitions are made here.
 constexpr int32_t combat_size = 40;
@@ -516,7 +516,7 @@ void combat_definitions() {
     soldier.attacks[1].frequency = {0, 9, 6};
     soldier.attacks[1].anim[2] = 1;
     combat_weapon(combat_machine_gun, 7, {0, 30, 15, 10}, 5, 8, 1, 1);
-    combat_weapon(combat_gun, 8, {0, 80, 120, 90}, 1, 15, 2, 3);
+    combat_weapon(combat_gun, 8, {0, 80, 120, 90}, 1, 15, 4, 3);
     if (def_weapons_max < combat_gun) def_weapons_max = combat_gun;
     def_upgrades[30].levels[0] = 8;    // the persons' sight
     def_upgrades[23].levels[0] = 100;  // the output of a xenorite power plant
@@ -574,6 +574,13 @@ void combat_side(uint8_t side, int32_t camp, int32_t toward) {
 
 void combat_setup() {
     make_flat_map(combat_size, combat_size);
+    const tmapgeometry* m = map_geometry;
+    for (int32_t r = m->first_node_row; r <= m->last_node_row; ++r) {
+        for (int32_t c = m->node_first_col[static_cast<size_t>(r)]; c <= m->node_last_col[static_cast<size_t>(r)]; ++c) {
+            node_rows[r][c].grass1 = 9;     // grass level 9
+            node_rows[r][c].grass2 = 0xC0;  // standing upright
+        }
+    }
     your_side = 1;
     update_side_visibility();
     combat_definitions();

@@ -133,6 +133,7 @@ struct FakeOwners {
         world_state_hooks = {};
         world_state_hooks.samples = side_statistics_samples();
         world_state_hooks.hits = pending_hit_list();
+        world_state_hooks.projectiles = projectile_list();
         world_state_hooks.craters = ground_spot_list();
     }
 };

@@ -380,9 +380,12 @@ TEST_F(EnvironmentMinesTest, ContaminatingADeposit) {
 TEST_F(EnvironmentMinesTest, RocketsAndExplosions) {
     static std::vector<std::pair<int32_t, int32_t>> effects;
     effects.clear();
-    hit_hooks.create_explosion = [](int32_t x, int32_t, int32_t sub, int32_t type) {
+    hit_hooks.create_explosion = [](int32_t x, int32_t, int32_t sub, int32_t type, int32_t depth_mode, bool forced) {
         effects.push_back({x, type});
         EXPECT_EQ(sub, 6);
+        // The rocket's blast shows under the fog, without depth; the mine's with depth mode 1.
+        EXPECT_EQ(forced, type == 7);
+        EXPECT_EQ(depth_mode, type == 7 ? 0 : 1);
     };
     expect_script_cases({
         {"[SendXenoriteRocket(12, 12), SendXenoriteRocket(12, -12), MineExplosion(-1, 5, 1)]", "[1,0,0]"},

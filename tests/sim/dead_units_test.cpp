@@ -48,7 +48,7 @@ struct Fixture {
         runner.load(event_script);
         clear_side_statistics();
         explosions.clear();
-        hit_hooks.create_explosion = [](int32_t x, int32_t y, int32_t /*sub*/, int32_t type) {
+        hit_hooks.create_explosion = [](int32_t x, int32_t y, int32_t /*sub*/, int32_t type, int32_t, bool) {
             explosions.push_back({x, y, type});
         };
     }
