@@ -7,6 +7,7 @@
 #endif
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -308,7 +309,7 @@ struct tsightrecord {
     int32_t far = 0;
     uint64_t generation = 0;  // 0: nothing recorded
     uint32_t heights_serial = 0;  // hex_heights_serial when recorded: a new map changes it
-    std::vector<uint32_t> hexes;  // (y * 65536 + x) * 2, plus 1 for the near amount
+    std::vector<uint32_t> hexes;  // hex_cell_index * 2, plus 1 for the near amount
 };
 
 // A unit's sight is on the map from two hexes at most (its own and, in transit, the next one).
@@ -322,9 +323,12 @@ tsightreplaystats replay_stats;
 // records for twice as many units as the world can hold.
 constexpr size_t sight_records_limit = 2 * max_units;
 
-constexpr uint32_t record_hex(int32_t x, int32_t y, bool near) {
-    return ((static_cast<uint32_t>(y) << 16 | static_cast<uint32_t>(x)) << 1) | (near ? 1u : 0u);
+uint32_t record_hex(int32_t x, int32_t y, bool near) {
+    return static_cast<uint32_t>(hex_cell_index(x, y) << 1) | (near ? 1u : 0u);
 }
+// The hex of index hex_cell_index(x, y).
+int32_t cell_x(size_t i) { return static_cast<int32_t>(i % map_hex_columns); }
+int32_t cell_y(size_t i) { return static_cast<int32_t>(i / map_hex_columns); }
 
 // Whether every cell of a ring around (x, y) lies on the map, so that the walk need not test
 // each. Ring n lies within n columns and n rows of its centre; a ring that leaves the map is
@@ -356,8 +360,7 @@ private:
 struct tringstep {
     int64_t factor;  // slope_factor
     int32_t offset;  // hex_cell_index(x + dx, y + dy) - hex_cell_index(x, y)
-    // record_hex(x + dx, y + dy, false) - record_hex(x, y, false), modulo 2^32: x + dx and y + dy
-    // lie on the map, so neither field borrows from the other.
+    // record_hex(x + dx, y + dy, false) - record_hex(x, y, false), modulo 2^32.
     uint32_t code_offset;
     int16_t distance;
     int8_t dx;
@@ -376,7 +379,7 @@ std::vector<tringstep> make_ring_steps() {
         tringstep& s = out[static_cast<size_t>(j)];
         s.factor = slope_factor(reciprocals[static_cast<size_t>(j)]);
         s.offset = c.dy * map_hex_columns + c.dx;
-        s.code_offset = static_cast<uint32_t>(c.dy * 65536 + c.dx) * 2;
+        s.code_offset = static_cast<uint32_t>(s.offset) * 2;
         s.distance = static_cast<int16_t>(table_distance(t, c.dx, c.dy));
         s.dx = c.dx;
         s.dy = c.dy;
@@ -403,8 +406,24 @@ public:
     int32_t raise(const tringstep& c, int8_t blocking) {
         const uint8_t biased = static_cast<uint8_t>(blocking + 128);
 #if defined(__SSE2__)
+        // The run's lanes at once: the others of the window read as 127 and stay as they are.
+        const __m128i raised = _mm_set1_epi32(static_cast<int32_t>(biased * 0x01010101u));
+        if (c.second_run == 0 && c.first_run <= 4) {
+            // The outer rings' few lanes: a window of 4.
+            int32_t bits;
+            std::memcpy(&bits, lanes_.data() + c.first, sizeof bits);
+            int32_t run_bits;
+            std::memcpy(&run_bits, window_masks.data() + window - c.first_run, sizeof run_bits);
+            const __m128i run = _mm_cvtsi32_si128(run_bits);
+            const __m128i h = _mm_cvtsi32_si128(bits);
+            __m128i v = _mm_or_si128(h, _mm_xor_si128(run, _mm_set1_epi8(-1)));
+            v = _mm_min_epu8(v, _mm_srli_si128(v, 2));
+            v = _mm_min_epu8(v, _mm_srli_si128(v, 1));
+            bits = _mm_cvtsi128_si32(_mm_max_epu8(h, _mm_and_si128(run, raised)));
+            std::memcpy(lanes_.data() + c.first, &bits, sizeof bits);
+            return (_mm_cvtsi128_si32(v) & 0xFF) - 128;
+        }
         if (c.second_run == 0 && c.first_run <= window) {
-            // The run's lanes at once: the others of the window read as 127 and stay as they are.
             const __m128i run = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window_masks.data() + window - c.first_run));
             __m128i* at = reinterpret_cast<__m128i*>(lanes_.data() + c.first);
             const __m128i h = _mm_loadu_si128(at);
@@ -413,7 +432,7 @@ public:
             v = _mm_min_epu8(v, _mm_srli_si128(v, 4));
             v = _mm_min_epu8(v, _mm_srli_si128(v, 2));
             v = _mm_min_epu8(v, _mm_srli_si128(v, 1));
-            _mm_storeu_si128(at, _mm_max_epu8(h, _mm_and_si128(run, _mm_set1_epi8(static_cast<char>(biased)))));
+            _mm_storeu_si128(at, _mm_max_epu8(h, _mm_and_si128(run, raised)));
             return (_mm_cvtsi128_si32(v) & 0xFF) - 128;
         }
 #endif
@@ -463,8 +482,15 @@ void walk_rings(int32_t x, int32_t y, int32_t near, int32_t far, int32_t r, int3
             const tringstep& c = *step;
             if (!inside && hex_outside_map(x + c.dx, y + c.dy)) continue;
             const tsightcell sc = cells[centre_index + static_cast<size_t>(static_cast<ptrdiff_t>(c.offset))];
+            // What the hex would get if seen: 0 nothing, 1 the far amount, 2 the near amount.
+            const int32_t dh = std::max(0, ground - sc.height);
+            uint32_t reach = 0;
+            if (near_reach + dh * 12 >= c.distance) {
+                reach = near != 0 ? 2 : 0;
+            } else if (far_reach + dh * 24 >= c.distance) {
+                reach = far != 0 ? 1 : 0;
+            }
             if constexpr (obstacles) {
-                const int32_t top = slope_by_factor(sc.top - eye + 8, c.factor);
                 if constexpr (check) {
                     if (!sight_cell_matches(sc, hex_rows[y + c.dy][x + c.dx])) ++replay_stats.mismatches;
                 }
@@ -472,19 +498,13 @@ void walk_rings(int32_t x, int32_t y, int32_t near, int32_t far, int32_t r, int3
                                      (ring > 2 && (sc.flags & cell_env_object) &&
                                       env_blocks_sight(hex_rows[y + c.dy][x + c.dx].env_object));
                 const int8_t blocking = blocked ? int8_t{127} : saturated(slope_by_factor(sc.height - eye, c.factor));
-                if (horizon.raise(c, blocking) >= top) continue;
-            }
-            const int32_t dh = std::max(0, ground - sc.height);
-            uint32_t near_bit = 0;
-            if (near_reach + dh * 12 >= c.distance) {
-                if (near == 0) continue;
-                near_bit = 1;
-            } else if (far_reach + dh * 24 >= c.distance) {
-                if (far == 0) continue;
-            } else {
+                // The horizon rises whether or not the hex gets an amount.
+                const int32_t lowest = horizon.raise(c, blocking);
+                if (reach == 0 || lowest >= slope_by_factor(sc.top - eye + 8, c.factor)) continue;
+            } else if (reach == 0) {
                 continue;
             }
-            *codes++ = (centre_code + c.code_offset) | near_bit;
+            *codes++ = (centre_code + c.code_offset) | (reach - 1);
         }
         n += static_cast<size_t>(codes - ring_codes);
         if (codes == ring_codes) break;
@@ -506,9 +526,9 @@ void walk_sight(int32_t x, int32_t y, int32_t near, int32_t far, int32_t r, int3
     }
 }
 
-// Gives every hex of the codes its amount for the (valid) side, in order, and calls then(x, y,
-// amount) after each. The codes of a walk lie on the map; `recorded` codes are tested, as they
-// may come from an earlier map.
+// Gives every hex of the codes its amount for the (valid) side, in order, and calls then(i,
+// amount) after each, i its hex_cell_index. The codes of a walk lie on the map; `recorded` codes
+// are tested, as they may come from an earlier map.
 template <bool recorded, class Then>
 void apply_sight_codes(const std::vector<uint32_t>& codes, int32_t side, int32_t near, int32_t far, Then then) {
     const size_t s = static_cast<size_t>(side);
@@ -521,22 +541,21 @@ void apply_sight_codes(const std::vector<uint32_t>& codes, int32_t side, int32_t
     const uint32_t* const end = codes.data() + codes.size();
     for (const uint32_t* at = codes.data(); at != end; ++at) {
         const uint32_t code = *at;
-        const int32_t hx = static_cast<int32_t>((code >> 1) & 0xFFFF), hy = static_cast<int32_t>(code >> 17);
-        if (recorded && hex_outside_map(hx, hy)) continue;
+        const size_t i = code >> 1;
+        if (recorded && hex_outside_map(cell_x(i), cell_y(i))) continue;
         const int32_t amount = (code & 1) ? near : far;
-        const size_t i = hex_cell_index(hx, hy);
         // The common case as add_sight_on_hex would write it: no unit on the hex, the local
         // player's fog unchanged, not checking.
         const int32_t before = counts[i];
         const int32_t after = before + amount;
         if ((sight_cells[i].flags & cell_occupied) || check || ((before <= 0) != (after <= 0) && local_fog(side))) {
-            add_sight_on_hex(hx, hy, i, side, amount);
+            add_sight_on_hex(cell_x(i), cell_y(i), i, side, amount);
         } else {
             counts[i] = after;
             if (after >= 0) explored[i] |= mask;
             if (after > 0) kinds[i] = 0;
         }
-        then(hx, hy, amount);
+        then(i, amount);
     }
 }
 
@@ -595,9 +614,9 @@ void unit_sight_at(pjednotka unit, int32_t x, int32_t y, bool adding) {
             rec->generation = 0;
             // The hexes were on the map when recorded; while it is the same map, they still are.
             if (rec->heights_serial == hex_heights_serial) {
-                apply_sight_codes<false>(rec->hexes, side, near, far, [](int32_t, int32_t, int32_t) {});
+                apply_sight_codes<false>(rec->hexes, side, near, far, [](size_t, int32_t) {});
             } else {
-                apply_sight_codes<true>(rec->hexes, side, near, far, [](int32_t, int32_t, int32_t) {});
+                apply_sight_codes<true>(rec->hexes, side, near, far, [](size_t, int32_t) {});
             }
             return;
         }
@@ -619,10 +638,11 @@ void unit_sight_at(pjednotka unit, int32_t x, int32_t y, bool adding) {
     walk_sight(x, y, near, far, r, e, rec.hexes);
     // Without obstacles there is no horizon to see a deposit over: nothing is detected.
     if (level == 0 || !obstacles) {
-        apply_sight_codes<false>(rec.hexes, side, near, far, [](int32_t, int32_t, int32_t) {});
+        apply_sight_codes<false>(rec.hexes, side, near, far, [](size_t, int32_t) {});
         return;
     }
-    apply_sight_codes<false>(rec.hexes, side, near, far, [&](int32_t hx, int32_t hy, int32_t amount) {
+    apply_sight_codes<false>(rec.hexes, side, near, far, [&](size_t i, int32_t amount) {
+        const int32_t hx = cell_x(i), hy = cell_y(i);
         if (amount > 0 && (hx != x || hy != y)) detect_map_mark(unit, hex_rows[hy][hx], hx, hy, level, side);
     });
 }
@@ -677,7 +697,8 @@ void spread_sight(pjednotka viewer, int32_t x, int32_t y, int32_t level, int32_t
     const bool obstacles = r >= -1;
     std::vector<uint32_t> codes;
     walk_sight(x, y, near, far, r, e, codes);
-    apply_sight_codes<false>(codes, side, near, far, [&](int32_t hx, int32_t hy, int32_t amount) {
+    apply_sight_codes<false>(codes, side, near, far, [&](size_t i, int32_t amount) {
+        const int32_t hx = cell_x(i), hy = cell_y(i);
         // Without obstacles there is no horizon to see a deposit over: nothing is detected.
         if (level > 0 && amount > 0 && obstacles && (hx != x || hy != y)) {
             detect_map_mark(viewer, hex_rows[hy][hx], hx, hy, level, side);
