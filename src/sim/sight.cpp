@@ -355,8 +355,8 @@ private:
 };
 
 // What a spread needs of ring cell j that depends on the cell alone, made once for all spreads:
-// its offset in the packed planes, its fine distance and reciprocal, and its lanes as two plain
-// runs (from `first` to the last lane, then from lane 0 on).
+// its offsets in the packed planes and in the codes, its fine distance and slope factor, and its
+// lanes as two plain runs (from `first` to the last lane, then from lane 0 on).
 struct tringstep {
     int64_t factor;  // slope_factor
     int32_t offset;  // hex_cell_index(x + dx, y + dy) - hex_cell_index(x, y)
