@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <deque>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -66,10 +70,14 @@ const std::array<uint32_t, ring_cell_total>& ring_reciprocals() {
     return table;
 }
 
-int32_t slope_by_reciprocal(int32_t rise, uint32_t reciprocal) {
-    const uint64_t n = static_cast<uint64_t>(rise < 0 ? -rise : rise) * 1000;
-    const int32_t q = static_cast<int32_t>((n * reciprocal) >> reciprocal_shift);
-    return rise < 0 ? -q : q;
+// The cell's reciprocal times 1000, so that a slope is one product: rise * 1000 / d truncated
+// towards zero is the product shifted back, rounded up for a negative product (|product| < 2^46).
+int64_t slope_factor(uint32_t reciprocal) { return int64_t{1000} * reciprocal; }
+
+int32_t slope_by_factor(int32_t rise, int64_t factor) {
+    const int64_t p = rise * factor;
+    constexpr int64_t round_up = (int64_t{1} << reciprocal_shift) - 1;
+    return static_cast<int32_t>((p + (p < 0 ? round_up : 0)) >> reciprocal_shift);
 }
 
 // Slopes are kept as signed bytes; larger ones stay at the ends rather than wrap around (an
@@ -80,7 +88,8 @@ thex* cell(int32_t x, int32_t y) { return hex_outside_map(x, y) ? nullptr : &hex
 
 bool valid_side(int32_t side) { return side >= 0 && side <= 8; }
 
-void add_sight_on_hex(int32_t x, int32_t y, int32_t side, int32_t amount);
+void add_sight_on_hex(int32_t x, int32_t y, size_t i, int32_t side, int32_t amount);
+
 
 int32_t fog_side_of(int32_t side) { return valid_side(side) ? side_fog[static_cast<size_t>(side)] : -1; }
 
@@ -299,7 +308,8 @@ struct tsightrecord {
     int32_t near = 0;
     int32_t far = 0;
     uint64_t generation = 0;  // 0: nothing recorded
-    std::vector<uint32_t> hexes;  // (y * 65536 + x) * 2, plus 1 for the near amount
+    uint32_t heights_serial = 0;  // hex_heights_serial when recorded: a new map changes it
+    std::vector<uint32_t> hexes;  // hex_cell_index * 2, plus 1 for the near amount
 };
 
 // A unit's sight is on the map from two hexes at most (its own and, in transit, the next one).
@@ -313,9 +323,12 @@ tsightreplaystats replay_stats;
 // records for twice as many units as the world can hold.
 constexpr size_t sight_records_limit = 2 * max_units;
 
-constexpr uint32_t record_hex(int32_t x, int32_t y, bool near) {
-    return ((static_cast<uint32_t>(y) << 16 | static_cast<uint32_t>(x)) << 1) | (near ? 1u : 0u);
+uint32_t record_hex(int32_t x, int32_t y, bool near) {
+    return static_cast<uint32_t>(hex_cell_index(x, y) << 1) | (near ? 1u : 0u);
 }
+// The hex of index hex_cell_index(x, y).
+int32_t cell_x(size_t i) { return static_cast<int32_t>(i % map_hex_columns); }
+int32_t cell_y(size_t i) { return static_cast<int32_t>(i / map_hex_columns); }
 
 // Whether every cell of a ring around (x, y) lies on the map, so that the walk need not test
 // each. Ring n lies within n columns and n rows of its centre; a ring that leaves the map is
@@ -341,74 +354,208 @@ private:
     bool inside_ = true;
 };
 
-// The lowest of n horizon lanes before each is raised to `blocking` (127 for none).
-int32_t raise_horizon(int8_t* lanes, int32_t n, int8_t blocking) {
-    int8_t lowest = 127;
-    for (int32_t i = 0; i < n; ++i) {
-        lowest = std::min(lowest, lanes[i]);
-        lanes[i] = std::max(lanes[i], blocking);
+// What a spread needs of ring cell j that depends on the cell alone, made once for all spreads:
+// its offsets in the packed planes and in the codes, its fine distance and slope factor, and its
+// lanes as two plain runs (from `first` to the last lane, then from lane 0 on).
+struct tringstep {
+    int64_t factor;  // slope_factor
+    int32_t offset;  // hex_cell_index(x + dx, y + dy) - hex_cell_index(x, y)
+    // record_hex(x + dx, y + dy, false) - record_hex(x, y, false), modulo 2^32.
+    uint32_t code_offset;
+    int16_t distance;
+    int8_t dx;
+    int8_t dy;
+    uint8_t first;
+    uint8_t first_run;
+    uint8_t second_run;
+};
+
+std::vector<tringstep> make_ring_steps() {
+    const tsighttables& t = sight_tables();
+    const std::array<uint32_t, ring_cell_total>& reciprocals = ring_reciprocals();
+    std::vector<tringstep> out(static_cast<size_t>(ring_cell_total));
+    for (int32_t j = ring_start(1); j < ring_cell_total; ++j) {
+        const tringcell& c = t.ring_cells[static_cast<size_t>(j)];
+        tringstep& s = out[static_cast<size_t>(j)];
+        s.factor = slope_factor(reciprocals[static_cast<size_t>(j)]);
+        s.offset = c.dy * map_hex_columns + c.dx;
+        s.code_offset = static_cast<uint32_t>(s.offset) * 2;
+        s.distance = static_cast<int16_t>(table_distance(t, c.dx, c.dy));
+        s.dx = c.dx;
+        s.dy = c.dy;
+        s.first = c.first;
+        s.first_run = static_cast<uint8_t>(std::min<int32_t>(c.count, sight_lanes - c.first));
+        s.second_run = static_cast<uint8_t>(c.count - s.first_run);
     }
-    return lowest;
+    return out;
 }
 
-// Every hex the spread from (x, y) gives an amount to, in order, the centre first: visit(x, y,
-// hex, near) with near true for the near amount. Reads the map only.
-template <class Visit>
-void walk_sight(int32_t x, int32_t y, int32_t near, int32_t far, int32_t r, int32_t e, Visit visit) {
-    thex* centre = cell(x, y);
-    if (!sight_cells_ready()) return;
+const tringstep* ring_steps() {
+    static const std::vector<tringstep> table = make_ring_steps();
+    return table.data();
+}
+
+// The horizon of a spread: in each lane the highest blocking slope met so far (-128 before any).
+// The lanes are kept biased (slope + 128), so that byte order is slope order, with room behind
+// the last lane for a window of 16 lanes from any lane on.
+class thorizon {
+public:
+    thorizon() { lanes_.fill(0); }
+
+    // The lowest slope of the cell's lanes before each is raised to `blocking` (127 for none).
+    int32_t raise(const tringstep& c, int8_t blocking) {
+        const uint8_t biased = static_cast<uint8_t>(blocking + 128);
+#if defined(__SSE2__)
+        // The run's lanes at once: the others of the window read as 127 and stay as they are.
+        const __m128i raised = _mm_set1_epi32(static_cast<int32_t>(biased * 0x01010101u));
+        if (c.second_run == 0 && c.first_run <= 4) {
+            // The outer rings' few lanes: a window of 4.
+            int32_t bits;
+            std::memcpy(&bits, lanes_.data() + c.first, sizeof bits);
+            int32_t run_bits;
+            std::memcpy(&run_bits, window_masks.data() + window - c.first_run, sizeof run_bits);
+            const __m128i run = _mm_cvtsi32_si128(run_bits);
+            const __m128i h = _mm_cvtsi32_si128(bits);
+            __m128i v = _mm_or_si128(h, _mm_xor_si128(run, _mm_set1_epi8(-1)));
+            v = _mm_min_epu8(v, _mm_srli_si128(v, 2));
+            v = _mm_min_epu8(v, _mm_srli_si128(v, 1));
+            bits = _mm_cvtsi128_si32(_mm_max_epu8(h, _mm_and_si128(run, raised)));
+            std::memcpy(lanes_.data() + c.first, &bits, sizeof bits);
+            return (_mm_cvtsi128_si32(v) & 0xFF) - 128;
+        }
+        if (c.second_run == 0 && c.first_run <= window) {
+            const __m128i run = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window_masks.data() + window - c.first_run));
+            __m128i* at = reinterpret_cast<__m128i*>(lanes_.data() + c.first);
+            const __m128i h = _mm_loadu_si128(at);
+            __m128i v = _mm_or_si128(h, _mm_xor_si128(run, _mm_set1_epi8(-1)));
+            v = _mm_min_epu8(v, _mm_srli_si128(v, 8));
+            v = _mm_min_epu8(v, _mm_srli_si128(v, 4));
+            v = _mm_min_epu8(v, _mm_srli_si128(v, 2));
+            v = _mm_min_epu8(v, _mm_srli_si128(v, 1));
+            _mm_storeu_si128(at, _mm_max_epu8(h, _mm_and_si128(run, raised)));
+            return (_mm_cvtsi128_si32(v) & 0xFF) - 128;
+        }
+#endif
+        return std::min(raise_run(c.first, c.first_run, biased), raise_run(0, c.second_run, biased)) - 128;
+    }
+
+private:
+    static constexpr int32_t window = 16;
+    // window_masks[window - n ...] starts with n set bytes.
+    static constexpr std::array<uint8_t, 2 * window> window_masks = {
+        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
+    int32_t raise_run(int32_t first, int32_t n, uint8_t biased) {
+        uint8_t lowest = 255;
+        for (int32_t i = first; i < first + n; ++i) {
+            lowest = std::min(lowest, lanes_[static_cast<size_t>(i)]);
+            lanes_[static_cast<size_t>(i)] = std::max(lanes_[static_cast<size_t>(i)], biased);
+        }
+        return lowest;
+    }
+
+    std::array<uint8_t, sight_lanes + window> lanes_;
+};
+
+// The rings of a spread from (x, y) with obstacles or without, the centre's code already in `out`.
+template <bool obstacles, bool check>
+void walk_rings(int32_t x, int32_t y, int32_t near, int32_t far, int32_t r, int32_t e, std::vector<uint32_t>& out) {
     const tsightcell* cells = sight_cells.data();
-    const tsighttables& t = tables();
-    const std::array<uint32_t, ring_cell_total>& reciprocals = ring_reciprocals();
-    const bool obstacles = r >= -1;
-    const int32_t far_radius = std::abs(r);
-    const int32_t near_rad = std::abs(e);
-    const int32_t ground = centre->height;
+    const tringstep* steps = ring_steps();
+    const int32_t far_reach = std::abs(r) * sight_step + 30;
+    const int32_t near_reach = std::abs(e) * sight_step + 15;
+    const int32_t ground = hex_rows[y][x].height;
     const int32_t eye = ground + 8;
-    visit(x, y, *centre, true);
-    std::array<int8_t, sight_lanes> horizon;
-    horizon.fill(-128);
+    const size_t centre_index = sight_cell_index(x, y);
+    const uint32_t centre_code = record_hex(x, y, false);
+    thorizon horizon;
     tringclip clip(x, y);
+    size_t n = out.size();
     for (int32_t ring = 1; ring <= sight_max_ring; ++ring) {
-        bool productive = false;
-        const int32_t end = ring_start(ring + 1);
+        // Room for every cell of the ring: the codes are written in place, the size set after.
+        out.resize(n + static_cast<size_t>(6 * ring));
+        uint32_t* const ring_codes = out.data() + n;
+        uint32_t* codes = ring_codes;
         const bool inside = clip.inside(ring);
-        for (int32_t j = ring_start(ring); j < end; ++j) {
-            const tringcell& c = t.ring_cells[static_cast<size_t>(j)];
-            const int32_t hx = x + c.dx, hy = y + c.dy;
-            if (!inside && hex_outside_map(hx, hy)) continue;
-            // Only the address: the record is read for a hex the spread reaches.
-            thex* h = &hex_rows[hy][hx];
-            const tsightcell& sc = cells[sight_cell_index(hx, hy)];
-            const int32_t d = table_distance(t, c.dx, c.dy);
-            if (obstacles) {
-                const uint32_t reciprocal = reciprocals[static_cast<size_t>(j)];
-                const int32_t top = slope_by_reciprocal(sc.top - eye + 8, reciprocal);
-                if (replay_stats.check && !sight_cell_matches(sc, *h)) ++replay_stats.mismatches;
-                const bool blocked = (sc.flags & cell_blocker) ||
-                                     (ring > 2 && (sc.flags & cell_env_object) && env_blocks_sight(h->env_object));
-                const int8_t blocking = blocked ? int8_t{127} : saturated(slope_by_reciprocal(sc.height - eye, reciprocal));
-                // The cell's lanes, wrapping past the last one at most once: two plain runs, each
-                // lane met once, so the order within them does not matter.
-                const int32_t first_run = std::min<int32_t>(c.count, sight_lanes - c.first);
-                const int32_t lowest = std::min(raise_horizon(horizon.data() + c.first, first_run, blocking),
-                                                raise_horizon(horizon.data(), c.count - first_run, blocking));
-                if (lowest >= top) continue;
-            }
+        const tringstep* const end = steps + ring_start(ring + 1);
+        for (const tringstep* step = steps + ring_start(ring); step != end; ++step) {
+            const tringstep& c = *step;
+            if (!inside && hex_outside_map(x + c.dx, y + c.dy)) continue;
+            const tsightcell sc = cells[centre_index + static_cast<size_t>(static_cast<ptrdiff_t>(c.offset))];
+            // What the hex would get if seen: 0 nothing, 1 the far amount, 2 the near amount.
             const int32_t dh = std::max(0, ground - sc.height);
-            bool near_amount_here = false;
-            if (near_rad * sight_step + dh * 12 + 15 >= d) {
-                if (near == 0) continue;
-                near_amount_here = true;
-            } else if (far_radius * sight_step + dh * 24 + 30 >= d) {
-                if (far == 0) continue;
-            } else {
+            uint32_t reach = 0;
+            if (near_reach + dh * 12 >= c.distance) {
+                reach = near != 0 ? 2 : 0;
+            } else if (far_reach + dh * 24 >= c.distance) {
+                reach = far != 0 ? 1 : 0;
+            }
+            if constexpr (obstacles) {
+                if constexpr (check) {
+                    if (!sight_cell_matches(sc, hex_rows[y + c.dy][x + c.dx])) ++replay_stats.mismatches;
+                }
+                const bool blocked = (sc.flags & cell_blocker) ||
+                                     (ring > 2 && (sc.flags & cell_env_object) &&
+                                      env_blocks_sight(hex_rows[y + c.dy][x + c.dx].env_object));
+                const int8_t blocking = blocked ? int8_t{127} : saturated(slope_by_factor(sc.height - eye, c.factor));
+                // The horizon rises whether or not the hex gets an amount.
+                const int32_t lowest = horizon.raise(c, blocking);
+                if (reach == 0 || lowest >= slope_by_factor(sc.top - eye + 8, c.factor)) continue;
+            } else if (reach == 0) {
                 continue;
             }
-            productive = true;
-            visit(hx, hy, *h, near_amount_here);
+            *codes++ = (centre_code + c.code_offset) | (reach - 1);
         }
-        if (!productive) break;
+        n += static_cast<size_t>(codes - ring_codes);
+        if (codes == ring_codes) break;
+    }
+    out.resize(n);
+}
+
+// Appends to `out` the code (record_hex) of every hex the spread from (x, y) gives an amount to,
+// in order, the centre first, with the near bit for the near amount. Reads the map only.
+void walk_sight(int32_t x, int32_t y, int32_t near, int32_t far, int32_t r, int32_t e, std::vector<uint32_t>& out) {
+    if (hex_outside_map(x, y) || !sight_cells_ready()) return;
+    out.push_back(record_hex(x, y, true));
+    if (r < -1) {
+        walk_rings<false, false>(x, y, near, far, r, e, out);
+    } else if (replay_stats.check) {
+        walk_rings<true, true>(x, y, near, far, r, e, out);
+    } else {
+        walk_rings<true, false>(x, y, near, far, r, e, out);
+    }
+}
+
+// Gives every hex of the codes its amount for the (valid) side, in order, and calls then(i,
+// amount) after each, i its hex_cell_index. The codes of a walk lie on the map; `recorded` codes
+// are tested, as they may come from an earlier map.
+template <bool recorded, class Then>
+void apply_sight_codes(const std::vector<uint32_t>& codes, int32_t side, int32_t near, int32_t far, Then then) {
+    const size_t s = static_cast<size_t>(side);
+    const uint8_t mask = explored_mask(side);
+    int32_t* const counts = hex_sight.count[s].data();
+    uint8_t* const kinds = hex_sight.seen_kind[s].data();
+    uint8_t* const explored = hex_sight.explored.data();
+    const bool check = replay_stats.check;
+    // The hooks of a visit reach the presentation, which never spreads sight: the list stays.
+    const uint32_t* const end = codes.data() + codes.size();
+    for (const uint32_t* at = codes.data(); at != end; ++at) {
+        const uint32_t code = *at;
+        const size_t i = code >> 1;
+        if (recorded && hex_outside_map(cell_x(i), cell_y(i))) continue;
+        const int32_t amount = (code & 1) ? near : far;
+        // The common case as add_sight_on_hex would write it: no unit on the hex, the local
+        // player's fog unchanged, not checking.
+        const int32_t before = counts[i];
+        const int32_t after = before + amount;
+        if ((sight_cells[i].flags & cell_occupied) || check || ((before <= 0) != (after <= 0) && local_fog(side))) {
+            add_sight_on_hex(cell_x(i), cell_y(i), i, side, amount);
+        } else {
+            counts[i] = after;
+            if (after >= 0) explored[i] |= mask;
+            if (after > 0) kinds[i] = 0;
+        }
+        then(i, amount);
     }
 }
 
@@ -442,8 +589,7 @@ tsightrecord& record_for(const tclovek* unit, int32_t x, int32_t y) {
 
 void replay_check(const tsightrecord& rec, int32_t x, int32_t y, int32_t near, int32_t far, int32_t r, int32_t e) {
     std::vector<uint32_t> spread;
-    walk_sight(x, y, near, far, r, e,
-               [&](int32_t hx, int32_t hy, thex&, bool near_here) { spread.push_back(record_hex(hx, hy, near_here)); });
+    walk_sight(x, y, near, far, r, e, spread);
     if (spread != rec.hexes) ++replay_stats.mismatches;
 }
 
@@ -466,9 +612,11 @@ void unit_sight_at(pjednotka unit, int32_t x, int32_t y, bool adding) {
             if (replay_stats.check) replay_check(*rec, x, y, near, far, r, e);
             ++replay_stats.replays;
             rec->generation = 0;
-            for (const uint32_t code : rec->hexes) {
-                const int32_t hx = static_cast<int32_t>((code >> 1) & 0xFFFF), hy = static_cast<int32_t>(code >> 17);
-                if (!hex_outside_map(hx, hy)) add_sight_on_hex(hx, hy, side, (code & 1) ? near : far);
+            // The hexes were on the map when recorded; while it is the same map, they still are.
+            if (rec->heights_serial == hex_heights_serial) {
+                apply_sight_codes<false>(rec->hexes, side, near, far, [](size_t, int32_t) {});
+            } else {
+                apply_sight_codes<true>(rec->hexes, side, near, far, [](size_t, int32_t) {});
             }
             return;
         }
@@ -484,14 +632,18 @@ void unit_sight_at(pjednotka unit, int32_t x, int32_t y, bool adding) {
     rec.near = near;
     rec.far = far;
     rec.generation = sight_generation;
+    rec.heights_serial = hex_heights_serial;
     rec.hexes.clear();
     const bool obstacles = r >= -1;
-    walk_sight(x, y, near, far, r, e, [&](int32_t hx, int32_t hy, thex& h, bool near_here) {
-        rec.hexes.push_back(record_hex(hx, hy, near_here));
-        const int32_t amount = near_here ? near : far;
-        add_sight_on_hex(hx, hy, side, amount);
-        // Without obstacles there is no horizon to see a deposit over: nothing is detected.
-        if (level > 0 && amount > 0 && obstacles && (hx != x || hy != y)) detect_map_mark(unit, h, hx, hy, level, side);
+    walk_sight(x, y, near, far, r, e, rec.hexes);
+    // Without obstacles there is no horizon to see a deposit over: nothing is detected.
+    if (level == 0 || !obstacles) {
+        apply_sight_codes<false>(rec.hexes, side, near, far, [](size_t, int32_t) {});
+        return;
+    }
+    apply_sight_codes<false>(rec.hexes, side, near, far, [&](size_t i, int32_t amount) {
+        const int32_t hx = cell_x(i), hy = cell_y(i);
+        if (amount > 0 && (hx != x || hy != y)) detect_map_mark(unit, hex_rows[hy][hx], hx, hy, level, side);
     });
 }
 
@@ -543,30 +695,33 @@ void spread_sight(pjednotka viewer, int32_t x, int32_t y, int32_t level, int32_t
                   int32_t r, int32_t e) {
     if (!cell(x, y) || !valid_side(side)) return;
     const bool obstacles = r >= -1;
-    walk_sight(x, y, near, far, r, e, [&](int32_t hx, int32_t hy, thex& h, bool near_here) {
-        const int32_t amount = near_here ? near : far;
-        add_sight_on_hex(hx, hy, side, amount);
+    std::vector<uint32_t> codes;
+    walk_sight(x, y, near, far, r, e, codes);
+    apply_sight_codes<false>(codes, side, near, far, [&](size_t i, int32_t amount) {
+        const int32_t hx = cell_x(i), hy = cell_y(i);
         // Without obstacles there is no horizon to see a deposit over: nothing is detected.
-        if (level > 0 && amount > 0 && obstacles && (hx != x || hy != y)) detect_map_mark(viewer, h, hx, hy, level, side);
+        if (level > 0 && amount > 0 && obstacles && (hx != x || hy != y)) {
+            detect_map_mark(viewer, hex_rows[hy][hx], hx, hy, level, side);
+        }
     });
 }
 
 int32_t ring_cell_slope(int32_t rise, int32_t j) {
     if (j < ring_start(1) || j >= ring_cell_total || rise < -largest_rise || rise > largest_rise) return 0;
-    return slope_by_reciprocal(rise, ring_reciprocals()[static_cast<size_t>(j)]);
+    return slope_by_factor(rise, ring_steps()[j].factor);
 }
 
 void add_hex_sight(int32_t x, int32_t y, int32_t side, int32_t amount) {
     if (hex_outside_map(x, y) || !valid_side(side) || !sight_cells_ready()) return;
-    add_sight_on_hex(x, y, side, amount);
+    add_sight_on_hex(x, y, hex_cell_index(x, y), side, amount);
 }
 
 namespace {
 
-// add_hex_sight on hex (x, y) of the map for a valid side, the packed cells ready.
-void add_sight_on_hex(int32_t x, int32_t y, int32_t side, int32_t amount) {
+// add_hex_sight on hex (x, y) of the map, i = hex_cell_index(x, y), for a valid side, the packed
+// cells ready.
+void add_sight_on_hex(int32_t x, int32_t y, size_t i, int32_t side, int32_t amount) {
     const size_t s = static_cast<size_t>(side);
-    const size_t i = hex_cell_index(x, y);
     // The hex record is read only where a unit covers the hex.
     const bool occupied = (sight_cells[i].flags & cell_occupied) != 0;
     const pjednotka u = occupied ? hex_rows[y][x].occupant : nullptr;

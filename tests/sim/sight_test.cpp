@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <random>
 #include <string_view>
 #include <utility>
@@ -590,6 +593,104 @@ TEST(GrassDisplay, ChangedNodesAreRedrawnWhereThePlayerSees) {
     n.grass2 = static_cast<uint8_t>(n.grass2 ^ 0x80);
     refresh_hex_nodes(20, 20);
     EXPECT_EQ(dirty.size(), 2u);
+}
+
+// ---- Spreads against a plain walk ----
+
+// The hexes one spread from (x, y) reaches and their amounts, walked ring by ring and lane by
+// lane with a division per slope, as the sight rules read.
+std::vector<int32_t> plain_spread(int32_t x, int32_t y, int32_t near, int32_t far, int32_t r, int32_t e) {
+    const tsighttables& t = sight_tables();
+    std::vector<int32_t> amounts(map_hex_cells, 0);
+    const bool obstacles = r >= -1;
+    const int32_t ground = hex_rows[y][x].height;
+    const int32_t eye = ground + 8;
+    amounts[hex_cell_index(x, y)] += near;
+    std::array<int8_t, sight_lanes> horizon;
+    horizon.fill(-128);
+    for (int32_t ring = 1; ring <= sight_max_ring; ++ring) {
+        bool productive = false;
+        for (int32_t j = ring_start(ring); j < ring_start(ring + 1); ++j) {
+            const tringcell& c = t.ring_cells[static_cast<size_t>(j)];
+            const int32_t hx = x + c.dx, hy = y + c.dy;
+            if (hex_outside_map(hx, hy)) continue;
+            const thex& h = hex_rows[hy][hx];
+            const int32_t d = sight_distance(c.dx, c.dy);
+            if (obstacles) {
+                const int32_t top = (std::max<int32_t>(h.height, h.water_level) - eye + 8) * 1000 / d;
+                const bool blocked = building_blocks_sight(h.occupant) ||
+                                     (ring > 2 && h.env_object && def_enviroments.elements[h.env_object->set].obstacle);
+                const int8_t blocking = blocked ? int8_t{127} : static_cast<int8_t>(std::clamp((h.height - eye) * 1000 / d, -128, 127));
+                int32_t lowest = 127;
+                for (int32_t i = 0; i < c.count; ++i) {
+                    int8_t& lane = horizon[static_cast<size_t>((c.first + i) % sight_lanes)];
+                    lowest = std::min<int32_t>(lowest, lane);
+                    lane = std::max(lane, blocking);
+                }
+                if (lowest >= top) continue;
+            }
+            const int32_t dh = std::max(0, ground - h.height);
+            int32_t amount = 0;
+            if (std::abs(e) * sight_step + dh * 12 + 15 >= d) {
+                amount = near;
+            } else if (std::abs(r) * sight_step + dh * 24 + 30 >= d) {
+                amount = far;
+            }
+            if (amount == 0) continue;
+            productive = true;
+            amounts[hex_cell_index(hx, hy)] += amount;
+        }
+        if (!productive) break;
+    }
+    return amounts;
+}
+
+// Steep random ground with water, trees, shrubs and sight-blocking buildings; spreads from every
+// kind of hex, the map's edges and corners among them, with and without obstacles, each compared
+// hex by hex with the plain walk, and taken back to nothing.
+TEST(Sight, SpreadsReachWhatAPlainWalkReaches) {
+    SightWorld w;
+    std::mt19937 rng(59);
+    auto draw = [&](int32_t n) { return static_cast<int32_t>(rng() % static_cast<uint32_t>(n)); };
+    for (int32_t y = 0; y < 40; ++y) {
+        for (int32_t x = (y + 1) / 2; x < 40 + (y + 1) / 2; ++x) {
+            thex& h = hex_rows[y][x];
+            h.height = static_cast<uint8_t>(draw(4) == 0 ? draw(60) : draw(8));
+            h.water_level = static_cast<uint8_t>(draw(10) == 0 ? h.height + draw(12) : 0);
+        }
+    }
+    hex_heights_changed();
+    for (int32_t i = 0; i < 60; ++i) {
+        const int32_t y = draw(40), x = (y + 1) / 2 + draw(40);
+        if (hex_free_for_placement(x, y)) SightWorld::object(x, y, draw(3) ? env_tree : env_shrub);
+    }
+    w.building(12, 20, 0, 2, b_depot);
+    w.building(30, 8, 0, 2, b_depot);
+    const int32_t side = 3;
+    int32_t compared = 0;
+    for (int32_t k = 0; k < 400; ++k) {
+        const int32_t y = k < 4 ? (k < 2 ? 0 : 39) : draw(40);
+        const int32_t x = (y + 1) / 2 + (k < 4 ? (k % 2 ? 39 : 0) : draw(40));
+        const int32_t r = draw(8) == 0 ? -2 - draw(6) : draw(8) == 0 ? -1 : 1 + draw(24);
+        const int32_t e = draw(2) ? (2 * r + 2) / 3 : draw(12) - 4;
+        const int32_t near = draw(6) == 0 ? 0 : 256, far = draw(6) == 0 ? 0 : 1;
+        const std::vector<int32_t> expected = plain_spread(x, y, near, far, r, e);
+        const std::vector<int32_t> before(hex_sight.count[side].begin(), hex_sight.count[side].end());
+        spread_sight(nullptr, x, y, 0, near, far, side, r, e);
+        int32_t mismatches = 0;
+        for (size_t i = 0; i < map_hex_cells; ++i) {
+            const int32_t got = hex_sight.count[side][i] - before[i];
+            if (got != expected[i] && ++mismatches < 4) {
+                ADD_FAILURE() << "spread " << k << " from (" << x << ", " << y << ") r " << r << " e " << e << ": hex " << i
+                              << " got " << got << ", the plain walk " << expected[i];
+            }
+        }
+        ASSERT_EQ(mismatches, 0);
+        spread_sight(nullptr, x, y, 0, -near, -far, side, r, e);
+        for (size_t i = 0; i < map_hex_cells; ++i) ASSERT_EQ(hex_sight.count[side][i], before[i]) << "spread " << k << " taken back";
+        ++compared;
+    }
+    EXPECT_EQ(compared, 400);
 }
 
 // ---- Incremental sight against a fresh recompute ----
