@@ -511,10 +511,12 @@ protected:
         info_panel_cache = tinfo_panel{};
         unit_panel_refresh_requested = unit_panel_full_refresh_requested = false;
         info_unit = nullptr;
+        screen_modes.modes[3] = game_mode_;
         WidgetTest::TearDown();
     }
     test::FakeClock clock_;
     TGameScreen* screen_ = nullptr;
+    const tscreen_mode game_mode_ = screen_modes.modes[3];
 };
 
 TEST_F(InfoPanelScreen, TheSkinPlacesThePanelAndItsHalvesAtTheBottomLeft) {
@@ -525,6 +527,7 @@ TEST_F(InfoPanelScreen, TheSkinPlacesThePanelAndItsHalvesAtTheBottomLeft) {
     for (const tcase& c : {tcase{1, 1024, 768, 280, 168}, tcase{4, 800, 600, 224, 134}}) {
         screen_width = c.width;
         screen_height = c.height;
+        screen_modes.modes[3] = {c.width, c.height};  // the skin lays out the game's screen mode
         ASSERT_NE(info_panel, nullptr);
         info_panel->Picture("anything");  // an entry of the picture cache
         info_panel_cache.force_refresh = false;
