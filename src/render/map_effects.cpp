@@ -515,8 +515,7 @@ void link_point_at(const tlaserlinkeffect& link, int32_t q, int32_t& x, int32_t&
 
 void show_double_laser_link(pjednotka a, pjednotka b) {
     if (!a || !b) return;
-    const bool shown = a->side >= 0 && a->side < static_cast<int32_t>(side_fog.size()) &&
-                       side_fog[static_cast<size_t>(a->side)] == your_fog_side();
+    const bool shown = a->side < side_fog.size() && side_fog[a->side] == your_fog_side();
     if (!shown) {
         remove_double_laser_link(a->id, b->id);
         return;

@@ -18,6 +18,7 @@
 #include "ui/canvas.hpp"
 #include "ui/picture_controls.hpp"
 #include "ui/plain_widgets.hpp"
+#include "ui/screen_modes.hpp"
 #include "ui/skinned_lists.hpp"
 #include "ui/skinned_text.hpp"
 #include "ui/tooltip.hpp"
@@ -325,7 +326,13 @@ void TCommPanel::BuildButtons() {
         b = nullptr;
     }
     // 2
-    const int32_t width = command_panel_display_width ? command_panel_display_width() : desktop ? desktop->Width : 1024;
+    // The in-game screen's mode, as the skin lays it out: at a game start the display can still be
+    // in the menus' mode.
+    const tscreen_mode& game = screen_modes.modes[3];
+    const int32_t width = command_panel_display_width ? command_panel_display_width()
+                          : game.width > 0                ? game.width
+                          : desktop                       ? desktop->Width
+                                                          : 1024;
     const std::u16string size_word = widen(std::to_string(width <= 1024 ? width : 1024));
     // A skin without the size's factory template leaves the panel without its boxes rather than
     // failing the screen.

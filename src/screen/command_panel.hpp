@@ -87,7 +87,8 @@ public:
 // The sound a click plays ("Effects\Interface\" + "cancel.wav" or "funkce.wav"); nil plays it
 // through the sound system. Tests replace it.
 extern void (*command_panel_sound_hook)(std::string_view file);
-// The display width the size word of the factory boxes comes from; nil: the desktop's width.
+// The display width the size word of the factory boxes comes from; nil: the in-game screen mode's
+// width, or the desktop's while that mode is unset.
 extern int32_t (*command_panel_display_width)();
 
 // The in-game screen's frame-hook steps for the panel: a dirty panel is rebuilt, the page follows

@@ -26,6 +26,7 @@
 #include "support/demo_data.hpp"
 #include "support/test_world.hpp"
 #include "ui/skinned_lists.hpp"
+#include "ui/screen_modes.hpp"
 #include "ui/skinned_text.hpp"
 #include "ui/ui_templates.hpp"
 #include "world/game_globals.hpp"
@@ -283,6 +284,25 @@ TEST_F(CommandPanelTest, GoldenPages) {
         render();
         EXPECT_TRUE(golden("command_panel_page_" + std::to_string(page), *panel, golden_dir));
     }
+}
+
+// The boxes' size word follows the in-game screen's mode, not the display's: at a game start the
+// display can still be in the menus' smaller mode.
+TEST_F(CommandPanelTest, FactoryBoxesTakeTheGameModesWidth) {
+    const fs::path data = test::demo_data_folder();
+    ASSERT_TRUE(fs::exists(data / "Data1.vtp")) << "no demo data at " << data;
+    platform::set_program_dir(data);
+    open_data_paks();
+    load_ui_skin_tables();
+    const tscreen_mode saved_mode = screen_modes.modes[3];
+    screen_modes.modes[3] = {1024, 768};
+    ASSERT_NE(desktop->Width, 1024);
+    TCommPanel* panel = make_panel();
+    ASSERT_NE(panel->FactoryBoxes[0], nullptr);
+    EXPECT_EQ(panel->FactoryBoxes[0]->Name, u"1024_Factory combobox:combobox|0");
+    destroy_control_tree(panel);
+    screen_modes.modes[3] = saved_mode;
+    free_data_files();
 }
 
 // The demo skin's factory boxes on a workshop page: filled from the construction lists, the
