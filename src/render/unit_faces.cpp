@@ -195,6 +195,17 @@ void compose_portrait_picture(TXichtPortret& portrait) {
     xicht_unload_components(portrait);
 }
 
+void draw_talking_face(const tclovek& person, int32_t eyebrow, int32_t eye, int32_t mouth, tlayer* layer) {
+    if (!layer || !layer->pixels) return;
+    clear_layer(layer, 0);
+    TXichtPortret* portrait = person.portrait;
+    if (!portrait) return;
+    portrait->DrawPortrait(layer);
+    portrait->ShowUpperFrameRow(eyebrow, layer);
+    portrait->ShowUpperFrame(eye, layer);
+    portrait->ShowLowerFrame(mouth, layer);
+}
+
 void install_unit_face_hooks() {
     portrait_picture_hook = compose_portrait_picture;
     unit_hooks.free_unit_image = free_unit_image_of;

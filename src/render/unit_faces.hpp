@@ -13,6 +13,8 @@
 
 namespace vnta {
 
+struct tclovek;
+
 inline constexpr int32_t unit_image_max_scaled_width = 100;
 
 struct tunitimage {
@@ -78,6 +80,11 @@ timagegrid fit_image_grid(int32_t count, int32_t area_width, int32_t area_height
 // Composes a new person's portrait picture (its components loaded for the while); faulty face
 // data is logged on channel 13 and leaves the portrait without a picture.
 void compose_portrait_picture(TXichtPortret& portrait);
+// Draws a speaking person's face into the layer (raw coordinates from its top-left): the layer
+// is cleared to black, then the portrait's picture, the upper frame of the eyebrow variant, the
+// upper frame of the eye variant and the lower frame of the mouth variant go over it (a frame
+// never made pastes nothing). Nothing but the clearing for a unit without a portrait.
+void draw_talking_face(const tclovek& person, int32_t eyebrow, int32_t eye, int32_t mouth, tlayer* layer);
 // Installs the release and move of unit images into the unit hooks, and the composition of new
 // portraits' pictures into the face choice.
 void install_unit_face_hooks();

@@ -33,6 +33,7 @@
 #include "screen/info_panel.hpp"
 #include "screen/map_keys.hpp"
 #include "screen/side_panels.hpp"
+#include "screen/top_layers.hpp"
 #include "sim/game_session.hpp"
 #include "sim/game_strings.hpp"
 #include "sim/hits.hpp"
@@ -250,6 +251,9 @@ void TGameScreen::FormCreate() {
     if (data_file_exists("Interface\\Buttons.txt")) load_icon_layout();
     CommPanel->LoadPictures();
     CommPanel->BuildButtons();
+    // Last: the text, face and meter layers over the map, written by the overlay pass.
+    create_game_top_layers(GameWindow);
+    install_top_layer_hooks();
 }
 
 void TGameScreen::FormShow() {
@@ -604,6 +608,7 @@ void destroy_tree(TDXControl* control) {
 void TGameScreen::Done() {
     if (desktop && LaidOut) desktop->OnPaint = nullptr;
     if (the_game_screen == this) the_game_screen = nullptr;
+    clear_top_layer_hooks();
     while (!Children.empty()) destroy_tree(Children.back());
     clear_face_panel();
     clear_info_panel();

@@ -15,6 +15,7 @@
 #include "screen/hint_messages.hpp"
 #include "screen/info_panel.hpp"
 #include "screen/side_panels.hpp"
+#include "screen/top_layers.hpp"
 #include "platform/text_encoding.hpp"
 #include "screen/command_panel.hpp"
 #include "ui/picture_controls.hpp"
@@ -303,7 +304,7 @@ void TGameScreen::LoadSkin(int32_t style) {
 
     if (LogFrom) LogFrom->Hide();
     if (game_start_screen_hooks.recompute_minimap_scale) game_start_screen_hooks.recompute_minimap_scale();
-    if (layout_top_layers_hook) layout_top_layers_hook(0);
+    layout_top_layers(0);
     load_dialog_frame_images(style);
     for (TDXColorPanel* overlay : FilmOverlay) overlay->Show();
     GamePausedLabel->SetCaption(get_lang_text(438));

@@ -18,6 +18,7 @@
 #include "screen/game_window.hpp"
 #include "screen/hint_messages.hpp"
 #include "screen/map_pointer.hpp"
+#include "screen/top_layers.hpp"
 #include "script/script_presentation.hpp"
 #include "sim/order_encoders.hpp"
 #include "ui/dialogs.hpp"
@@ -39,7 +40,6 @@ namespace vnta {
 
 tsidepanels side_panels;
 TSurf* interface_pic_surface = nullptr;
-std::function<void(int32_t offset)> layout_top_layers_hook;
 std::function<int32_t(std::u16string_view, const TUnicodeStringList&, bool)> hint_query =
     [](std::u16string_view text, const TUnicodeStringList& answers, bool escape) {
         return show_query_dialog(text, answers, escape);
@@ -213,10 +213,8 @@ void refresh_resource_panel() {
     const int32_t width = activate_picture(panel->ResourcePanelBk.get()) ? panel->ResourcePanelBk->width : panel->Width;
     panel->SetBounds(screen_width - width, 0, width, height);
     if (changed && desktop) desktop->Invalidate();
-    if (layout_top_layers_hook) {
-        const int32_t top = the_game_screen && the_game_screen->GameWindow ? the_game_screen->GameWindow->Top : 0;
-        layout_top_layers_hook(height - top);
-    }
+    const int32_t top = the_game_screen && the_game_screen->GameWindow ? the_game_screen->GameWindow->Top : 0;
+    layout_top_layers(height - top);
 }
 
 void TResourcePanel::Paint() {

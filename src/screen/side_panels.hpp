@@ -111,9 +111,6 @@ extern tsidepanels side_panels;
 // The interface picture set's surface, the source of the default hint icon (20 x 20 at 34, 76);
 // while nil the default icon is a plain square.
 extern TSurf* interface_pic_surface;
-// The menus' layout of the map window's top text layers below the resource panel (the offset
-// from the map window's top); empty until the menus install it.
-extern std::function<void(int32_t offset)> layout_top_layers_hook;
 
 // How the hint panel asks its question: show_query_dialog (tests answer in its place).
 extern std::function<int32_t(std::u16string_view text, const TUnicodeStringList& answers, bool escape)> hint_query;
