@@ -3,6 +3,7 @@
 #include "sim/weapon_use.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <vector>
 
@@ -79,6 +80,48 @@ inline int32_t ground_height(const tmapgeometry* m, int32_t x, int32_t y) {
 }
 
 bool beyond_fire_reach(int32_t hexes, int32_t reach_fine) { return int64_t(hexes) * fine_per_hex_at_least > int64_t(reach_fine) + 1; }
+
+// What a search for targets tests each unit it meets against.
+struct tsearchtarget {
+    pjednotka u = nullptr;
+    int32_t own = 0;  // the searcher's side, 0 beyond 8
+    int32_t fog_side = 0;
+    bool fog_side_ok = false;
+    const tmapgeometry* map = nullptr;
+    int32_t own_height = 0;
+    int32_t level_reach = 0;  // the weapon's fine reach on level ground
+    // The sides whose units may be enemies of the searcher (may_be_enemy_of_side), by side byte.
+    std::array<bool, 256> enemy_side{};
+};
+
+std::vector<tcandidate> search_candidates;  // main thread only; kept to spare allocations
+
+// Files the unit of the grid entry, `distance` hexes from the searcher, as a candidate when it
+// passes every test but the reach test. Kept out of the walk's loop: most units it meets fail
+// the distance test before.
+[[gnu::noinline]] void consider_target(const tsearchtarget& s, const tunitgridentry& e, int32_t distance) {
+    if (e.id > jednotky_max_id) return;
+    const pjednotka u = s.u;
+    // The grid holds the unit's position (one setter writes both), so its hex is read before
+    // the unit's record. Within the reach on level ground a target is within it from any
+    // height.
+    if (beyond_fire_reach(distance, s.level_reach)) {
+        const int32_t target_height = ground_height(s.map, e.x, e.y);
+        if (beyond_fire_reach(distance, fire_reach_fine(u->fire_max_range, std::max(0, s.own_height - target_height)))) return;
+    }
+    const pjednotka t = Jednotky[static_cast<size_t>(e.id)];
+    if (!t || !t->placed || t->x < 0) return;
+    // A unit of a side that cannot be an enemy, with no preset priority for the searcher's side:
+    // the enemy test below would sort it out too, and these two read the start of the record.
+    const bool preset = t->unsuitable[static_cast<size_t>(s.own)] >= 0;
+    if (!preset && !s.enemy_side[t->side]) return;
+    if (fog_mode == 0 && (!s.fog_side_ok || t->seen_by[static_cast<size_t>(s.fog_side)] == 0)) return;
+    if (is_person(t) && t->inside) return;
+    if (!preset && !is_enemy_of(u, t)) return;
+    const int32_t p = target_priority(u, t);
+    if (p < 0 || p >= 100000) return;
+    search_candidates.push_back({p, e.id, t});
+}
 
 // Steps 1 to 4 of the reach test; `target` when a unit is aimed at (else the one on the hex).
 bool reaches(pjednotka u, int32_t col, int32_t row, pjednotka target, int32_t min_range, int32_t max_range) {
@@ -349,36 +392,30 @@ pjednotka nearest_target(pjednotka u) {
     const bool fog_side_ok = fog_side >= 0 && fog_side <= 8;
     const tmapgeometry* map = map_geometry;
     const int32_t own_height = ground_height(map, u->x, u->y);
-    // Every hex is at least 0 high, so the climb is at most the unit's own height: the square
-    // of cells to walk.
+    // Every hex is at least 0 high, so the climb is at most the unit's own height: the hexes to
+    // walk.
     const int32_t reach = std::clamp(
             static_cast<int32_t>((int64_t(fire_reach_fine(u->fire_max_range, own_height)) + 1) / fine_per_hex_at_least), 0,
             target_search_reach);
     // The table loop chooses the smallest (priority, unit number) among the candidates that pass
     // every test. Here the cheap tests sort the candidates out first, and the costly reach test
     // runs in that order until one passes: the tests are pure, so the choice is the same.
-    // Within the reach on level ground a target is within it from any height: its hex is read
-    // only between the two.
-    const int32_t level_reach = fire_reach_fine(u->fire_max_range, 0);
-    static std::vector<tcandidate> candidates;  // main thread only; kept to spare allocations
+    tsearchtarget search;
+    search.u = u;
+    search.own = own;
+    search.fog_side = fog_side;
+    search.fog_side_ok = fog_side_ok;
+    search.map = map;
+    search.own_height = own_height;
+    search.level_reach = fire_reach_fine(u->fire_max_range, 0);
+    for (int32_t s = 0; s <= 8; ++s) search.enemy_side[static_cast<size_t>(s)] = may_be_enemy_of_side(u->side, s);
+    std::vector<tcandidate>& candidates = search_candidates;
     candidates.clear();
-    for_unit_numbers_near(u->x, u->y, reach, [&](const tunitgridentry& e) {
-        const int32_t distance = hex_distance(u->x, u->y, e.x, e.y);
-        if (distance > reach || e.id > jednotky_max_id) return;
-        // The grid holds the unit's position (one setter writes both), so its hex is read before
-        // the unit's record.
-        if (beyond_fire_reach(distance, level_reach)) {
-            const int32_t target_height = ground_height(map, e.x, e.y);
-            if (beyond_fire_reach(distance, fire_reach_fine(u->fire_max_range, std::max(0, own_height - target_height)))) return;
-        }
-        const pjednotka t = Jednotky[static_cast<size_t>(e.id)];
-        if (!t || !t->placed || t->x < 0) return;
-        if (is_person(t) && t->inside) return;
-        if (fog_mode == 0 && (!fog_side_ok || t->seen_by[static_cast<size_t>(fog_side)] == 0)) return;
-        if (!is_enemy_of(u, t) && t->unsuitable[static_cast<size_t>(own)] < 0) return;
-        const int32_t p = target_priority(u, t);
-        if (p < 0 || p >= 100000) return;
-        candidates.push_back({p, e.id, t});
+    // Most units the walk meets are beyond the reach: that test stays in the walk's loop.
+    const int32_t ux = u->x, uy = u->y;
+    for_unit_numbers_near(ux, uy, reach, [&](const tunitgridentry& e) {
+        const int32_t distance = hex_distance(ux, uy, e.x, e.y);
+        if (distance <= reach) consider_target(search, e, distance);
     });
     std::sort(candidates.begin(), candidates.end(),
               [](const tcandidate& a, const tcandidate& b) { return a.priority != b.priority ? a.priority < b.priority : a.id < b.id; });

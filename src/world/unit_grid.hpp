@@ -13,6 +13,7 @@
 // the position is put back. A filed number whose table entry is
 // empty is left over from a unit freed with the whole table; walks skip it and a new unit of that
 // number files it afresh. Main thread only.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -22,9 +23,9 @@
 
 namespace vnta {
 
-inline constexpr int32_t unit_grid_cell = 8;       // hexes a side
-inline constexpr int32_t unit_grid_columns = 64;   // x 0..511
-inline constexpr int32_t unit_grid_rows = 32;      // y 0..255
+inline constexpr int32_t unit_grid_cell = 4;       // hexes a side
+inline constexpr int32_t unit_grid_columns = 128;  // x 0..511
+inline constexpr int32_t unit_grid_rows = 64;      // y 0..255
 inline constexpr int32_t unit_grid_outside = unit_grid_columns * unit_grid_rows;  // the outside cell
 
 // The cell of a position; unit_grid_outside for one beyond the grid.
@@ -54,9 +55,11 @@ void forget_unit_number(int32_t id);
 // Empties the grid (with the unit table).
 void clear_unit_grid();
 
-// Calls visit(entry) for every unit filed in a cell that meets the square of hexes within
-// `reach` columns and rows of (x, y), and in the outside cell; cell by cell, ascending within a
-// cell. Every hex within hex distance `reach` lies in that square.
+// Calls visit(entry) for every unit filed in a cell that holds a hex within hex distance `reach`
+// of (x, y), and in the outside cell; cell by cell, ascending within a cell. The hexes within
+// that distance are those whose offsets (dx, dy) have |dx|, |dy| and |dx - dy| all at most
+// `reach` (see hex_distance): the cells of the square around (x, y) that lie wholly beyond the
+// band |dx - dy| <= reach are skipped.
 template <class Visit>
 void for_unit_numbers_near(int32_t x, int32_t y, int32_t reach, Visit visit) {
     constexpr int32_t last_x = unit_grid_columns * unit_grid_cell - 1;
@@ -69,7 +72,13 @@ void for_unit_numbers_near(int32_t x, int32_t y, int32_t reach, Visit visit) {
         const int32_t cy0 = static_cast<int32_t>(y0 < 0 ? 0 : y0) / unit_grid_cell;
         const int32_t cy1 = static_cast<int32_t>(y1 > last_y ? last_y : y1) / unit_grid_cell;
         for (int32_t cy = cy0; cy <= cy1; ++cy) {
-            for (int32_t cx = cx0; cx <= cx1; ++cx) {
+            // The row of cells holds dy in [dy0, dy0 + cell - 1], so a hex of it within reach
+            // has x + dy0 - reach <= its column <= x + dy0 + cell - 1 + reach.
+            const int64_t dy0 = int64_t(cy) * unit_grid_cell - y;
+            const int64_t low = int64_t(x) + dy0 - reach, high = int64_t(x) + dy0 + unit_grid_cell - 1 + reach;
+            const int64_t from = std::max<int64_t>(cx0, low < 0 ? 0 : low / unit_grid_cell);
+            const int64_t to = std::min<int64_t>(cx1, high < 0 ? -1 : high / unit_grid_cell);
+            for (int64_t cx = from; cx <= to; ++cx) {
                 for (const tunitgridentry& e : unit_grid_cells[static_cast<size_t>(cy * unit_grid_columns + cx)]) visit(e);
             }
         }

@@ -247,6 +247,8 @@ bool is_enemy_of(pjednotka u, pjednotka other) {
            !(is_vehicle(u) && u->chassis == chassis_mastodont);
 }
 
+bool may_be_enemy_of_side(int32_t side, int32_t other_side) { return other_side == 0 || attitude(side, other_side) == att_enemy; }
+
 bool is_enemy_of_side(int32_t side, pjednotka other) { return enemy_rule(attitude(side, other->side), side, other); }
 
 bool is_friendly_to(pjednotka u, pjednotka other) {

@@ -46,6 +46,10 @@ bool is_under_construction(pjednotka unit);
 
 // ---- Relations between sides ----
 bool is_enemy_of(pjednotka unit, pjednotka other);
+// False when no unit of `side` has an enemy (is_enemy_of) among the units of `other_side`: the
+// sides are not enemies and the other is not side 0 (a unit of side 0 is an enemy of the side of
+// the unit it attacks).
+bool may_be_enemy_of_side(int32_t side, int32_t other_side);
 bool is_enemy_of_side(int32_t side, pjednotka other);
 bool is_friendly_to(pjednotka unit, pjednotka other);
 bool friendly_unit_check(pjednotka unit, pjednotka other);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -78,21 +79,31 @@ TEST(UnitGrid, FollowsMovesRenumbersAndReleases) {
     EXPECT_EQ(unit_grid_mismatch(), "");
 }
 
-TEST(UnitGrid, WalkCoversTheSquareAtCellEdges) {
-    TestWorld w(60, 60);
-    // Units on both sides of the cell borders at 8 and 16, around the searcher at (15, 15).
+// Every unit within the reach is visited, whatever cell it lies in (cells beyond the reach along
+// the diagonal band are skipped); a unit beyond the square of the reach is not.
+TEST(UnitGrid, WalkCoversEveryHexWithinTheReach) {
+    TestWorld w(40, 40);
     std::vector<pjednotka> units;
-    for (const auto& [x, y] : {std::pair{7, 15}, std::pair{8, 15}, std::pair{23, 15}, std::pair{24, 15},
-                               std::pair{15, 7}, std::pair{15, 8}, std::pair{15, 23}, std::pair{15, 24}}) {
-        units.push_back(w.person(x, y, 1));
+    for (int32_t y = 2; y < 38; ++y) {
+        for (int32_t x = (y + 1) / 2 + 2; x < (y + 1) / 2 + 38; ++x) units.push_back(w.person(x, y, 1));
     }
-    const std::vector<int32_t> ids = numbers_near(15, 15, 8);
-    for (pjednotka u : units) {
-        if (std::abs(u->x - 15) <= 8 && std::abs(u->y - 15) <= 8) {
-            EXPECT_TRUE(holds(ids, u->id)) << u->x << "," << u->y;
+    int32_t checked = 0;
+    for (const auto& [cx, cy] : {std::pair{20, 20}, std::pair{21, 19}, std::pair{23, 18}, std::pair{24, 24}, std::pair{27, 21}}) {
+        for (const int32_t reach : {0, 1, 3, 4, 5, 7, 8, 11}) {
+            const std::vector<int32_t> ids = numbers_near(cx, cy, reach);
+            for (pjednotka u : units) {
+                const int32_t d = hex_distance(cx, cy, u->x, u->y);
+                if (d <= reach) {
+                    EXPECT_TRUE(holds(ids, u->id)) << u->x << "," << u->y << " from " << cx << "," << cy << " reach " << reach;
+                    ++checked;
+                }
+                if (std::abs(u->x - cx) > reach + unit_grid_cell || std::abs(u->y - cy) > reach + unit_grid_cell) {
+                    EXPECT_FALSE(holds(ids, u->id)) << u->x << "," << u->y << " from " << cx << "," << cy << " reach " << reach;
+                }
+            }
         }
     }
-    EXPECT_FALSE(holds(numbers_near(15, 15, 0), units[0]->id));
+    EXPECT_GT(checked, 1000);
 }
 
 // The bound the search uses: an offset of n hexes is never nearer than n * 74 - 1 fine units, so
@@ -122,19 +133,31 @@ TEST(UnitGrid, SearchEqualsTheTableWalkOnHills) {
         p->fire_max_range = 3 + i;
         shooters.push_back(p);
     }
+    // Enemies, and units that are candidates without being enemies of side 1's sides: friends
+    // with a priority preset for side 1, side-0 units attacking a shooter, a neutral side.
+    std::vector<pjednotka> others;
     for (int32_t i = 0; i < 120; ++i) {
         const int32_t y = 2 + (i * 7) % 56;
         const int32_t x = (y + 1) / 2 + 2 + (i * 11) % 56;
         if (hex_rows[y][x].occupant) continue;
-        w.person(x, y, 2);
+        static constexpr uint8_t sides[] = {2, 1, 0, 3, 2};
+        pjednotka o = w.person(x, y, sides[i % 5]);
+        if (i % 5 == 1 && i % 3 == 0) o->unsuitable[1] = static_cast<int16_t>(i % 7);
+        if (i % 5 == 2) o->attack_target = shooters[static_cast<size_t>(i % 12)];
+        others.push_back(o);
     }
-    int32_t found = 0;
-    for (pjednotka p : shooters) {
-        const pjednotka t = nearest_target(p);
-        EXPECT_EQ(t, nearest_target_in_table(p)) << "shooter " << p->id;
-        found += t != nullptr;
+    int32_t found = 0, found_not_side_2 = 0;
+    for (int32_t pass = 0; pass < 2; ++pass) {  // the second without the side-0 units' attacks
+        for (pjednotka p : shooters) {
+            const pjednotka t = nearest_target(p);
+            EXPECT_EQ(t, nearest_target_in_table(p)) << "shooter " << p->id;
+            found += t != nullptr;
+            found_not_side_2 += t && t->side != 2;
+        }
+        for (pjednotka o : others) o->attack_target = nullptr;
     }
-    EXPECT_GT(found, 6);
+    EXPECT_GT(found, 12);
+    EXPECT_GT(found_not_side_2, 0);
 }
 
 // After every tick of every built-in scenario; and no unit's task list grows without bound (the
