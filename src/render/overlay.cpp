@@ -547,32 +547,34 @@ void draw_unit_extras(const tclovek& u) {
     }
 }
 
-void draw_unit_extras_in_view() {
-    const int32_t first_row = view.y / 18 - 10;
-    const int32_t rows = view.height2 / 18 + 16;
+namespace {
+
+// Each unit standing at its own hex in the scan range of the view: the rows from view y div 18
+// - row_margin (view height div 18 + row_extra of them) and, in each, the columns from
+// (row + 1) div 2 + view x div 28 - col_margin (view width div 28 + col_extra of them).
+template <class Visit>
+void for_units_in_view(int32_t row_margin, int32_t row_extra, int32_t col_margin, int32_t col_extra, Visit visit) {
+    const int32_t first_row = view.y / 18 - row_margin;
+    const int32_t rows = view.height2 / 18 + row_extra;
+    const int32_t cols = view.width2 / 28 + col_extra;
     for (int32_t y = first_row; y < first_row + rows; ++y) {
-        const int32_t first_col = (y + 1) / 2 + view.x / 28 - 10;
-        const int32_t cols = view.width2 / 28 + 16;
+        const int32_t first_col = (y + 1) / 2 + view.x / 28 - col_margin;
         for (int32_t x = first_col; x < first_col + cols; ++x) {
             if (hex_outside_map(x, y)) continue;
-            const tclovek* u = unit_on_hex(x, y);
-            if (u && u->x == x && u->y == y) draw_unit_extras(*u);
+            const pjednotka u = unit_on_hex(x, y);
+            if (u && u->x == x && u->y == y) visit(u);
         }
     }
 }
 
+}  // namespace
+
+void draw_unit_extras_in_view() {
+    for_units_in_view(10, 16, 10, 16, [](pjednotka u) { draw_unit_extras(*u); });
+}
+
 void draw_status_bars_in_view() {
-    const int32_t first_row = view.y / 18 - 2;
-    const int32_t rows = view.height2 / 18 + 14;
-    for (int32_t y = first_row; y < first_row + rows; ++y) {
-        const int32_t first_col = (y + 1) / 2 + view.x / 28 - 5;
-        const int32_t cols = view.width2 / 28 + 10;
-        for (int32_t x = first_col; x < first_col + cols; ++x) {
-            if (hex_outside_map(x, y)) continue;
-            pjednotka u = unit_on_hex(x, y);
-            if (u && u->x == x && u->y == y) draw_unit_status_bars(u);
-        }
-    }
+    for_units_in_view(2, 14, 5, 10, [](pjednotka u) { draw_unit_status_bars(u); });
 }
 
 // ---- Text layers ----
