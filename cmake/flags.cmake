@@ -16,6 +16,18 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_compile_options(-Wno-restrict)
 endif()
 
+# Link-time optimisation for the optimised builds of the programs: the same results, fewer
+# instructions. Not with the sanitizers, whose builds stay quick to link.
+if(VNTA_LTO AND NOT VNTA_SANITIZE AND NOT VNTA_FUZZ AND CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo)$")
+  include(CheckIPOSupported)
+  check_ipo_supported(RESULT vnta_lto_supported OUTPUT vnta_lto_output LANGUAGES C CXX)
+  if(vnta_lto_supported)
+    set(CMAKE_INTERPROCEDURAL_OPTIMIZATION ON)
+  else()
+    message(STATUS "Link-time optimisation not available: ${vnta_lto_output}")
+  endif()
+endif()
+
 if(VNTA_WERROR)
   add_compile_options(-Werror)
 endif()
