@@ -110,9 +110,9 @@ void for_unit_numbers_near(int32_t x, int32_t y, int32_t reach, Visit visit, uin
 }
 
 // Compares the grid with one filed afresh from the unit table: "" when they hold the same
-// listed units at the same positions, of the same sides and presets, in the same cells, else the
-// first difference. Numbers filed for empty
-// entries are left out of the comparison.
+// listed units at the same positions, of the same sides and presets, in the same cells (and the
+// cells' kinds follow their lists), else the first difference. Numbers filed for empty entries
+// are left out of the comparison.
 std::string unit_grid_mismatch();
 
 }  // namespace vnta
