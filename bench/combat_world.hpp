@@ -2,11 +2,15 @@
 // The battle the combat benchmarks run: units in two blocks facing each other across the middle
 // of a 160 x 200 map (persons with rifles, vehicles with machine guns and turning guns, turrets on
 // powered bases), so that every unit has enemies in reach. The weapons do no damage, so nobody
-// dies and every tick does the same work. With `walkers`, every fifth person walks along its row
-// and back (a journey task each way), so the battle also moves.
+// dies, but the targets taken and let go change from tick to tick. With `walkers`, every fifth
+// person walks along its row and back (a journey task each way), so the battle also moves.
+// time_battle_ticks steps the fixed sequence of ticks the benchmarks time.
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
 
 #include "../tests/support/test_world.hpp"
+#include "tick_share.hpp"
 #include "sim/base_rules.hpp"
 #include "sim/game_session.hpp"
 #include "sim/unit_stats.hpp"
@@ -111,6 +115,47 @@ inline void searches_of_last_tick() {
         const bool due = u->attack_target_id != 0 ? (id + tick) % 10 == 0 : (id + tick) % 8 == 0;
         if (due) benchmark::DoNotOptimize(nearest_target(u));
     }
+}
+
+// The battle changes as it runs (targets are taken and let go, walkers move), so the benchmarks
+// time one fixed sequence of ticks: after make_battle's ticks, `battle_warm_up_ticks` more
+// untimed, then `battle_timed_ticks` timed, one a benchmark iteration (the benchmarks fix their
+// iterations to it). Every run steps the same ticks of the same world.
+inline constexpr int32_t battle_warm_up_ticks = 100;
+inline constexpr int32_t battle_timed_ticks = 1000;
+
+// The thread CPU time of the timed ticks and, timed apart, of their searches for targets.
+struct tbattletimes {
+    double tick = 0;    // seconds a tick
+    double search = 0;  // seconds of the searches a tick
+};
+
+// Steps the warm-up ticks, then a tick an iteration, timing each tick and then its searches again
+// on the state after it (outside the iteration's timing); reports the units on the map and those
+// with a target after the last tick, which two runs of one build report alike.
+inline tbattletimes time_battle_ticks(benchmark::State& state) {
+    for (int32_t t = 0; t < battle_warm_up_ticks; ++t) GameTick();
+    double tick_total = 0, search_total = 0;
+    for (auto _ : state) {
+        const double start = thread_seconds();
+        GameTick();
+        tick_total += thread_seconds() - start;
+        state.PauseTiming();
+        const double search_start = thread_seconds();
+        searches_of_last_tick();
+        search_total += thread_seconds() - search_start;
+        state.ResumeTiming();
+    }
+    int32_t placed = 0, firing = 0;
+    for (int32_t id = 1; id <= jednotky_max_id; ++id) {
+        const pjednotka u = Jednotky[static_cast<size_t>(id)];
+        placed += u && u->placed;
+        firing += u && u->attack_target_id != 0;
+    }
+    state.counters["placed_units"] = placed;
+    state.counters["units_with_target"] = firing;
+    const auto ticks = static_cast<double>(state.iterations());
+    return {tick_total / ticks, search_total / ticks};
 }
 
 }  // namespace vnta::bench

@@ -1,8 +1,11 @@
 // How the tick grows with its units: the battle of combat_world.hpp (with walkers) at 250, 500,
-// 1000 and 2000 units, in the thread's CPU time. Each size reports its tick's share of the 10 ms
-// a tick may take and the time of its searches for targets; the last size also reports the
-// exponents fitted (least squares over log time against log units) to the tick and to the
-// searches, and the factor of the last doubling, and prints them. An exponent of 1 is linear.
+// 1000 and 2000 units, in the thread's CPU time. Every size times its own fixed sequence of
+// ticks (time_battle_ticks: make_battle's 20 ticks and battle_warm_up_ticks more untimed, then
+// battle_timed_ticks timed, the benchmark's iterations fixed to it), so two runs measure the same
+// work. Each size reports its tick's share of the 10 ms a tick may take and the time of its
+// searches for targets; the last size also reports the exponents fitted (least squares over log
+// time against log units) to the tick and to the searches, and the factor of the last doubling,
+// and prints them. An exponent of 1 is linear.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -39,7 +42,7 @@ double fitted_exponent(double tsize_figures::*field) {
     return n >= 2 && d != 0 ? (n * sxy - sx * sy) / d : 0;
 }
 
-// Printed once, after the last run (the benchmark calls each size several times).
+// Printed once, after the last run.
 struct tfinal_print {
     ~tfinal_print() {
         if (figures.size() < 2) return;
@@ -53,21 +56,10 @@ void BM_TickScaling(benchmark::State& state) {
     TestWorld w(vnta::bench::combat_map_width, vnta::bench::combat_map_rows);
     const auto saved_upgrades = vnta::def_upgrades;
     vnta::bench::make_battle(w, units / 2, true);
-    double tick_total = 0, search_total = 0;
-    for (auto _ : state) {
-        const double start = vnta::bench::thread_seconds();
-        vnta::GameTick();
-        tick_total += vnta::bench::thread_seconds() - start;
-        state.PauseTiming();
-        const double search_start = vnta::bench::thread_seconds();
-        vnta::bench::searches_of_last_tick();
-        search_total += vnta::bench::thread_seconds() - search_start;
-        state.ResumeTiming();
-    }
-    const auto ticks = static_cast<double>(state.iterations());
+    const vnta::bench::tbattletimes t = vnta::bench::time_battle_ticks(state);
     tsize_figures& f = figures[units];
-    f.tick = tick_total / ticks;
-    f.search = search_total / ticks;
+    f.tick = t.tick;
+    f.search = t.search;
     vnta::bench::report_share_of_tick(state, f.tick);
     state.counters["search_us_per_tick"] = f.search * 1e6;
     if (units == 2000 && figures.size() >= 2) {
@@ -83,6 +75,12 @@ void BM_TickScaling(benchmark::State& state) {
     }
     vnta::def_upgrades = saved_upgrades;
 }
-BENCHMARK(BM_TickScaling)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TickScaling)
+        ->Arg(250)
+        ->Arg(500)
+        ->Arg(1000)
+        ->Arg(2000)
+        ->Iterations(vnta::bench::battle_timed_ticks)
+        ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "world/task_list.hpp"
 #include "world/hex_geometry.hpp"
 #include "world/map_geometry.hpp"
+#include "world/unit_grid.hpp"
 #include "world/unit_predicates.hpp"
 
 namespace vnta {
@@ -55,7 +56,7 @@ void load_unit_list(tzuvelistitem*& head) {
 }
 
 void set_priority(pjednotka u, int32_t side, int16_t value) {
-    if (u && side_ok(side)) u->unsuitable[static_cast<size_t>(side)] = value;
+    if (u && side_ok(side)) set_unit_preset(u, side, value);
 }
 
 void clear_targets(tmcattack& a) {

@@ -14,6 +14,7 @@
 #include "world/task_list.hpp"
 #include "world/hex_geometry.hpp"
 #include "world/unit_constants.hpp"
+#include "world/unit_grid.hpp"
 #include "world/unit_predicates.hpp"
 
 namespace vnta {
@@ -324,7 +325,7 @@ void mc_move_attack(tmc& mc, pjednotka blocker) {
         t->y = blocker->y;
         if (first_side < 0) first_side = u->side;
     }
-    if (first_side >= 0 && first_side <= 8) blocker->unsuitable[static_cast<size_t>(first_side)] = 0;
+    if (first_side >= 0 && first_side <= 8) set_unit_preset(blocker, first_side, 0);
 }
 
 void mc_move_unit_blocked(int32_t id, pjednotka unit, pjednotka blocker) {

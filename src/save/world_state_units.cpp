@@ -1141,7 +1141,8 @@ void read_game_state(pjednotka u, bool scratch) {
             case kw("SORTNUM"): u->sort_num = load_unit_value("SORTNUM"); break;
             case kw("DEADUNIT"): u->dead_unit = 1; break;
             case kw("UNSUITABLE"):
-                for (int16_t& v : u->unsuitable) v = load_i16("UNSUITABLE");
+                for (int32_t side = 0; side < static_cast<int32_t>(u->unsuitable.size()); ++side)
+                    set_unit_preset(u, side, load_i16("UNSUITABLE"));
                 break;
             case kw("ANIM_BODY"):
                 for (int32_t i = 0; i < 4; ++i) load_int();

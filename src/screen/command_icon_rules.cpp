@@ -18,6 +18,7 @@
 #include "world/side_tables.hpp"
 #include "world/task_list.hpp"
 #include "world/unit_constants.hpp"
+#include "world/unit_grid.hpp"
 #include "world/unit_predicates.hpp"
 
 namespace vnta {
@@ -393,7 +394,7 @@ void queued_tasks() {
                 if (is_person(u) && is_vehicle(t->target)) {
                     pjednotka v = copy_unit(t->target);
                     v->driver = u;
-                    v->side = u->side;
+                    set_unit_side(v, u->side);
                     u->inside = v;
                     c.u = v;
                     c.P = false;

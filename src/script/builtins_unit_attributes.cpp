@@ -25,6 +25,7 @@
 #include "sim/unit_placement.hpp"
 #include "world/bases.hpp"
 #include "world/map_geometry.hpp"
+#include "world/unit_grid.hpp"
 #include "world/unit_predicates.hpp"
 #include "sim/unit_stats.hpp"
 
@@ -103,8 +104,8 @@ bool deselect_for_side_change(pjednotka u) {
 
 // The unit's new side: the per-side values start again, the values and colours follow it.
 void give_side(pjednotka u, int32_t side) {
-    u->side = static_cast<uint8_t>(side);
-    u->unsuitable.fill(-1);
+    set_unit_side(u, side);
+    clear_unit_presets(u);
     update_unit_stats(u);
     recolor_unit_palettes(u);
     if (u->kind == kind_person && unit_hooks.free_unit_image) unit_hooks.free_unit_image(u->id);
@@ -177,7 +178,7 @@ void builtin_set_side_base(tzuvevalue& result, const ZuveArguments& args) {
             const pjednotka b = Jednotky[static_cast<size_t>(id)];
             if (!b || b->kind != kind_building || !b->placed || b->base != n) continue;
             vacate_unit_hexes(b, true);
-            b->side = static_cast<uint8_t>(side);
+            set_unit_side(b, side);
             update_unit_stats(b);
             recolor_unit_palettes(b);
             occupy_unit_hexes(b, true);

@@ -21,6 +21,7 @@
 #include "sim/unit_tasks.hpp"
 #include "world/hex_geometry.hpp"
 #include "world/screen_geometry.hpp"
+#include "world/unit_grid.hpp"
 #include "world/unit_predicates.hpp"
 
 namespace vnta {
@@ -107,7 +108,7 @@ void set_target_priority(tzuvevalue& result, const ZuveArguments& args, int16_t 
     const int32_t side = args.i(1);
     const pjednotka u = named_unit(args.i(2));
     const bool done = side >= 0 && side <= 8 && u;
-    if (done) u->unsuitable[static_cast<size_t>(side)] = priority;
+    if (done) set_unit_preset(u, side, priority);
     set_var_int(result, done ? 1 : 0);
 }
 

@@ -197,8 +197,14 @@ bool is_standing_task(uint8_t letter) {
 }
 
 bool is_journey_task(uint8_t letter) {
+    // Asked for every unit's head task every tick: a table by letter, made once from the list.
     static constexpr std::string_view journeys = "%&+,/56<>ABCEGLMNOPQTVXY^aefghklnopqrstv{|}~";
-    return journeys.find(static_cast<char>(letter)) != std::string_view::npos;
+    static constexpr std::array<bool, 256> is_journey = [] {
+        std::array<bool, 256> t{};
+        for (const char c : journeys) t[static_cast<uint8_t>(c)] = true;
+        return t;
+    }();
+    return is_journey[letter];
 }
 
 namespace {

@@ -286,7 +286,7 @@ bool extension_with_factory(pjednotka b) {
 void building_changes_side(pjednotka b, int32_t side) {
     const int32_t k = unit_building_kind(b);
     replace_building(b, [&] {
-        b->side = static_cast<uint8_t>(side);
+        set_unit_side(b, side);
         if (is_depot_kind(k) && b->base > 0) {
             const int32_t n = b->base;
             if (tbase* base = base_by_number(n)) {
@@ -308,7 +308,7 @@ void building_changes_side(pjednotka b, int32_t side) {
         for (size_t i = 1; i <= 5; ++i) {
             pjednotka e = b->extensions[i];
             if (!e) continue;
-            replace_building(e, [&] { e->side = static_cast<uint8_t>(side); });
+            replace_building(e, [&] { set_unit_side(e, side); });
             recolor_unit_palettes(e);
         }
     }
@@ -342,7 +342,7 @@ void capture_done(pjednotka captor) {
     add_statistics_event(stat_building_lost_to, old_side, captor->side);
     add_statistics_event(stat_building_taken_from, captor->side, old_side);
     units_changed = true;
-    b->unsuitable.fill(-1);
+    clear_unit_presets(b);
     b->suspend = 0;
     if (k == b_workshop || k == b_factory || (k >= b_lab && k <= b_lab_full)) append_task(b, 0)->letter = 'x';
     replace_unit_references(b, nullptr, "x");
@@ -399,7 +399,7 @@ void take_over_vehicle(pjednotka hacker, pjednotka v) {
     const int32_t old_id = v->id;
     v->selected = 0;
     vacate_unit_hexes(v, true);
-    v->side = hacker->side;
+    set_unit_side(v, hacker->side);
     v->unitmode = 1;
     v->state = 3;
     replace_unit_references(v, nullptr);
@@ -418,7 +418,7 @@ void take_over_vehicle(pjednotka hacker, pjednotka v) {
     add_experience(hacker, 4, 1000);
     add_statistics_event(stat_unit_lost_to, old_side, hacker->side);
     add_statistics_event(stat_unit_taken_from, hacker->side, old_side);
-    v->unsuitable.fill(-1);
+    clear_unit_presets(v);
     if (hacker->side <= 8 && old_side <= 8 && side_attitudes[hacker->side][static_cast<size_t>(old_side)] == att_friend &&
         side_attitudes[static_cast<size_t>(old_side)][hacker->side] == att_friend) {
         ++side_state[hacker->side].computer_vehicles;

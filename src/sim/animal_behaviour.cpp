@@ -23,6 +23,7 @@
 #include "world/hex_geometry.hpp"
 #include "world/map_geometry.hpp"
 #include "world/unit_constants.hpp"
+#include "world/unit_grid.hpp"
 #include "world/unit_predicates.hpp"
 #include "sim/unit_stats.hpp"
 
@@ -207,7 +208,7 @@ void apeman_assess(pjednotka apeman, pjednotka u, tsurvey& s) {
 
 void apeman_joins(pjednotka apeman, pjednotka tamer) {
     vacate_unit_hexes(apeman, true);
-    apeman->side = tamer->side;
+    set_unit_side(apeman, tamer->side);
     set_follow(apeman, tamer);
     apeman->state = 3;
     apeman->tamer = tamer;
@@ -215,7 +216,7 @@ void apeman_joins(pjednotka apeman, pjednotka tamer) {
     show_side_text_message(apeman->side, text_tamed, 3000, 0);
     raise_event_2(zuve_event::ApemanTamed, apeman->id, tamer->id);
     say(2, tamer, 4, 0, 0);
-    apeman->unsuitable.fill(-1);
+    clear_unit_presets(apeman);
     add_statistics_event(stat_creature_tamed, tamer->side, 0);
     add_person_dialog_line(apeman, text_tamed_log, log_kind_tamed);
     gain_taming_experience(tamer, 1000);
@@ -499,14 +500,14 @@ void mastodont_step(pjednotka m) {
     progress = 0;
     m->cargo[0] = 0;
     vacate_unit_hexes(m, true);
-    m->side = tamer->side;
+    set_unit_side(m, tamer->side);
     m->unitmode = 1;
     set_guard_here(m);
     m->state = 3;
     rejoin_map(m);
     show_side_text_message(m->side, text_tamed, 3000, 0);
     raise_event_2(zuve_event::MastodonTamed, m->id, tamer->id);
-    m->unsuitable.fill(-1);
+    clear_unit_presets(m);
     say(2, tamer, 6, 0, 0);
     start_anim_11(m);
 }

@@ -17,6 +17,7 @@
 #include "world/sim_globals.hpp"
 #include "sim/sync_check.hpp"
 #include "world/task_list.hpp"
+#include "world/unit_grid.hpp"
 #include "world/unit_predicates.hpp"
 #include "world/bases.hpp"
 #include "world/unit_constants.hpp"
@@ -469,9 +470,9 @@ void unit_order(pjednotka unit, torder& o) {
         case '8':
         case '9': {
             if (o.v.p < 0 || o.v.p > 8) return;
-            int16_t& mark = unit->unsuitable[static_cast<size_t>(o.v.p)];
+            const int16_t mark = unit->unsuitable[static_cast<size_t>(o.v.p)];
             const int16_t set = o.letter == '8' ? 0 : -2;
-            mark = mark != set ? set : -1;
+            set_unit_preset(unit, o.v.p, mark != set ? set : int16_t{-1});
             return;
         }
         case 'j': construct_order(unit, o); return;

@@ -944,12 +944,21 @@ bool check_line_of_fire(pjednotka shooter, pjednotka target, int32_t min_range, 
     if (int64_t(range) * sight_step + std::max(0, shooter_ground - target_ground) * 24 + 30 < d) return false;
     if (n < 2) return true;
     const int32_t slope = (shooter_ground - g) * 1000 / d;
+    // Each ring between the two needs a hex of the beam whose slope, as a signed byte (a blocked
+    // hex 127), lies below the shooter's; a ring with none stops the shot. Above 127 every ring
+    // has one (the byte is at most 127), at -128 or below none has.
+    if (slope > 127) return true;
+    if (slope <= -128) return false;
     const tringcell& beam = t.ring_cells[t.cell_of_offset[static_cast<size_t>(ox + sight_max_ring)]
                                                          [static_cast<size_t>(oy + sight_max_ring)]];
     for (int32_t u = 1; u < n; ++u) {
-        int32_t lowest = 127;
+        // The ring lets the shot pass at its first such hex. Within -128 < slope <= 127 the byte
+        // lies below the slope exactly when the quotient does: rise * 1000 / distance, truncated
+        // towards zero, is below the slope when rise * 1000 < slope * distance (rise >= 0) or
+        // rise * 1000 <= (slope - 1) * distance (rise < 0).
+        bool passes = false;
         int32_t previous = -1;
-        for (int32_t i = 0, lane = beam.first; i < beam.count; ++i, lane = lane + 1 == sight_lanes ? 0 : lane + 1) {
+        for (int32_t i = 0, lane = beam.first; i < beam.count && !passes; ++i, lane = lane + 1 == sight_lanes ? 0 : lane + 1) {
             const int32_t j = t.lane_cells[static_cast<size_t>(u)][static_cast<size_t>(lane)];
             if (j == previous) continue;
             previous = j;
@@ -957,14 +966,16 @@ bool check_line_of_fire(pjednotka shooter, pjednotka target, int32_t min_range, 
             const int32_t hx = target->x + c.dx, hy = target->y + c.dy;
             const thex* h = cell(hx, hy);
             if (!h) continue;
+            const int64_t rise = int64_t(h->height - g - 8) * 1000;
+            const int64_t distance = table_distance(t, c.dx, c.dy);
+            if (rise >= 0 ? rise >= slope * distance : rise > (slope - 1) * distance) continue;
             const pjednotka b = h->occupant;
             const bool blocked = (env_blocks_sight(h->env_object) && n - u > 2) ||
                                  (building_blocks_sight(b) && b != shooter && b != target &&
                                   !(hx == shooter->x && hy == shooter->y));
-            const int32_t value = blocked ? 127 : saturated((h->height - g - 8) * 1000 / table_distance(t, c.dx, c.dy));
-            lowest = std::min(lowest, value);
+            passes = !blocked;
         }
-        if (lowest >= slope) return false;
+        if (!passes) return false;
     }
     return true;
 }

@@ -178,8 +178,10 @@ void unit_steps() {
     credits_out_unit = 0;
     const int32_t n = jednotky_max_id;
     const int32_t first = first_stepped_unit_checked();
-    for (int32_t i = 1; i <= n; ++i) {
-        const int32_t id = (i + first - 2) % n + 1;
+    // Every number 1..n once, from the first stepped one (taken modulo n) round to the one
+    // before it; counted on rather than divided for each unit.
+    int32_t id = n > 0 ? (first - 1) % n + 1 : 1;
+    for (int32_t i = 1; i <= n; ++i, id = id == n ? 1 : id + 1) {
         const pjednotka u = Jednotky[static_cast<size_t>(id)];
         if (u && u->placed) all_unit_steps.step_unit(u);
     }

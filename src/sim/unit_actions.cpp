@@ -166,7 +166,7 @@ void capture_unit(pjednotka person, pjednotka vehicle) {
         const int32_t old_side = vehicle->side;
         const int32_t old_id = vehicle->id;
         vehicle->unitmode = 1;
-        vehicle->side = person->side;
+        set_unit_side(vehicle, person->side);
         // References are cleared while the vehicle still has its old number, so that units
         // following it by number fall back to their own hex.
         replace_unit_references(vehicle, nullptr);
@@ -179,7 +179,7 @@ void capture_unit(pjednotka person, pjednotka vehicle) {
         vehicle->mc_id = 0;
         free_unit_tasks(vehicle);
         raise_event_4(zuve_event::VehicleCaptured, vehicle->id, old_id, person->id, old_side);
-        vehicle->unsuitable.fill(-1);
+        clear_unit_presets(vehicle);
         if (person->mc_id != 0 && group_command_hooks.repair_unit_done) group_command_hooks.repair_unit_done(person, vehicle);
     }
     recolor(vehicle);
@@ -213,7 +213,7 @@ void board_vehicle_in_place(pjednotka person, pjednotka vehicle) {
     take_driver_seat(person, vehicle);
     replace_unit_references(person, vehicle);
     after_boarding(person);
-    vehicle->side = person->side;
+    set_unit_side(vehicle, person->side);
     recolor(vehicle);
     if (person->selected) {
         vehicle->selected = 1;

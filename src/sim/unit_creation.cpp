@@ -31,6 +31,7 @@
 #include "world/faces/face_choice.hpp"
 #include "world/person_names.hpp"
 #include "world/unit_constants.hpp"
+#include "world/unit_grid.hpp"
 #include "world/unit_predicates.hpp"
 #include "sim/unit_stats.hpp"
 
@@ -339,7 +340,7 @@ pjednotka create_human(thumancreate& request, bool dead) {
             const bool on_map = vehicle->placed != 0;
             if (on_map) vacate_unit_hexes(vehicle, true);
             vehicle->driver = p;
-            vehicle->side = p->side;
+            set_unit_side(vehicle, p->side);
             update_unit_stats(vehicle);
             recolor_unit_palettes(vehicle);
             if (on_map) occupy_unit_hexes(vehicle, true);
@@ -368,7 +369,7 @@ pjednotka create_crates(const tcratecreate& request) {
     c->state = 4;
     c->footprint_kind = 1;
     c->amount = request.amount;
-    c->side = 0;
+    set_unit_side(c, 0);
     c->hp = 200;
     c->max_hp = 200;
     c->crate_type = request.crate_type;
@@ -551,7 +552,7 @@ pjednotka create_vehicle(const tvehiclecreate& request) {
             vacate_unit_hexes(d, true);
             d->placed = 0;
         }
-        v->side = d->side;
+        set_unit_side(v, d->side);
         d->inside = v;
     }
     // 7. Values and the map.

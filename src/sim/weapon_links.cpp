@@ -314,10 +314,11 @@ bool time_lapse_allows_action(pjednotka unit, bool advance) {
         const pjednotka at = is_person(unit) && unit->inside ? unit->inside : unit;
         const thex* h = cell(at->x, at->y);
         int32_t slowing = 0;
-        if (h && !side_has_tech(unit->side, tech_Lapser) && h->lapser_value >= def_game.timelapser_minlimit) {
+        // The hex first: most lie in no field, and the side's research is read only for one that does.
+        if (h && h->lapser_value >= def_game.timelapser_minlimit && !side_has_tech(unit->side, tech_Lapser)) {
             slowing = def_game.timelapser_intensity;
         }
-        if (h && !side_has_tech(unit->side, tech_TauRad) && h->time_shift) {
+        if (h && h->time_shift && !side_has_tech(unit->side, tech_TauRad)) {
             const int32_t shift = time_shift_at(at->x, at->y);
             if (shift > slowing) slowing = shift;
         }

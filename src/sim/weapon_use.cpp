@@ -408,15 +408,24 @@ pjednotka nearest_target(pjednotka u) {
     search.map = map;
     search.own_height = own_height;
     search.level_reach = fire_reach_fine(u->fire_max_range, 0);
-    for (int32_t s = 0; s <= 8; ++s) search.enemy_side[static_cast<size_t>(s)] = may_be_enemy_of_side(u->side, s);
+    // The cells to walk: those holding a unit of a side that may be an enemy, or one with a
+    // preset priority.
+    uint16_t kinds = unit_grid_presets;
+    for (int32_t s = 0; s <= 8; ++s) {
+        search.enemy_side[static_cast<size_t>(s)] = may_be_enemy_of_side(u->side, s);
+        if (search.enemy_side[static_cast<size_t>(s)]) kinds |= static_cast<uint16_t>(1u << s);
+    }
     std::vector<tcandidate>& candidates = search_candidates;
     candidates.clear();
-    // Most units the walk meets are beyond the reach: that test stays in the walk's loop.
+    // Most units the walk meets are friends with no preset priority (the grid holds side and
+    // preset, so they are passed over unread) or beyond the reach: those tests stay in the walk's
+    // loop.
     const int32_t ux = u->x, uy = u->y;
     for_unit_numbers_near(ux, uy, reach, [&](const tunitgridentry& e) {
+        if (!e.preset && !search.enemy_side[e.side]) return;
         const int32_t distance = hex_distance(ux, uy, e.x, e.y);
         if (distance <= reach) consider_target(search, e, distance);
-    });
+    }, kinds);
     std::sort(candidates.begin(), candidates.end(),
               [](const tcandidate& a, const tcandidate& b) { return a.priority != b.priority ? a.priority < b.priority : a.id < b.id; });
     for (const tcandidate& c : candidates) {

@@ -352,8 +352,6 @@ bool cargo_is_ordinary(pjednotka u) {
 
 bool is_mastodont(pjednotka u) { return is_vehicle(u) && u->chassis == chassis_mastodont; }
 
-bool is_behemoth(pjednotka u) { return is_vehicle(u) && u->vehicle_type == vehicle_type_behemoth; }
-
 bool is_bulldozer(pjednotka u) {
     if (!is_vehicle(u) || u->weapon < 1 || u->weapon > def_weapons_last) return false;
     const tdefweapon& w = def_vehicles.weapons[u->weapon];
@@ -361,14 +359,6 @@ bool is_bulldozer(pjednotka u) {
 }
 
 bool has_chassis_look_12(pjednotka u) { return is_vehicle(u) && u->shown_chassis == 12; }
-
-bool has_double_laser(pjednotka u) {
-    return (is_vehicle(u) && u->weapon == us_double_laser) || (is_building(u) && u->turret_weapon == us_double_laser);
-}
-
-bool has_time_lapser(pjednotka u) {
-    return (is_vehicle(u) && u->weapon == ru_time_lapser) || (is_building(u) && u->turret_weapon == ru_time_lapser);
-}
 
 bool is_teleport(pjednotka u) { return unit_building_kind(u) == b_teleport; }
 

@@ -81,12 +81,17 @@ bool has_cargo(pjednotka unit, bool any);
 bool can_load_cargo(pjednotka unit, int32_t amount);
 bool cargo_is_ordinary(pjednotka unit);
 bool is_mastodont(pjednotka unit);
-bool is_behemoth(pjednotka unit);
+// Inline, as the kinds above: every tick's weapon steps ask these of every unit.
+inline bool is_behemoth(pjednotka unit) { return is_vehicle(unit) && unit->vehicle_type == vehicle_type_behemoth; }
 // A vehicle whose weapon fires as a bulldozer blade (fire kind 12).
 bool is_bulldozer(pjednotka unit);
 bool has_chassis_look_12(pjednotka unit);
-bool has_double_laser(pjednotka unit);
-bool has_time_lapser(pjednotka unit);
+inline bool has_double_laser(pjednotka unit) {
+    return (is_vehicle(unit) && unit->weapon == us_double_laser) || (is_building(unit) && unit->turret_weapon == us_double_laser);
+}
+inline bool has_time_lapser(pjednotka unit) {
+    return (is_vehicle(unit) && unit->weapon == ru_time_lapser) || (is_building(unit) && unit->turret_weapon == ru_time_lapser);
+}
 bool is_teleport(pjednotka unit);
 bool is_depot_building(pjednotka unit);
 

@@ -15,6 +15,7 @@
 #include "script/script_runner.hpp"
 #include "support/test_world.hpp"
 #include "world/hex_geometry.hpp"
+#include "world/unit_grid.hpp"
 
 namespace vnta {
 namespace {
@@ -242,10 +243,11 @@ TEST_F(AttackTest, OnlyTheFirst200EnemiesAreScored) {
     EXPECT_EQ(enemies[200]->unsuitable[1], -1);
     EXPECT_EQ(list_length(rec(id).targets), 201);
     // The next pass clears every target it set, the 201st too.
-    enemies[200]->unsuitable[1] = 7;
+    set_unit_preset(enemies[200], 1, 7);
     pass(id, {enemies[0]});
     EXPECT_EQ(enemies[199]->unsuitable[1], -1);
     EXPECT_EQ(enemies[200]->unsuitable[1], -1);
+    EXPECT_EQ(unit_grid_mismatch(), "") << "the grid follows the priorities set and cleared";
     // A saved command with more than 200 targets loads.
     pass(id, enemies);
     const std::string text = write_mc_section(false);

@@ -13,6 +13,7 @@
 #include "script/script_runner.hpp"
 #include "sim/clear_way.hpp"
 #include "world/side_tables.hpp"
+#include "world/unit_grid.hpp"
 #include "sim/step_setup.hpp"
 #include "sim/unit_placement.hpp"
 #include "support/test_world.hpp"
@@ -250,6 +251,7 @@ TEST_F(MoveTest, BlockedByAStandingUnit) {
         EXPECT_EQ(letters(b), c.member_tasks) << c.name;
         EXPECT_EQ(letters(blocker), c.blocker_tasks) << c.name;
         EXPECT_EQ(blocker->unsuitable[1], c.priority) << c.name;
+        EXPECT_EQ(unit_grid_mismatch(), "") << c.name;
         if (std::string(c.member_tasks) == "AM") {
             EXPECT_EQ(a->tasks->target, blocker);
         }

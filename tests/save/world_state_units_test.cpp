@@ -27,6 +27,7 @@
 #include "world/def_sides.hpp"
 #include "world/ground_spots.hpp"
 #include "world/local_fog.hpp"
+#include "world/unit_grid.hpp"
 #include "sim/unit_stats.hpp"
 
 namespace vnta {
@@ -189,7 +190,7 @@ protected:
         hero->remember_y = 5;
         hero->hit_info = {17, 650};
         hero->hit_side = 2;
-        hero->unsuitable[3] = 12;
+        set_unit_preset(hero, 3, 12);
         hero->sort_num = 44;
         hero->mc_id = 257;
         hero->action = 18;
@@ -399,6 +400,8 @@ TEST_F(WorldStateUnitsTest, UnitsAndEffectsRoundTrip) {
         EXPECT_EQ(hero->speaker, 'K');
         EXPECT_EQ(hero->limits[4], 8);
         EXPECT_EQ(hex_rows[3][col(3, 3)].occupant, hero) << "people enter the map after the file";
+        EXPECT_EQ(hero->unsuitable[3], 12);
+        EXPECT_EQ(unit_grid_mismatch(), "") << "the grid holds the sides and preset priorities read";
         ASSERT_NE(hero->tasks, nullptr);
         ASSERT_NE(hero->tasks->next, nullptr);
         EXPECT_EQ(hero->tasks->next->target, unit_by_id(3));

@@ -16,6 +16,7 @@
 #include "world/task_list.hpp"
 #include "world/areas.hpp"
 #include "world/hex_geometry.hpp"
+#include "world/unit_grid.hpp"
 
 namespace vnta {
 namespace {
@@ -202,7 +203,7 @@ TEST_F(UnitAttributeBuiltinsTest, SetSideOfADepotHandsItsBaseOver) {
     p->selected = 1;
     info_unit = main_selected_unit = p;
     selection_count = 1;
-    p->unsuitable.fill(0);
+    for (int32_t side = 0; side <= 8; ++side) set_unit_preset(p, side, 0);
     expect_script_cases({
         {"SetSide([" + id(depot) + ", 2001], 9)", "0"},
         {"SetSide([" + id(depot) + "], 2)", "1"},
@@ -220,6 +221,7 @@ TEST_F(UnitAttributeBuiltinsTest, SetSideOfADepotHandsItsBaseOver) {
     EXPECT_EQ(main_selected_unit, nullptr);
     EXPECT_EQ(selection_count, 0);
     EXPECT_EQ(p->unsuitable, (std::array<int16_t, 9>{-1, -1, -1, -1, -1, -1, -1, -1, -1}));
+    EXPECT_EQ(unit_grid_mismatch(), "") << "the grid follows the new sides and the cleared priorities";
     EXPECT_TRUE(unit_panel_refresh_requested);
 }
 
@@ -239,6 +241,7 @@ TEST_F(UnitAttributeBuiltinsTest, SetSideBaseMovesEveryBuildingOfTheBase) {
     EXPECT_EQ(bases[static_cast<size_t>(n)]->pool->side, 4);
     EXPECT_EQ(lab->base, n);
     EXPECT_EQ(unit_on_hex(14, 10), lab);
+    EXPECT_EQ(unit_grid_mismatch(), "");
 }
 
 TEST_F(UnitAttributeBuiltinsTest, GettersOfSingleUnits) {

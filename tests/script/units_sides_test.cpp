@@ -21,6 +21,7 @@
 #include "world/task_list.hpp"
 #include "world/areas.hpp"
 #include "world/map_geometry.hpp"
+#include "world/unit_grid.hpp"
 
 namespace vnta {
 namespace {
@@ -102,6 +103,7 @@ end;
     EXPECT_EQ(u->unsuitable[2], 0);
     EXPECT_EQ(u->unsuitable[3], -2);
     EXPECT_EQ(u->unsuitable[4], -1);
+    EXPECT_EQ(unit_grid_mismatch(), "") << "the grid follows the priorities";
     EXPECT_EQ(runner.text("shots"), "[4,17,-1,-1]");
     EXPECT_EQ(runner.text("scores"), "[7,0,0,0]");
     std::vector<std::string> strings;

@@ -12,6 +12,7 @@
 #include "support/test_world.hpp"
 #include "world/hex_geometry.hpp"
 #include "world/map_geometry.hpp"
+#include "world/unit_grid.hpp"
 
 namespace vnta {
 namespace {
@@ -125,6 +126,7 @@ TEST(AnimalBehaviour, ScientistTamesAnApemanThatJoinsHisSide) {
     EXPECT_EQ(a->state, 3);
     EXPECT_EQ(a->tasks, nullptr);
     EXPECT_EQ(a->unsuitable[1], -1);
+    EXPECT_EQ(unit_grid_mismatch(), "") << "the grid follows the new side";
     EXPECT_TRUE(a->placed);
     EXPECT_EQ(unit_on_hex(20, 20), a);
     EXPECT_GT(s->experience[4], experience);

@@ -20,6 +20,7 @@
 #include "sim/presentation_hooks.hpp"
 #include "world/side_tables.hpp"
 #include "world/task_list.hpp"
+#include "world/unit_grid.hpp"
 #include "support/test_world.hpp"
 
 namespace vnta {
@@ -266,6 +267,7 @@ TEST(OrderInterpreter, DirectChangesWithoutTasks) {
     w.s1->unsuitable[2] = -1;
     run(order('>', '8', {1}, " par:0002 "));
     EXPECT_EQ(w.s1->unsuitable[2], 0);
+    EXPECT_EQ(unit_grid_mismatch(), "") << "the grid follows the priority";
     run(order('>', '8', {1}, " par:0002 "));
     EXPECT_EQ(w.s1->unsuitable[2], -1);
     run(order('>', '9', {1}, " par:0002 "));

@@ -16,6 +16,7 @@
 #include "support/test_world.hpp"
 #include "world/def_techs.hpp"
 #include "world/hex_geometry.hpp"
+#include "world/unit_grid.hpp"
 
 namespace vnta {
 namespace {
@@ -44,6 +45,7 @@ TEST(UnitActions, GettingIntoAnEnemyVehicleTakesItOver) {
     const int32_t old_max = jednotky_max_id;
     get_in_vehicle(p, v);
     EXPECT_EQ(v->side, 1);
+    EXPECT_EQ(unit_grid_mismatch(), "") << "the grid follows the new side";
     EXPECT_EQ(v->id, old_max + 1);
     EXPECT_EQ(unit_by_id(old_id), nullptr) << "the old slot is empty";
     EXPECT_EQ(unit_by_id(v->id), v);
@@ -75,6 +77,7 @@ TEST(UnitActions, TakeOverAtAFullTableKeepsTheId) {
     jednotky_max_id = max_units;
     capture_unit(p, v);
     EXPECT_EQ(v->side, 1);
+    EXPECT_EQ(unit_grid_mismatch(), "");
     EXPECT_EQ(v->id, id);
     EXPECT_EQ(unit_by_id(id), v);
     EXPECT_EQ(jednotky_max_id, max_units);
@@ -141,6 +144,7 @@ TEST(UnitActions, BoardingANewVehicleInPlace) {
     const int32_t id = v->id;
     board_vehicle_in_place(p, v);
     EXPECT_EQ(v->side, 1) << "the vehicle takes the person's side";
+    EXPECT_EQ(unit_grid_mismatch(), "");
     EXPECT_EQ(v->id, id) << "no take-over";
     EXPECT_EQ(v->driver, p);
     EXPECT_EQ(p->inside, v);

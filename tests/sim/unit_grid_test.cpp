@@ -1,7 +1,8 @@
-// The unit grid and the search for targets that walks it: the grid follows every move, renumber
-// and release; the reach bound never cuts off a hex the line-of-fire rules could hit; and in
-// every built-in scenario, after every tick, the grid equals one filed afresh and every armed
-// unit's search chooses what the walk over the whole table chooses.
+// The unit grid and the search for targets that walks it: the grid follows every move, renumber,
+// release, side change and preset priority; the reach bound never cuts off a hex the
+// line-of-fire rules could hit; and in every built-in scenario, after every tick, the grid equals
+// one filed afresh (sides and presets too) and every armed unit's search chooses what the walk
+// over the whole table chooses.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -142,7 +143,7 @@ TEST(UnitGrid, SearchEqualsTheTableWalkOnHills) {
         if (hex_rows[y][x].occupant) continue;
         static constexpr uint8_t sides[] = {2, 1, 0, 3, 2};
         pjednotka o = w.person(x, y, sides[i % 5]);
-        if (i % 5 == 1 && i % 3 == 0) o->unsuitable[1] = static_cast<int16_t>(i % 7);
+        if (i % 5 == 1 && i % 3 == 0) set_unit_preset(o, 1, static_cast<int16_t>(i % 7));
         if (i % 5 == 2) o->attack_target = shooters[static_cast<size_t>(i % 12)];
         others.push_back(o);
     }
@@ -158,6 +159,44 @@ TEST(UnitGrid, SearchEqualsTheTableWalkOnHills) {
     }
     EXPECT_GT(found, 12);
     EXPECT_GT(found_not_side_2, 0);
+}
+
+// The walk passes over friends by the side and preset priority their entries hold: a side or a
+// priority changed through the setters counts at the next search; one written past them leaves
+// the grid differing from a refiling.
+TEST(UnitGrid, FollowsSidesAndPresetPriorities) {
+    TestWorld w(40, 40);
+    pjednotka shooter = w.person(20, 20, 1);
+    shooter->fire_kind = 4;
+    shooter->fire_max_range = 6;
+    pjednotka other = w.person(22, 20, 1);
+    const auto expect_target = [&](pjednotka want, const char* step) {
+        EXPECT_EQ(unit_grid_mismatch(), "") << step;
+        EXPECT_EQ(nearest_target(shooter), want) << step;
+        EXPECT_EQ(nearest_target_in_table(shooter), want) << step;
+    };
+    expect_target(nullptr, "a friend");
+    set_unit_side(other, 2);
+    expect_target(other, "gone over to the enemy");
+    set_unit_side(other, 1);
+    expect_target(nullptr, "back");
+    set_unit_preset(other, 1, 0);
+    expect_target(other, "a friend with a priority for the shooter's side");
+    set_unit_preset(other, 1, -1);
+    set_unit_preset(other, 3, 0);
+    expect_target(nullptr, "a priority for another side only");
+    set_unit_preset(other, 9, 0);  // no such side: nothing written
+    EXPECT_EQ(other->unsuitable.size(), 9u);
+    clear_unit_presets(other);
+    expect_target(nullptr, "every priority cleared");
+
+    other->side = 2;
+    EXPECT_NE(unit_grid_mismatch(), "") << "a side written past the setter";
+    set_unit_side(other, 2);
+    other->unsuitable[4] = 1;
+    EXPECT_NE(unit_grid_mismatch(), "") << "a priority written past the setter";
+    clear_unit_presets(other);
+    expect_target(other, "of side 2 again");
 }
 
 // After every tick of every built-in scenario; and no unit's task list grows without bound (the

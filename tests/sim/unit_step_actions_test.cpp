@@ -25,6 +25,7 @@
 #include "world/def_tuning.hpp"
 #include "world/def_vehicles.hpp"
 #include "world/hex_geometry.hpp"
+#include "world/unit_grid.hpp"
 #include "world/unit_predicates.hpp"
 
 namespace vnta {
@@ -332,6 +333,7 @@ TEST_F(ActionScenario, CaptureRunsShrinkingRoundsThenTakesTheBaseAlong) {
     EXPECT_EQ(pools[1]->side, 1);
     EXPECT_EQ(barracks->side, 2);
     EXPECT_EQ(barracks->base, 0) << "the other buildings of the base lose it";
+    EXPECT_EQ(unit_grid_mismatch(), "") << "the grid follows the new side";
     EXPECT_EQ(engineer->tasks, nullptr);
     EXPECT_EQ(engineer->action_ref, nullptr);
 }
@@ -354,6 +356,7 @@ TEST_F(ActionScenario, HackingTakesTheVehicleOverUnderANewIdUnlessTheTableIsFull
         EXPECT_EQ(v->side, 2) << "one round is not enough";
         ticks(12);
         EXPECT_EQ(v->side, 1);
+        EXPECT_EQ(unit_grid_mismatch(), "") << "the grid follows the new side";
         EXPECT_EQ(v->unitmode, 1);
         EXPECT_EQ(hacker->tasks, nullptr);
         if (full) {

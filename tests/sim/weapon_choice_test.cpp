@@ -12,6 +12,7 @@
 #include "sim/weapon_use.hpp"
 #include "support/test_world.hpp"
 #include "world/hex_geometry.hpp"
+#include "world/unit_grid.hpp"
 
 namespace vnta {
 namespace {
@@ -166,11 +167,11 @@ TEST(NearestTarget, PicksTheBestEnemyWithinReach) {
     pjednotka inside = world.person(11, 11, 2, class_soldier, 1, false);
     inside->inside = world.building(20, 20, 0, 2, b_barracks);
     EXPECT_EQ(nearest_target(p), far);
-    far->unsuitable[1] = -5;
+    set_unit_preset(far, 1, -5);
     EXPECT_EQ(nearest_target(p), important) << "a target marked unsuitable for the side is skipped";
     // A friend marked with a priority becomes a target.
     pjednotka marked = world.person(11, 10, 1);
-    marked->unsuitable[1] = 0;
+    set_unit_preset(marked, 1, 0);
     EXPECT_EQ(nearest_target(p), marked);
     // With the fog on, only what the side sees.
     fog_mode = 0;

@@ -8,6 +8,7 @@
 #include "base/language_texts.hpp"
 #include "sim/experience.hpp"
 #include "world/mission_state.hpp"
+#include "world/unit_grid.hpp"
 #include "sim/side_statistics.hpp"
 #include "sim/work_effects.hpp"
 #include "support/test_world.hpp"
@@ -120,6 +121,7 @@ TEST(WorkEffects, AnEnemyMechanicCapturesOnlyAnEmptyManualVehicle) {
         repair_vehicle(m, v);
         EXPECT_EQ(v->hp, 542);
         EXPECT_EQ(v->side, driven ? 1 : 2) << (driven ? "driven" : "empty");
+        EXPECT_EQ(unit_grid_mismatch(), "");
         EXPECT_EQ(side_statistics[2].back().events.size(), driven ? 0u : 1u);
     }
 }
