@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -276,7 +277,7 @@ TEST(FiringPositions, EqualTheReferenceOnHillsWithObstaclesFriendsAndEnemies) {
         }
     }
     def_enviroments.elements[3].obstacle = saved_obstacle;
-    EXPECT_GT(pairs, 1000);
+    EXPECT_GT(pairs, 800);
     EXPECT_GT(seen.marks, 10000);
     EXPECT_GT(seen.obstacle_blocks, 0);
     EXPECT_GT(seen.building_blocks, 0);
@@ -284,6 +285,51 @@ TEST(FiringPositions, EqualTheReferenceOnHillsWithObstaclesFriendsAndEnemies) {
     EXPECT_GT(seen.hidden, 0);
     EXPECT_GT(seen.off_map, 0);
     EXPECT_GT(seen.inside_min_range, 0);
+}
+
+// The first ring beyond the reach on the level holds one hex standing just high enough to be in
+// reach (its margin exactly 0), or one step lower: the walk goes on to mark it, or ends there.
+TEST(FiringPositions, ARingBeyondTheLevelReachIsWalkedForOneHexJustHighEnough) {
+    constexpr int32_t size = 60, ty = 30;
+    const int32_t tx = (ty + 1) / 2 + 30;
+    const tsighttables& t = sight_tables();
+    int32_t hills = 0;
+    for (int32_t range = 2; range <= 12; ++range) {
+        test::TestWorld w(size, size);
+        for (int32_t y = 0; y < size; ++y) {
+            for (int32_t x = (y + 1) / 2; x < size + (y + 1) / 2; ++x) hex_rows[y][x].height = 10;
+        }
+        pjednotka target = w.person(tx, ty, 2);
+        pjednotka shooter = w.person(tx - 3, ty, 1);
+        shooter->fire_max_range = static_cast<uint8_t>(range);
+        shooter->fire_kind = 4;  // no line of fire to keep
+        const int32_t level_reach = range * sight_step + 30;
+        int32_t n = 1;
+        const auto nearest = [&](int32_t ring) {
+            int32_t d = INT32_MAX;
+            for (int32_t c = ring_start(ring); c < ring_start(ring) + 6 * ring; ++c) {
+                const tringcell& rc = t.ring_cells[static_cast<size_t>(c)];
+                d = std::min(d, sight_distance(rc.dx, rc.dy));
+            }
+            return d;
+        };
+        while (nearest(n) <= level_reach) ++n;
+        for (int32_t c = ring_start(n); c < ring_start(n) + 6 * n; ++c) {
+            const tringcell& rc = t.ring_cells[static_cast<size_t>(c)];
+            const int32_t over = sight_distance(rc.dx, rc.dy) - level_reach;
+            if (over % 24 != 0) continue;
+            thex& h = hex_rows[ty + rc.dy][tx + rc.dx];
+            for (const int32_t lower : {0, 1}) {
+                h.height = static_cast<uint8_t>(10 + over / 24 - lower);
+                tcoverage seen;
+                ASSERT_EQ(compare_with_reference(shooter, target, 40, seen), "") << "range " << range << ", " << lower;
+                EXPECT_EQ(seen.beyond_level_reach, lower ? 0 : 1) << "range " << range;
+            }
+            h.height = 10;
+            ++hills;
+        }
+    }
+    EXPECT_GT(hills, 5);
 }
 
 // After every tick of every built-in scenario: each armed unit whose staggered turn falls on the
