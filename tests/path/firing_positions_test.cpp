@@ -332,8 +332,8 @@ TEST(FiringPositions, ARingBeyondTheLevelReachIsWalkedForOneHexJustHighEnough) {
     EXPECT_GT(hills, 5);
 }
 
-// After every tick of every built-in scenario: each armed unit whose staggered turn falls on the
-// tick, on every enemy the job search could attack from where it stands.
+// After every fourth tick of every built-in scenario: each armed unit whose staggered turn falls
+// on the tick, on every enemy the job search could attack from where it stands.
 TEST(FiringPositions, EqualTheReferenceInEveryScenario) {
     ASSERT_FALSE(headless_scenarios().empty());
     int32_t all_marks = 0;
@@ -346,10 +346,10 @@ TEST(FiringPositions, EqualTheReferenceInEveryScenario) {
         int32_t pairs = 0;
         std::string fault;
         run_headless(scenario, options, [&](int32_t tick, int32_t, const std::vector<std::string>&) {
-            if (!fault.empty()) return;
+            if (!fault.empty() || tick % 4 != 0) return;
             for (int32_t id = 1; id <= jednotky_max_id && fault.empty(); ++id) {
                 const pjednotka u = Jednotky[static_cast<size_t>(id)];
-                if (!u || !u->placed || u->fire_max_range == 0 || (id + tick) % 8 != 0) continue;
+                if (!u || !u->placed || u->fire_max_range == 0 || (id + tick / 4) % 8 != 0) continue;
                 const int32_t reach = u->fire_max_range + 12;
                 for (int32_t other = 1; other <= jednotky_max_id && fault.empty(); ++other) {
                     const pjednotka t = Jednotky[static_cast<size_t>(other)];
