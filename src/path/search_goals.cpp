@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "path/path_search.hpp"
@@ -44,9 +45,10 @@ bool in_map(int32_t x, int32_t y) { return !hex_outside_map(x, y); }
 pjednotka unit_at(int32_t x, int32_t y) { return in_map(x, y) ? hex_rows[y][x].occupant : nullptr; }
 
 // Lowers the goal of a cell: plain family the hex; oriented layouts all layers (all_layers) or
-// the facing layer and layer 6. Only cells inside the map are marked.
-void mark(int32_t x, int32_t y, int32_t layer, int32_t v) {
-    if (!in_map(x, y) || v >= no_goal) return;
+// the facing layer and layer 6. Only cells inside the map are marked; mark_in_map is for a cell
+// the caller has found inside.
+[[gnu::always_inline]] inline void mark_in_map(int32_t x, int32_t y, int32_t layer, int32_t v) {
+    if (v >= no_goal) return;
     bool lowered = false;
     if (plain()) {
         lowered = lower_search_goal(x, y, 0, v);
@@ -57,6 +59,9 @@ void mark(int32_t x, int32_t y, int32_t layer, int32_t v) {
         lowered = lower_search_goal(x, y, free_layer, v) || lowered;
     }
     if (lowered) st().goals_marked = 1;
+}
+void mark(int32_t x, int32_t y, int32_t layer, int32_t v) {
+    if (in_map(x, y)) mark_in_map(x, y, layer, v);
 }
 void mark_all(int32_t x, int32_t y, int32_t v) { mark(x, y, all_layers, v); }
 
@@ -365,68 +370,149 @@ bool needs_clear_line(int32_t fire_kind) {
     return fire_kind == 1 || fire_kind == 2 || fire_kind == 3 || fire_kind == 5 || fire_kind == 8;
 }
 
-// Firing positions ring by ring about the target, with the line-of-fire horizon.
+// The ring cells as the firing-position walk reads them: the offset, the fine distance, and the
+// lanes, split where they run past the last lane into lanes from..to-1 and 0..wrapped-1; and the
+// least fine distance of each ring.
+struct tfirecell {
+    int8_t dx = 0;
+    int8_t dy = 0;
+    uint8_t from = 0;
+    uint8_t to = 0;
+    uint8_t wrapped = 0;
+    int16_t g = 0;
+};
+struct tfirerings {
+    std::array<tfirecell, ring_cell_total> cells{};
+    std::array<int32_t, sight_max_ring + 1> nearest{};
+};
+
+const tfirerings& fire_rings() {
+    static const std::unique_ptr<tfirerings> built = [] {
+        const tsighttables& t = sight_tables();
+        auto rings = std::make_unique<tfirerings>();
+        for (int32_t n = 1; n <= sight_max_ring; ++n) {
+            int32_t nearest = INT32_MAX;
+            for (int32_t c = ring_start(n); c < ring_start(n) + 6 * n; ++c) {
+                const tringcell& rc = t.ring_cells[static_cast<size_t>(c)];
+                tfirecell& f = rings->cells[static_cast<size_t>(c)];
+                f.dx = rc.dx;
+                f.dy = rc.dy;
+                // A cell covers fewer lanes than the full turn, so no lane is named twice.
+                const int32_t end = rc.first + std::min<int32_t>(rc.count, sight_lanes);
+                f.from = rc.first;
+                f.to = static_cast<uint8_t>(std::min(end, sight_lanes));
+                f.wrapped = static_cast<uint8_t>(std::max(0, end - sight_lanes));
+                f.g = static_cast<int16_t>(sight_distance(rc.dx, rc.dy));
+                nearest = std::min<int32_t>(nearest, f.g);
+            }
+            rings->nearest[static_cast<size_t>(n)] = nearest;
+        }
+        return rings;
+    }();
+    return *built;
+}
+
+// Firing positions ring by ring about the target, with the line-of-fire horizon: a ring is
+// walked while it holds a hex inside the minimum range or a marked one.
 void mark_firing_positions(const tclovek& unit, pjednotka target, int32_t tx, int32_t ty, int32_t v) {
-    const tsighttables& t = sight_tables();
-    const thex& aim = hex_rows[ty][tx];
-    const int32_t target_height = aim.height;
-    const int32_t reference = std::max<int32_t>(aim.height, aim.water_level) + 8;
-    const int32_t range = unit.fire_max_range;
-    const int32_t min_range = unit.fire_min_range;
-    const bool clear_line = needs_clear_line(unit.fire_kind);
-    const bool building = is_building(target);
-    int32_t rotation_layers = 0;  // 1 the facing layer, 2 all layers, 0 none (vehicles)
+    int32_t rotation_layers = 2;  // 1 the facing layer, 2 all layers, 0 none (vehicles)
     if (unit.kind == kind_vehicle) {
         const int32_t r = unit.weapon_rotation;
         rotation_layers = (r == 1 || r == 2 || r == 5 || r == 6) ? 1 : (r == 3 || r == 4) ? 2 : 0;
     }
-    std::array<int32_t, sight_lanes> horizon{};
+    // A gun that cannot turn marks nothing, however far the rings run.
+    if (rotation_layers == 0) return;
+    const tfirerings& rings = fire_rings();
+    const tmapgeometry& map = *map_geometry;  // in_map(tx, ty) held
+    const thex& aim = hex_rows[ty][tx];
+    const int32_t target_height = aim.height;
+    const int32_t reference = std::max<int32_t>(aim.height, aim.water_level) + 8;
+    const int32_t reach_fine = unit.fire_max_range * sight_step + 30;
+    const int32_t min_fine = unit.fire_min_range * sight_step;
+    const bool clear_line = needs_clear_line(unit.fire_kind);
+    const int32_t near_value = is_building(target) ? v : v + 5;
+    thex* const* const rows = hex_rows;
+    const auto inside = [&](int32_t x, int32_t y) {
+        return y >= map.first_hex_row && y <= map.last_hex_row && x >= map.hex_first_col[static_cast<size_t>(y)] &&
+               x <= map.hex_last_col[static_cast<size_t>(y)];
+    };
+    // Whether ring n lies wholly inside the map: the hexes of row dy within distance n of the
+    // target run from dx = max(-n, dy - n) to min(n, dy + n), and a row of the map is one run.
+    const auto ring_inside = [&](int32_t n) {
+        if (ty - n < map.first_hex_row || ty + n > map.last_hex_row) return false;
+        for (int32_t dy = -n; dy <= n; ++dy) {
+            const auto y = static_cast<size_t>(ty + dy);
+            if (tx + std::max(-n, dy - n) < map.hex_first_col[y] || tx + std::min(n, dy + n) > map.hex_last_col[y]) return false;
+        }
+        return true;
+    };
+    bool whole = true;  // every ring so far lay wholly inside the map
+    std::array<int32_t, sight_lanes> horizon;
     std::array<int32_t, sight_lanes> obstacle{};
     horizon.fill(-128);
+    bool obstacles = false;  // an obstacle has been met: `obstacle` holds more than zeros
     for (int32_t n = 1; n <= sight_max_ring; ++n) {
         const int32_t i = n - 1;
+        const int32_t first = ring_start(n);
+        const int32_t last = first + 6 * n;
+        // A ring beyond the level reach, and wholly outside the minimum range, is walked only
+        // when one of its hexes stands high enough above the target to be in reach: else it
+        // would mark nothing and end the walk.
+        const int32_t nearest = rings.nearest[static_cast<size_t>(n)];
+        if (nearest > reach_fine && nearest >= min_fine) {
+            bool high_enough = false;
+            for (int32_t c = first; c < last && !high_enough; ++c) {
+                const tfirecell& rc = rings.cells[static_cast<size_t>(c)];
+                const int32_t x = tx + rc.dx;
+                const int32_t y = ty + rc.dy;
+                high_enough = inside(x, y) && (rows[y][x].height - target_height) * 24 >= rc.g - reach_fine;
+            }
+            if (!high_enough) break;
+        }
+        // A lane behind an obstacle two rings back is blocked from here on.
+        const int32_t blocked_from = i - 2 > 0 && obstacles ? i - 2 : -1;
         bool inside_min = false;
         bool marked = false;
-        for (int32_t c = ring_start(n); c < ring_start(n) + 6 * n; ++c) {
-            const tringcell& rc = t.ring_cells[static_cast<size_t>(c)];
+        whole = whole && ring_inside(n);
+        for (int32_t c = first; c < last; ++c) {
+            const tfirecell& rc = rings.cells[static_cast<size_t>(c)];
             const int32_t x = tx + rc.dx;
             const int32_t y = ty + rc.dy;
-            if (!in_map(x, y)) continue;
-            const thex& h = hex_rows[y][x];
-            const int32_t g = sight_distance(rc.dx, rc.dy);
-            if (g < min_range * sight_step) inside_min = true;
-            int32_t lowest = 127;
-            for (int32_t k = 0, lane = rc.first; k < rc.count; ++k, lane = (lane + 1) % sight_lanes) {
-                if (obstacle[static_cast<size_t>(lane)] > 0 && obstacle[static_cast<size_t>(lane)] == i - 2) {
-                    horizon[static_cast<size_t>(lane)] = 127;
-                }
-                lowest = std::min(lowest, horizon[static_cast<size_t>(lane)]);
-            }
-            const bool visible = g > 0 && lowest < (h.height + 8 - reference) * 1000 / g;
-            const int32_t margin = range * sight_step + std::max(0, h.height - target_height) * 24 - g + 30;
-            if (g >= min_range * sight_step && margin >= 0 && (!clear_line || visible)) {
-                const int32_t value = margin < sight_step && !building ? v + 5 : v;
-                if (unit.kind != kind_vehicle) {
-                    mark_all(x, y, value);
-                    marked = true;
-                } else if (rotation_layers == 1) {
-                    mark(x, y, hex_direction_to(x, y, tx, ty), value);
-                    marked = true;
-                } else if (rotation_layers == 2) {
-                    mark_all(x, y, value);
-                    marked = true;
-                }
-            }
+            if (!whole && !inside(x, y)) continue;
+            const thex& h = rows[y][x];
+            const int32_t g = rc.g;
+            if (g < min_fine) inside_min = true;
             const pjednotka there = h.occupant;
             // Horizons are kept as signed bytes: steeper ones stay at the ends.
             const int32_t own = there && there != &unit && there != target && building_blocks_fire(there)
                                     ? 127
                                     : std::clamp((h.height - reference) * 1000 / g, -128, 127);
             const bool obstacle_here = env_obstacle(h.env_object);
-            for (int32_t k = 0, lane = rc.first; k < rc.count; ++k, lane = (lane + 1) % sight_lanes) {
-                int32_t& hz = horizon[static_cast<size_t>(lane)];
-                hz = std::max(hz, own);
-                if (obstacle_here) obstacle[static_cast<size_t>(lane)] = i + 1;
+            // Each lane of the cell: the horizon the cell is seen over, then the cell's own.
+            int32_t lowest = 127;
+            const auto lanes = [&](auto&& lane) {
+                for (size_t l = rc.from; l < rc.to; ++l) lane(horizon[l], obstacle[l]);
+                for (size_t l = 0; l < rc.wrapped; ++l) lane(horizon[l], obstacle[l]);
+            };
+            if (blocked_from < 0 && !obstacle_here) {
+                lanes([&](int32_t& hz, int32_t) {
+                    lowest = std::min(lowest, hz);
+                    hz = std::max(hz, own);
+                });
+            } else {
+                lanes([&](int32_t& hz, int32_t& behind) {
+                    if (behind == blocked_from) hz = 127;
+                    lowest = std::min(lowest, hz);
+                    hz = std::max(hz, own);
+                    if (obstacle_here) behind = i + 1;
+                });
+            }
+            obstacles = obstacles || obstacle_here;
+            const int32_t margin = reach_fine + std::max(0, h.height - target_height) * 24 - g;
+            if (g >= min_fine && margin >= 0 && (!clear_line || lowest < (h.height + 8 - reference) * 1000 / g)) {
+                const int32_t value = margin < sight_step ? near_value : v;
+                mark_in_map(x, y, rotation_layers == 1 ? hex_direction_to(x, y, tx, ty) : all_layers, value);
+                marked = true;
             }
         }
         if (!inside_min && !marked) break;

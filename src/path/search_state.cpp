@@ -29,10 +29,6 @@ tpasscontext pass;
 
 tsearchstate& st() { return search_state; }
 
-int32_t goal_index(int32_t x, int32_t y, int32_t layer) {
-    return st().family == tsearchfamily::plain ? plain_index(x, y) : oriented_index(x, y, layer);
-}
-
 int32_t best_index(int32_t x, int32_t y, int32_t layer, int32_t mode) {
     switch (st().family) {
         case tsearchfamily::plain: return plain_index(x, y);
@@ -208,8 +204,6 @@ void tsearchstate::new_generation() {
     generation = 1;
 }
 
-bool search_cell_in_arrays(int32_t x, int32_t y) { return x >= 0 && x < search_columns && y >= 0 && y < search_rows; }
-
 void reset_plain_search() {
     reset_common(tsearchfamily::plain);
     st().goals_marked = 1;
@@ -221,7 +215,7 @@ void reset_two_mode_search() { reset_common(tsearchfamily::two_mode); }
 
 int32_t search_goal(int32_t x, int32_t y, int32_t layer) {
     if (!search_cell_in_arrays(x, y)) return no_goal;
-    return st().goal_at(static_cast<size_t>(goal_index(x, y, layer)));
+    return st().goal_at(static_cast<size_t>(search_goal_index(x, y, layer)));
 }
 
 int32_t search_best(int32_t x, int32_t y, int32_t layer, int32_t mode) {
@@ -229,17 +223,9 @@ int32_t search_best(int32_t x, int32_t y, int32_t layer, int32_t mode) {
     return st().best_at(static_cast<size_t>(best_index(x, y, layer, mode)));
 }
 
-bool lower_search_goal(int32_t x, int32_t y, int32_t layer, int32_t g) {
-    if (!search_cell_in_arrays(x, y) || layer < 0 || layer > 6) return false;
-    uint8_t& cell = st().goal_ref(static_cast<size_t>(goal_index(x, y, layer)));
-    if (g >= cell) return false;
-    cell = static_cast<uint8_t>(std::clamp(g, 0, 255));
-    return true;
-}
-
 void set_search_goal(int32_t x, int32_t y, int32_t layer, int32_t g) {
     if (!search_cell_in_arrays(x, y) || layer < 0 || layer > 6) return;
-    st().goal_ref(static_cast<size_t>(goal_index(x, y, layer))) = static_cast<uint8_t>(std::clamp(g, 0, 255));
+    st().goal_ref(static_cast<size_t>(search_goal_index(x, y, layer))) = static_cast<uint8_t>(std::clamp(g, 0, 255));
 }
 
 int32_t extend_plan(int32_t plan, int32_t digit) {
@@ -263,7 +249,7 @@ void relax_cell(int32_t x, int32_t y, int32_t layer, int32_t mode, int32_t cost,
     const int32_t extended = extend_plan(plan, digit);
     int16_t& best = s.best_ref(static_cast<size_t>(best_index(x, y, layer, mode)));
     if (cost >= best) return;
-    const int32_t g = s.goal_at(static_cast<size_t>(goal_index(x, y, layer)));
+    const int32_t g = s.goal_at(static_cast<size_t>(search_goal_index(x, y, layer)));
     if (g != no_goal) {
         const int32_t score = cost + 5 * g;
         if (score < s.best_score) {

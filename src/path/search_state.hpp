@@ -19,6 +19,7 @@
 //   oriented  goal and best per hex and facing layer 0..6 (6: no facing), index hex * 7 + layer;
 //   two-mode  goal per hex and layer as oriented, best per hex, layer and mode 1..2, index
 //             hex * 14 + layer * 2 + mode - 1.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -123,7 +124,11 @@ constexpr int32_t oriented_index(int32_t x, int32_t y, int32_t layer) { return p
 constexpr int32_t two_mode_index(int32_t x, int32_t y, int32_t layer, int32_t mode) {
     return plain_index(x, y) * 14 + layer * 2 + mode - 1;
 }
-bool search_cell_in_arrays(int32_t x, int32_t y);
+// The goal byte's index of a cell in the current family's layout.
+inline int32_t search_goal_index(int32_t x, int32_t y, int32_t layer) {
+    return search_state.family == tsearchfamily::plain ? plain_index(x, y) : oriented_index(x, y, layer);
+}
+inline bool search_cell_in_arrays(int32_t x, int32_t y) { return x >= 0 && x < search_columns && y >= 0 && y < search_rows; }
 
 // Resets of the three families: empty frontier, selector 1, best score 32767, stop flag and work
 // 0, every goal 255 and best cost 32767 in the family's layout. The plain reset also sets the
@@ -137,8 +142,15 @@ void reset_two_mode_search();
 int32_t search_goal(int32_t x, int32_t y, int32_t layer);
 int32_t search_best(int32_t x, int32_t y, int32_t layer, int32_t mode);
 // Lowers the goal byte of a cell to g (never raises it); the plain family ignores the layer.
-// Cells outside the arrays are ignored. Returns true when the value went down.
-bool lower_search_goal(int32_t x, int32_t y, int32_t layer, int32_t g);
+// Cells outside the arrays are ignored. Returns true when the value went down. Inline: the goal
+// marking lowers every cell of its rings.
+inline bool lower_search_goal(int32_t x, int32_t y, int32_t layer, int32_t g) {
+    if (!search_cell_in_arrays(x, y) || layer < 0 || layer > 6) return false;
+    uint8_t& cell = search_state.goal_ref(static_cast<size_t>(search_goal_index(x, y, layer)));
+    if (g >= cell) return false;
+    cell = static_cast<uint8_t>(std::clamp(g, 0, 255));
+    return true;
+}
 // Sets the goal byte of a cell.
 void set_search_goal(int32_t x, int32_t y, int32_t layer, int32_t g);
 

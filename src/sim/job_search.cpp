@@ -190,7 +190,12 @@ bool civilian_class(int32_t c) { return c == 2 || c == 3 || c == 4 || c == 12 ||
 // near enough, and they come in the order of the table, every mark and choice with them.
 template <class F>
 void for_candidates(pjednotka u, int32_t reach, F&& fn) {
+    // The numbers go into a buffer kept from walk to walk; a walk begun inside another takes a
+    // fresh one.
+    static std::vector<int32_t> kept;
     std::vector<int32_t> near;
+    near.swap(kept);
+    near.clear();
     reach = std::max(reach, 0);
     for_unit_numbers_near(u->x, u->y, reach, [&](const tunitgridentry& e) {
         if (e.id <= jednotky_max_id && hex_distance(u->x, u->y, e.x, e.y) <= reach) near.push_back(e.id);
@@ -203,6 +208,7 @@ void for_candidates(pjednotka u, int32_t reach, F&& fn) {
         if (other->action == 43) continue;
         fn(other);
     }
+    kept.swap(near);
 }
 
 // ---- Crates ----
