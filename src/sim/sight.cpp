@@ -359,7 +359,7 @@ struct tringsteps {
     std::vector<uint8_t> store_lanes;        // where the cell's values go into the ring's lanes
     std::vector<int8_t> dxs;
     std::vector<int8_t> dys;
-    // The first cell of each ring up to ring 19 starts before lane 0, its lanes wrapping past
+    // The first cell of each of the inner rings starts before lane 0, its lanes wrapping past
     // lane 119; every other cell's lanes follow the previous cell's. Such a first cell is written
     // at lane 0, before the others, and at its first lane after them. Its lanes from lane 0 on
     // are low_masks[ring] (0 when it does not wrap).
