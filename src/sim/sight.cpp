@@ -518,9 +518,9 @@ public:
             const size_t first = static_cast<size_t>(ring_start(ring));
             const size_t count = static_cast<size_t>(6 * ring);
             if (inside) {
-                gather<true>(first, count);
+                gather<true>(ring, first, count);
             } else {
-                gather<false>(first, count);
+                gather<false>(ring, first, count);
             }
             if (ring <= wide_rings) {
                 look<wide_run>(ring, first, count, inside, plain);
@@ -547,12 +547,16 @@ private:
     // The packed fields of the ring's cells; off the map (`on_map_` 0, for a ring not inside)
     // nothing.
     template <bool inside>
-    void gather(size_t first, size_t count) {
+    void gather(int32_t ring, size_t first, size_t count) {
         const tsightcell* const cells = sight_cells.data() + centre_index_;
         const int32_t* const offsets = t_.offsets.data() + first;
+        if constexpr (!inside) know_rows(ring);
         for (size_t k = 0; k < count; ++k) {
             if constexpr (!inside) {
-                const bool on = !hex_outside_map(x_ + t_.dxs[first + k], y_ + t_.dys[first + k]);
+                // hex_outside_map by the rows' columns
+                const size_t row = static_cast<size_t>(t_.dys[first + k] + sight_max_ring);
+                const int32_t dx = t_.dxs[first + k];
+                const bool on = dx >= first_dx_[row] && dx <= last_dx_[row];
                 on_map_[k] = on ? 0xFFFF : 0;
                 if (!on) {
                     cells_[k] = 0;
@@ -570,6 +574,22 @@ private:
         for (size_t k = count; k % cell_group != 0; ++k) {
             cells_[k] = 0;
             on_map_[k] = 0;
+        }
+    }
+
+    // The map's columns in the rows up to `ring` rows from the centre's, as offsets from its
+    // column (none, first after last, for a row off the map).
+    void know_rows(int32_t ring) {
+        const tmapgeometry* m = map_geometry;
+        for (; rows_known_ < ring; ++rows_known_) {
+            const int32_t n = rows_known_ + 1;
+            for (const int32_t dy : {-n, n}) {
+                const int32_t row = y_ + dy;
+                const size_t at = static_cast<size_t>(dy + sight_max_ring);
+                const bool on = row >= m->first_hex_row && row <= m->last_hex_row;
+                first_dx_[at] = static_cast<int16_t>(on ? m->hex_first_col[static_cast<size_t>(row)] - x_ : 1);
+                last_dx_[at] = static_cast<int16_t>(on ? m->hex_last_col[static_cast<size_t>(row)] - x_ : 0);
+            }
         }
     }
 
@@ -705,6 +725,10 @@ private:
     __m128i eye_, ground32_, ground16_, near_reach16_, far_reach16_, near_gives_, far_gives_, centre_;
 #endif
     tringlanes lanes_;
+    // know_rows: rows_known_ rows either side of the centre's, by dy + 100.
+    int32_t rows_known_ = -1;
+    std::array<int16_t, 2 * sight_max_ring + 1> first_dx_;
+    std::array<int16_t, 2 * sight_max_ring + 1> last_dx_;
     static constexpr size_t ring_room = 6 * sight_max_ring + cell_group;
     // Of each cell of the ring being walked (its tsightcell's bytes); written before read.
     alignas(16) std::array<uint32_t, ring_room> cells_;
@@ -770,23 +794,27 @@ void apply_sight_codes(const std::vector<uint32_t>& codes, int32_t side, int32_t
     int32_t* const counts = hex_sight.count[s].data();
     uint8_t* const kinds = hex_sight.seen_kind[s].data();
     uint8_t* const explored = hex_sight.explored.data();
+    const tsightcell* const cells = sight_cells.data();
+    const int32_t amounts[2] = {far, near};
+    // A visit changes neither whose fog is shown nor the checking; its hooks reach the
+    // presentation, which never spreads sight: the list stays.
+    const bool local = local_fog(side);
     const bool check = replay_stats.check;
-    // The hooks of a visit reach the presentation, which never spreads sight: the list stays.
     const uint32_t* const end = codes.data() + codes.size();
     for (const uint32_t* at = codes.data(); at != end; ++at) {
         const uint32_t code = *at;
         const size_t i = code >> 1;
         if (recorded && hex_outside_map(cell_x(i), cell_y(i))) continue;
-        const int32_t amount = (code & 1) ? near : far;
+        const int32_t amount = amounts[code & 1];
         // The common case as add_sight_on_hex would write it: no unit on the hex, the local
         // player's fog unchanged, not checking.
         const int32_t before = counts[i];
         const int32_t after = before + amount;
-        if ((sight_cells[i].flags & cell_occupied) || check || ((before <= 0) != (after <= 0) && local_fog(side))) {
+        if ((cells[i].flags & cell_occupied) || check || (local && (before <= 0) != (after <= 0))) [[unlikely]] {
             add_sight_on_hex(cell_x(i), cell_y(i), i, side, amount);
         } else {
             counts[i] = after;
-            if (after >= 0) explored[i] |= mask;
+            explored[i] |= after >= 0 ? mask : 0;
             if (after > 0) kinds[i] = 0;
         }
         then(i, amount);
