@@ -105,10 +105,10 @@ int32_t hex_top(const thex& h) { return std::max<int32_t>(h.height, h.water_leve
 // object blocks sight is read from its record, as burning changes it; the occupant's record
 // only where the occupied bit is set, so a spread over empty ground reads no hex record.
 struct tsightcell {
-    uint8_t height = 0;
-    uint8_t top = 0;  // hex_top
-    uint8_t flags = 0;
-    uint8_t spare = 0;  // a cell is a 32-bit word
+    uint8_t height;
+    uint8_t top;  // hex_top
+    uint8_t flags;
+    uint8_t spare;  // a cell is a 32-bit word, copied as such
 };
 static_assert(sizeof(tsightcell) == 4);
 constexpr uint8_t cell_blocker = 1;     // a building that sight does not pass covers the hex
