@@ -47,38 +47,25 @@ int32_t table_distance(const tsighttables& t, int32_t dx, int32_t dy) {
     return t.hex_distances[static_cast<size_t>(dx + sight_max_ring)][static_cast<size_t>(dy + sight_max_ring)];
 }
 
-// The slopes of a spread divide a rise by the fine distance of every hex it reaches. Each ring
-// cell keeps the reciprocal 2^34 / d rounded up instead: for the rises of the map's heights
-// (|rise| * 1000 < 2^19) and the distances of the tables (d < 2^14) the product shifted back is the
-// quotient exactly (the rounding error stays below 1/d), truncated towards zero as the division.
-constexpr int32_t reciprocal_shift = 34;
+// The slopes of a spread divide a rise by the fine distance d of every hex it reaches. Each ring
+// cell keeps 1000 / d as a float, rounded up, instead, and a slope is the rise times it,
+// truncated towards zero. A spread needs its slopes only up to -128 and 128 (further ones count
+// as those): there the product is not below the quotient and stays below the next integer (its
+// error, under 2^-15, is less than the 1/d > 2^-15 a quotient lies from any other integer), so
+// it truncates to the quotient; a larger quotient stays at 128 or more. The sign does not change
+// the product's magnitude. SightTables.SlopesByReciprocalEqualTheDivision tries every ring cell
+// and every rise.
 constexpr int32_t largest_rise = 263;  // the ground's 255 plus the eye's 8
+constexpr int32_t largest_slope = 128;
 
-std::array<uint32_t, ring_cell_total> make_ring_reciprocals() {
-    std::array<uint32_t, ring_cell_total> out{};
-    const tsighttables& t = sight_tables();
-    for (int32_t j = ring_start(1); j < ring_cell_total; ++j) {
-        const tringcell& c = t.ring_cells[static_cast<size_t>(j)];
-        const uint64_t d = static_cast<uint64_t>(table_distance(t, c.dx, c.dy));
-        out[static_cast<size_t>(j)] = static_cast<uint32_t>(((uint64_t{1} << reciprocal_shift) + d - 1) / d);
-    }
-    return out;
+float make_slope_factor(int32_t d) {
+    float f = static_cast<float>(1000.0 / d);
+    // A float times a d below 2^15 is exact in a double.
+    if (static_cast<double>(f) * d < 1000.0) f = std::nextafter(f, 2000.0f);
+    return f;
 }
 
-const std::array<uint32_t, ring_cell_total>& ring_reciprocals() {
-    static const std::array<uint32_t, ring_cell_total> table = make_ring_reciprocals();
-    return table;
-}
-
-// The cell's reciprocal times 1000, so that a slope is one product: rise * 1000 / d truncated
-// towards zero is the product shifted back, rounded up for a negative product (|product| < 2^46).
-int64_t slope_factor(uint32_t reciprocal) { return int64_t{1000} * reciprocal; }
-
-int32_t slope_by_factor(int32_t rise, int64_t factor) {
-    const int64_t p = rise * factor;
-    constexpr int64_t round_up = (int64_t{1} << reciprocal_shift) - 1;
-    return static_cast<int32_t>((p + (p < 0 ? round_up : 0)) >> reciprocal_shift);
-}
+int32_t slope_by_factor(int32_t rise, float factor) { return static_cast<int32_t>(static_cast<float>(rise) * factor); }
 
 // Slopes are kept as signed bytes; larger ones stay at the ends rather than wrap around (an
 // obstacle far above the eye would otherwise turn transparent).
@@ -118,10 +105,12 @@ int32_t hex_top(const thex& h) { return std::max<int32_t>(h.height, h.water_leve
 // object blocks sight is read from its record, as burning changes it; the occupant's record
 // only where the occupied bit is set, so a spread over empty ground reads no hex record.
 struct tsightcell {
-    uint8_t height = 0;
-    uint8_t top = 0;  // hex_top
-    uint8_t flags = 0;
+    uint8_t height;
+    uint8_t top;  // hex_top
+    uint8_t flags;
+    uint8_t spare;  // a cell is a 32-bit word, copied as such
 };
+static_assert(sizeof(tsightcell) == 4);
 constexpr uint8_t cell_blocker = 1;     // a building that sight does not pass covers the hex
 constexpr uint8_t cell_env_object = 2;  // an environment object lies on the hex
 constexpr uint8_t cell_occupied = 4;    // a unit covers the hex
@@ -331,199 +320,468 @@ int32_t cell_x(size_t i) { return static_cast<int32_t>(i % map_hex_columns); }
 int32_t cell_y(size_t i) { return static_cast<int32_t>(i / map_hex_columns); }
 
 // Whether every cell of a ring around (x, y) lies on the map, so that the walk need not test
-// each. Ring n lies within n columns and n rows of its centre; a ring that leaves the map is
-// followed only by rings that leave it too.
+// each. Ring n lies within n columns and n rows of its centre: it is on the map while every row
+// within n rows is, with n columns to spare on either side of the centre. Asked for rings 1, 2,
+// .. in turn.
 class tringclip {
 public:
-    tringclip(int32_t x, int32_t y) : x_(x), y_(y) {}
+    tringclip(int32_t x, int32_t y) : x_(x), y_(y), spare_(spare_columns(y)) {}
     bool inside(int32_t ring) {
-        if (!inside_) return false;
-        const tmapgeometry* m = map_geometry;
-        if (!m || y_ - ring < m->first_hex_row || y_ + ring > m->last_hex_row) return inside_ = false;
-        // Every row of the ring's box: the rows checked for the last ring again with its width.
-        for (int32_t row = y_ - ring; row <= y_ + ring; ++row) {
-            const size_t r = static_cast<size_t>(row);
-            if (x_ - ring < m->hex_first_col[r] || x_ + ring > m->hex_last_col[r]) return inside_ = false;
-        }
-        return true;
+        if (spare_ < ring) return false;
+        spare_ = std::min({spare_, spare_columns(y_ - ring), spare_columns(y_ + ring)});
+        return spare_ >= ring;
     }
 
 private:
+    // The columns the row has on either side of the centre's; -1 off the map.
+    int32_t spare_columns(int32_t row) const {
+        const tmapgeometry* m = map_geometry;
+        if (!m || row < m->first_hex_row || row > m->last_hex_row) return -1;
+        const size_t r = static_cast<size_t>(row);
+        return std::min(x_ - m->hex_first_col[r], m->hex_last_col[r] - x_);
+    }
+
     int32_t x_;
     int32_t y_;
-    bool inside_ = true;
+    int32_t spare_;
 };
 
-// What a spread needs of ring cell j that depends on the cell alone, made once for all spreads:
-// its offsets in the packed planes and in the codes, its fine distance and slope factor, and its
-// lanes as two plain runs (from `first` to the last lane, then from lane 0 on).
-struct tringstep {
-    int64_t factor;  // slope_factor
-    int32_t offset;  // hex_cell_index(x + dx, y + dy) - hex_cell_index(x, y)
-    // record_hex(x + dx, y + dy, false) - record_hex(x, y, false), modulo 2^32.
-    uint32_t code_offset;
-    int16_t distance;
-    int8_t dx;
-    int8_t dy;
-    uint8_t first;
-    uint8_t first_run;
-    uint8_t second_run;
+// What a spread needs of the ring cells that depends on the cell alone, made once for all
+// spreads, an array a field in ring cell order (and a group of cells more, read past the last
+// ring): the cell's offset in the packed planes, its slope factor and fine distance, and where
+// its lanes lie among a ring's lanes (tringlanes).
+struct tringsteps {
+    std::vector<float> factors;              // make_slope_factor of the fine distance
+    std::vector<int32_t> offsets;            // hex_cell_index(x + dx, y + dy) - hex_cell_index(x, y)
+    std::vector<int16_t> distances_below;    // the fine distance less 1
+    std::vector<uint32_t> lane_masks;        // the lanes up to lane 119 among the 32 from 8 * lane_byte
+    std::vector<uint8_t> lane_bytes;
+    std::vector<uint8_t> store_lanes;        // where the cell's values go into the ring's lanes
+    std::vector<int8_t> dxs;
+    std::vector<int8_t> dys;
+    // The first cell of each of the inner rings starts before lane 0, its lanes wrapping past
+    // lane 119; every other cell's lanes follow the previous cell's. Such a first cell is written
+    // at lane 0, before the others, and at its first lane after them. Its lanes from lane 0 on
+    // are low_masks[ring] (0 when it does not wrap).
+    std::array<uint32_t, sight_max_ring + 1> low_masks{};
+    std::array<uint8_t, sight_max_ring + 1> wrap_lanes{};
 };
 
-std::vector<tringstep> make_ring_steps() {
+// The lanes of a ring take a cell's values over 24 lanes from its store lane on for rings 1 and
+// 2, over 8 for the others, whose cells cover 7 lanes at most; a cell that covers no lane writes
+// behind the lanes. What spills past a cell's lanes is written over by the next cell's.
+constexpr int32_t narrow_run = 8;
+constexpr int32_t wide_run = 24;
+constexpr int32_t wide_rings = 2;
+constexpr uint8_t no_lane_store = 144;
+constexpr int32_t lane_rows = no_lane_store + wide_run;
+constexpr int32_t cell_group = 8;  // cells looked at together
+
+tringsteps make_ring_steps() {
     const tsighttables& t = sight_tables();
-    const std::array<uint32_t, ring_cell_total>& reciprocals = ring_reciprocals();
-    std::vector<tringstep> out(static_cast<size_t>(ring_cell_total));
-    for (int32_t j = ring_start(1); j < ring_cell_total; ++j) {
-        const tringcell& c = t.ring_cells[static_cast<size_t>(j)];
-        tringstep& s = out[static_cast<size_t>(j)];
-        s.factor = slope_factor(reciprocals[static_cast<size_t>(j)]);
-        s.offset = c.dy * map_hex_columns + c.dx;
-        s.code_offset = static_cast<uint32_t>(s.offset) * 2;
-        s.distance = static_cast<int16_t>(table_distance(t, c.dx, c.dy));
-        s.dx = c.dx;
-        s.dy = c.dy;
-        s.first = c.first;
-        s.first_run = static_cast<uint8_t>(std::min<int32_t>(c.count, sight_lanes - c.first));
-        s.second_run = static_cast<uint8_t>(c.count - s.first_run);
+    tringsteps out;
+    const size_t size = static_cast<size_t>(ring_cell_total + cell_group);
+    out.factors.assign(size, 0);
+    out.offsets.assign(size, 0);
+    out.distances_below.assign(size, 0);
+    out.lane_masks.assign(size, 0);
+    out.lane_bytes.assign(size, 0);
+    out.store_lanes.assign(size, no_lane_store);
+    out.dxs.assign(size, 0);
+    out.dys.assign(size, 0);
+    for (int32_t n = 1; n <= sight_max_ring; ++n) {
+        for (int32_t j = ring_start(n); j < ring_start(n + 1); ++j) {
+            const size_t i = static_cast<size_t>(j);
+            const tringcell& c = t.ring_cells[i];
+            const int32_t d = table_distance(t, c.dx, c.dy);
+            out.factors[i] = make_slope_factor(d);
+            out.offsets[i] = c.dy * map_hex_columns + c.dx;
+            out.distances_below[i] = static_cast<int16_t>(d - 1);
+            out.dxs[i] = c.dx;
+            out.dys[i] = c.dy;
+            const int32_t up_to_last = std::min<int32_t>(c.count, sight_lanes - c.first);
+            out.lane_masks[i] = ((uint32_t{1} << up_to_last) - 1) << (c.first % 8);
+            out.lane_bytes[i] = static_cast<uint8_t>(c.first / 8);
+            out.store_lanes[i] = c.count == 0 ? no_lane_store : c.first;
+            if (up_to_last < c.count) {
+                out.low_masks[static_cast<size_t>(n)] = (uint32_t{1} << (c.count - up_to_last)) - 1;
+                out.wrap_lanes[static_cast<size_t>(n)] = c.first;
+                out.store_lanes[i] = 0;
+            }
+        }
     }
     return out;
 }
 
-const tringstep* ring_steps() {
-    static const std::vector<tringstep> table = make_ring_steps();
-    return table.data();
+const tringsteps& ring_steps() {
+    static const tringsteps table = make_ring_steps();
+    return table;
 }
 
-// The horizon of a spread: in each lane the highest blocking slope met so far (-128 before any).
-// The lanes are kept biased (slope + 128), so that byte order is slope order, with room behind
-// the last lane for a window of 16 lanes from any lane on.
-class thorizon {
-public:
-    thorizon() { lanes_.fill(0); }
+// A spread keeps in each lane the highest blocking slope met so far (-128 before any), biased
+// (slope + 128) so that byte order is slope order. A ring is a partition of the lanes, so what
+// each of its cells finds does not depend on the others: every cell writes over its lanes the
+// highest lane value that still sees its top and the value it blocks (`pairs`, the two bytes of
+// a lane), then all lanes are compared and raised at once, giving a bit per lane that sees its
+// cell.
+struct tringlanes {
+    alignas(16) std::array<uint16_t, lane_rows> pairs;  // seeing | blocking << 8
+    alignas(16) std::array<uint8_t, 128> horizon;       // lanes 120.. are spare
+    std::array<uint8_t, 24> seen;                       // bit (lane % 8) of byte lane / 8
 
-    // The lowest slope of the cell's lanes before each is raised to `blocking` (127 for none).
-    int32_t raise(const tringstep& c, int8_t blocking) {
-        const uint8_t biased = static_cast<uint8_t>(blocking + 128);
+    template <int32_t run>
+    void write(uint8_t lane, uint16_t pair) {
+        const uint64_t four = pair * uint64_t{0x0001000100010001};
+        for (int32_t i = 0; i < run; i += 4) std::memcpy(pairs.data() + lane + i, &four, sizeof four);
+    }
+
+    // Compares every lane with what its cell needs and raises it by what its cell blocks.
+    void pass(bool plain) {
 #if defined(__SSE2__)
-        // The run's lanes at once: the others of the window read as 127 and stay as they are.
-        const __m128i raised = _mm_set1_epi32(static_cast<int32_t>(biased * 0x01010101u));
-        if (c.second_run == 0 && c.first_run <= 4) {
-            // The outer rings' few lanes: a window of 4.
-            int32_t bits;
-            std::memcpy(&bits, lanes_.data() + c.first, sizeof bits);
-            int32_t run_bits;
-            std::memcpy(&run_bits, window_masks.data() + window - c.first_run, sizeof run_bits);
-            const __m128i run = _mm_cvtsi32_si128(run_bits);
-            const __m128i h = _mm_cvtsi32_si128(bits);
-            __m128i v = _mm_or_si128(h, _mm_xor_si128(run, _mm_set1_epi8(-1)));
-            v = _mm_min_epu8(v, _mm_srli_si128(v, 2));
-            v = _mm_min_epu8(v, _mm_srli_si128(v, 1));
-            bits = _mm_cvtsi128_si32(_mm_max_epu8(h, _mm_and_si128(run, raised)));
-            std::memcpy(lanes_.data() + c.first, &bits, sizeof bits);
-            return (_mm_cvtsi128_si32(v) & 0xFF) - 128;
-        }
-        if (c.second_run == 0 && c.first_run <= window) {
-            const __m128i run = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window_masks.data() + window - c.first_run));
-            __m128i* at = reinterpret_cast<__m128i*>(lanes_.data() + c.first);
-            const __m128i h = _mm_loadu_si128(at);
-            __m128i v = _mm_or_si128(h, _mm_xor_si128(run, _mm_set1_epi8(-1)));
-            v = _mm_min_epu8(v, _mm_srli_si128(v, 8));
-            v = _mm_min_epu8(v, _mm_srli_si128(v, 4));
-            v = _mm_min_epu8(v, _mm_srli_si128(v, 2));
-            v = _mm_min_epu8(v, _mm_srli_si128(v, 1));
-            _mm_storeu_si128(at, _mm_max_epu8(h, _mm_and_si128(run, raised)));
-            return (_mm_cvtsi128_si32(v) & 0xFF) - 128;
+        if (!plain) {
+            const __m128i low = _mm_set1_epi16(0xFF);
+            for (size_t v = 0; v < horizon.size(); v += 16) {
+                const __m128i p0 = _mm_load_si128(reinterpret_cast<const __m128i*>(pairs.data() + v));
+                const __m128i p1 = _mm_load_si128(reinterpret_cast<const __m128i*>(pairs.data() + v + 8));
+                const __m128i seeing = _mm_packus_epi16(_mm_and_si128(p0, low), _mm_and_si128(p1, low));
+                const __m128i blocking = _mm_packus_epi16(_mm_srli_epi16(p0, 8), _mm_srli_epi16(p1, 8));
+                auto* at = reinterpret_cast<__m128i*>(horizon.data() + v);
+                const __m128i h = _mm_load_si128(at);
+                const auto bits = static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(h, seeing), seeing)));
+                std::memcpy(seen.data() + v / 8, &bits, sizeof bits);
+                _mm_store_si128(at, _mm_max_epu8(h, blocking));
+            }
+            return;
         }
 #endif
-        return std::min(raise_run(c.first, c.first_run, biased), raise_run(0, c.second_run, biased)) - 128;
+        (void)plain;
+        for (size_t v = 0; v < horizon.size(); v += 8) {
+            uint32_t bits = 0;
+            for (size_t i = v; i < v + 8; ++i) {
+                const auto seeing = static_cast<uint8_t>(pairs[i] & 0xFF);
+                const auto blocking = static_cast<uint8_t>(pairs[i] >> 8);
+                bits |= (horizon[i] <= seeing ? 1u : 0u) << (i - v);
+                horizon[i] = std::max(horizon[i], blocking);
+            }
+            seen[v / 8] = static_cast<uint8_t>(bits);
+        }
+    }
+
+    // The lane bits from lane 8 * byte on.
+    uint32_t seen_from(uint8_t byte) const {
+        uint32_t bits;
+        std::memcpy(&bits, seen.data() + byte, sizeof bits);
+        return bits;
+    }
+};
+
+// A hex that gets an amount whatever the horizon (its top lies above every slope) wants this bit,
+// which every lane word has.
+constexpr uint32_t seen_above = 0x80000000u;
+
+// One spread with obstacles from (x, y). For each ring it looks at the cells (a group at a time
+// with vector instructions): their lane values, and for each the lanes that must see it to give
+// it an amount (`wants`, none for no amount) and its code. The ring's lanes are then compared,
+// and the codes of the cells seen are listed.
+template <bool check>
+class tringwalk {
+public:
+    tringwalk(int32_t x, int32_t y, int32_t near, int32_t far, int32_t r, int32_t e)
+        : x_(x), y_(y), near_(near), far_(far), ground_(hex_rows[y][x].height),
+          far_reach_(std::abs(r) * sight_step + 30), near_reach_(std::abs(e) * sight_step + 15),
+          centre_index_(sight_cell_index(x, y)), centre_code_(record_hex(x, y, false)) {
+        lanes_.horizon.fill(0);
+        lanes_.seen.fill(0);
+        // Lanes 120.. are compared too (for nothing): not left unwritten.
+        std::fill(lanes_.pairs.begin() + sight_lanes, lanes_.pairs.end(), uint16_t{0});
+#if defined(__SSE2__)
+        eye_ = _mm_set1_epi32(ground_ + 8);
+        ground32_ = _mm_set1_epi32(ground_);
+        ground16_ = _mm_set1_epi16(static_cast<int16_t>(ground_));
+        // The reaches in saturated sums: a distance is below 2^15.
+        near_reach16_ = _mm_set1_epi16(static_cast<int16_t>(std::clamp<int32_t>(near_reach_, INT16_MIN, INT16_MAX)));
+        far_reach16_ = _mm_set1_epi16(static_cast<int16_t>(std::clamp<int32_t>(far_reach_, INT16_MIN, INT16_MAX)));
+        near_gives_ = _mm_set1_epi16(near_ != 0 ? -1 : 0);
+        far_gives_ = _mm_set1_epi16(far_ != 0 ? -1 : 0);
+        centre_ = _mm_set1_epi32(static_cast<int32_t>(centre_code_));
+#endif
+    }
+
+    // Writes the code of each hex that gets an amount, in ring order, to `codes` (room for every
+    // ring cell) and returns their count.
+    size_t walk(uint32_t* const codes) {
+        tringclip clip(x_, y_);
+        const bool plain = replay_stats.plain_lanes;
+        uint32_t* at = codes;
+        for (int32_t ring = 1; ring <= sight_max_ring; ++ring) {
+            const bool inside = clip.inside(ring);
+            const size_t first = static_cast<size_t>(ring_start(ring));
+            const size_t count = static_cast<size_t>(6 * ring);
+            if (inside) {
+                gather<true>(ring, first, count);
+            } else {
+                gather<false>(ring, first, count);
+            }
+            if (ring <= wide_rings) {
+                look<wide_run>(ring, first, count, inside, plain);
+            } else {
+                look<narrow_run>(ring, first, count, inside, plain);
+            }
+            lanes_.pass(plain);
+            // The codes in ring order; the first cell also with its lanes from lane 0 on.
+            uint32_t* const ring_codes = at;
+            const bool low = (lanes_.seen_from(0) & t_.low_masks[static_cast<size_t>(ring)]) != 0;
+            const uint8_t* const bytes = t_.lane_bytes.data() + first;
+            *at = codes_[0];
+            at += wants_[0] != 0 && (low || ((lanes_.seen_from(bytes[0]) | seen_above) & wants_[0]) != 0);
+            for (size_t k = 1; k < count; ++k) {
+                *at = codes_[k];
+                at += ((lanes_.seen_from(bytes[k]) | seen_above) & wants_[k]) != 0;
+            }
+            if (at == ring_codes) break;
+        }
+        return static_cast<size_t>(at - codes);
     }
 
 private:
-    static constexpr int32_t window = 16;
-    // window_masks[window - n ...] starts with n set bytes.
-    static constexpr std::array<uint8_t, 2 * window> window_masks = {
-        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-
-    int32_t raise_run(int32_t first, int32_t n, uint8_t biased) {
-        uint8_t lowest = 255;
-        for (int32_t i = first; i < first + n; ++i) {
-            lowest = std::min(lowest, lanes_[static_cast<size_t>(i)]);
-            lanes_[static_cast<size_t>(i)] = std::max(lanes_[static_cast<size_t>(i)], biased);
+    // The packed fields of the ring's cells; off the map (`on_map_` 0, for a ring not inside)
+    // nothing.
+    template <bool inside>
+    void gather(int32_t ring, size_t first, size_t count) {
+        const tsightcell* const cells = sight_cells.data() + centre_index_;
+        const int32_t* const offsets = t_.offsets.data() + first;
+        if constexpr (!inside) know_rows(ring);
+        for (size_t k = 0; k < count; ++k) {
+            if constexpr (!inside) {
+                // hex_outside_map by the rows' columns
+                const size_t row = static_cast<size_t>(t_.dys[first + k] + sight_max_ring);
+                const int32_t dx = t_.dxs[first + k];
+                const bool on = dx >= first_dx_[row] && dx <= last_dx_[row];
+                on_map_[k] = on ? 0xFFFF : 0;
+                if (!on) {
+                    cells_[k] = 0;
+                    continue;
+                }
+            }
+            std::memcpy(&cells_[k], cells + offsets[k], sizeof cells_[k]);
+            if constexpr (check) {
+                if (!sight_cell_matches(cells[offsets[k]], hex_rows[y_ + t_.dys[first + k]][x_ + t_.dxs[first + k]])) {
+                    ++replay_stats.mismatches;
+                }
+            }
         }
-        return lowest;
+        // The rest of the last group: nothing.
+        for (size_t k = count; k % cell_group != 0; ++k) {
+            cells_[k] = 0;
+            on_map_[k] = 0;
+        }
     }
 
-    std::array<uint8_t, sight_lanes + window> lanes_;
+    // The map's columns in the rows up to `ring` rows from the centre's, as offsets from its
+    // column (none, first after last, for a row off the map).
+    void know_rows(int32_t ring) {
+        const tmapgeometry* m = map_geometry;
+        for (; rows_known_ < ring; ++rows_known_) {
+            const int32_t n = rows_known_ + 1;
+            for (const int32_t dy : {-n, n}) {
+                const int32_t row = y_ + dy;
+                const size_t at = static_cast<size_t>(dy + sight_max_ring);
+                const bool on = row >= m->first_hex_row && row <= m->last_hex_row;
+                first_dx_[at] = static_cast<int16_t>(on ? m->hex_first_col[static_cast<size_t>(row)] - x_ : 1);
+                last_dx_[at] = static_cast<int16_t>(on ? m->hex_last_col[static_cast<size_t>(row)] - x_ : 0);
+            }
+        }
+    }
+
+    // An object blocks sight beyond ring 2; whether it does is read from its record.
+    bool object_blocks(int32_t ring, size_t j) const {
+        return ring > 2 && env_blocks_sight(hex_rows[y_ + t_.dys[j]][x_ + t_.dxs[j]].env_object);
+    }
+
+    template <int32_t run>
+    void look(int32_t ring, size_t first, size_t count, bool inside, bool plain) {
+        const uint8_t* const lanes = t_.store_lanes.data() + first;
+#if defined(__SSE2__)
+        if (!plain) {
+            size_t k = 0;
+            for (; k + cell_group <= count; k += cell_group) {
+                const __m128i pairs = look_at_group(ring, first, k, inside);
+                // Extracted lane by lane: the index is a constant.
+                lanes_.write<run>(lanes[k], static_cast<uint16_t>(_mm_extract_epi16(pairs, 0)));
+                lanes_.write<run>(lanes[k + 1], static_cast<uint16_t>(_mm_extract_epi16(pairs, 1)));
+                lanes_.write<run>(lanes[k + 2], static_cast<uint16_t>(_mm_extract_epi16(pairs, 2)));
+                lanes_.write<run>(lanes[k + 3], static_cast<uint16_t>(_mm_extract_epi16(pairs, 3)));
+                lanes_.write<run>(lanes[k + 4], static_cast<uint16_t>(_mm_extract_epi16(pairs, 4)));
+                lanes_.write<run>(lanes[k + 5], static_cast<uint16_t>(_mm_extract_epi16(pairs, 5)));
+                lanes_.write<run>(lanes[k + 6], static_cast<uint16_t>(_mm_extract_epi16(pairs, 6)));
+                lanes_.write<run>(lanes[k + 7], static_cast<uint16_t>(_mm_extract_epi16(pairs, 7)));
+            }
+            if (k < count) {
+                look_at_group(ring, first, k, inside);
+                for (; k < count; ++k) lanes_.write<run>(lanes[k], pairs_[k]);
+            }
+        } else
+#endif
+        {
+            for (size_t k = 0; k < count; ++k) {
+                look_at_cell(ring, first, k, inside);
+                lanes_.write<run>(lanes[k], pairs_[k]);
+            }
+        }
+        (void)inside;
+        (void)plain;
+        if (t_.low_masks[static_cast<size_t>(ring)] != 0) lanes_.write<run>(t_.wrap_lanes[static_cast<size_t>(ring)], pairs_[0]);
+    }
+
+    void look_at_cell(int32_t ring, size_t first, size_t k, bool inside) {
+        const size_t j = first + k;
+        tsightcell c;
+        std::memcpy(&c, &cells_[k], sizeof c);
+        const bool on = inside || on_map_[k] != 0;
+        const int32_t dh = std::max(0, ground_ - c.height);
+        // What the hex gets if seen: the near amount (and the code's near bit), the far one.
+        const bool near = near_reach_ + dh * 12 > t_.distances_below[j];
+        const bool far = !near && far_reach_ + dh * 24 > t_.distances_below[j];
+        bool amount = on && ((near && near_ != 0) || (far && far_ != 0));
+        const bool blocked = (c.flags & cell_blocker) || ((c.flags & cell_env_object) && object_blocks(ring, j));
+        // The horizon rises whether or not the hex gets an amount.
+        const int32_t blocking = !on ? 0 : blocked ? 255 : saturated(slope_by_factor(c.height - ground_ - 8, t_.factors[j])) + 128;
+        // A lane sees the hex while its slope lies below the top's: biased, up to top + 127.
+        const int32_t seeing = std::clamp(slope_by_factor(c.top - ground_, t_.factors[j]), -largest_slope, largest_slope) + 127;
+        if (seeing < 0) amount = false;
+        pairs_[k] = static_cast<uint16_t>(std::clamp(seeing, 0, 255) | blocking << 8);
+        wants_[k] = !amount ? 0 : t_.lane_masks[j] | (seeing >= 255 ? seen_above : 0);
+        codes_[k] = (centre_code_ + static_cast<uint32_t>(t_.offsets[j]) * 2) | (near ? 1u : 0u);
+    }
+
+#if defined(__SSE2__)
+    // look_at_cell for cells k..k + 7 (past the ring's last cell for nothing); returns the pairs.
+    __m128i look_at_group(int32_t ring, size_t first, size_t k, bool inside) {
+        const size_t j = first + k;
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i byte = _mm_set1_epi32(0xFF);
+        __m128i fields[2];
+        std::memcpy(fields, cells_.data() + k, sizeof fields);
+        const __m128i heights32[2] = {_mm_and_si128(fields[0], byte), _mm_and_si128(fields[1], byte)};
+        const __m128i tops32[2] = {_mm_and_si128(_mm_srli_epi32(fields[0], 8), byte), _mm_and_si128(_mm_srli_epi32(fields[1], 8), byte)};
+        const __m128i heights = _mm_packs_epi32(heights32[0], heights32[1]);
+        const __m128i flags = _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(fields[0], 16), byte), _mm_and_si128(_mm_srli_epi32(fields[1], 16), byte));
+        // The slopes of the ground and of the top, clamped to -128..128 (the factors' range).
+        __m128i ground_slopes[2], top_slopes[2];
+        for (size_t h = 0; h < 2; ++h) {
+            const __m128 factors = _mm_loadu_ps(t_.factors.data() + j + 4 * h);
+            ground_slopes[h] = _mm_cvttps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(_mm_sub_epi32(heights32[h], eye_)), factors));
+            top_slopes[h] = _mm_cvttps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(_mm_sub_epi32(tops32[h], ground32_)), factors));
+        }
+        const __m128i limit = _mm_set1_epi16(largest_slope);
+        const __m128i ground_slope = _mm_min_epi16(_mm_max_epi16(_mm_packs_epi32(ground_slopes[0], ground_slopes[1]), _mm_set1_epi16(-128)), _mm_set1_epi16(127));
+        const __m128i top_slope = _mm_min_epi16(_mm_max_epi16(_mm_packs_epi32(top_slopes[0], top_slopes[1]), _mm_sub_epi16(zero, limit)), limit);
+        const __m128i on = inside ? _mm_set1_epi16(-1) : _mm_load_si128(reinterpret_cast<const __m128i*>(on_map_.data() + k));
+        const __m128i blocked = _mm_cmpeq_epi16(_mm_and_si128(flags, _mm_set1_epi16(cell_blocker)), _mm_set1_epi16(cell_blocker));
+        __m128i blocking = _mm_and_si128(on, _mm_or_si128(_mm_add_epi16(ground_slope, _mm_set1_epi16(128)), _mm_and_si128(blocked, _mm_set1_epi16(255))));
+        const __m128i seeing = _mm_add_epi16(top_slope, _mm_set1_epi16(127));
+        const __m128i dh = _mm_max_epi16(_mm_sub_epi16(ground16_, heights), zero);
+        const __m128i dh12 = _mm_mullo_epi16(dh, _mm_set1_epi16(12));
+        const __m128i below = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t_.distances_below.data() + j));
+        const __m128i near = _mm_cmpgt_epi16(_mm_adds_epi16(near_reach16_, dh12), below);
+        const __m128i far = _mm_cmpgt_epi16(_mm_adds_epi16(far_reach16_, _mm_add_epi16(dh12, dh12)), below);
+        __m128i amount = _mm_or_si128(_mm_and_si128(near, near_gives_), _mm_andnot_si128(near, _mm_and_si128(far, far_gives_)));
+        amount = _mm_and_si128(_mm_andnot_si128(_mm_cmpgt_epi16(zero, seeing), amount), on);
+        const __m128i above = _mm_cmpgt_epi16(seeing, _mm_set1_epi16(254));
+        // Objects that may block: looked up one by one.
+        const int32_t objects = _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(flags, _mm_set1_epi16(cell_env_object)), _mm_set1_epi16(cell_env_object)));
+        if (ring > 2 && objects != 0) {
+            alignas(16) std::array<uint16_t, cell_group> b;
+            _mm_store_si128(reinterpret_cast<__m128i*>(b.data()), blocking);
+            for (size_t i = 0; i < cell_group; ++i) {
+                if ((objects >> (2 * i) & 1) && object_blocks(ring, j + i)) b[i] = 255;
+            }
+            blocking = _mm_load_si128(reinterpret_cast<const __m128i*>(b.data()));
+        }
+        const __m128i pairs = _mm_or_si128(_mm_min_epi16(_mm_max_epi16(seeing, zero), _mm_set1_epi16(255)), _mm_slli_epi16(blocking, 8));
+        _mm_store_si128(reinterpret_cast<__m128i*>(pairs_.data() + k), pairs);
+        // The wants and codes, four cells at a time.
+        const __m128i near_bit = _mm_srli_epi16(near, 15);
+        for (size_t h = 0; h < 2; ++h) {
+            const __m128i gives = h == 0 ? _mm_unpacklo_epi16(amount, amount) : _mm_unpackhi_epi16(amount, amount);
+            const __m128i high = h == 0 ? _mm_unpacklo_epi16(above, above) : _mm_unpackhi_epi16(above, above);
+            const __m128i masks = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t_.lane_masks.data() + j + 4 * h));
+            const __m128i wants = _mm_and_si128(gives, _mm_or_si128(masks, _mm_and_si128(high, _mm_set1_epi32(static_cast<int32_t>(seen_above)))));
+            _mm_store_si128(reinterpret_cast<__m128i*>(wants_.data() + k + 4 * h), wants);
+            const __m128i offsets = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t_.offsets.data() + j + 4 * h));
+            const __m128i bits = h == 0 ? _mm_unpacklo_epi16(near_bit, zero) : _mm_unpackhi_epi16(near_bit, zero);
+            _mm_store_si128(reinterpret_cast<__m128i*>(codes_.data() + k + 4 * h), _mm_or_si128(_mm_add_epi32(centre_, _mm_slli_epi32(offsets, 1)), bits));
+        }
+        return pairs;
+    }
+#endif
+
+    const tringsteps& t_ = ring_steps();
+    int32_t x_, y_, near_, far_, ground_;
+    int32_t far_reach_, near_reach_;
+    size_t centre_index_;
+    uint32_t centre_code_;
+#if defined(__SSE2__)
+    __m128i eye_, ground32_, ground16_, near_reach16_, far_reach16_, near_gives_, far_gives_, centre_;
+#endif
+    tringlanes lanes_;
+    // know_rows: rows_known_ rows either side of the centre's, by dy + 100.
+    int32_t rows_known_ = -1;
+    std::array<int16_t, 2 * sight_max_ring + 1> first_dx_;
+    std::array<int16_t, 2 * sight_max_ring + 1> last_dx_;
+    static constexpr size_t ring_room = 6 * sight_max_ring + cell_group;
+    // Of each cell of the ring being walked (its tsightcell's bytes); written before read.
+    alignas(16) std::array<uint32_t, ring_room> cells_;
+    alignas(16) std::array<uint16_t, ring_room> on_map_;
+    alignas(16) std::array<uint16_t, ring_room> pairs_;
+    alignas(16) std::array<uint32_t, ring_room> wants_;
+    alignas(16) std::array<uint32_t, ring_room> codes_;
 };
 
-// The rings of a spread from (x, y) with obstacles or without, the centre's code already in `out`.
-template <bool obstacles, bool check>
-void walk_rings(int32_t x, int32_t y, int32_t near, int32_t far, int32_t r, int32_t e, std::vector<uint32_t>& out) {
+// The rings of a spread without obstacles from (x, y), as tringwalk::walk.
+size_t walk_open_rings(int32_t x, int32_t y, int32_t near, int32_t far, int32_t r, int32_t e, uint32_t* const codes) {
     const tsightcell* cells = sight_cells.data();
-    const tringstep* steps = ring_steps();
+    const tringsteps& t = ring_steps();
     const int32_t far_reach = std::abs(r) * sight_step + 30;
     const int32_t near_reach = std::abs(e) * sight_step + 15;
     const int32_t ground = hex_rows[y][x].height;
-    const int32_t eye = ground + 8;
     const size_t centre_index = sight_cell_index(x, y);
     const uint32_t centre_code = record_hex(x, y, false);
-    thorizon horizon;
     tringclip clip(x, y);
-    size_t n = out.size();
+    uint32_t* at = codes;
     for (int32_t ring = 1; ring <= sight_max_ring; ++ring) {
-        // Room for every cell of the ring: the codes are written in place, the size set after.
-        out.resize(n + static_cast<size_t>(6 * ring));
-        uint32_t* const ring_codes = out.data() + n;
-        uint32_t* codes = ring_codes;
+        uint32_t* const ring_codes = at;
         const bool inside = clip.inside(ring);
-        const tringstep* const end = steps + ring_start(ring + 1);
-        for (const tringstep* step = steps + ring_start(ring); step != end; ++step) {
-            const tringstep& c = *step;
-            if (!inside && hex_outside_map(x + c.dx, y + c.dy)) continue;
-            const tsightcell sc = cells[centre_index + static_cast<size_t>(static_cast<ptrdiff_t>(c.offset))];
-            // What the hex would get if seen: 0 nothing, 1 the far amount, 2 the near amount.
-            const int32_t dh = std::max(0, ground - sc.height);
-            uint32_t reach = 0;
-            if (near_reach + dh * 12 >= c.distance) {
-                reach = near != 0 ? 2 : 0;
-            } else if (far_reach + dh * 24 >= c.distance) {
-                reach = far != 0 ? 1 : 0;
-            }
-            if constexpr (obstacles) {
-                if constexpr (check) {
-                    if (!sight_cell_matches(sc, hex_rows[y + c.dy][x + c.dx])) ++replay_stats.mismatches;
-                }
-                const bool blocked = (sc.flags & cell_blocker) ||
-                                     (ring > 2 && (sc.flags & cell_env_object) &&
-                                      env_blocks_sight(hex_rows[y + c.dy][x + c.dx].env_object));
-                const int8_t blocking = blocked ? int8_t{127} : saturated(slope_by_factor(sc.height - eye, c.factor));
-                // The horizon rises whether or not the hex gets an amount.
-                const int32_t lowest = horizon.raise(c, blocking);
-                if (reach == 0 || lowest >= slope_by_factor(sc.top - eye + 8, c.factor)) continue;
-            } else if (reach == 0) {
-                continue;
-            }
-            *codes++ = (centre_code + c.code_offset) | (reach - 1);
+        for (size_t j = static_cast<size_t>(ring_start(ring)); j < static_cast<size_t>(ring_start(ring + 1)); ++j) {
+            if (!inside && hex_outside_map(x + t.dxs[j], y + t.dys[j])) continue;
+            const int32_t dh = std::max(0, ground - cells[centre_index + static_cast<size_t>(static_cast<ptrdiff_t>(t.offsets[j]))].height);
+            const bool near_reached = near_reach + dh * 12 > t.distances_below[j];
+            const int32_t amount = near_reached ? near : far_reach + dh * 24 > t.distances_below[j] ? far : 0;
+            *at = (centre_code + static_cast<uint32_t>(t.offsets[j]) * 2) | (near_reached ? 1u : 0u);
+            at += amount != 0;
         }
-        n += static_cast<size_t>(codes - ring_codes);
-        if (codes == ring_codes) break;
+        if (at == ring_codes) break;
     }
-    out.resize(n);
+    return static_cast<size_t>(at - codes);
 }
 
 // Appends to `out` the code (record_hex) of every hex the spread from (x, y) gives an amount to,
 // in order, the centre first, with the near bit for the near amount. Reads the map only.
 void walk_sight(int32_t x, int32_t y, int32_t near, int32_t far, int32_t r, int32_t e, std::vector<uint32_t>& out) {
     if (hex_outside_map(x, y) || !sight_cells_ready()) return;
-    out.push_back(record_hex(x, y, true));
+    // The walk writes to room for every hex a spread may reach, the list takes what it wrote.
+    static std::vector<uint32_t> room(1 + static_cast<size_t>(ring_cell_total));
+    uint32_t* const codes = room.data();
+    codes[0] = record_hex(x, y, true);
+    size_t n = 1;
     if (r < -1) {
-        walk_rings<false, false>(x, y, near, far, r, e, out);
+        n += walk_open_rings(x, y, near, far, r, e, codes + 1);
     } else if (replay_stats.check) {
-        walk_rings<true, true>(x, y, near, far, r, e, out);
+        n += tringwalk<true>(x, y, near, far, r, e).walk(codes + 1);
     } else {
-        walk_rings<true, false>(x, y, near, far, r, e, out);
+        n += tringwalk<false>(x, y, near, far, r, e).walk(codes + 1);
     }
+    out.insert(out.end(), codes, codes + n);
 }
 
 // Gives every hex of the codes its amount for the (valid) side, in order, and calls then(i,
@@ -536,23 +794,27 @@ void apply_sight_codes(const std::vector<uint32_t>& codes, int32_t side, int32_t
     int32_t* const counts = hex_sight.count[s].data();
     uint8_t* const kinds = hex_sight.seen_kind[s].data();
     uint8_t* const explored = hex_sight.explored.data();
+    const tsightcell* const cells = sight_cells.data();
+    const int32_t amounts[2] = {far, near};
+    // A visit changes neither whose fog is shown nor the checking; its hooks reach the
+    // presentation, which never spreads sight: the list stays.
+    const bool local = local_fog(side);
     const bool check = replay_stats.check;
-    // The hooks of a visit reach the presentation, which never spreads sight: the list stays.
     const uint32_t* const end = codes.data() + codes.size();
     for (const uint32_t* at = codes.data(); at != end; ++at) {
         const uint32_t code = *at;
         const size_t i = code >> 1;
         if (recorded && hex_outside_map(cell_x(i), cell_y(i))) continue;
-        const int32_t amount = (code & 1) ? near : far;
+        const int32_t amount = amounts[code & 1];
         // The common case as add_sight_on_hex would write it: no unit on the hex, the local
         // player's fog unchanged, not checking.
         const int32_t before = counts[i];
         const int32_t after = before + amount;
-        if ((sight_cells[i].flags & cell_occupied) || check || ((before <= 0) != (after <= 0) && local_fog(side))) {
+        if ((cells[i].flags & cell_occupied) || check || (local && (before <= 0) != (after <= 0))) [[unlikely]] {
             add_sight_on_hex(cell_x(i), cell_y(i), i, side, amount);
         } else {
             counts[i] = after;
-            if (after >= 0) explored[i] |= mask;
+            explored[i] |= after >= 0 ? mask : 0;
             if (after > 0) kinds[i] = 0;
         }
         then(i, amount);
@@ -708,7 +970,7 @@ void spread_sight(pjednotka viewer, int32_t x, int32_t y, int32_t level, int32_t
 
 int32_t ring_cell_slope(int32_t rise, int32_t j) {
     if (j < ring_start(1) || j >= ring_cell_total || rise < -largest_rise || rise > largest_rise) return 0;
-    return slope_by_factor(rise, ring_steps()[j].factor);
+    return std::clamp(slope_by_factor(rise, ring_steps().factors[static_cast<size_t>(j)]), -largest_slope, largest_slope);
 }
 
 void add_hex_sight(int32_t x, int32_t y, int32_t side, int32_t amount) {

@@ -77,17 +77,20 @@ bool building_blocks_sight(const tclovek* unit);
 // the sights recorded before are spread again when they are taken back, not replayed.
 void sight_obstacles_changed();
 // Counts of the ways unit sight was taken back; with `check` each replay is compared with a spread
-// (tests), a difference counted in `mismatches`.
+// (tests), a difference counted in `mismatches`. With `plain_lanes` spreads look at their ring
+// cells and lanes one by one, as a build without vector instructions does (tests).
 struct tsightreplaystats {
     int64_t replays = 0;
     int64_t spreads = 0;
     int64_t mismatches = 0;
     bool check = false;
+    bool plain_lanes = false;
 };
 tsightreplaystats& sight_replay_stats();
 // rise * 1000 / the fine distance of ring cell j (an index into the ring cells of rings 1..100),
-// truncated towards zero, as a spread computes its slopes: by the cell's reciprocal, without
-// dividing. Equal to the division for every rise -263..263 (0 outside, or for another cell).
+// truncated towards zero and clamped to -128..128, as a spread computes its slopes: by the cell's
+// reciprocal, without dividing. Equal to the division so clamped for every rise -263..263 (0
+// outside, or for another cell).
 int32_t ring_cell_slope(int32_t rise, int32_t j);
 // Changes one counter with all that follows: explored bit, the local fog byte, the seen counter
 // of the unit on the hex and the remembered kind.

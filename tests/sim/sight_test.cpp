@@ -98,7 +98,8 @@ TEST(SightTables, EveryRingCoversEachLaneOnceWithItsOwnHexes) {
 }
 
 // The spread's slopes come from a reciprocal per ring cell; every cell of every ring and every
-// rise the map's heights can give must match the division they replace, sign and truncation too.
+// rise the map's heights can give must match the division they replace, sign and truncation too,
+// up to the -128 and 128 beyond which a spread tells no slopes apart.
 TEST(SightTables, SlopesByReciprocalEqualTheDivision) {
     const tsighttables& t = sight_tables();
     int32_t mismatches = 0;
@@ -106,7 +107,7 @@ TEST(SightTables, SlopesByReciprocalEqualTheDivision) {
         const tringcell& c = t.ring_cells[static_cast<size_t>(j)];
         const int32_t d = sight_distance(c.dx, c.dy);
         for (int32_t rise = -263; rise <= 263; ++rise) {
-            if (ring_cell_slope(rise, j) != rise * 1000 / d && ++mismatches < 5) {
+            if (ring_cell_slope(rise, j) != std::clamp(rise * 1000 / d, -128, 128) && ++mismatches < 5) {
                 ADD_FAILURE() << "cell " << j << " rise " << rise;
             }
         }
@@ -647,9 +648,13 @@ std::vector<int32_t> plain_spread(int32_t x, int32_t y, int32_t near, int32_t fa
 
 // Steep random ground with water, trees, shrubs and sight-blocking buildings; spreads from every
 // kind of hex, the map's edges and corners among them, with and without obstacles, each compared
-// hex by hex with the plain walk, and taken back to nothing.
+// hex by hex with the plain walk, and taken back to nothing. Once with the vector instructions
+// (where the build has them), once looking at cells and lanes one by one as builds without do.
 TEST(Sight, SpreadsReachWhatAPlainWalkReaches) {
     SightWorld w;
+    struct tplainlanes {
+        ~tplainlanes() { sight_replay_stats().plain_lanes = false; }
+    } restore;
     std::mt19937 rng(59);
     auto draw = [&](int32_t n) { return static_cast<int32_t>(rng() % static_cast<uint32_t>(n)); };
     for (int32_t y = 0; y < 40; ++y) {
@@ -668,29 +673,72 @@ TEST(Sight, SpreadsReachWhatAPlainWalkReaches) {
     w.building(30, 8, 0, 2, b_depot);
     const int32_t side = 3;
     int32_t compared = 0;
-    for (int32_t k = 0; k < 400; ++k) {
-        const int32_t y = k < 4 ? (k < 2 ? 0 : 39) : draw(40);
-        const int32_t x = (y + 1) / 2 + (k < 4 ? (k % 2 ? 39 : 0) : draw(40));
-        const int32_t r = draw(8) == 0 ? -2 - draw(6) : draw(8) == 0 ? -1 : 1 + draw(24);
-        const int32_t e = draw(2) ? (2 * r + 2) / 3 : draw(12) - 4;
-        const int32_t near = draw(6) == 0 ? 0 : 256, far = draw(6) == 0 ? 0 : 1;
-        const std::vector<int32_t> expected = plain_spread(x, y, near, far, r, e);
-        const std::vector<int32_t> before(hex_sight.count[side].begin(), hex_sight.count[side].end());
-        spread_sight(nullptr, x, y, 0, near, far, side, r, e);
-        int32_t mismatches = 0;
-        for (size_t i = 0; i < map_hex_cells; ++i) {
-            const int32_t got = hex_sight.count[side][i] - before[i];
-            if (got != expected[i] && ++mismatches < 4) {
-                ADD_FAILURE() << "spread " << k << " from (" << x << ", " << y << ") r " << r << " e " << e << ": hex " << i
-                              << " got " << got << ", the plain walk " << expected[i];
+    for (const bool plain : {false, true}) {
+        sight_replay_stats().plain_lanes = plain;
+        for (int32_t k = 0; k < 400; ++k) {
+            const int32_t y = k < 4 ? (k < 2 ? 0 : 39) : draw(40);
+            const int32_t x = (y + 1) / 2 + (k < 4 ? (k % 2 ? 39 : 0) : draw(40));
+            const int32_t r = draw(8) == 0 ? -2 - draw(6) : draw(8) == 0 ? -1 : 1 + draw(24);
+            const int32_t e = draw(2) ? (2 * r + 2) / 3 : draw(12) - 4;
+            const int32_t near = draw(6) == 0 ? 0 : 256, far = draw(6) == 0 ? 0 : 1;
+            const std::vector<int32_t> expected = plain_spread(x, y, near, far, r, e);
+            const std::vector<int32_t> before(hex_sight.count[side].begin(), hex_sight.count[side].end());
+            spread_sight(nullptr, x, y, 0, near, far, side, r, e);
+            int32_t mismatches = 0;
+            for (size_t i = 0; i < map_hex_cells; ++i) {
+                const int32_t got = hex_sight.count[side][i] - before[i];
+                if (got != expected[i] && ++mismatches < 4) {
+                    ADD_FAILURE() << (plain ? "plain " : "") << "spread " << k << " from (" << x << ", " << y << ") r " << r
+                                  << " e " << e << ": hex " << i << " got " << got << ", the plain walk " << expected[i];
+                }
             }
+            ASSERT_EQ(mismatches, 0);
+            spread_sight(nullptr, x, y, 0, -near, -far, side, r, e);
+            for (size_t i = 0; i < map_hex_cells; ++i) ASSERT_EQ(hex_sight.count[side][i], before[i]) << "spread " << k << " taken back";
+            ++compared;
         }
-        ASSERT_EQ(mismatches, 0);
-        spread_sight(nullptr, x, y, 0, -near, -far, side, r, e);
-        for (size_t i = 0; i < map_hex_cells; ++i) ASSERT_EQ(hex_sight.count[side][i], before[i]) << "spread " << k << " taken back";
-        ++compared;
     }
-    EXPECT_EQ(compared, 400);
+    EXPECT_EQ(compared, 800);
+}
+
+// Beyond ring 20 a ring has more hexes than lanes and some hexes cover none: such a hex is seen
+// only when its top's slope reaches 128, above all a lane can hold. Towers on them from the
+// corner, at 255 and just at and just below that slope.
+TEST(Sight, HexesWithoutLanesAreSeenOnlyAboveEverySlope) {
+    SightWorld w;
+    const tsighttables& t = sight_tables();
+    int32_t towers = 0;
+    for (int32_t n = 21; n <= 24; ++n) {
+        for (int32_t j = ring_start(n); j < ring_start(n + 1); ++j) {
+            const tringcell& c = t.ring_cells[static_cast<size_t>(j)];
+            if (c.count != 0 || hex_outside_map(c.dx, c.dy)) continue;
+            const int32_t d = sight_distance(c.dx, c.dy);
+            int32_t at_128 = 0;
+            while (at_128 * 1000 / d < 128) ++at_128;
+            const std::array<int32_t, 3> heights = {255, at_128, at_128 - 1};
+            hex_rows[c.dy][c.dx].height = static_cast<uint8_t>(std::min(255, heights[static_cast<size_t>(towers++ % 3)]));
+        }
+    }
+    ASSERT_GE(towers, 12);
+    hex_heights_changed();
+    for (const bool plain : {false, true}) {
+        sight_replay_stats().plain_lanes = plain;
+        const std::vector<int32_t> expected = plain_spread(0, 0, 256, 1, 30, 20);
+        const std::vector<int32_t> before(hex_sight.count[3].begin(), hex_sight.count[3].end());
+        spread_sight(nullptr, 0, 0, 0, 256, 1, 3, 30, 20);
+        int32_t seen = 0, hidden = 0;
+        for (int32_t j = ring_start(21); j < ring_start(25); ++j) {
+            const tringcell& c = t.ring_cells[static_cast<size_t>(j)];
+            if (c.count != 0 || hex_outside_map(c.dx, c.dy)) continue;
+            const size_t i = hex_cell_index(c.dx, c.dy);
+            EXPECT_EQ(hex_sight.count[3][i] - before[i], expected[i]) << (plain ? "plain, " : "") << "ring cell " << j;
+            ++(expected[i] != 0 ? seen : hidden);
+        }
+        EXPECT_GT(seen, 0);
+        EXPECT_GT(hidden, 0);
+        spread_sight(nullptr, 0, 0, 0, -256, -1, 3, 30, 20);
+    }
+    sight_replay_stats().plain_lanes = false;
 }
 
 // ---- Incremental sight against a fresh recompute ----
