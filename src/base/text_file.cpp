@@ -348,7 +348,7 @@ void soubor_unindent(tsoubor& f, int32_t n) {
     if (f.indent.size() <= static_cast<size_t>(n))
         f.indent.clear();
     else
-        f.indent.resize(f.indent.size() - static_cast<size_t>(n));
+        f.indent.erase(f.indent.size() - static_cast<size_t>(n));
 }
 
 void uni_soubor_open_bytes(TUniSoubor& f, std::string_view bytes) {
