@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "world/game_globals.hpp"
+#include "world/hex_geometry.hpp"
 #include "platform/dialogs.hpp"
 #include "platform/error.hpp"
 #include "platform/text_encoding.hpp"
@@ -136,14 +137,15 @@ bool node_in_map(int32_t col, int32_t row) {
 }
 
 bool node_is_edge(int32_t col, int32_t row) {
-    if (!node_in_map(col, row)) return false;
+    // node_outside_map is node_in_map's inline negation: the map's preparation asks this of
+    // every corner node.
+    const auto in = [](int32_t c, int32_t r) { return !node_outside_map(c, r); };
+    if (!in(col, row)) return false;
     switch (node_rows[row][col].kind) {
         case node_corner_1:
-            return !(node_in_map(col, row - 1) && node_in_map(col - 1, row) &&
-                     node_in_map(col + 1, row + 1));
+            return !(in(col, row - 1) && in(col - 1, row) && in(col + 1, row + 1));
         case node_corner_2:
-            return !(node_in_map(col - 1, row - 1) && node_in_map(col, row + 1) &&
-                     node_in_map(col + 1, row));
+            return !(in(col - 1, row - 1) && in(col, row + 1) && in(col + 1, row));
         case node_edge_1:
         case node_edge_2:
             return true;
