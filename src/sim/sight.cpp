@@ -434,6 +434,13 @@ struct tringlanes {
         const uint64_t four = pair * uint64_t{0x0001000100010001};
         for (int32_t i = 0; i < run; i += 4) std::memcpy(pairs.data() + lane + i, &four, sizeof four);
     }
+#if defined(__SSE2__)
+    // `eight` holds the pair in each of its eight 16-bit lanes.
+    template <int32_t run>
+    void write(uint8_t lane, __m128i eight) {
+        for (int32_t i = 0; i < run; i += 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(pairs.data() + lane + i), eight);
+    }
+#endif
 
     // Compares every lane with what its cell needs and raises it by what its cell blocks.
     void pass(bool plain) {
@@ -606,15 +613,17 @@ private:
             size_t k = 0;
             for (; k + cell_group <= count; k += cell_group) {
                 const __m128i pairs = look_at_group(ring, first, k, inside);
-                // Extracted lane by lane: the index is a constant.
-                lanes_.write<run>(lanes[k], static_cast<uint16_t>(_mm_extract_epi16(pairs, 0)));
-                lanes_.write<run>(lanes[k + 1], static_cast<uint16_t>(_mm_extract_epi16(pairs, 1)));
-                lanes_.write<run>(lanes[k + 2], static_cast<uint16_t>(_mm_extract_epi16(pairs, 2)));
-                lanes_.write<run>(lanes[k + 3], static_cast<uint16_t>(_mm_extract_epi16(pairs, 3)));
-                lanes_.write<run>(lanes[k + 4], static_cast<uint16_t>(_mm_extract_epi16(pairs, 4)));
-                lanes_.write<run>(lanes[k + 5], static_cast<uint16_t>(_mm_extract_epi16(pairs, 5)));
-                lanes_.write<run>(lanes[k + 6], static_cast<uint16_t>(_mm_extract_epi16(pairs, 6)));
-                lanes_.write<run>(lanes[k + 7], static_cast<uint16_t>(_mm_extract_epi16(pairs, 7)));
+                // Each pair spread over a vector: its half doubled, then its 32 bits repeated.
+                const __m128i low = _mm_unpacklo_epi16(pairs, pairs);
+                const __m128i high = _mm_unpackhi_epi16(pairs, pairs);
+                lanes_.write<run>(lanes[k], _mm_shuffle_epi32(low, 0x00));
+                lanes_.write<run>(lanes[k + 1], _mm_shuffle_epi32(low, 0x55));
+                lanes_.write<run>(lanes[k + 2], _mm_shuffle_epi32(low, 0xAA));
+                lanes_.write<run>(lanes[k + 3], _mm_shuffle_epi32(low, 0xFF));
+                lanes_.write<run>(lanes[k + 4], _mm_shuffle_epi32(high, 0x00));
+                lanes_.write<run>(lanes[k + 5], _mm_shuffle_epi32(high, 0x55));
+                lanes_.write<run>(lanes[k + 6], _mm_shuffle_epi32(high, 0xAA));
+                lanes_.write<run>(lanes[k + 7], _mm_shuffle_epi32(high, 0xFF));
             }
             if (k < count) {
                 look_at_group(ring, first, k, inside);
