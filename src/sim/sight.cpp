@@ -810,23 +810,31 @@ void apply_sight_codes(const std::vector<uint32_t>& codes, int32_t side, int32_t
     const bool local = local_fog(side);
     const bool check = replay_stats.check;
     const uint32_t* const end = codes.data() + codes.size();
-    for (const uint32_t* at = codes.data(); at != end; ++at) {
-        const uint32_t code = *at;
-        const size_t i = code >> 1;
-        if (recorded && hex_outside_map(cell_x(i), cell_y(i))) continue;
-        const int32_t amount = amounts[code & 1];
-        // The common case as add_sight_on_hex would write it: no unit on the hex, the local
-        // player's fog unchanged, not checking.
-        const int32_t before = counts[i];
-        const int32_t after = before + amount;
-        if ((cells[i].flags & cell_occupied) || check || (local && (before <= 0) != (after <= 0))) [[unlikely]] {
-            add_sight_on_hex(cell_x(i), cell_y(i), i, side, amount);
-        } else {
-            counts[i] = after;
-            explored[i] |= after >= 0 ? mask : 0;
-            if (after > 0) kinds[i] = 0;
+    // `watched`: the local player's fog or the checking may need add_sight_on_hex.
+    auto visit = [&]<bool watched>() {
+        for (const uint32_t* at = codes.data(); at != end; ++at) {
+            const uint32_t code = *at;
+            const size_t i = code >> 1;
+            if (recorded && hex_outside_map(cell_x(i), cell_y(i))) continue;
+            const int32_t amount = amounts[code & 1];
+            // The common case as add_sight_on_hex would write it: no unit on the hex, the local
+            // player's fog unchanged, not checking.
+            const int32_t before = counts[i];
+            const int32_t after = before + amount;
+            if ((cells[i].flags & cell_occupied) || (watched && (check || (local && (before <= 0) != (after <= 0))))) [[unlikely]] {
+                add_sight_on_hex(cell_x(i), cell_y(i), i, side, amount);
+            } else {
+                counts[i] = after;
+                explored[i] |= after >= 0 ? mask : 0;
+                if (after > 0) kinds[i] = 0;
+            }
+            then(i, amount);
         }
-        then(i, amount);
+    };
+    if (local || check) {
+        visit.template operator()<true>();
+    } else {
+        visit.template operator()<false>();
     }
 }
 
