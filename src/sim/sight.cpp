@@ -665,7 +665,7 @@ private:
 
 #if defined(__SSE2__)
     // look_at_cell for cells k..k + 7 (past the ring's last cell for nothing); returns the pairs.
-    __m128i look_at_group(int32_t ring, size_t first, size_t k, bool inside) {
+    [[gnu::always_inline]] __m128i look_at_group(int32_t ring, size_t first, size_t k, bool inside) {
         const size_t j = first + k;
         const __m128i zero = _mm_setzero_si128();
         const __m128i byte = _mm_set1_epi32(0xFF);
@@ -812,6 +812,7 @@ void apply_sight_codes(const std::vector<uint32_t>& codes, int32_t side, int32_t
     const uint32_t* const end = codes.data() + codes.size();
     // `watched`: the local player's fog or the checking may need add_sight_on_hex.
     auto visit = [&]<bool watched>() {
+#pragma GCC unroll 2
         for (const uint32_t* at = codes.data(); at != end; ++at) {
             const uint32_t code = *at;
             const size_t i = code >> 1;
