@@ -541,9 +541,17 @@ public:
             const uint8_t* const bytes = t_.lane_bytes.data() + first;
             *at = codes_[0];
             at += wants_[0] != 0 && (low || ((lanes_.seen_from(bytes[0]) | seen_above) & wants_[0]) != 0);
-            for (size_t k = 1; k < count; ++k) {
-                *at = codes_[k];
-                at += ((lanes_.seen_from(bytes[k]) | seen_above) & wants_[k]) != 0;
+            if (static_cast<int32_t>(count) <= sight_lanes) {
+                // Every cell has a lane, and a top above every slope is seen by all of them.
+                for (size_t k = 1; k < count; ++k) {
+                    *at = codes_[k];
+                    at += (lanes_.seen_from(bytes[k]) & wants_[k]) != 0;
+                }
+            } else {
+                for (size_t k = 1; k < count; ++k) {
+                    *at = codes_[k];
+                    at += ((lanes_.seen_from(bytes[k]) | seen_above) & wants_[k]) != 0;
+                }
             }
             if (at == ring_codes) break;
         }
