@@ -543,6 +543,7 @@ public:
             at += wants_[0] != 0 && (low || ((lanes_.seen_from(bytes[0]) | seen_above) & wants_[0]) != 0);
             if (static_cast<int32_t>(count) <= sight_lanes) {
                 // Every cell has a lane, and a top above every slope is seen by all of them.
+#pragma GCC unroll 4
                 for (size_t k = 1; k < count; ++k) {
                     *at = codes_[k];
                     at += (lanes_.seen_from(bytes[k]) & wants_[k]) != 0;
