@@ -434,6 +434,13 @@ struct tringlanes {
         const uint64_t four = pair * uint64_t{0x0001000100010001};
         for (int32_t i = 0; i < run; i += 4) std::memcpy(pairs.data() + lane + i, &four, sizeof four);
     }
+#if defined(__SSE2__)
+    // `eight` holds the pair in each of its eight 16-bit lanes.
+    template <int32_t run>
+    void write(uint8_t lane, __m128i eight) {
+        for (int32_t i = 0; i < run; i += 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(pairs.data() + lane + i), eight);
+    }
+#endif
 
     // Compares every lane with what its cell needs and raises it by what its cell blocks.
     void pass(bool plain) {
@@ -534,9 +541,18 @@ public:
             const uint8_t* const bytes = t_.lane_bytes.data() + first;
             *at = codes_[0];
             at += wants_[0] != 0 && (low || ((lanes_.seen_from(bytes[0]) | seen_above) & wants_[0]) != 0);
-            for (size_t k = 1; k < count; ++k) {
-                *at = codes_[k];
-                at += ((lanes_.seen_from(bytes[k]) | seen_above) & wants_[k]) != 0;
+            if (static_cast<int32_t>(count) <= sight_lanes) {
+                // Every cell has a lane, and a top above every slope is seen by all of them.
+#pragma GCC unroll 4
+                for (size_t k = 1; k < count; ++k) {
+                    *at = codes_[k];
+                    at += (lanes_.seen_from(bytes[k]) & wants_[k]) != 0;
+                }
+            } else {
+                for (size_t k = 1; k < count; ++k) {
+                    *at = codes_[k];
+                    at += ((lanes_.seen_from(bytes[k]) | seen_above) & wants_[k]) != 0;
+                }
             }
             if (at == ring_codes) break;
         }
@@ -606,15 +622,17 @@ private:
             size_t k = 0;
             for (; k + cell_group <= count; k += cell_group) {
                 const __m128i pairs = look_at_group(ring, first, k, inside);
-                // Extracted lane by lane: the index is a constant.
-                lanes_.write<run>(lanes[k], static_cast<uint16_t>(_mm_extract_epi16(pairs, 0)));
-                lanes_.write<run>(lanes[k + 1], static_cast<uint16_t>(_mm_extract_epi16(pairs, 1)));
-                lanes_.write<run>(lanes[k + 2], static_cast<uint16_t>(_mm_extract_epi16(pairs, 2)));
-                lanes_.write<run>(lanes[k + 3], static_cast<uint16_t>(_mm_extract_epi16(pairs, 3)));
-                lanes_.write<run>(lanes[k + 4], static_cast<uint16_t>(_mm_extract_epi16(pairs, 4)));
-                lanes_.write<run>(lanes[k + 5], static_cast<uint16_t>(_mm_extract_epi16(pairs, 5)));
-                lanes_.write<run>(lanes[k + 6], static_cast<uint16_t>(_mm_extract_epi16(pairs, 6)));
-                lanes_.write<run>(lanes[k + 7], static_cast<uint16_t>(_mm_extract_epi16(pairs, 7)));
+                // Each pair spread over a vector: its half doubled, then its 32 bits repeated.
+                const __m128i low = _mm_unpacklo_epi16(pairs, pairs);
+                const __m128i high = _mm_unpackhi_epi16(pairs, pairs);
+                lanes_.write<run>(lanes[k], _mm_shuffle_epi32(low, 0x00));
+                lanes_.write<run>(lanes[k + 1], _mm_shuffle_epi32(low, 0x55));
+                lanes_.write<run>(lanes[k + 2], _mm_shuffle_epi32(low, 0xAA));
+                lanes_.write<run>(lanes[k + 3], _mm_shuffle_epi32(low, 0xFF));
+                lanes_.write<run>(lanes[k + 4], _mm_shuffle_epi32(high, 0x00));
+                lanes_.write<run>(lanes[k + 5], _mm_shuffle_epi32(high, 0x55));
+                lanes_.write<run>(lanes[k + 6], _mm_shuffle_epi32(high, 0xAA));
+                lanes_.write<run>(lanes[k + 7], _mm_shuffle_epi32(high, 0xFF));
             }
             if (k < count) {
                 look_at_group(ring, first, k, inside);
@@ -656,7 +674,7 @@ private:
 
 #if defined(__SSE2__)
     // look_at_cell for cells k..k + 7 (past the ring's last cell for nothing); returns the pairs.
-    __m128i look_at_group(int32_t ring, size_t first, size_t k, bool inside) {
+    [[gnu::always_inline]] __m128i look_at_group(int32_t ring, size_t first, size_t k, bool inside) {
         const size_t j = first + k;
         const __m128i zero = _mm_setzero_si128();
         const __m128i byte = _mm_set1_epi32(0xFF);
@@ -801,23 +819,32 @@ void apply_sight_codes(const std::vector<uint32_t>& codes, int32_t side, int32_t
     const bool local = local_fog(side);
     const bool check = replay_stats.check;
     const uint32_t* const end = codes.data() + codes.size();
-    for (const uint32_t* at = codes.data(); at != end; ++at) {
-        const uint32_t code = *at;
-        const size_t i = code >> 1;
-        if (recorded && hex_outside_map(cell_x(i), cell_y(i))) continue;
-        const int32_t amount = amounts[code & 1];
-        // The common case as add_sight_on_hex would write it: no unit on the hex, the local
-        // player's fog unchanged, not checking.
-        const int32_t before = counts[i];
-        const int32_t after = before + amount;
-        if ((cells[i].flags & cell_occupied) || check || (local && (before <= 0) != (after <= 0))) [[unlikely]] {
-            add_sight_on_hex(cell_x(i), cell_y(i), i, side, amount);
-        } else {
-            counts[i] = after;
-            explored[i] |= after >= 0 ? mask : 0;
-            if (after > 0) kinds[i] = 0;
+    // `watched`: the local player's fog or the checking may need add_sight_on_hex.
+    auto visit = [&]<bool watched>() {
+#pragma GCC unroll 2
+        for (const uint32_t* at = codes.data(); at != end; ++at) {
+            const uint32_t code = *at;
+            const size_t i = code >> 1;
+            if (recorded && hex_outside_map(cell_x(i), cell_y(i))) continue;
+            const int32_t amount = amounts[code & 1];
+            // The common case as add_sight_on_hex would write it: no unit on the hex, the local
+            // player's fog unchanged, not checking.
+            const int32_t before = counts[i];
+            const int32_t after = before + amount;
+            if ((cells[i].flags & cell_occupied) || (watched && (check || (local && (before <= 0) != (after <= 0))))) [[unlikely]] {
+                add_sight_on_hex(cell_x(i), cell_y(i), i, side, amount);
+            } else {
+                counts[i] = after;
+                explored[i] |= after >= 0 ? mask : 0;
+                if (after > 0) kinds[i] = 0;
+            }
+            then(i, amount);
         }
-        then(i, amount);
+    };
+    if (local || check) {
+        visit.template operator()<true>();
+    } else {
+        visit.template operator()<false>();
     }
 }
 
