@@ -41,31 +41,9 @@ void BinReader::reset(std::string data) {
     pos_ = 0;
 }
 
-void BinReader::need(size_t n) const {
-    if (n > data_.size() - pos_)
-        throw ESaveStreamError("Save data ends early: " + std::to_string(n) + " bytes needed, " +
-                               std::to_string(data_.size() - pos_) + " left at byte " +
-                               std::to_string(pos_));
-}
-
-uint8_t BinReader::read_byte() {
-    need(1);
-    return static_cast<uint8_t>(data_[pos_++]);
-}
-
-int32_t BinReader::read_int() {
-    need(4);
-    const auto* p = reinterpret_cast<const unsigned char*>(data_.data() + pos_);
-    pos_ += 4;
-    return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
-                                uint32_t(p[3]) << 24);
-}
-
-uint16_t BinReader::read_word() {
-    need(2);
-    const auto* p = reinterpret_cast<const unsigned char*>(data_.data() + pos_);
-    pos_ += 2;
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
+void BinReader::ends_early(size_t n) const {
+    throw ESaveStreamError("Save data ends early: " + std::to_string(n) + " bytes needed, " +
+                           std::to_string(data_.size() - pos_) + " left at byte " + std::to_string(pos_));
 }
 
 double BinReader::read_real() {

@@ -45,9 +45,22 @@ public:
     explicit BinReader(std::string data) : data_(std::move(data)) {}
 
     void reset(std::string data);
-    uint8_t read_byte();
-    int32_t read_int();
-    uint16_t read_word();
+    uint8_t read_byte() {
+        need(1);
+        return static_cast<uint8_t>(data_[pos_++]);
+    }
+    int32_t read_int() {
+        need(4);
+        const auto* p = reinterpret_cast<const unsigned char*>(data_.data() + pos_);
+        pos_ += 4;
+        return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+    }
+    uint16_t read_word() {
+        need(2);
+        const auto* p = reinterpret_cast<const unsigned char*>(data_.data() + pos_);
+        pos_ += 2;
+        return static_cast<uint16_t>(p[0] | p[1] << 8);
+    }
     double read_real();
     bool read_bool() { return read_byte() != 0; }  // any non-zero byte is true
     std::string read_string();
@@ -57,8 +70,12 @@ public:
     bool at_end() const { return pos_ >= data_.size(); }
 
 private:
-    // Refuses a read of n bytes that the data does not hold.
-    void need(size_t n) const;
+    // Refuses a read of n bytes that the data does not hold. Inline: a saved world is read a few
+    // bytes at a time.
+    void need(size_t n) const {
+        if (n > data_.size() - pos_) ends_early(n);
+    }
+    [[noreturn]] void ends_early(size_t n) const;
 
     std::string data_;
     size_t pos_ = 0;
