@@ -102,18 +102,25 @@ void BM_SightUpdatesMovingUnits(benchmark::State& state) {
 }
 BENCHMARK(BM_SightUpdatesMovingUnits)->Unit(benchmark::kMillisecond);
 
-void BM_RecomputeSight2000Units(benchmark::State& state) {
+// A recompute against one tick's budget. With `walked`, something every walk reads changed
+// before each (an object burnt: every sight is walked again, as on loading); without, the
+// obstacles are as they were (a script's change of sight or of fog sides: every sight takes its
+// record again).
+void recompute_2000_units(benchmark::State& state, bool walked) {
     SightMap world(2000);
     double seconds = 0;
     for (auto _ : state) {
         const double start = thread_seconds();
+        if (walked) sight_obstacles_changed();
         recompute_sight();
         seconds += thread_seconds() - start;
     }
-    // A recompute (loading, script changes of obstacles) against one tick's budget.
     report_budget(state, seconds, tick_budget);
 }
+void BM_RecomputeSight2000Units(benchmark::State& state) { recompute_2000_units(state, false); }
+void BM_RecomputeSight2000UnitsAllWalked(benchmark::State& state) { recompute_2000_units(state, true); }
 BENCHMARK(BM_RecomputeSight2000Units)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecomputeSight2000UnitsAllWalked)->Unit(benchmark::kMillisecond);
 
 // Random pairs of units up to 12 hexes apart.
 void BM_LineOfFire(benchmark::State& state) {

@@ -119,6 +119,28 @@ std::vector<tsightcell> sight_cells;
 uint32_t sight_cells_serial = 0;
 bool sight_cells_filled = false;
 
+// The fields of a packed cell a walk with obstacles looks at: height, top, the blocker and
+// object bits.
+constexpr uint32_t walked_cell_bits = 0xFFFFu | uint32_t{cell_blocker | cell_env_object} << 16;
+
+uint32_t cell_word(const tsightcell& c) {
+    uint32_t w;
+    std::memcpy(&w, &c, sizeof w);
+    return w;
+}
+
+// The cells whose walked bits changed, by the count of such changes: a record of a walk made
+// after change n - 1 knows that the cells it read have not changed unless one of the changes
+// from n on lies within its rings. The last `size` are kept.
+struct tcellchanges {
+    static constexpr uint64_t size = 1024;
+    uint64_t count = 0;
+    std::array<uint32_t, size> cells{};  // sight_cell_index of change n at n % size
+
+    void note(size_t i) { cells[count++ % size] = static_cast<uint32_t>(i); }
+};
+tcellchanges cell_changes;
+
 size_t sight_cell_index(int32_t x, int32_t y) { return hex_cell_index(x, y); }
 
 bool building_blocks_sight_here(const tclovek* unit);
@@ -130,7 +152,11 @@ uint8_t occupant_flags(const tclovek* occupant) {
 
 // Copies every hex of the map; the blocker bits from the occupants, as the placement set them.
 void fill_sight_cells() {
-    sight_cells.assign(static_cast<size_t>(map_hex_rows) * map_hex_columns, tsightcell{});
+    // Filled again for the same map, the changed cells are noted; a new map's cells are not
+    // (records of another map are never taken again).
+    const size_t size = static_cast<size_t>(map_hex_rows) * map_hex_columns;
+    const bool same_map = sight_cells_filled && sight_cells_serial == hex_heights_serial && sight_cells.size() == size;
+    if (!same_map) sight_cells.assign(size, tsightcell{});
     sight_cells_serial = hex_heights_serial;
     sight_cells_filled = true;
     const tmapgeometry* m = map_geometry;
@@ -138,10 +164,13 @@ void fill_sight_cells() {
         const size_t r = static_cast<size_t>(y);
         for (int32_t x = m->hex_first_col[r]; x <= m->hex_last_col[r]; ++x) {
             const thex& h = hex_rows[y][x];
-            tsightcell& c = sight_cells[sight_cell_index(x, y)];
+            const size_t i = sight_cell_index(x, y);
+            tsightcell c{};
             c.height = h.height;
             c.top = static_cast<uint8_t>(hex_top(h));
             c.flags = static_cast<uint8_t>(occupant_flags(h.occupant) | (h.env_object ? cell_env_object : 0));
+            if (same_map && ((cell_word(c) ^ cell_word(sight_cells[i])) & walked_cell_bits) != 0) cell_changes.note(i);
+            sight_cells[i] = c;
         }
     }
 }
@@ -299,6 +328,13 @@ struct tsightrecord {
     uint64_t generation = 0;  // 0: nothing recorded
     uint32_t heights_serial = 0;  // hex_heights_serial when recorded: a new map changes it
     std::vector<uint32_t> hexes;  // hex_cell_index * 2, plus 1 for the near amount
+    // What the walk read, for adding the same sight again without walking: the packed cells of
+    // its rings in ring cell order (0 off the map; none for a walk without obstacles), the
+    // centre's height and sight_reads_serial.
+    std::vector<uint32_t> cells;
+    uint8_t ground = 0;
+    uint64_t reads_serial = 0;
+    uint64_t cell_changes = 0;  // cell_changes.count when the cells were known to be those read
 };
 
 // A unit's sight is on the map from two hexes at most (its own and, in transit, the next one).
@@ -306,6 +342,8 @@ using tunitsightrecords = std::array<tsightrecord, 2>;
 
 std::unordered_map<const tclovek*, tunitsightrecords> sight_records;
 uint64_t sight_generation = 1;
+// Raised by everything a walk reads but the packed cells (objects' records, the map, the world).
+uint64_t sight_reads_serial = 1;
 tsightreplaystats replay_stats;
 
 // A stale record of a freed unit only costs memory: the records are dropped when there are
@@ -365,6 +403,8 @@ struct tringsteps {
     // are low_masks[ring] (0 when it does not wrap).
     std::array<uint32_t, sight_max_ring + 1> low_masks{};
     std::array<uint8_t, sight_max_ring + 1> wrap_lanes{};
+    // The least of each ring's distances_below.
+    std::array<int16_t, sight_max_ring + 1> least_below{};
 };
 
 // The lanes of a ring take a cell's values over 24 lanes from its store lane on for rings 1 and
@@ -390,10 +430,12 @@ tringsteps make_ring_steps() {
     out.dxs.assign(size, 0);
     out.dys.assign(size, 0);
     for (int32_t n = 1; n <= sight_max_ring; ++n) {
+        out.least_below[static_cast<size_t>(n)] = INT16_MAX;
         for (int32_t j = ring_start(n); j < ring_start(n + 1); ++j) {
             const size_t i = static_cast<size_t>(j);
             const tringcell& c = t.ring_cells[i];
             const int32_t d = table_distance(t, c.dx, c.dy);
+            out.least_below[static_cast<size_t>(n)] = std::min(out.least_below[static_cast<size_t>(n)], static_cast<int16_t>(d - 1));
             out.factors[i] = make_slope_factor(d);
             out.offsets[i] = c.dy * map_hex_columns + c.dx;
             out.distances_below[i] = static_cast<int16_t>(d - 1);
@@ -515,8 +557,9 @@ public:
     }
 
     // Writes the code of each hex that gets an amount, in ring order, to `codes` (room for every
-    // ring cell) and returns their count.
-    size_t walk(uint32_t* const codes) {
+    // ring cell) and returns their count. With `read`, the packed cells of the rings walked go
+    // there by ring cell index (room for every ring cell), and their count to `read_count`.
+    size_t walk(uint32_t* const codes, uint32_t* const read = nullptr, size_t* const read_count = nullptr) {
         tringclip clip(x_, y_);
         const bool plain = replay_stats.plain_lanes;
         uint32_t* at = codes;
@@ -524,11 +567,14 @@ public:
             const bool inside = clip.inside(ring);
             const size_t first = static_cast<size_t>(ring_start(ring));
             const size_t count = static_cast<size_t>(6 * ring);
-            if (inside) {
-                gather<true>(ring, first, count);
-            } else {
-                gather<false>(ring, first, count);
+            const int32_t lowest = inside ? gather<true>(ring, first, count) : gather<false>(ring, first, count);
+            if (read) {
+                std::memcpy(read + first, cells_.data(), count * sizeof(uint32_t));
+                *read_count = first + count;
             }
+            // A ring whose every cell lies beyond the reaches even from its lowest hex gives
+            // nothing, which ends the walk: it ends before looking at it.
+            if (beyond_reach(ring, ground_ - lowest)) break;
             if (ring <= wide_rings) {
                 look<wide_run>(ring, first, count, inside, plain);
             } else {
@@ -560,13 +606,21 @@ public:
     }
 
 private:
+    // Whether no cell of the ring gets an amount, the centre standing at most `above` over each.
+    bool beyond_reach(int32_t ring, int32_t above) const {
+        const int32_t dh = std::max(0, above);
+        const int32_t below = t_.least_below[static_cast<size_t>(ring)];
+        return (near_ == 0 || near_reach_ + dh * 12 <= below) && (far_ == 0 || far_reach_ + dh * 24 <= below);
+    }
+
     // The packed fields of the ring's cells; off the map (`on_map_` 0, for a ring not inside)
-    // nothing.
+    // nothing. Returns the least height of those on the map (255 for none).
     template <bool inside>
-    void gather(int32_t ring, size_t first, size_t count) {
+    int32_t gather(int32_t ring, size_t first, size_t count) {
         const tsightcell* const cells = sight_cells.data() + centre_index_;
         const int32_t* const offsets = t_.offsets.data() + first;
         if constexpr (!inside) know_rows(ring);
+        uint32_t lowest = 255;
         for (size_t k = 0; k < count; ++k) {
             if constexpr (!inside) {
                 // hex_outside_map by the rows' columns
@@ -580,6 +634,7 @@ private:
                 }
             }
             std::memcpy(&cells_[k], cells + offsets[k], sizeof cells_[k]);
+            lowest = std::min(lowest, cells_[k] & 0xFFu);
             if constexpr (check) {
                 if (!sight_cell_matches(cells[offsets[k]], hex_rows[y_ + t_.dys[first + k]][x_ + t_.dxs[first + k]])) {
                     ++replay_stats.mismatches;
@@ -591,6 +646,7 @@ private:
             cells_[k] = 0;
             on_map_[k] = 0;
         }
+        return static_cast<int32_t>(lowest);
     }
 
     // The map's columns in the rows up to `ring` rows from the centre's, as offsets from its
@@ -784,22 +840,89 @@ size_t walk_open_rings(int32_t x, int32_t y, int32_t near, int32_t far, int32_t 
 }
 
 // Appends to `out` the code (record_hex) of every hex the spread from (x, y) gives an amount to,
-// in order, the centre first, with the near bit for the near amount. Reads the map only.
-void walk_sight(int32_t x, int32_t y, int32_t near, int32_t far, int32_t r, int32_t e, std::vector<uint32_t>& out) {
+// in order, the centre first, with the near bit for the near amount. Reads the map only. With
+// `read`, what a walk with obstacles read of the packed cells goes there (tsightrecord::cells;
+// nothing for one without).
+void walk_sight(int32_t x, int32_t y, int32_t near, int32_t far, int32_t r, int32_t e, std::vector<uint32_t>& out,
+                std::vector<uint32_t>* read = nullptr) {
+    if (read) read->clear();
     if (hex_outside_map(x, y) || !sight_cells_ready()) return;
     // The walk writes to room for every hex a spread may reach, the list takes what it wrote.
     static std::vector<uint32_t> room(1 + static_cast<size_t>(ring_cell_total));
+    static std::vector<uint32_t> read_room(read ? static_cast<size_t>(ring_cell_total) : 0);
+    if (read && read_room.empty()) read_room.resize(static_cast<size_t>(ring_cell_total));
     uint32_t* const codes = room.data();
+    uint32_t* const cells = read ? read_room.data() : nullptr;
+    size_t read_count = 0;
     codes[0] = record_hex(x, y, true);
     size_t n = 1;
     if (r < -1) {
         n += walk_open_rings(x, y, near, far, r, e, codes + 1);
     } else if (replay_stats.check) {
-        n += tringwalk<true>(x, y, near, far, r, e).walk(codes + 1);
+        n += tringwalk<true>(x, y, near, far, r, e).walk(codes + 1, cells, &read_count);
     } else {
-        n += tringwalk<false>(x, y, near, far, r, e).walk(codes + 1);
+        n += tringwalk<false>(x, y, near, far, r, e).walk(codes + 1, cells, &read_count);
     }
     out.insert(out.end(), codes, codes + n);
+    if (read) read->assign(read_room.data(), read_room.data() + read_count);
+}
+
+// Whether a cell may have changed within the rings the record read since it knew them: one of
+// the changes since lies there (the centre counted in), or more of them than are looked at.
+bool changed_within(const tsightrecord& rec) {
+    constexpr uint64_t looked_at = 64;
+    const uint64_t since = cell_changes.count - rec.cell_changes;
+    if (since > looked_at) return true;
+    const tsighttables& t = tables();
+    for (uint64_t n = rec.cell_changes; n < cell_changes.count; ++n) {
+        const size_t i = cell_changes.cells[n % tcellchanges::size];
+        const int32_t dx = cell_x(i) - rec.x, dy = cell_y(i) - rec.y;
+        if (std::abs(dx) > sight_max_ring || std::abs(dy) > sight_max_ring) continue;
+        const size_t j = t.cell_of_offset[static_cast<size_t>(dx + sight_max_ring)][static_cast<size_t>(dy + sight_max_ring)];
+        if (j == 0 || j < rec.cells.size()) return true;
+    }
+    return false;
+}
+
+// Whether the cells the record's walk read hold what they held then (their walked bits).
+bool cells_as_recorded(const tsightrecord& rec) {
+    const tsightcell* const cells = sight_cells.data() + sight_cell_index(rec.x, rec.y);
+    const tringsteps& t = ring_steps();
+    const int32_t* const offsets = t.offsets.data();
+    const uint32_t* const recorded = rec.cells.data();
+    auto word = [&](size_t j) {
+        uint32_t w;
+        std::memcpy(&w, cells + offsets[j], sizeof w);
+        return w;
+    };
+    tringclip clip(rec.x, rec.y);
+    const size_t total = rec.cells.size();
+    for (int32_t ring = 1; static_cast<size_t>(ring_start(ring)) < total; ++ring) {
+        const size_t begin = static_cast<size_t>(ring_start(ring));
+        const size_t end = std::min(total, static_cast<size_t>(ring_start(ring + 1)));
+        uint32_t differ = 0;
+        if (clip.inside(ring)) {
+            for (size_t j = begin; j < end; ++j) differ |= word(j) ^ recorded[j];
+        } else {
+            for (size_t j = begin; j < end; ++j) {
+                differ |= (hex_outside_map(rec.x + t.dxs[j], rec.y + t.dys[j]) ? 0 : word(j)) ^ recorded[j];
+            }
+        }
+        if ((differ & walked_cell_bits) != 0) return false;
+    }
+    return true;
+}
+
+// Whether a walk from the record's hex would read what the record's walk read: then it would
+// list the same hexes. Known so, the record needs no comparing until a cell changes again.
+bool reads_as_recorded(tsightrecord& rec) {
+    if (rec.cells.empty() || rec.reads_serial != sight_reads_serial || rec.heights_serial != hex_heights_serial ||
+        hex_rows[rec.y][rec.x].height != rec.ground) {
+        return false;
+    }
+    if (changed_within(rec) && !cells_as_recorded(rec)) return false;
+    rec.cell_changes = cell_changes.count;
+    return true;
 }
 
 // Gives every hex of the codes its amount for the (valid) side, in order, and calls then(i,
@@ -862,6 +985,20 @@ tsightrecord* matching_record(const tclovek* unit, int32_t x, int32_t y, int32_t
     return nullptr;
 }
 
+// A record of the unit's sight from (x, y) with these parameters that a walk now would give again
+// (reads_as_recorded), whether or not it was taken back since.
+tsightrecord* readable_record(const tclovek* unit, int32_t x, int32_t y, int32_t near, int32_t far, int32_t r, int32_t e) {
+    const auto it = sight_records.find(unit);
+    if (it == sight_records.end()) return nullptr;
+    for (tsightrecord& rec : it->second) {
+        if (rec.x == x && rec.y == y && rec.r == r && rec.e == e && rec.near == near && rec.far == far &&
+            reads_as_recorded(rec)) {
+            return &rec;
+        }
+    }
+    return nullptr;
+}
+
 // Where the unit's sight from (x, y) is recorded: the record of that hex, else a free or stale
 // one, else the other hex's.
 tsightrecord& record_for(const tclovek* unit, int32_t x, int32_t y) {
@@ -913,18 +1050,31 @@ void unit_sight_at(pjednotka unit, int32_t x, int32_t y, bool adding) {
         spread_sight(unit, x, y, level, near, far, side, r, e);
         return;
     }
-    tsightrecord& rec = record_for(unit, x, y);
-    rec.x = x;
-    rec.y = y;
-    rec.r = r;
-    rec.e = e;
-    rec.near = near;
-    rec.far = far;
-    rec.generation = sight_generation;
-    rec.heights_serial = hex_heights_serial;
-    rec.hexes.clear();
     const bool obstacles = r >= -1;
-    walk_sight(x, y, near, far, r, e, rec.hexes);
+    tsightrecord* kept = readable_record(unit, x, y, near, far, r, e);
+    if (kept) {
+        // The same sight added again where nothing it reads has changed: the recorded list.
+        if (replay_stats.check) replay_check(*kept, x, y, near, far, r, e);
+        ++replay_stats.rereads;
+        kept->generation = sight_generation;
+    } else {
+        tsightrecord& rec = record_for(unit, x, y);
+        rec.x = x;
+        rec.y = y;
+        rec.r = r;
+        rec.e = e;
+        rec.near = near;
+        rec.far = far;
+        rec.generation = sight_generation;
+        rec.heights_serial = hex_heights_serial;
+        rec.reads_serial = sight_reads_serial;
+        rec.cell_changes = cell_changes.count;
+        rec.ground = hex_rows[y][x].height;
+        rec.hexes.clear();
+        walk_sight(x, y, near, far, r, e, rec.hexes, &rec.cells);
+        kept = &rec;
+    }
+    const tsightrecord& rec = *kept;
     // Without obstacles there is no horizon to see a deposit over: nothing is detected.
     if (level == 0 || !obstacles) {
         apply_sight_codes<false>(rec.hexes, side, near, far, [](size_t, int32_t) {});
@@ -952,14 +1102,20 @@ bool building_blocks_sight(const tclovek* unit) { return building_blocks_sight_h
 
 void note_hex_occupant(int32_t x, int32_t y) {
     if (hex_outside_map(x, y) || !sight_cells_ready()) return;
-    uint8_t& flags = sight_cells[sight_cell_index(x, y)].flags;
+    const size_t i = sight_cell_index(x, y);
+    uint8_t& flags = sight_cells[i].flags;
+    const uint8_t before = flags;
     flags = static_cast<uint8_t>((flags & ~(cell_blocker | cell_occupied)) | occupant_flags(hex_rows[y][x].occupant));
+    if ((before ^ flags) & cell_blocker) cell_changes.note(i);
 }
 
 void note_hex_env_object(int32_t x, int32_t y) {
     if (hex_outside_map(x, y) || !sight_cells_ready()) return;
-    uint8_t& flags = sight_cells[sight_cell_index(x, y)].flags;
+    const size_t i = sight_cell_index(x, y);
+    uint8_t& flags = sight_cells[i].flags;
+    const uint8_t before = flags;
     flags = static_cast<uint8_t>(hex_rows[y][x].env_object ? flags | cell_env_object : flags & ~cell_env_object);
+    if ((before ^ flags) & cell_env_object) cell_changes.note(i);
 }
 
 namespace {
@@ -975,8 +1131,11 @@ bool building_blocks_sight_here(const tclovek* unit) {
 void sight_obstacles_changed() {
     // Older records are only passed over (and filled again in place); the world's end drops them.
     ++sight_generation;
+    ++sight_reads_serial;
     if (tearing_down_world() && !sight_records.empty()) sight_records.clear();
 }
+
+void sight_blockers_changed() { ++sight_generation; }
 
 tsightreplaystats& sight_replay_stats() { return replay_stats; }
 
@@ -1115,7 +1274,9 @@ void reset_sight() {
 
 void recompute_sight() {
     // Called after the map or its obstacles changed under the units (a loaded world among them).
-    sight_obstacles_changed();
+    // The packed fields are copied again; a unit's sight is walked again unless what its record
+    // read of them is unchanged.
+    sight_blockers_changed();
     if (map_geometry) fill_sight_cells();
     if (const tmapgeometry* m = map_geometry) {
         for (int32_t y = m->first_hex_row; y <= m->last_hex_row; ++y) {

@@ -76,12 +76,17 @@ bool building_blocks_sight(const tclovek* unit);
 // Something a spread reads changed (a height, an object, a building that blocks sight, the map):
 // the sights recorded before are spread again when they are taken back, not replayed.
 void sight_obstacles_changed();
+// A building that may block sight was put on or taken off its hexes: as sight_obstacles_changed
+// for taking sights back. A sight added again where the packed fields it read are still as they
+// were (the blocker bits among them) takes its recorded list.
+void sight_blockers_changed();
 // Counts of the ways unit sight was taken back; with `check` each replay is compared with a spread
 // (tests), a difference counted in `mismatches`. With `plain_lanes` spreads look at their ring
 // cells and lanes one by one, as a build without vector instructions does (tests).
 struct tsightreplaystats {
     int64_t replays = 0;
     int64_t spreads = 0;
+    int64_t rereads = 0;  // sights added again by their record
     int64_t mismatches = 0;
     bool check = false;
     bool plain_lanes = false;

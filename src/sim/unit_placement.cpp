@@ -197,7 +197,7 @@ void Place_unit(pjednotka unit, bool with_sight) {
 
     const tcoveredhexes covered(*unit, unit->x, unit->y, unit->dir);
     // A building may stand in the way of sight: the recorded sights of others no longer hold.
-    if (unit->kind == kind_building) sight_obstacles_changed();
+    if (unit->kind == kind_building) sight_blockers_changed();
     for (size_t s = 1; s <= 8; ++s) unit->seen_by[s] = 0;
     if (thex* own = cell(unit->x, unit->y)) {
         own->occupant = unit;
@@ -237,7 +237,7 @@ void Place_unit(pjednotka unit, bool with_sight) {
 void vacate_hexes_at_position(pjednotka unit, bool with_sight) {
     if (!unit || unit->action == action_off_map) return;
     --unit->placement_count;
-    if (unit->kind == kind_building) sight_obstacles_changed();
+    if (unit->kind == kind_building) sight_blockers_changed();
     if (thex* own = cell(unit->x, unit->y); own && own->occupant == unit) {
         own->occupant = nullptr;
         note_hex_occupant(unit->x, unit->y);

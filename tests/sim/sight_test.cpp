@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <functional>
 #include <random>
 #include <string_view>
 #include <utility>
@@ -288,6 +289,50 @@ TEST(Sight, PackedFieldsFollowTheMapTheObjectsAndTheBuildings) {
         vacate_unit_hexes(depot, false);
         depot->placed = 0;
         EXPECT_TRUE(seen_behind(w)) << "the building gone";
+    }
+}
+
+// A recompute adds every sight again. A sight whose walk would read what its record's walk read
+// takes the recorded list; any other walks again. Either way the counters are those of a reset,
+// which walks every sight.
+TEST(Sight, RecomputeWalksAgainWhereWhatTheWalkReadChanged) {
+    struct tcase {
+        const char* name;
+        std::function<void(SightWorld&)> change;
+        int64_t rereads;  // of the two viewers
+    };
+    const tcase cases[] = {
+        {"nothing changed", [](SightWorld&) {}, 2},
+        {"a wall written beside one viewer", [](SightWorld&) { hex_rows[10][12].height = 20; }, 1},
+        {"water raised beside the other", [](SightWorld&) { hex_rows[30][28].water_level = 9; }, 1},
+        {"a blocking building beside one", [](SightWorld& w) { w.building(12, 12, 0, 3, b_depot, true)->sight_range = -1; }, 1},
+        {"an object burnt far from both", [](SightWorld&) {
+             tenvironment_object* tree = SightWorld::object(20, 2, env_tree);
+             tree->set = env_shrub;
+             sight_obstacles_changed();
+         }, 0},
+    };
+    for (const tcase& c : cases) {
+        SightWorld w;
+        w.viewer(10, 10, 1, 6);
+        w.viewer(30, 30, 2, 6);
+        auto counts = [] {
+            std::vector<int32_t> out;
+            const tmapgeometry* m = map_geometry;
+            for (int32_t y = m->first_hex_row; y <= m->last_hex_row; ++y) {
+                for (int32_t x = m->hex_first_col[static_cast<size_t>(y)]; x <= m->hex_last_col[static_cast<size_t>(y)]; ++x) {
+                    for (size_t side : {1u, 2u}) out.push_back(hex_sight_count(x, y, side));
+                }
+            }
+            return out;
+        };
+        c.change(w);
+        const int64_t before = sight_replay_stats().rereads;
+        recompute_sight();
+        EXPECT_EQ(sight_replay_stats().rereads - before, c.rereads) << c.name;
+        const std::vector<int32_t> recomputed = counts();
+        reset_sight();
+        EXPECT_EQ(recomputed, counts()) << c.name;
     }
 }
 
@@ -987,6 +1032,7 @@ TEST_P(SightProperty, IncrementalSightEqualsRecompute) {
     check(401);
     EXPECT_EQ(sight_replay_stats().mismatches, 0);
     EXPECT_GT(sight_replay_stats().replays, 0);
+    EXPECT_GT(sight_replay_stats().rereads, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, SightProperty, ::testing::Range(1u, 9u));
