@@ -985,12 +985,10 @@ tsightrecord* matching_record(const tclovek* unit, int32_t x, int32_t y, int32_t
     return nullptr;
 }
 
-// A record of the unit's sight from (x, y) with these parameters that a walk now would give again
+// Of a unit's records, one of its sight from (x, y) with these parameters that a walk now would give again
 // (reads_as_recorded), whether or not it was taken back since.
-tsightrecord* readable_record(const tclovek* unit, int32_t x, int32_t y, int32_t near, int32_t far, int32_t r, int32_t e) {
-    const auto it = sight_records.find(unit);
-    if (it == sight_records.end()) return nullptr;
-    for (tsightrecord& rec : it->second) {
+tsightrecord* readable_record(tunitsightrecords& slots, int32_t x, int32_t y, int32_t near, int32_t far, int32_t r, int32_t e) {
+    for (tsightrecord& rec : slots) {
         if (rec.x == x && rec.y == y && rec.r == r && rec.e == e && rec.near == near && rec.far == far &&
             reads_as_recorded(rec)) {
             return &rec;
@@ -1001,9 +999,7 @@ tsightrecord* readable_record(const tclovek* unit, int32_t x, int32_t y, int32_t
 
 // Where the unit's sight from (x, y) is recorded: the record of that hex, else a free or stale
 // one, else the other hex's.
-tsightrecord& record_for(const tclovek* unit, int32_t x, int32_t y) {
-    if (sight_records.size() >= sight_records_limit) sight_records.clear();
-    tunitsightrecords& slots = sight_records[unit];
+tsightrecord& record_for(tunitsightrecords& slots, int32_t x, int32_t y) {
     for (tsightrecord& rec : slots) {
         if (rec.generation == sight_generation && rec.x == x && rec.y == y) return rec;
     }
@@ -1051,14 +1047,16 @@ void unit_sight_at(pjednotka unit, int32_t x, int32_t y, bool adding) {
         return;
     }
     const bool obstacles = r >= -1;
-    tsightrecord* kept = readable_record(unit, x, y, near, far, r, e);
+    if (sight_records.size() >= sight_records_limit) sight_records.clear();
+    tunitsightrecords& slots = sight_records[unit];
+    tsightrecord* kept = readable_record(slots, x, y, near, far, r, e);
     if (kept) {
         // The same sight added again where nothing it reads has changed: the recorded list.
         if (replay_stats.check) replay_check(*kept, x, y, near, far, r, e);
         ++replay_stats.rereads;
         kept->generation = sight_generation;
     } else {
-        tsightrecord& rec = record_for(unit, x, y);
+        tsightrecord& rec = record_for(slots, x, y);
         rec.x = x;
         rec.y = y;
         rec.r = r;
