@@ -131,13 +131,13 @@ uint32_t cell_word(const tsightcell& c) {
 
 // The cells whose walked bits changed, by the count of such changes: a record of a walk made
 // after change n - 1 knows that the cells it read have not changed unless one of the changes
-// from n on lies within its rings. The last `size` are kept.
+// from n on lies within its rings. The last `kept` are kept.
 struct tcellchanges {
-    static constexpr uint64_t size = 1024;
+    static constexpr uint64_t kept = 64;
     uint64_t count = 0;
-    std::array<uint32_t, size> cells{};  // sight_cell_index of change n at n % size
+    std::array<uint32_t, kept> cells{};  // sight_cell_index of change n at n % kept
 
-    void note(size_t i) { cells[count++ % size] = static_cast<uint32_t>(i); }
+    void note(size_t i) { cells[count++ % kept] = static_cast<uint32_t>(i); }
 };
 tcellchanges cell_changes;
 
@@ -868,14 +868,12 @@ void walk_sight(int32_t x, int32_t y, int32_t near, int32_t far, int32_t r, int3
 }
 
 // Whether a cell may have changed within the rings the record read since it knew them: one of
-// the changes since lies there (the centre counted in), or more of them than are looked at.
+// the changes since lies there (the centre counted in), or more of them than are kept.
 bool changed_within(const tsightrecord& rec) {
-    constexpr uint64_t looked_at = 64;
-    const uint64_t since = cell_changes.count - rec.cell_changes;
-    if (since > looked_at) return true;
+    if (cell_changes.count - rec.cell_changes > tcellchanges::kept) return true;
     const tsighttables& t = tables();
     for (uint64_t n = rec.cell_changes; n < cell_changes.count; ++n) {
-        const size_t i = cell_changes.cells[n % tcellchanges::size];
+        const size_t i = cell_changes.cells[n % tcellchanges::kept];
         const int32_t dx = cell_x(i) - rec.x, dy = cell_y(i) - rec.y;
         if (std::abs(dx) > sight_max_ring || std::abs(dy) > sight_max_ring) continue;
         const size_t j = t.cell_of_offset[static_cast<size_t>(dx + sight_max_ring)][static_cast<size_t>(dy + sight_max_ring)];

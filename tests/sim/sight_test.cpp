@@ -303,6 +303,14 @@ TEST(Sight, RecomputeWalksAgainWhereWhatTheWalkReadChanged) {
     };
     const tcase cases[] = {
         {"nothing changed", [](SightWorld&) {}, 2},
+        // More hexes changed than are kept by name: both compare what they read, and find it unchanged.
+        {"rows raised between them", [](SightWorld&) {
+             for (int32_t y : {20, 21}) {
+                 for (int32_t x = map_geometry->hex_first_col[static_cast<size_t>(y)]; x <= map_geometry->hex_last_col[static_cast<size_t>(y)]; ++x) {
+                     hex_rows[y][x].height = 3;
+                 }
+             }
+         }, 2},
         {"a wall written beside one viewer", [](SightWorld&) { hex_rows[10][12].height = 20; }, 1},
         {"water raised beside the other", [](SightWorld&) { hex_rows[30][28].water_level = 9; }, 1},
         {"a blocking building beside one", [](SightWorld& w) { w.building(12, 12, 0, 3, b_depot, true)->sight_range = -1; }, 1},
