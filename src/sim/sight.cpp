@@ -114,6 +114,9 @@ static_assert(sizeof(tsightcell) == 4);
 constexpr uint8_t cell_blocker = 1;     // a building that sight does not pass covers the hex
 constexpr uint8_t cell_env_object = 2;  // an environment object lies on the hex
 constexpr uint8_t cell_occupied = 4;    // a unit covers the hex
+// The object blocks sight as its record says (a walk reads the record; this bit follows it, for
+// telling whether what a walk read is unchanged).
+constexpr uint8_t cell_env_blocks = 8;
 
 std::vector<tsightcell> sight_cells;
 uint32_t sight_cells_serial = 0;
@@ -121,7 +124,12 @@ bool sight_cells_filled = false;
 
 // The fields of a packed cell a walk with obstacles looks at: height, top, the blocker and
 // object bits.
-constexpr uint32_t walked_cell_bits = 0xFFFFu | uint32_t{cell_blocker | cell_env_object} << 16;
+constexpr uint32_t walked_cell_bits = 0xFFFFu | uint32_t{cell_blocker | cell_env_object | cell_env_blocks} << 16;
+
+// The object bits of a hex with this object (none for none).
+uint8_t env_flags(const tenvironment_object* obj) {
+    return obj ? static_cast<uint8_t>(cell_env_object | (env_blocks_sight(obj) ? cell_env_blocks : 0)) : 0;
+}
 
 uint32_t cell_word(const tsightcell& c) {
     uint32_t w;
@@ -168,7 +176,7 @@ void fill_sight_cells() {
             tsightcell c{};
             c.height = h.height;
             c.top = static_cast<uint8_t>(hex_top(h));
-            c.flags = static_cast<uint8_t>(occupant_flags(h.occupant) | (h.env_object ? cell_env_object : 0));
+            c.flags = static_cast<uint8_t>(occupant_flags(h.occupant) | env_flags(h.env_object));
             if (same_map && ((cell_word(c) ^ cell_word(sight_cells[i])) & walked_cell_bits) != 0) cell_changes.note(i);
             sight_cells[i] = c;
         }
@@ -185,7 +193,7 @@ bool sight_cells_ready() {
 
 // Whether the packed fields of hex (x, y) of the map say what its record says (check mode).
 bool sight_cell_matches(const tsightcell& c, const thex& h) {
-    return c.height == h.height && c.top == hex_top(h) && ((c.flags & cell_env_object) != 0) == (h.env_object != nullptr) &&
+    return c.height == h.height && c.top == hex_top(h) && (c.flags & (cell_env_object | cell_env_blocks)) == env_flags(h.env_object) &&
            (c.flags & (cell_blocker | cell_occupied)) == occupant_flags(h.occupant);
 }
 
@@ -1110,8 +1118,8 @@ void note_hex_env_object(int32_t x, int32_t y) {
     const size_t i = sight_cell_index(x, y);
     uint8_t& flags = sight_cells[i].flags;
     const uint8_t before = flags;
-    flags = static_cast<uint8_t>(hex_rows[y][x].env_object ? flags | cell_env_object : flags & ~cell_env_object);
-    if ((before ^ flags) & cell_env_object) cell_changes.note(i);
+    flags = static_cast<uint8_t>((flags & ~(cell_env_object | cell_env_blocks)) | env_flags(hex_rows[y][x].env_object));
+    if ((before ^ flags) & (cell_env_object | cell_env_blocks)) cell_changes.note(i);
 }
 
 namespace {
@@ -1128,7 +1136,18 @@ void sight_obstacles_changed() {
     // Older records are only passed over (and filled again in place); the world's end drops them.
     ++sight_generation;
     ++sight_reads_serial;
-    if (tearing_down_world() && !sight_records.empty()) sight_records.clear();
+    if (tearing_down_world()) {
+        if (!sight_records.empty()) sight_records.clear();
+        return;
+    }
+    // An object may have burnt in place: the object bits follow the records again.
+    if (const tmapgeometry* m = map_geometry; m && sight_cells_filled && sight_cells_serial == hex_heights_serial) {
+        for (int32_t y = m->first_hex_row; y <= m->last_hex_row; ++y) {
+            for (int32_t x = m->hex_first_col[static_cast<size_t>(y)]; x <= m->hex_last_col[static_cast<size_t>(y)]; ++x) {
+                if (sight_cells[sight_cell_index(x, y)].flags & cell_env_object) note_hex_env_object(x, y);
+            }
+        }
+    }
 }
 
 void sight_blockers_changed() { ++sight_generation; }

@@ -76,9 +76,9 @@ bool building_blocks_sight(const tclovek* unit);
 // Something a spread reads changed (a height, an object, a building that blocks sight, the map):
 // the sights recorded before are spread again when they are taken back, not replayed.
 void sight_obstacles_changed();
-// A building that may block sight was put on or taken off its hexes: as sight_obstacles_changed
-// for taking sights back. A sight added again where the packed fields it read are still as they
-// were (the blocker bits among them) takes its recorded list.
+// A building or an object that may block sight was put on or taken off its hexes: as
+// sight_obstacles_changed for taking sights back. A sight added again where the packed fields it
+// read are still as they were (the blocker and object bits among them) takes its recorded list.
 void sight_blockers_changed();
 // Counts of the ways unit sight was taken back; with `check` each replay is compared with a spread
 // (tests), a difference counted in `mismatches`. With `plain_lanes` spreads look at their ring

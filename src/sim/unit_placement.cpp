@@ -375,7 +375,7 @@ void remove_env_object(tenvironment_object* obj) {
 
 void enter_env_object_hexes(tenvironment_object* obj) {
     if (!obj) return;
-    sight_obstacles_changed();
+    sight_blockers_changed();
     const thexpos c{obj->x, obj->y};
     if (thex* h = cell(c.x, c.y)) {
         h->env_object = obj;
@@ -431,7 +431,7 @@ void enter_env_object_hexes(tenvironment_object* obj) {
 
 void clear_env_object_hexes(tenvironment_object* obj) {
     if (!obj) return;
-    sight_obstacles_changed();
+    sight_blockers_changed();
     auto clear = [obj](int32_t x, int32_t y, uint8_t anchor_bits) {
         thex* h = cell(x, y);
         if (!h || h->env_object != obj) return;

@@ -300,6 +300,7 @@ TEST(Sight, RecomputeWalksAgainWhereWhatTheWalkReadChanged) {
         const char* name;
         std::function<void(SightWorld&)> change;
         int64_t rereads;  // of the two viewers
+        std::function<void()> before = [] {};  // before the viewers see
     };
     const tcase cases[] = {
         {"nothing changed", [](SightWorld&) {}, 2},
@@ -314,6 +315,14 @@ TEST(Sight, RecomputeWalksAgainWhereWhatTheWalkReadChanged) {
         {"a wall written beside one viewer", [](SightWorld&) { hex_rows[10][12].height = 20; }, 1},
         {"water raised beside the other", [](SightWorld&) { hex_rows[30][28].water_level = 9; }, 1},
         {"a blocking building beside one", [](SightWorld& w) { w.building(12, 12, 0, 3, b_depot, true)->sight_range = -1; }, 1},
+        {"a tree planted beside one", [](SightWorld&) { SightWorld::object(28, 29, env_tree); }, 1},
+        // The hex keeps an object; only what the object is changes.
+        {"a shrub beside one replaced by a tree", [](SightWorld&) {
+             tenvironment_object* shrub = hex_rows[10][12].env_object;
+             remove_env_object(shrub);
+             delete shrub;
+             SightWorld::object(12, 10, env_tree);
+         }, 1, [] { SightWorld::object(12, 10, env_shrub); }},
         {"an object burnt far from both", [](SightWorld&) {
              tenvironment_object* tree = SightWorld::object(20, 2, env_tree);
              tree->set = env_shrub;
@@ -322,6 +331,7 @@ TEST(Sight, RecomputeWalksAgainWhereWhatTheWalkReadChanged) {
     };
     for (const tcase& c : cases) {
         SightWorld w;
+        c.before();
         w.viewer(10, 10, 1, 6);
         w.viewer(30, 30, 2, 6);
         auto counts = [] {
