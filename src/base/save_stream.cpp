@@ -11,6 +11,7 @@
 namespace vnta {
 
 bool save_binary_mode = false;
+BinReader* save_stream_detail::binary_reader = nullptr;
 
 namespace {
 
@@ -73,6 +74,7 @@ SaveStream& reading() {
 }
 
 void reset_stream(SaveStream& s) {
+    save_stream_detail::binary_reader = nullptr;
     soubor_close(s.text);
     s.writer.clear();
     s.reader.reset({});
@@ -224,6 +226,7 @@ void load_open(std::string_view name) {
         soubor_open(s.text, name);
     }
     s.direction = Direction::reading;
+    if (s.binary) save_stream_detail::binary_reader = &s.reader;
 }
 
 void load_open_data(std::string data) {
@@ -235,6 +238,7 @@ void load_open_data(std::string data) {
     else
         soubor_open_text(s.text, std::move(data));
     s.direction = Direction::reading;
+    if (s.binary) save_stream_detail::binary_reader = &s.reader;
 }
 
 void load_close() {
@@ -264,7 +268,7 @@ void load_expect_keyword(uint8_t n) {
     if (load_keyword() != n) raise_keyword_expected(keyword_word(n));
 }
 
-uint8_t load_keyword() {
+uint8_t save_stream_detail::load_keyword_other() {
     SaveStream& s = reading();
     if (s.binary) {
         const uint8_t n = s.reader.read_byte();
@@ -275,7 +279,7 @@ uint8_t load_keyword() {
     return keyword_number(word);
 }
 
-int32_t load_int() {
+int32_t save_stream_detail::load_int_other() {
     SaveStream& s = reading();
     if (s.binary) return s.reader.read_int();
     const std::string word = read_value_word(s);
@@ -309,7 +313,7 @@ double load_real() {
     }
 }
 
-bool load_bool() {
+bool save_stream_detail::load_bool_other() {
     SaveStream& s = reading();
     if (s.binary) return s.reader.read_bool();
     const std::string word = soubor_read_word(s.text);
@@ -319,9 +323,13 @@ bool load_bool() {
 
 char load_char() {
     SaveStream& s = reading();
-    const std::string word =
-        s.binary ? s.reader.read_string() : soubor_read_word(s.text);
-    if (word.empty() || (!s.binary && is_end_word(word))) raise_load_error("Char expected ");
+    if (s.binary) {
+        const std::string_view word = s.reader.read_string_view();
+        if (word.empty()) raise_load_error("Char expected ");
+        return word[0];
+    }
+    const std::string word = soubor_read_word(s.text);
+    if (word.empty() || is_end_word(word)) raise_load_error("Char expected ");
     return word[0];
 }
 
@@ -369,10 +377,16 @@ const std::string& packed_text() { return packed().text; }
 void save_packed_text() { save_string(packed().text); }
 
 void load_packed_text() {
-    std::string text = load_string();
-    if (text.size() > packed_text_capacity) text.resize(packed_text_capacity);  // the first 200 are kept
-    packed().text = std::move(text);
-    packed().pos = 0;
+    PackedText& p = packed();
+    // The first 200 are kept. The binary form is copied straight from the stream into the buffer.
+    if (BinReader* r = save_stream_detail::binary_reader) {
+        p.text.assign(r->read_string_view().substr(0, packed_text_capacity));
+    } else {
+        std::string text = load_string();
+        if (text.size() > packed_text_capacity) text.resize(packed_text_capacity);
+        p.text = std::move(text);
+    }
+    p.pos = 0;
 }
 
 char packed_text_next_char() {

@@ -160,11 +160,19 @@ tmapgeometry* create_map(int32_t width, int32_t height) {
         }
     }
 
+    // node_is_edge of every corner node, asked of the spans at hand: a corner is an edge when one
+    // of its three neighbours away from its hex lies off the map.
+    const auto in = [&m](int32_t c, int32_t r) {
+        return r >= m.first_node_row && r <= m.last_node_row && c >= m.node_first_col[r] && c <= m.node_last_col[r];
+    };
     for (int32_t r = m.first_node_row; r <= m.last_node_row; ++r) {
+        tnode* const row = m.node_rows[r];
         for (int32_t c = m.node_first_col[r]; c <= m.node_last_col[r]; ++c) {
-            tnode& node = m.node_rows[r][c];
-            if ((node.kind == node_corner_1 || node.kind == node_corner_2) && node_is_edge(c, r)) {
-                node.kind = node.kind == node_corner_1 ? node_edge_1 : node_edge_2;
+            tnode& node = row[c];
+            if (node.kind == node_corner_1) {
+                if (!(in(c, r - 1) && in(c - 1, r) && in(c + 1, r + 1))) node.kind = node_edge_1;
+            } else if (node.kind == node_corner_2) {
+                if (!(in(c - 1, r - 1) && in(c, r + 1) && in(c + 1, r))) node.kind = node_edge_2;
             }
         }
     }
