@@ -32,15 +32,22 @@ SaveStream& stream() {
     return s;
 }
 
+// A fixed buffer: the map's sections read and write one packed text per hex.
 struct PackedText {
-    std::string text;
+    std::array<char, packed_text_capacity> chars{};
+    size_t size = 0;
     size_t pos = 0;  // next character to read
+
+    std::string_view text() const { return {chars.data(), size}; }
+    void assign(std::string_view from) {  // the first 200 are kept
+        size = std::min(from.size(), packed_text_capacity);
+        std::copy_n(from.data(), size, chars.data());
+        pos = 0;
+    }
 };
 
-PackedText& packed() {
-    static PackedText p;
-    return p;
-}
+PackedText packed_buffer;
+PackedText& packed() { return packed_buffer; }
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -342,14 +349,14 @@ std::string load_string() {
 // ---- packed text ----
 
 void packed_text_clear() {
-    packed().text.clear();
+    packed().size = 0;
     packed().pos = 0;
 }
 
 void packed_text_add_char(char letter) {
     // The buffer holds 200 characters; what goes beyond is dropped.
     PackedText& p = packed();
-    if (p.text.size() < packed_text_capacity) p.text += letter;
+    if (p.size < packed_text_capacity) p.chars[p.size++] = letter;
 }
 
 void packed_text_add_value(uint8_t value) {
@@ -372,26 +379,22 @@ void packed_text_add_field(char letter, uint8_t value) {
     packed_text_add_value(value);
 }
 
-const std::string& packed_text() { return packed().text; }
+std::string_view packed_text() { return packed().text(); }
 
-void save_packed_text() { save_string(packed().text); }
+void save_packed_text() { save_string(packed().text()); }
 
 void load_packed_text() {
-    PackedText& p = packed();
-    // The first 200 are kept. The binary form is copied straight from the stream into the buffer.
+    // The binary form is copied straight from the stream into the buffer.
     if (BinReader* r = save_stream_detail::binary_reader) {
-        p.text.assign(r->read_string_view().substr(0, packed_text_capacity));
+        packed().assign(r->read_string_view());
     } else {
-        std::string text = load_string();
-        if (text.size() > packed_text_capacity) text.resize(packed_text_capacity);
-        p.text = std::move(text);
+        packed().assign(load_string());
     }
-    p.pos = 0;
 }
 
 char packed_text_next_char() {
     PackedText& p = packed();
-    return p.pos < p.text.size() ? p.text[p.pos++] : '\0';
+    return p.pos < p.size ? p.chars[p.pos++] : '\0';
 }
 
 uint8_t packed_text_next_value() {
@@ -408,6 +411,6 @@ uint8_t packed_text_next_value() {
     return static_cast<uint8_t>((high * 16 + low) % 256);
 }
 
-bool packed_text_at_end() { return packed().pos >= packed().text.size(); }
+bool packed_text_at_end() { return packed().pos >= packed().size; }
 
 }  // namespace vnta

@@ -148,7 +148,7 @@ void packed_text_clear();
 void packed_text_add_value(uint8_t value);
 void packed_text_add_field(char letter, uint8_t value);
 void packed_text_add_char(char letter);
-const std::string& packed_text();
+std::string_view packed_text();
 void save_packed_text();
 void load_packed_text();
 char packed_text_next_char();       // NUL past the end

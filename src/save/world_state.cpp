@@ -2,7 +2,9 @@
 // and the external sector entry.
 #include "save/world_state.hpp"
 
+#include <array>
 #include <bitset>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -270,7 +272,10 @@ bool apply_nodes_bin(std::string_view data) {
     for (int32_t r = g.first_node_row; r <= g.last_node_row; ++r) {
         for (int32_t c = g.node_first_col[static_cast<size_t>(r)]; c <= g.node_last_col[static_cast<size_t>(r)]; ++c) {
             tnode& n = node_rows[r][c];
-            auto byte = [&](size_t i) { return static_cast<uint8_t>(data[at + i]); };
+            // The node's bytes copied out first: stores into the node cannot change them.
+            std::array<uint8_t, 8> bytes;
+            std::memcpy(bytes.data(), data.data() + at, bytes.size());
+            auto byte = [&bytes](size_t i) { return bytes[i]; };
             n.height = byte(0);
             n.byte_c = byte(1);
             n.bump = static_cast<int8_t>(byte(2));
