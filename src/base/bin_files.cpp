@@ -55,14 +55,6 @@ double BinReader::read_real() {
     return std::bit_cast<double>(bits);
 }
 
-std::string BinReader::read_string() {
-    const size_t length = read_byte();
-    need(length);
-    std::string text = data_.substr(pos_, length);
-    pos_ += length;
-    return text;
-}
-
 void bin_write_wide_string(BinWriter& writer, std::u16string_view text) {
     if (text.size() > 0x7FFF)
         throw ESaveStreamError("Text of " + std::to_string(text.size()) +

@@ -63,7 +63,15 @@ public:
     }
     double read_real();
     bool read_bool() { return read_byte() != 0; }  // any non-zero byte is true
-    std::string read_string();
+    std::string read_string() { return std::string(read_string_view()); }
+    // The bytes of a string as read_string reads them, without a copy: valid until the next reset.
+    std::string_view read_string_view() {
+        const size_t length = read_byte();
+        need(length);
+        const std::string_view text(data_.data() + pos_, length);
+        pos_ += length;
+        return text;
+    }
 
     size_t position() const { return pos_; }
     size_t size() const { return data_.size(); }

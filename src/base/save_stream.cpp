@@ -11,6 +11,7 @@
 namespace vnta {
 
 bool save_binary_mode = false;
+BinReader* save_stream_detail::binary_reader = nullptr;
 
 namespace {
 
@@ -31,15 +32,22 @@ SaveStream& stream() {
     return s;
 }
 
+// A fixed buffer: the map's sections read and write one packed text per hex.
 struct PackedText {
-    std::string text;
+    std::array<char, packed_text_capacity> chars{};
+    size_t size = 0;
     size_t pos = 0;  // next character to read
+
+    std::string_view text() const { return {chars.data(), size}; }
+    void assign(std::string_view from) {  // the first 200 are kept
+        size = std::min(from.size(), packed_text_capacity);
+        std::copy_n(from.data(), size, chars.data());
+        pos = 0;
+    }
 };
 
-PackedText& packed() {
-    static PackedText p;
-    return p;
-}
+PackedText packed_buffer;
+PackedText& packed() { return packed_buffer; }
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -73,6 +81,7 @@ SaveStream& reading() {
 }
 
 void reset_stream(SaveStream& s) {
+    save_stream_detail::binary_reader = nullptr;
     soubor_close(s.text);
     s.writer.clear();
     s.reader.reset({});
@@ -224,6 +233,7 @@ void load_open(std::string_view name) {
         soubor_open(s.text, name);
     }
     s.direction = Direction::reading;
+    if (s.binary) save_stream_detail::binary_reader = &s.reader;
 }
 
 void load_open_data(std::string data) {
@@ -235,6 +245,7 @@ void load_open_data(std::string data) {
     else
         soubor_open_text(s.text, std::move(data));
     s.direction = Direction::reading;
+    if (s.binary) save_stream_detail::binary_reader = &s.reader;
 }
 
 void load_close() {
@@ -264,7 +275,7 @@ void load_expect_keyword(uint8_t n) {
     if (load_keyword() != n) raise_keyword_expected(keyword_word(n));
 }
 
-uint8_t load_keyword() {
+uint8_t save_stream_detail::load_keyword_other() {
     SaveStream& s = reading();
     if (s.binary) {
         const uint8_t n = s.reader.read_byte();
@@ -275,7 +286,7 @@ uint8_t load_keyword() {
     return keyword_number(word);
 }
 
-int32_t load_int() {
+int32_t save_stream_detail::load_int_other() {
     SaveStream& s = reading();
     if (s.binary) return s.reader.read_int();
     const std::string word = read_value_word(s);
@@ -309,7 +320,7 @@ double load_real() {
     }
 }
 
-bool load_bool() {
+bool save_stream_detail::load_bool_other() {
     SaveStream& s = reading();
     if (s.binary) return s.reader.read_bool();
     const std::string word = soubor_read_word(s.text);
@@ -319,9 +330,13 @@ bool load_bool() {
 
 char load_char() {
     SaveStream& s = reading();
-    const std::string word =
-        s.binary ? s.reader.read_string() : soubor_read_word(s.text);
-    if (word.empty() || (!s.binary && is_end_word(word))) raise_load_error("Char expected ");
+    if (s.binary) {
+        const std::string_view word = s.reader.read_string_view();
+        if (word.empty()) raise_load_error("Char expected ");
+        return word[0];
+    }
+    const std::string word = soubor_read_word(s.text);
+    if (word.empty() || is_end_word(word)) raise_load_error("Char expected ");
     return word[0];
 }
 
@@ -334,14 +349,14 @@ std::string load_string() {
 // ---- packed text ----
 
 void packed_text_clear() {
-    packed().text.clear();
+    packed().size = 0;
     packed().pos = 0;
 }
 
 void packed_text_add_char(char letter) {
     // The buffer holds 200 characters; what goes beyond is dropped.
     PackedText& p = packed();
-    if (p.text.size() < packed_text_capacity) p.text += letter;
+    if (p.size < packed_text_capacity) p.chars[p.size++] = letter;
 }
 
 void packed_text_add_value(uint8_t value) {
@@ -364,20 +379,22 @@ void packed_text_add_field(char letter, uint8_t value) {
     packed_text_add_value(value);
 }
 
-const std::string& packed_text() { return packed().text; }
+std::string_view packed_text() { return packed().text(); }
 
-void save_packed_text() { save_string(packed().text); }
+void save_packed_text() { save_string(packed().text()); }
 
 void load_packed_text() {
-    std::string text = load_string();
-    if (text.size() > packed_text_capacity) text.resize(packed_text_capacity);  // the first 200 are kept
-    packed().text = std::move(text);
-    packed().pos = 0;
+    // The binary form is copied straight from the stream into the buffer.
+    if (BinReader* r = save_stream_detail::binary_reader) {
+        packed().assign(r->read_string_view());
+    } else {
+        packed().assign(load_string());
+    }
 }
 
 char packed_text_next_char() {
     PackedText& p = packed();
-    return p.pos < p.text.size() ? p.text[p.pos++] : '\0';
+    return p.pos < p.size ? p.chars[p.pos++] : '\0';
 }
 
 uint8_t packed_text_next_value() {
@@ -394,6 +411,6 @@ uint8_t packed_text_next_value() {
     return static_cast<uint8_t>((high * 16 + low) % 256);
 }
 
-bool packed_text_at_end() { return packed().pos >= packed().text.size(); }
+bool packed_text_at_end() { return packed().pos >= packed().size; }
 
 }  // namespace vnta

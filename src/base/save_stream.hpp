@@ -98,13 +98,38 @@ void save_string(std::string_view text);
 void load_open(std::string_view name);
 void load_open_data(std::string data);  // reads a stream held in memory
 void load_close();
-uint8_t load_keyword();  // 0 for an unknown word (binary: a byte 246..254 or 0), 255 at the end
-int32_t load_int();
+// load_keyword: 0 for an unknown word (binary: a byte 246..254 or 0), 255 at the end; it,
+// load_int and load_bool are inline below.
 int32_t load_hex();
 double load_real();
-bool load_bool();
 char load_char();
 std::string load_string();
+
+namespace save_stream_detail {
+// The reader of the stream while a binary stream is open for reading, nil otherwise: a saved
+// world is read a few bytes at a time, so the binary reads of keywords, integers and booleans
+// are inline. Everything else (the text form, no stream open) goes through the functions.
+extern BinReader* binary_reader;
+uint8_t load_keyword_other();
+int32_t load_int_other();
+bool load_bool_other();
+}  // namespace save_stream_detail
+
+inline uint8_t load_keyword() {
+    if (BinReader* r = save_stream_detail::binary_reader) {
+        const uint8_t n = r->read_byte();
+        return n > keyword_count + 1 && n != keyword_end ? keyword_unknown : n;
+    }
+    return save_stream_detail::load_keyword_other();
+}
+inline int32_t load_int() {
+    if (BinReader* r = save_stream_detail::binary_reader) return r->read_int();
+    return save_stream_detail::load_int_other();
+}
+inline bool load_bool() {
+    if (BinReader* r = save_stream_detail::binary_reader) return r->read_bool();
+    return save_stream_detail::load_bool_other();
+}
 
 // Where reading stands, for error texts: " at line N" (text) or " at byte N" (binary).
 std::string load_position_text();
@@ -123,7 +148,7 @@ void packed_text_clear();
 void packed_text_add_value(uint8_t value);
 void packed_text_add_field(char letter, uint8_t value);
 void packed_text_add_char(char letter);
-const std::string& packed_text();
+std::string_view packed_text();
 void save_packed_text();
 void load_packed_text();
 char packed_text_next_char();       // NUL past the end

@@ -3,7 +3,10 @@
 #include "save/world_state.hpp"
 
 #include <bitset>
+#include <cstddef>
+#include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "base/data_files.hpp"
@@ -255,6 +258,13 @@ void write_nodes_bin(std::string_view folder) {
     }
 }
 
+// A node's bytes in the nodes file: height, "c", bump, the two grass bytes, the grass flags and
+// byte 6 (the record's first fields, in this order), then the low byte of the texture.
+constexpr size_t node_bin_fields = 7;
+static_assert(offsetof(tnode, height) == 0 && offsetof(tnode, byte_c) == 1 && offsetof(tnode, bump) == 2 &&
+              offsetof(tnode, grass1) == 3 && offsetof(tnode, grass2) == 4 && offsetof(tnode, grass_flags) == 5 &&
+              offsetof(tnode, byte6) == 6 && std::is_trivially_copyable_v<tnode>);
+
 bool apply_nodes_bin(std::string_view data) {
     if (!map_geometry) return false;
     const tmapgeometry& g = *map_geometry;
@@ -268,18 +278,18 @@ bool apply_nodes_bin(std::string_view data) {
     if (data.size() < need) return false;
     size_t at = head;
     for (int32_t r = g.first_node_row; r <= g.last_node_row; ++r) {
-        for (int32_t c = g.node_first_col[static_cast<size_t>(r)]; c <= g.node_last_col[static_cast<size_t>(r)]; ++c) {
-            tnode& n = node_rows[r][c];
-            auto byte = [&](size_t i) { return static_cast<uint8_t>(data[at + i]); };
-            n.height = byte(0);
-            n.byte_c = byte(1);
-            n.bump = static_cast<int8_t>(byte(2));
-            n.grass1 = n.drawn_grass1 = byte(3);
-            n.grass2 = n.drawn_grass2 = byte(4);
-            n.grass_flags = n.drawn_grass_flags = static_cast<uint8_t>(byte(5) & ~1);
-            n.byte6 = byte(6);
-            n.texture = static_cast<int16_t>((n.texture & ~0xFF) | byte(7));
-            at += 8;
+        const int32_t first = g.node_first_col[static_cast<size_t>(r)];
+        const int32_t last = g.node_last_col[static_cast<size_t>(r)];
+        tnode* const row = node_rows[r];
+        for (int32_t c = first; c <= last; ++c, at += 8) {
+            tnode& n = row[c];
+            // The first seven bytes are the record's first seven fields: one block copy.
+            std::memcpy(static_cast<void*>(&n), data.data() + at, node_bin_fields);
+            n.grass_flags = static_cast<uint8_t>(n.grass_flags & ~1);
+            n.drawn_grass1 = n.grass1;
+            n.drawn_grass2 = n.grass2;
+            n.drawn_grass_flags = n.grass_flags;
+            n.texture = static_cast<int16_t>((n.texture & ~0xFF) | static_cast<uint8_t>(data[at + 7]));
         }
     }
     return true;

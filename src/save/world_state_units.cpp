@@ -56,9 +56,13 @@ namespace {
 
 // ---- Values ----
 
-int32_t load_int_in(int32_t low, int32_t high, const char* what) {
+[[noreturn, gnu::noinline, gnu::cold]] void raise_out_of_range(int32_t v, const char* what) {
+    raise_load_error(std::string(what) + " " + std::to_string(v) + " out of range");
+}
+// Inline: a unit is some fifty checked values.
+inline int32_t load_int_in(int32_t low, int32_t high, const char* what) {
     const int32_t v = load_int();
-    if (v < low || v > high) raise_load_error(std::string(what) + " " + std::to_string(v) + " out of range");
+    if (v < low || v > high) [[unlikely]] raise_out_of_range(v, what);
     return v;
 }
 uint8_t load_u8(const char* what) { return static_cast<uint8_t>(load_int_in(0, 255, what)); }

@@ -160,11 +160,33 @@ tmapgeometry* create_map(int32_t width, int32_t height) {
         }
     }
 
+    // node_is_edge of every corner node, asked of the spans at hand: a corner is an edge when one
+    // of its three neighbours away from its hex lies off the map, that is outside the column span
+    // of its row (a row beyond the node rows has an empty span).
     for (int32_t r = m.first_node_row; r <= m.last_node_row; ++r) {
-        for (int32_t c = m.node_first_col[r]; c <= m.node_last_col[r]; ++c) {
-            tnode& node = m.node_rows[r][c];
-            if ((node.kind == node_corner_1 || node.kind == node_corner_2) && node_is_edge(c, r)) {
-                node.kind = node.kind == node_corner_1 ? node_edge_1 : node_edge_2;
+        const auto span = [&m](int32_t row, int32_t& first, int32_t& last) {
+            const bool rows = row >= m.first_node_row && row <= m.last_node_row;
+            first = rows ? m.node_first_col[row] : 1;
+            last = rows ? m.node_last_col[row] : 0;
+        };
+        int32_t above_first = 0, above_last = 0, below_first = 0, below_last = 0;
+        span(r - 1, above_first, above_last);
+        span(r + 1, below_first, below_last);
+        const int32_t first = m.node_first_col[r];
+        const int32_t last = m.node_last_col[r];
+        tnode* const row = m.node_rows[r];
+        for (int32_t c = first; c <= last; ++c) {
+            tnode& node = row[c];
+            if (node.kind == node_corner_1) {
+                // (c, r - 1), (c - 1, r), (c + 1, r + 1)
+                const bool inner = c >= above_first && c <= above_last && c - 1 >= first && c + 1 >= below_first &&
+                                   c + 1 <= below_last;
+                if (!inner) node.kind = node_edge_1;
+            } else if (node.kind == node_corner_2) {
+                // (c - 1, r - 1), (c, r + 1), (c + 1, r)
+                const bool inner = c - 1 >= above_first && c - 1 <= above_last && c >= below_first && c <= below_last &&
+                                   c + 1 <= last;
+                if (!inner) node.kind = node_edge_2;
             }
         }
     }

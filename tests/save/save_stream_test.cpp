@@ -296,6 +296,29 @@ TEST(SaveStream, UseWithoutOpenStreamIsRefused) {
     EXPECT_THROW(save_int(1), ESaveStreamError);
     load_close();
     EXPECT_THROW(load_int(), ESaveStreamError);
+    // A binary stream with bytes left is no longer read once it is closed or another stream is
+    // opened: not for writing, and a text stream reads its own words.
+    for (int next = 0; next < 3; ++next) {
+        save_binary_mode = true;
+        load_open_data(std::string(16, '\x01'));
+        EXPECT_EQ(load_keyword(), 1);
+        if (next == 0) load_close();
+        if (next == 1) save_open("y");
+        if (next == 2) {
+            save_binary_mode = false;
+            load_open_data("7 T 9");
+            EXPECT_EQ(load_int(), 7);
+            EXPECT_TRUE(load_bool());
+            EXPECT_EQ(load_keyword(), keyword_unknown);
+            EXPECT_EQ(load_keyword(), keyword_end);
+            load_close();
+        }
+        EXPECT_THROW(load_keyword(), ESaveStreamError) << next;
+        EXPECT_THROW(load_int(), ESaveStreamError) << next;
+        EXPECT_THROW(load_bool(), ESaveStreamError) << next;
+        load_open_data("");  // drops the stream opened for writing
+        load_close();
+    }
 }
 
 TEST(PackedText, ValueDigitsAndCapacity) {

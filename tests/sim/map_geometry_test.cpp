@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "base/random_streams.hpp"
 #include "map_test_support.hpp"
+#include "world/screen_geometry.hpp"
 
 namespace vnta {
 namespace {
@@ -76,6 +79,30 @@ TEST(MapGeometry, EveryNodeInTheSpansHasAValidKind) {
         for (int c = m->node_first_col[r]; c <= m->node_last_col[r]; ++c) {
             EXPECT_TRUE(c >= m->first_node_col && c <= m->last_node_col);
             EXPECT_TRUE(r >= m->node_first_row[c] && r <= m->node_last_row[c]) << c << "," << r;
+        }
+    }
+}
+
+// A corner node is an edge node exactly when one of its three neighbours away from its hex lies
+// off the map: maps of odd and even sizes, each fresh and again on the rows of the last one.
+TEST(MapGeometry, EdgeNodesAreTheCornersWithANeighbourOffTheMap) {
+    const std::initializer_list<std::pair<int, int>> sizes = {{1, 1}, {1, 2}, {2, 1}, {3, 3}, {10, 7}, {30, 20}};
+    for (const auto& [w, h] : sizes) {
+        for (int pass = 0; pass < 2; ++pass) {
+            ScopedMap m(w, h);
+            int edges = 0;
+            for (int r = m->first_node_row; r <= m->last_node_row; ++r) {
+                for (int c = m->node_first_col[r]; c <= m->node_last_col[r]; ++c) {
+                    const int k = node_rows[r][c].kind;
+                    if (k == node_centre) continue;
+                    const bool first = k == node_corner_1 || k == node_edge_1;
+                    const bool off = first ? !(node_in_map(c, r - 1) && node_in_map(c - 1, r) && node_in_map(c + 1, r + 1))
+                                           : !(node_in_map(c - 1, r - 1) && node_in_map(c, r + 1) && node_in_map(c + 1, r));
+                    EXPECT_EQ(k == node_edge_1 || k == node_edge_2, off) << w << "x" << h << " node " << c << "," << r;
+                    edges += off ? 1 : 0;
+                }
+            }
+            EXPECT_GE(edges, 6) << w << "x" << h;
         }
     }
 }
