@@ -102,10 +102,10 @@ void BM_SightUpdatesMovingUnits(benchmark::State& state) {
 }
 BENCHMARK(BM_SightUpdatesMovingUnits)->Unit(benchmark::kMillisecond);
 
-// A recompute against one tick's budget. With `walked`, something every walk reads changed
-// before each (an object burnt: every sight is walked again, as on loading); without, the
-// obstacles are as they were (a script's change of sight or of fog sides: every sight takes its
-// record again).
+// A recompute against one tick's budget. With `walked`, everything a walk reads is said to have
+// changed before each (sight_obstacles_changed): every sight is walked again, as in a world whose
+// sights are all new. Without, the obstacles are as they were (a script's change of sight or of
+// fog sides): every sight takes its record again.
 void recompute_2000_units(benchmark::State& state, bool walked) {
     SightMap world(2000);
     double seconds = 0;

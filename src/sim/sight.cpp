@@ -1132,6 +1132,21 @@ bool building_blocks_sight_here(const tclovek* unit) {
 
 }  // namespace
 
+namespace {
+
+// The object bits of every object's hex follow its record again (noting those that change).
+void refresh_object_bits() {
+    const tmapgeometry* m = map_geometry;
+    if (!m || !sight_cells_filled || sight_cells_serial != hex_heights_serial) return;
+    for (int32_t y = m->first_hex_row; y <= m->last_hex_row; ++y) {
+        for (int32_t x = m->hex_first_col[static_cast<size_t>(y)]; x <= m->hex_last_col[static_cast<size_t>(y)]; ++x) {
+            if (sight_cells[sight_cell_index(x, y)].flags & cell_env_object) note_hex_env_object(x, y);
+        }
+    }
+}
+
+}  // namespace
+
 void sight_obstacles_changed() {
     // Older records are only passed over (and filled again in place); the world's end drops them.
     ++sight_generation;
@@ -1140,17 +1155,15 @@ void sight_obstacles_changed() {
         if (!sight_records.empty()) sight_records.clear();
         return;
     }
-    // An object may have burnt in place: the object bits follow the records again.
-    if (const tmapgeometry* m = map_geometry; m && sight_cells_filled && sight_cells_serial == hex_heights_serial) {
-        for (int32_t y = m->first_hex_row; y <= m->last_hex_row; ++y) {
-            for (int32_t x = m->hex_first_col[static_cast<size_t>(y)]; x <= m->hex_last_col[static_cast<size_t>(y)]; ++x) {
-                if (sight_cells[sight_cell_index(x, y)].flags & cell_env_object) note_hex_env_object(x, y);
-            }
-        }
-    }
+    refresh_object_bits();
 }
 
 void sight_blockers_changed() { ++sight_generation; }
+
+void sight_objects_changed() {
+    ++sight_generation;
+    if (!tearing_down_world()) refresh_object_bits();
+}
 
 tsightreplaystats& sight_replay_stats() { return replay_stats; }
 

@@ -323,11 +323,15 @@ TEST(Sight, RecomputeWalksAgainWhereWhatTheWalkReadChanged) {
              delete shrub;
              SightWorld::object(12, 10, env_tree);
          }, 1, [] { SightWorld::object(12, 10, env_shrub); }},
-        {"an object burnt far from both", [](SightWorld&) {
-             tenvironment_object* tree = SightWorld::object(20, 2, env_tree);
-             tree->set = env_shrub;
-             sight_obstacles_changed();
-         }, 0},
+        {"a tree beside one burnt to a shrub", [](SightWorld&) {
+             hex_rows[10][12].env_object->set = env_shrub;
+             sight_objects_changed();
+         }, 1, [] { SightWorld::object(12, 10, env_tree); }},
+        {"a tree far from both burnt", [](SightWorld&) {
+             hex_rows[2][20].env_object->set = env_shrub;
+             sight_objects_changed();
+         }, 2, [] { SightWorld::object(20, 2, env_tree); }},
+        {"anything a walk reads said to have changed", [](SightWorld&) { sight_obstacles_changed(); }, 0},
     };
     for (const tcase& c : cases) {
         SightWorld w;
@@ -352,6 +356,30 @@ TEST(Sight, RecomputeWalksAgainWhereWhatTheWalkReadChanged) {
         reset_sight();
         EXPECT_EQ(recomputed, counts()) << c.name;
     }
+}
+
+// Without a recompute: a sight taken back and added again takes its record until an object it
+// read burns. (Taken back after the burn, it is spread in the burnt world, as before the records
+// were taken again: the recompute puts the counters right.)
+TEST(Sight, ASightAddedAgainWalksWhenAnObjectItReadBurnt) {
+    SightWorld w;
+    tenvironment_object* tree = SightWorld::object(13, 10, env_tree);
+    pjednotka v = w.viewer(10, 10, 1, 8);
+    auto again = [&] {
+        const int64_t before = sight_replay_stats().rereads;
+        SightWorld::leave(v);
+        TestWorld::put_on_map(v);
+        return sight_replay_stats().rereads - before;
+    };
+    EXPECT_EQ(again(), 1);
+    EXPECT_EQ(w.count(14, 10, 1), 0) << "behind the tree";
+    tree->set = env_shrub;
+    sight_objects_changed();
+    EXPECT_EQ(again(), 0);
+    recompute_sight();
+    EXPECT_GT(w.count(14, 10, 1), 0) << "behind the shrub";
+    EXPECT_EQ(again(), 1);
+    EXPECT_GT(w.count(14, 10, 1), 0);
 }
 
 TEST(Sight, AWallTwentyHigherBlocksSightAndFire) {
