@@ -804,7 +804,7 @@ void scorch_environment_at(int32_t x, int32_t y) {
         default: break;
     }
     e->set = static_cast<uint8_t>(next);
-    sight_objects_changed();  // a burnt element may let sight through
+    sight_obstacles_changed();  // a burnt element may let sight through
     e->variant = static_cast<uint8_t>(random_stream_15(def_enviroments.elements[static_cast<size_t>(next)].count) + 1);
     if (creation_hooks.load_environment_pictures) creation_hooks.load_environment_pictures(e);
     if (hit_hooks.redraw_element) hit_hooks.redraw_element(x, y);

@@ -176,7 +176,7 @@ void rocket_element_effect(int32_t x, int32_t y, int32_t effect) {
     const int32_t burned = burned_element_type(e->set);
     if (burned == e->set) return;
     e->set = static_cast<uint8_t>(burned);
-    sight_objects_changed();  // a burnt element may let sight through
+    sight_obstacles_changed();  // a burnt element may let sight through
     if (creation_hooks.load_environment_pictures) creation_hooks.load_environment_pictures(e);
 }
 

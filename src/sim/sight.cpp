@@ -149,6 +149,13 @@ struct tcellchanges {
 };
 tcellchanges cell_changes;
 
+// Since sight_obstacles_changed the object bits may not follow the objects' records (an object
+// burnt in place) until the cells are filled again: no record is taken again meanwhile, and the
+// fill makes every earlier record stale.
+bool object_bits_stale = false;
+// Raised by everything a walk reads but the packed cells (objects' records, the map, the world).
+uint64_t sight_reads_serial = 1;
+
 size_t sight_cell_index(int32_t x, int32_t y) { return hex_cell_index(x, y); }
 
 bool building_blocks_sight_here(const tclovek* unit);
@@ -165,6 +172,10 @@ void fill_sight_cells() {
     const size_t size = static_cast<size_t>(map_hex_rows) * map_hex_columns;
     const bool same_map = sight_cells_filled && sight_cells_serial == hex_heights_serial && sight_cells.size() == size;
     if (!same_map) sight_cells.assign(size, tsightcell{});
+    if (object_bits_stale) {
+        ++sight_reads_serial;
+        object_bits_stale = false;
+    }
     sight_cells_serial = hex_heights_serial;
     sight_cells_filled = true;
     const tmapgeometry* m = map_geometry;
@@ -350,8 +361,6 @@ using tunitsightrecords = std::array<tsightrecord, 2>;
 
 std::unordered_map<const tclovek*, tunitsightrecords> sight_records;
 uint64_t sight_generation = 1;
-// Raised by everything a walk reads but the packed cells (objects' records, the map, the world).
-uint64_t sight_reads_serial = 1;
 tsightreplaystats replay_stats;
 
 // A stale record of a freed unit only costs memory: the records are dropped when there are
@@ -922,7 +931,7 @@ bool cells_as_recorded(const tsightrecord& rec) {
 // Whether a walk from the record's hex would read what the record's walk read: then it would
 // list the same hexes. Known so, the record needs no comparing until a cell changes again.
 bool reads_as_recorded(tsightrecord& rec) {
-    if (rec.cells.empty() || rec.reads_serial != sight_reads_serial || rec.heights_serial != hex_heights_serial ||
+    if (rec.cells.empty() || object_bits_stale || rec.reads_serial != sight_reads_serial || rec.heights_serial != hex_heights_serial ||
         hex_rows[rec.y][rec.x].height != rec.ground) {
         return false;
     }
@@ -1132,38 +1141,16 @@ bool building_blocks_sight_here(const tclovek* unit) {
 
 }  // namespace
 
-namespace {
-
-// The object bits of every object's hex follow its record again (noting those that change).
-void refresh_object_bits() {
-    const tmapgeometry* m = map_geometry;
-    if (!m || !sight_cells_filled || sight_cells_serial != hex_heights_serial) return;
-    for (int32_t y = m->first_hex_row; y <= m->last_hex_row; ++y) {
-        for (int32_t x = m->hex_first_col[static_cast<size_t>(y)]; x <= m->hex_last_col[static_cast<size_t>(y)]; ++x) {
-            if (sight_cells[sight_cell_index(x, y)].flags & cell_env_object) note_hex_env_object(x, y);
-        }
-    }
-}
-
-}  // namespace
-
 void sight_obstacles_changed() {
     // Older records are only passed over (and filled again in place); the world's end drops them.
     ++sight_generation;
     ++sight_reads_serial;
-    if (tearing_down_world()) {
-        if (!sight_records.empty()) sight_records.clear();
-        return;
-    }
-    refresh_object_bits();
+    // An object may have burnt in place: its bits may no longer say what its record says.
+    object_bits_stale = true;
+    if (tearing_down_world() && !sight_records.empty()) sight_records.clear();
 }
 
 void sight_blockers_changed() { ++sight_generation; }
-
-void sight_objects_changed() {
-    ++sight_generation;
-    if (!tearing_down_world()) refresh_object_bits();
-}
 
 tsightreplaystats& sight_replay_stats() { return replay_stats; }
 

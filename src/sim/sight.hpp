@@ -80,9 +80,6 @@ void sight_obstacles_changed();
 // sight_obstacles_changed for taking sights back. A sight added again where the packed fields it
 // read are still as they were (the blocker and object bits among them) takes its recorded list.
 void sight_blockers_changed();
-// An object's record changed in place (it burnt): as sight_blockers_changed, the object bits of
-// the packed fields following every object's record again.
-void sight_objects_changed();
 // Counts of the ways unit sight was taken back; with `check` each replay is compared with a spread
 // (tests), a difference counted in `mismatches`. With `plain_lanes` spreads look at their ring
 // cells and lanes one by one, as a build without vector instructions does (tests).

@@ -323,15 +323,24 @@ TEST(Sight, RecomputeWalksAgainWhereWhatTheWalkReadChanged) {
              delete shrub;
              SightWorld::object(12, 10, env_tree);
          }, 1, [] { SightWorld::object(12, 10, env_shrub); }},
-        {"a tree beside one burnt to a shrub", [](SightWorld&) {
-             hex_rows[10][12].env_object->set = env_shrub;
-             sight_objects_changed();
-         }, 1, [] { SightWorld::object(12, 10, env_tree); }},
+        // Burning is not told where: every sight walks again.
         {"a tree far from both burnt", [](SightWorld&) {
              hex_rows[2][20].env_object->set = env_shrub;
-             sight_objects_changed();
-         }, 2, [] { SightWorld::object(20, 2, env_tree); }},
-        {"anything a walk reads said to have changed", [](SightWorld&) { sight_obstacles_changed(); }, 0},
+             sight_obstacles_changed();
+         }, 0, [] { SightWorld::object(20, 2, env_tree); }},
+        // A sight walked after a burn read the burnt object's cells before they followed it; the
+        // object then replaced by one that blocks as the old bits said.
+        {"a tree burnt, seen past, and planted again", [](SightWorld&) {
+             tenvironment_object* tree = hex_rows[10][13].env_object;
+             tree->set = env_shrub;
+             sight_obstacles_changed();
+             pjednotka v = hex_rows[10][10].occupant;
+             SightWorld::leave(v);
+             TestWorld::put_on_map(v);
+             remove_env_object(tree);
+             delete tree;
+             SightWorld::object(13, 10, env_tree);
+         }, 0, [] { SightWorld::object(13, 10, env_tree); }},
     };
     for (const tcase& c : cases) {
         SightWorld w;
@@ -358,10 +367,11 @@ TEST(Sight, RecomputeWalksAgainWhereWhatTheWalkReadChanged) {
     }
 }
 
-// Without a recompute: a sight taken back and added again takes its record until an object it
-// read burns. (Taken back after the burn, it is spread in the burnt world, as before the records
-// were taken again: the recompute puts the counters right.)
-TEST(Sight, ASightAddedAgainWalksWhenAnObjectItReadBurnt) {
+// Without a recompute: a sight taken back and added again takes its record, but not after an
+// object burnt, until a recompute has made the cells follow the objects again. (Taken back after
+// the burn, it is spread in the burnt world, as before the records were taken again: the
+// recompute puts the counters right.)
+TEST(Sight, ASightAddedAgainWalksAfterAnObjectBurnt) {
     SightWorld w;
     tenvironment_object* tree = SightWorld::object(13, 10, env_tree);
     pjednotka v = w.viewer(10, 10, 1, 8);
@@ -374,8 +384,9 @@ TEST(Sight, ASightAddedAgainWalksWhenAnObjectItReadBurnt) {
     EXPECT_EQ(again(), 1);
     EXPECT_EQ(w.count(14, 10, 1), 0) << "behind the tree";
     tree->set = env_shrub;
-    sight_objects_changed();
+    sight_obstacles_changed();
     EXPECT_EQ(again(), 0);
+    EXPECT_EQ(again(), 0) << "the cells may not follow the objects yet";
     recompute_sight();
     EXPECT_GT(w.count(14, 10, 1), 0) << "behind the shrub";
     EXPECT_EQ(again(), 1);
