@@ -114,8 +114,9 @@ static_assert(sizeof(tsightcell) == 4);
 constexpr uint8_t cell_blocker = 1;     // a building that sight does not pass covers the hex
 constexpr uint8_t cell_env_object = 2;  // an environment object lies on the hex
 constexpr uint8_t cell_occupied = 4;    // a unit covers the hex
-// The object blocks sight as its record says (a walk reads the record; this bit follows it, for
-// telling whether what a walk read is unchanged).
+// The object blocks sight as its record says. A walk reads the record; this bit, written where
+// objects are put on and taken off their hexes and by every fill, tells whether what a walk read
+// is unchanged (burning leaves it behind: object_bits_stale).
 constexpr uint8_t cell_env_blocks = 8;
 
 std::vector<tsightcell> sight_cells;
