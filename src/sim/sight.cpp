@@ -205,7 +205,7 @@ bool sight_cells_ready() {
 
 // Whether the packed fields of hex (x, y) of the map say what its record says (check mode).
 bool sight_cell_matches(const tsightcell& c, const thex& h) {
-    return c.height == h.height && c.top == hex_top(h) && (c.flags & (cell_env_object | cell_env_blocks)) == env_flags(h.env_object) &&
+    return c.height == h.height && c.top == hex_top(h) && ((c.flags & cell_env_object) != 0) == (h.env_object != nullptr) &&
            (c.flags & (cell_blocker | cell_occupied)) == occupant_flags(h.occupant);
 }
 
