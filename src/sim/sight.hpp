@@ -74,7 +74,8 @@ void spread_sight(pjednotka viewer, int32_t x, int32_t y, int32_t level, int32_t
 // A building that sight does not pass (the hexes it covers are marked through sim/sight_cells.hpp).
 bool building_blocks_sight(const tclovek* unit);
 // Something a spread reads changed (a height, an object, a building that blocks sight, the map):
-// the sights recorded before are spread again when they are taken back, not replayed.
+// the sights recorded before are spread again when they are taken back, not replayed, and no
+// sight is added again by its record before the packed fields are filled again.
 void sight_obstacles_changed();
 // A building or an object that may block sight was put on or taken off its hexes: as
 // sight_obstacles_changed for taking sights back. A sight added again where the packed fields it
