@@ -371,8 +371,7 @@ bool needs_clear_line(int32_t fire_kind) {
 }
 
 // The ring cells as the firing-position walk reads them: the offset, the fine distance, and the
-// lanes, split where they run past the last lane into lanes from..to-1 and 0..wrapped-1; and the
-// least fine distance of each ring.
+// lanes, split where they run past the last lane into lanes from..to-1 and 0..wrapped-1.
 struct tfirecell {
     int8_t dx = 0;
     int8_t dy = 0;
@@ -383,7 +382,6 @@ struct tfirecell {
 };
 struct tfirerings {
     std::array<tfirecell, ring_cell_total> cells{};
-    std::array<int32_t, sight_max_ring + 1> nearest{};
 };
 
 const tfirerings& fire_rings() {
@@ -391,7 +389,6 @@ const tfirerings& fire_rings() {
         const tsighttables& t = sight_tables();
         auto rings = std::make_unique<tfirerings>();
         for (int32_t n = 1; n <= sight_max_ring; ++n) {
-            int32_t nearest = INT32_MAX;
             for (int32_t c = ring_start(n); c < ring_start(n) + 6 * n; ++c) {
                 const tringcell& rc = t.ring_cells[static_cast<size_t>(c)];
                 tfirecell& f = rings->cells[static_cast<size_t>(c)];
@@ -403,9 +400,7 @@ const tfirerings& fire_rings() {
                 f.to = static_cast<uint8_t>(std::min(end, sight_lanes));
                 f.wrapped = static_cast<uint8_t>(std::max(0, end - sight_lanes));
                 f.g = static_cast<int16_t>(sight_distance(rc.dx, rc.dy));
-                nearest = std::min<int32_t>(nearest, f.g);
             }
-            rings->nearest[static_cast<size_t>(n)] = nearest;
         }
         return rings;
     }();
@@ -423,6 +418,7 @@ void mark_firing_positions(const tclovek& unit, pjednotka target, int32_t tx, in
     // A gun that cannot turn marks nothing, however far the rings run.
     if (rotation_layers == 0) return;
     const tfirerings& rings = fire_rings();
+    const std::array<int16_t, sight_max_ring + 1>& ring_least = sight_tables().ring_least_distances;
     const tmapgeometry& map = *map_geometry;  // in_map(tx, ty) held
     const thex& aim = hex_rows[ty][tx];
     const int32_t target_height = aim.height;
@@ -458,7 +454,7 @@ void mark_firing_positions(const tclovek& unit, pjednotka target, int32_t tx, in
         // A ring beyond the level reach, and wholly outside the minimum range, is walked only
         // when one of its hexes stands high enough above the target to be in reach: else it
         // would mark nothing and end the walk.
-        const int32_t nearest = rings.nearest[static_cast<size_t>(n)];
+        const int32_t nearest = ring_least[static_cast<size_t>(n)];
         if (nearest > reach_fine && nearest >= min_fine) {
             bool high_enough = false;
             for (int32_t c = first; c < last && !high_enough; ++c) {

@@ -421,8 +421,6 @@ struct tringsteps {
     // are low_masks[ring] (0 when it does not wrap).
     std::array<uint32_t, sight_max_ring + 1> low_masks{};
     std::array<uint8_t, sight_max_ring + 1> wrap_lanes{};
-    // The least of each ring's distances_below.
-    std::array<int16_t, sight_max_ring + 1> least_below{};
 };
 
 // The lanes of a ring take a cell's values over 24 lanes from its store lane on for rings 1 and
@@ -448,12 +446,10 @@ tringsteps make_ring_steps() {
     out.dxs.assign(size, 0);
     out.dys.assign(size, 0);
     for (int32_t n = 1; n <= sight_max_ring; ++n) {
-        out.least_below[static_cast<size_t>(n)] = INT16_MAX;
         for (int32_t j = ring_start(n); j < ring_start(n + 1); ++j) {
             const size_t i = static_cast<size_t>(j);
             const tringcell& c = t.ring_cells[i];
             const int32_t d = table_distance(t, c.dx, c.dy);
-            out.least_below[static_cast<size_t>(n)] = std::min(out.least_below[static_cast<size_t>(n)], static_cast<int16_t>(d - 1));
             out.factors[i] = make_slope_factor(d);
             out.offsets[i] = c.dy * map_hex_columns + c.dx;
             out.distances_below[i] = static_cast<int16_t>(d - 1);
@@ -627,7 +623,7 @@ private:
     // Whether no cell of the ring gets an amount, the centre standing at most `above` over each.
     bool beyond_reach(int32_t ring, int32_t above) const {
         const int32_t dh = std::max(0, above);
-        const int32_t below = t_.least_below[static_cast<size_t>(ring)];
+        const int32_t below = ring_least_[static_cast<size_t>(ring)] - 1;
         return (near_ == 0 || near_reach_ + dh * 12 <= below) && (far_ == 0 || far_reach_ + dh * 24 <= below);
     }
 
@@ -809,6 +805,7 @@ private:
 #endif
 
     const tringsteps& t_ = ring_steps();
+    const std::array<int16_t, sight_max_ring + 1>& ring_least_ = tables().ring_least_distances;
     int32_t x_, y_, near_, far_, ground_;
     int32_t far_reach_, near_reach_;
     size_t centre_index_;
@@ -867,8 +864,7 @@ void walk_sight(int32_t x, int32_t y, int32_t near, int32_t far, int32_t r, int3
     if (hex_outside_map(x, y) || !sight_cells_ready()) return;
     // The walk writes to room for every hex a spread may reach, the list takes what it wrote.
     static std::vector<uint32_t> room(1 + static_cast<size_t>(ring_cell_total));
-    static std::vector<uint32_t> read_room(read ? static_cast<size_t>(ring_cell_total) : 0);
-    if (read && read_room.empty()) read_room.resize(static_cast<size_t>(ring_cell_total));
+    static std::vector<uint32_t> read_room(static_cast<size_t>(ring_cell_total));
     uint32_t* const codes = room.data();
     uint32_t* const cells = read ? read_room.data() : nullptr;
     size_t read_count = 0;

@@ -21,6 +21,8 @@ std::unique_ptr<tsighttables> build_sight_tables() {
     for (int32_t n = 1; n <= sight_max_ring; ++n) {
         int32_t j = ring_start(n);
         int32_t cx = -n, cy = 0;
+        int16_t& least = t->ring_least_distances[static_cast<size_t>(n)];
+        least = INT16_MAX;
         for (int32_t p = 0; p < 6; ++p) {
             for (int32_t k = 1; k <= n; ++k, ++j) {
                 const long double a = (k - 1.5L) * 20 / n + p * 20 + 0.501L;
@@ -38,6 +40,7 @@ std::unique_ptr<tsighttables> build_sight_tables() {
                 }
                 t->cell_of_offset[static_cast<size_t>(cx + sight_max_ring)][static_cast<size_t>(cy + sight_max_ring)] =
                     static_cast<uint16_t>(j);
+                least = std::min(least, t->hex_distances[static_cast<size_t>(cx + sight_max_ring)][static_cast<size_t>(cy + sight_max_ring)]);
                 cx += hex_dx[static_cast<size_t>(p)];
                 cy += hex_dy[static_cast<size_t>(p)];
             }

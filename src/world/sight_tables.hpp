@@ -34,6 +34,8 @@ struct tsighttables {
     std::array<std::array<uint16_t, sight_lanes>, sight_max_ring + 1> lane_cells{};
     // The ring cell of an offset at [dx + 100][dy + 100]; 0 for the centre.
     std::array<std::array<uint16_t, 2 * sight_max_ring + 1>, 2 * sight_max_ring + 1> cell_of_offset{};
+    // The least fine distance of the cells of ring n, at [n].
+    std::array<int16_t, sight_max_ring + 1> ring_least_distances{};
 };
 
 // Builds the tables once; later calls do nothing. sight_tables builds them on first use.
