@@ -77,13 +77,15 @@ void report_budget(benchmark::State& state, double seconds, double budget) {
     state.counters["budget_ratio"] = per_iteration / budget;  // below 1 fits
 }
 
-// 500 units each step one hex (and back on the next tick): their sight goes and comes again.
-void BM_SightUpdatesMovingUnits(benchmark::State& state) {
+// 500 units each step one hex a tick, the directions of the ticks taken in turn from `dirs`:
+// their sight goes and comes again.
+void step_500_units(benchmark::State& state, const std::vector<int32_t>& dirs) {
     SightMap world(500);
-    int32_t dir = 0;
+    size_t tick = 0;
     double seconds = 0;
     for (auto _ : state) {
         const double start = thread_seconds();
+        const int32_t dir = dirs[tick++ % dirs.size()];
         for (pjednotka u : world.list) {
             vacate_unit_hexes(u, true);
             const int32_t x = u->x + hex_dx[static_cast<size_t>(dir)], y = u->y + hex_dy[static_cast<size_t>(dir)];
@@ -93,14 +95,18 @@ void BM_SightUpdatesMovingUnits(benchmark::State& state) {
             }
             occupy_unit_hexes(u, true);
         }
-        dir = (dir + 3) % 6;
         seconds += thread_seconds() - start;
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(world.list.size()));
     // A tick moving all 500 of them against the whole tick's budget.
     report_budget(state, seconds, tick_budget);
 }
+// One hex and back on the next tick: a sight added again where it was taken back two ticks ago.
+void BM_SightUpdatesMovingUnits(benchmark::State& state) { step_500_units(state, {0, 3}); }
+// Round a ring of six hexes, a new hex each tick: every sight added is walked.
+void BM_SightUpdatesUnitsWalkingOn(benchmark::State& state) { step_500_units(state, {0, 1, 2, 3, 4, 5}); }
 BENCHMARK(BM_SightUpdatesMovingUnits)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SightUpdatesUnitsWalkingOn)->Unit(benchmark::kMillisecond);
 
 // A recompute against one tick's budget. With `walked`, everything a walk reads is said to have
 // changed before each (sight_obstacles_changed): every sight is walked again, as in a world whose

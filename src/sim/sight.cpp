@@ -355,6 +355,7 @@ struct tsightrecord {
     uint8_t ground = 0;
     uint64_t reads_serial = 0;
     uint64_t cell_changes = 0;  // cell_changes.count when the cells were known to be those read
+    uint64_t added = 0;  // sight_adds when last added (0: never)
 };
 
 // A unit's sight is on the map from two hexes at most (its own and, in transit, the next one).
@@ -363,6 +364,8 @@ using tunitsightrecords = std::array<tsightrecord, 2>;
 std::unordered_map<const tclovek*, tunitsightrecords> sight_records;
 uint64_t sight_generation = 1;
 tsightreplaystats replay_stats;
+// Counts the sights added; a record keeps the count of its last adding.
+uint64_t sight_adds = 0;
 
 // A stale record of a freed unit only costs memory: the records are dropped when there are
 // records for twice as many units as the world can hold.
@@ -1009,16 +1012,18 @@ tsightrecord* readable_record(tunitsightrecords& slots, int32_t x, int32_t y, in
     return nullptr;
 }
 
-// Where the unit's sight from (x, y) is recorded: the record of that hex, else a free or stale
-// one, else the other hex's.
+// Where the unit's sight from (x, y) is recorded: the record of that hex, else the one not in
+// use added longest ago (a unit stepping back to the hex it came from finds that one's record
+// kept), else the other hex's.
 tsightrecord& record_for(tunitsightrecords& slots, int32_t x, int32_t y) {
     for (tsightrecord& rec : slots) {
         if (rec.generation == sight_generation && rec.x == x && rec.y == y) return rec;
     }
+    tsightrecord* oldest = nullptr;
     for (tsightrecord& rec : slots) {
-        if (rec.generation != sight_generation) return rec;
+        if (rec.generation != sight_generation && (!oldest || rec.added < oldest->added)) oldest = &rec;
     }
-    return slots[0];
+    return oldest ? *oldest : slots[0];
 }
 
 void replay_check(const tsightrecord& rec, int32_t x, int32_t y, int32_t near, int32_t far, int32_t r, int32_t e) {
@@ -1067,6 +1072,7 @@ void unit_sight_at(pjednotka unit, int32_t x, int32_t y, bool adding) {
         if (replay_stats.check) replay_check(*kept, x, y, near, far, r, e);
         ++replay_stats.rereads;
         kept->generation = sight_generation;
+        kept->added = ++sight_adds;
     } else {
         tsightrecord& rec = record_for(slots, x, y);
         rec.x = x;
@@ -1076,6 +1082,7 @@ void unit_sight_at(pjednotka unit, int32_t x, int32_t y, bool adding) {
         rec.near = near;
         rec.far = far;
         rec.generation = sight_generation;
+        rec.added = ++sight_adds;
         rec.heights_serial = hex_heights_serial;
         rec.reads_serial = sight_reads_serial;
         rec.cell_changes = cell_changes.count;

@@ -393,6 +393,30 @@ TEST(Sight, ASightAddedAgainWalksAfterAnObjectBurnt) {
     EXPECT_GT(w.count(14, 10, 1), 0);
 }
 
+// A unit keeps the records of two hexes: stepping back and forth between two it walks neither
+// again, and stepping on to a third it walks that one.
+TEST(Sight, AViewerSteppingBackTakesTheRecordOfTheHexItLeft) {
+    SightWorld w;
+    SightWorld::object(13, 10, env_tree);
+    pjednotka v = w.viewer(10, 10, 1, 8);
+    auto step_to = [&](int32_t x, int32_t y) {
+        const int64_t before = sight_replay_stats().rereads;
+        SightWorld::leave(v);
+        v->x = x;
+        v->y = y;
+        TestWorld::put_on_map(v);
+        return sight_replay_stats().rereads - before;
+    };
+    EXPECT_EQ(step_to(11, 10), 0);
+    for (int32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(step_to(10, 10), 1) << "back, step " << i;
+        EXPECT_EQ(step_to(11, 10), 1) << "forth, step " << i;
+    }
+    EXPECT_EQ(step_to(12, 10), 0) << "a new hex";
+    EXPECT_EQ(step_to(11, 10), 1);
+    EXPECT_EQ(step_to(10, 10), 0) << "its record gave way to the new hex's";
+}
+
 TEST(Sight, AWallTwentyHigherBlocksSightAndFire) {
     SightWorld w;
     pjednotka shooter = w.viewer(10, 20, 1, 8);
