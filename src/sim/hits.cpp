@@ -23,6 +23,7 @@
 #include "sim/side_statistics.hpp"
 #include "world/side_tables.hpp"
 #include "sim/sight.hpp"
+#include "sim/unit_placement.hpp"
 #include "world/sim_globals.hpp"
 #include "world/task_list.hpp"
 #include "sim/terrain_data.hpp"
@@ -803,9 +804,12 @@ void scorch_environment_at(int32_t x, int32_t y) {
         case 24: next = 25; break;
         default: break;
     }
+    // A burnt element may let sight through.
+    refresh_sight_around_env_object(e, false);
     e->set = static_cast<uint8_t>(next);
-    sight_obstacles_changed();  // a burnt element may let sight through
     e->variant = static_cast<uint8_t>(random_stream_15(def_enviroments.elements[static_cast<size_t>(next)].count) + 1);
+    env_object_changed_in_place(e);
+    refresh_sight_around_env_object(e, true);
     if (creation_hooks.load_environment_pictures) creation_hooks.load_environment_pictures(e);
     if (hit_hooks.redraw_element) hit_hooks.redraw_element(x, y);
     remove_sight_sources_at(-1, x, y);

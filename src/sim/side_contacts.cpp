@@ -8,6 +8,7 @@
 #include "zuve/script_threads.hpp"
 #include "sim/hits.hpp"
 #include "sim/sight.hpp"
+#include "sim/unit_placement.hpp"
 #include "sim/grass.hpp"
 #include "world/sim_globals.hpp"
 #include "sim/unit_creation.hpp"
@@ -175,8 +176,11 @@ void rocket_element_effect(int32_t x, int32_t y, int32_t effect) {
     }
     const int32_t burned = burned_element_type(e->set);
     if (burned == e->set) return;
+    // A burnt element may let sight through.
+    refresh_sight_around_env_object(e, false);
     e->set = static_cast<uint8_t>(burned);
-    sight_obstacles_changed();  // a burnt element may let sight through
+    env_object_changed_in_place(e);
+    refresh_sight_around_env_object(e, true);
     if (creation_hooks.load_environment_pictures) creation_hooks.load_environment_pictures(e);
 }
 

@@ -115,8 +115,9 @@ constexpr uint8_t cell_blocker = 1;     // a building that sight does not pass c
 constexpr uint8_t cell_env_object = 2;  // an environment object lies on the hex
 constexpr uint8_t cell_occupied = 4;    // a unit covers the hex
 // The object blocks sight as its record says. A walk reads the record; this bit, written where
-// objects are put on and taken off their hexes and by every fill, tells whether what a walk read
-// is unchanged (burning leaves it behind: object_bits_stale).
+// objects are put on and taken off their hexes or change in place (burnt), and by every fill,
+// tells whether what a walk read is unchanged (sight_obstacles_changed, which is not told where,
+// leaves it behind: object_bits_stale).
 constexpr uint8_t cell_env_blocks = 8;
 
 std::vector<tsightcell> sight_cells;
@@ -151,7 +152,7 @@ struct tcellchanges {
 tcellchanges cell_changes;
 
 // Since sight_obstacles_changed the object bits may not follow the objects' records (an object
-// burnt in place) until the cells are filled again: no record is taken again meanwhile, and the
+// changed without notice) until the cells are filled again: no record is taken again meanwhile, and the
 // fill makes every earlier record stale.
 bool object_bits_stale = false;
 // Raised by everything a walk reads but the packed cells (objects' records, the map, the world).
@@ -1149,7 +1150,7 @@ void sight_obstacles_changed() {
     // Older records are only passed over (and filled again in place); the world's end drops them.
     ++sight_generation;
     ++sight_reads_serial;
-    // An object may have burnt in place: its bits may no longer say what its record says.
+    // An object may have changed without notice: its bits may no longer say what its record says.
     object_bits_stale = true;
     if (tearing_down_world() && !sight_records.empty()) sight_records.clear();
 }

@@ -9,7 +9,7 @@ namespace vnta {
 // The hex's occupant was written: whether a unit covers it, and whether that is a building sight
 // does not pass (building_blocks_sight); outside the map nothing happens.
 void note_hex_occupant(int32_t x, int32_t y);
-// The hex's environment object was written (one or none).
+// The hex's environment object was written (one or none), or its element changed in place.
 void note_hex_env_object(int32_t x, int32_t y);
 
 }  // namespace vnta

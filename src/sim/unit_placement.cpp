@@ -168,12 +168,14 @@ void count_seen(pjednotka unit, int32_t x, int32_t y) {
 }
 
 // The shape of an environment object of shape kind 0: its picture's hex list.
-const tshape* env_object_shape(const tenvironment_object& obj) {
-    if (obj.set < 1 || obj.set > def_enviroments_last) return nullptr;
-    const tdefenviroment& def = def_enviroments.elements[obj.set];
-    if (obj.variant < 1 || obj.variant >= def.pictures.size()) return nullptr;
-    return &def.pictures[obj.variant].shape;
+// The shape of picture `variant` of element `set`; nil for none.
+const tshape* env_shape(uint8_t set, uint8_t variant) {
+    if (set < 1 || set > def_enviroments_last) return nullptr;
+    const tdefenviroment& def = def_enviroments.elements[set];
+    if (variant < 1 || variant >= def.pictures.size()) return nullptr;
+    return &def.pictures[variant].shape;
 }
+const tshape* env_object_shape(const tenvironment_object& obj) { return env_shape(obj.set, obj.variant); }
 
 bool person_inside(const tclovek& u) { return u.kind == kind_person && u.inside; }
 
@@ -376,6 +378,8 @@ void remove_env_object(tenvironment_object* obj) {
 void enter_env_object_hexes(tenvironment_object* obj) {
     if (!obj) return;
     sight_blockers_changed();
+    obj->placed_set = obj->set;
+    obj->placed_variant = obj->variant;
     const thexpos c{obj->x, obj->y};
     if (thex* h = cell(c.x, c.y)) {
         h->env_object = obj;
@@ -429,27 +433,55 @@ void enter_env_object_hexes(tenvironment_object* obj) {
     }
 }
 
-void clear_env_object_hexes(tenvironment_object* obj) {
-    if (!obj) return;
-    sight_blockers_changed();
-    auto clear = [obj](int32_t x, int32_t y, uint8_t anchor_bits) {
+namespace {
+
+// Calls f(x, y, h, anchor_bits) for each hex that names the object, as enter_env_object_hexes
+// put it there: its own hex (anchor bits 12), the hexes of its shape when it was put there (4),
+// or its ring (0).
+template <class F>
+void for_each_env_object_hex(tenvironment_object* obj, F f) {
+    auto visit = [&](int32_t x, int32_t y, uint8_t anchor_bits) {
         thex* h = cell(x, y);
-        if (!h || h->env_object != obj) return;
-        h->env_object = nullptr;
-        note_hex_env_object(x, y);
-        h->anchor_flags &= static_cast<uint8_t>(~anchor_bits);
+        if (h && h->env_object == obj) f(x, y, *h, anchor_bits);
     };
-    clear(obj->x, obj->y, 12);
+    visit(obj->x, obj->y, 12);
     if (obj->type == 0) {
-        if (const tshape* shape = env_object_shape(*obj)) {
-            for (const tshapeitem& item : shape->items) clear(obj->x + item.x, obj->y + item.y, 4);
+        if (const tshape* shape = env_shape(obj->placed_set, obj->placed_variant)) {
+            for (const tshapeitem& item : shape->items) visit(obj->x + item.x, obj->y + item.y, 4);
         }
     } else if (obj->type == 3) {
         for (int32_t k = 0; k < 6; ++k) {
             const thexpos r = step({obj->x, obj->y}, k);
-            clear(r.x, r.y, 0);
+            visit(r.x, r.y, 0);
         }
     }
+}
+
+}  // namespace
+
+void clear_env_object_hexes(tenvironment_object* obj) {
+    if (!obj) return;
+    sight_blockers_changed();
+    for_each_env_object_hex(obj, [](int32_t x, int32_t y, thex& h, uint8_t anchor_bits) {
+        h.env_object = nullptr;
+        note_hex_env_object(x, y);
+        h.anchor_flags &= static_cast<uint8_t>(~anchor_bits);
+    });
+}
+
+void env_object_changed_in_place(tenvironment_object* obj) {
+    if (!obj) return;
+    sight_blockers_changed();
+    for_each_env_object_hex(obj, [](int32_t x, int32_t y, thex&, uint8_t) { note_hex_env_object(x, y); });
+}
+
+void refresh_sight_around_env_object(tenvironment_object* obj, bool add) {
+    if (!obj) return;
+    int32_t extent = 0;
+    for_each_env_object_hex(obj, [&](int32_t x, int32_t y, thex&, uint8_t) {
+        extent = std::max(extent, hex_distance(obj->x, obj->y, x, y));
+    });
+    refresh_sight_around(nullptr, obj->x, obj->y, add, extent);
 }
 
 // ---- Sight refreshes ----

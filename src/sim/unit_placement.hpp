@@ -59,6 +59,12 @@ void remove_env_object(tenvironment_object* obj);
 void enter_env_object_hexes(tenvironment_object* obj);
 // `object_ground` marks stay.
 void clear_env_object_hexes(tenvironment_object* obj);
+// An object whose element changes in place (burnt) may let sight through: the sights that may
+// see its hexes are taken back before (refresh_sight_around_env_object, add false) and added
+// again after (add true), and env_object_changed_in_place between makes the sight's record of
+// its hexes follow.
+void env_object_changed_in_place(tenvironment_object* obj);
+void refresh_sight_around_env_object(tenvironment_object* obj, bool add);
 
 // Sight refreshes.
 void refresh_sight_around(pjednotka excepted_unit, int32_t col, int32_t row, bool add, int32_t extra);

@@ -24,6 +24,10 @@ struct tenvironment_object {
     uint8_t spare_byte = 0;
     int16_t spare_word = 0;
     uint8_t spare_one = 1;
+    // The element and picture whose shape put the object on its hexes (enter_env_object_hexes).
+    // Burning changes `set` and `variant` in place, not which hexes name the object.
+    uint8_t placed_set = 0;
+    uint8_t placed_variant = 0;
     // The current and previous registered picture, owned by the drawing (freed through
     // creation_hooks.free_environment_pictures).
     TRegPic* picture = nullptr;

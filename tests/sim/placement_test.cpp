@@ -7,6 +7,8 @@
 #include "world/hex_geometry.hpp"
 #include "world/map_marks.hpp"
 #include "sim/unit_placement.hpp"
+#include "world/def_environment.hpp"
+#include "world/environment_objects.hpp"
 #include "support/test_world.hpp"
 
 namespace vnta {
@@ -249,6 +251,35 @@ TEST(EnvironmentObjects, EnteredAndRemovedWithTheListKeptDense) {
     EXPECT_EQ(hex_rows[10][10].anchor_flags & 12, 0);
     EXPECT_EQ(hex_rows[10][10].object_ground, 10);  // ground marks stay
     delete tree;
+}
+
+// Burning changes an object's element and picture in place, and with them its shape: taking it
+// off clears the hexes its shape covered when it was put there, so that none names it after.
+TEST(EnvironmentObjects, AnObjectBurntToAnotherShapeLeavesNoHexNamingIt) {
+    TestWorld world;
+    constexpr uint8_t wide = 3, burnt = 4;
+    struct tkeepdefs {
+        tdefenviroment wide = def_enviroments.elements[3], burnt = def_enviroments.elements[4];
+        ~tkeepdefs() {
+            def_enviroments.elements[3] = wide;
+            def_enviroments.elements[4] = burnt;
+        }
+    } keep;
+    def_enviroments.elements[wide].pictures[1].shape.items = {{1, 0}, {2, 0}};
+    def_enviroments.elements[burnt].pictures[1].shape.items = {};
+    auto* obj = new tenvironment_object{};
+    obj->x = 10;
+    obj->y = 10;
+    obj->set = wide;
+    obj->variant = 1;
+    ASSERT_TRUE(add_env_object(obj));
+    for (int32_t x : {10, 11, 12}) EXPECT_EQ(hex_rows[10][x].env_object, obj) << x;
+    obj->set = burnt;
+    env_object_changed_in_place(obj);
+    for (int32_t x : {10, 11, 12}) EXPECT_EQ(hex_rows[10][x].env_object, obj) << "burnt, still on " << x;
+    remove_env_object(obj);
+    for (int32_t x : {10, 11, 12}) EXPECT_EQ(hex_rows[10][x].env_object, nullptr) << "taken off " << x;
+    delete obj;
 }
 
 TEST(EnvironmentObjects, ListRefusesThe1501st) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/random_streams.hpp"
+#include "sim/hits.hpp"
 #include "sim/weapon_links.hpp"
 #include "support/test_world.hpp"
 #include "world/def_environment.hpp"
@@ -28,23 +29,34 @@ using test::TestWorld;
 
 constexpr uint8_t env_tree = 1;    // blocks sight
 constexpr uint8_t env_shrub = 2;   // does not
+constexpr uint8_t env_pine = 3;    // blocks sight, and burns
+constexpr uint8_t env_scorched = 45;  // what a scorched pine becomes
 
-// A test world with sight: no sight sources, no hooks, fog seen by nobody, and two
-// environment elements (a sight-blocking tree and a see-through, destroyable shrub).
+// A test world with sight: no sight sources, no hooks, fog seen by nobody, and four environment
+// elements (a sight-blocking tree, a see-through, destroyable shrub, a sight-blocking pine that
+// burns, and the see-through remains of a scorched pine).
 class SightWorld : public TestWorld {
 public:
-    SightWorld() : TestWorld(40, 40), saved_tree_(def_enviroments.elements[env_tree]), saved_shrub_(def_enviroments.elements[env_shrub]) {
+    SightWorld()
+        : TestWorld(40, 40), saved_tree_(def_enviroments.elements[env_tree]), saved_shrub_(def_enviroments.elements[env_shrub]),
+          saved_pine_(def_enviroments.elements[env_pine]), saved_scorched_(def_enviroments.elements[env_scorched]) {
         clear_sight_sources();
         sight_hooks = {};
         def_enviroments.elements[env_tree].obstacle = true;
         def_enviroments.elements[env_shrub].obstacle = false;
         def_enviroments.elements[env_shrub].destroy = true;
+        def_enviroments.elements[env_pine].obstacle = true;
+        def_enviroments.elements[env_pine].destroy = true;
+        def_enviroments.elements[env_scorched].obstacle = false;
+        def_enviroments.elements[env_scorched].count = 1;
     }
     ~SightWorld() {
         clear_sight_sources();
         sight_hooks = {};
         def_enviroments.elements[env_tree] = saved_tree_;
         def_enviroments.elements[env_shrub] = saved_shrub_;
+        def_enviroments.elements[env_pine] = saved_pine_;
+        def_enviroments.elements[env_scorched] = saved_scorched_;
     }
 
     pjednotka viewer(int32_t x, int32_t y, uint8_t side, int32_t range, uint8_t cls = class_soldier) {
@@ -69,9 +81,23 @@ public:
     }
     static int32_t count(int32_t x, int32_t y, int32_t side) { return hex_sight_count(x, y, static_cast<size_t>(side)); }
 
+    // Every side's counters over the map, for sides 1 and 2.
+    static std::vector<int32_t> counts() {
+        std::vector<int32_t> out;
+        const tmapgeometry* m = map_geometry;
+        for (int32_t y = m->first_hex_row; y <= m->last_hex_row; ++y) {
+            for (int32_t x = m->hex_first_col[static_cast<size_t>(y)]; x <= m->hex_last_col[static_cast<size_t>(y)]; ++x) {
+                for (size_t side : {1u, 2u}) out.push_back(hex_sight_count(x, y, side));
+            }
+        }
+        return out;
+    }
+
 private:
     tdefenviroment saved_tree_;
     tdefenviroment saved_shrub_;
+    tdefenviroment saved_pine_;
+    tdefenviroment saved_scorched_;
 };
 
 TEST(SightTables, EveryRingCoversEachLaneOnceWithItsOwnHexes) {
@@ -276,11 +302,12 @@ TEST(Sight, PackedFieldsFollowTheMapTheObjectsAndTheBuildings) {
         EXPECT_TRUE(seen_behind(w));
         tenvironment_object* tree = SightWorld::object(13, 20, env_tree);
         EXPECT_FALSE(seen_behind(w)) << "a tree placed";
-        tree->set = env_shrub;  // burnt to a shrub in place: its record is read
-        sight_obstacles_changed();
-        EXPECT_TRUE(seen_behind(w)) << "the burnt tree";
+        tree->set = env_shrub;  // a shrub now, in place: its record is read
+        env_object_changed_in_place(tree);
+        EXPECT_TRUE(seen_behind(w)) << "the tree changed in place";
         tree->set = env_tree;
         sight_obstacles_changed();
+        EXPECT_FALSE(seen_behind(w)) << "changed back, without saying where";
         remove_env_object(tree);
         delete tree;
         EXPECT_TRUE(seen_behind(w)) << "the tree removed";
@@ -323,14 +350,19 @@ TEST(Sight, RecomputeWalksAgainWhereWhatTheWalkReadChanged) {
              delete shrub;
              SightWorld::object(12, 10, env_tree);
          }, 1, [] { SightWorld::object(12, 10, env_shrub); }},
-        // Burning is not told where: every sight walks again.
-        {"a tree far from both burnt", [](SightWorld&) {
+        {"a pine far from both scorched", [](SightWorld&) { scorch_environment_at(20, 2); }, 2,
+         [] { SightWorld::object(20, 2, env_pine); }},
+        // The scorching itself took the sight beside it back and added it again.
+        {"a pine beside one scorched", [](SightWorld&) { scorch_environment_at(28, 30); }, 2,
+         [] { SightWorld::object(28, 30, env_pine); }},
+        // Changed without notice: every sight walks again.
+        {"an object far from both changed without notice", [](SightWorld&) {
              hex_rows[2][20].env_object->set = env_shrub;
              sight_obstacles_changed();
          }, 0, [] { SightWorld::object(20, 2, env_tree); }},
-        // A sight walked after a burn read the burnt object's cells before they followed it; the
-        // object then replaced by one that blocks as the old bits said.
-        {"a tree burnt, seen past, and planted again", [](SightWorld&) {
+        // A sight walked after such a change read the object's cells before they followed it;
+        // the object then replaced by one that blocks as the old bits said.
+        {"an object changed without notice, seen past, and planted again", [](SightWorld&) {
              tenvironment_object* tree = hex_rows[10][13].env_object;
              tree->set = env_shrub;
              sight_obstacles_changed();
@@ -347,31 +379,42 @@ TEST(Sight, RecomputeWalksAgainWhereWhatTheWalkReadChanged) {
         c.before();
         w.viewer(10, 10, 1, 6);
         w.viewer(30, 30, 2, 6);
-        auto counts = [] {
-            std::vector<int32_t> out;
-            const tmapgeometry* m = map_geometry;
-            for (int32_t y = m->first_hex_row; y <= m->last_hex_row; ++y) {
-                for (int32_t x = m->hex_first_col[static_cast<size_t>(y)]; x <= m->hex_last_col[static_cast<size_t>(y)]; ++x) {
-                    for (size_t side : {1u, 2u}) out.push_back(hex_sight_count(x, y, side));
-                }
-            }
-            return out;
-        };
         c.change(w);
         const int64_t before = sight_replay_stats().rereads;
         recompute_sight();
         EXPECT_EQ(sight_replay_stats().rereads - before, c.rereads) << c.name;
-        const std::vector<int32_t> recomputed = counts();
+        const std::vector<int32_t> recomputed = SightWorld::counts();
         reset_sight();
-        EXPECT_EQ(recomputed, counts()) << c.name;
+        EXPECT_EQ(recomputed, SightWorld::counts()) << c.name;
     }
 }
 
-// Without a recompute: a sight taken back and added again takes its record, but not after an
-// object burnt, until a recompute has made the cells follow the objects again. (Taken back after
-// the burn, it is spread in the burnt world, as before the records were taken again: the
-// recompute puts the counters right.)
-TEST(Sight, ASightAddedAgainWalksAfterAnObjectBurnt) {
+// A scorched pine lets sight through at once: the sights around it are taken back before and
+// added again after, so the counters are those of a reset, also once the viewer has gone.
+TEST(Sight, AScorchedPineLetsSightThroughAtOnce) {
+    SightWorld w;
+    SightWorld::object(13, 10, env_pine);
+    pjednotka v = w.viewer(10, 10, 1, 8);
+    auto as_reset = [] {
+        const std::vector<int32_t> now = SightWorld::counts();
+        reset_sight();
+        return now == SightWorld::counts();
+    };
+    EXPECT_EQ(w.count(14, 10, 1), 0) << "behind the pine";
+    scorch_environment_at(13, 10);
+    EXPECT_EQ(hex_rows[10][13].env_object->set, env_scorched);
+    EXPECT_GT(w.count(14, 10, 1), 0) << "behind the scorched pine";
+    EXPECT_TRUE(as_reset());
+    SightWorld::leave(v);
+    EXPECT_EQ(w.count(14, 10, 1), 0);
+    EXPECT_TRUE(as_reset()) << "the viewer gone";
+}
+
+// Without a recompute: a sight taken back and added again takes its record, but not after
+// something a walk reads was said to have changed without saying where, until a recompute has
+// made the cells follow the objects again. (Taken back after the change, it is spread in the
+// changed world: the recompute puts the counters right.)
+TEST(Sight, ASightAddedAgainWalksAfterObstaclesChangedWithoutNotice) {
     SightWorld w;
     tenvironment_object* tree = SightWorld::object(13, 10, env_tree);
     pjednotka v = w.viewer(10, 10, 1, 8);
