@@ -13,6 +13,7 @@
 
 #include "base/random_streams.hpp"
 #include "sim/hits.hpp"
+#include "sim/side_contacts.hpp"
 #include "sim/weapon_links.hpp"
 #include "support/test_world.hpp"
 #include "world/def_environment.hpp"
@@ -31,32 +32,33 @@ constexpr uint8_t env_tree = 1;    // blocks sight
 constexpr uint8_t env_shrub = 2;   // does not
 constexpr uint8_t env_pine = 3;    // blocks sight, and burns
 constexpr uint8_t env_scorched = 45;  // what a scorched pine becomes
+constexpr uint8_t env_rocket_burnt = 34;  // what a pine burnt by the rocket becomes
 
-// A test world with sight: no sight sources, no hooks, fog seen by nobody, and four environment
-// elements (a sight-blocking tree, a see-through, destroyable shrub, a sight-blocking pine that
-// burns, and the see-through remains of a scorched pine).
+// A test world with sight: no sight sources, no hooks, fog seen by nobody, and these
+// environment elements: a sight-blocking tree, a see-through, destroyable shrub, a sight-blocking
+// pine that burns, and the see-through remains of a pine scorched or burnt by the rocket.
 class SightWorld : public TestWorld {
 public:
-    SightWorld()
-        : TestWorld(40, 40), saved_tree_(def_enviroments.elements[env_tree]), saved_shrub_(def_enviroments.elements[env_shrub]),
-          saved_pine_(def_enviroments.elements[env_pine]), saved_scorched_(def_enviroments.elements[env_scorched]) {
+    SightWorld() : TestWorld(40, 40) {
         clear_sight_sources();
         sight_hooks = {};
+        for (const uint8_t e : {env_tree, env_shrub, env_pine, env_scorched, env_rocket_burnt}) {
+            saved_.emplace_back(e, def_enviroments.elements[e]);
+        }
         def_enviroments.elements[env_tree].obstacle = true;
         def_enviroments.elements[env_shrub].obstacle = false;
         def_enviroments.elements[env_shrub].destroy = true;
         def_enviroments.elements[env_pine].obstacle = true;
         def_enviroments.elements[env_pine].destroy = true;
-        def_enviroments.elements[env_scorched].obstacle = false;
-        def_enviroments.elements[env_scorched].count = 1;
+        for (const uint8_t e : {env_scorched, env_rocket_burnt}) {
+            def_enviroments.elements[e].obstacle = false;
+            def_enviroments.elements[e].count = 1;
+        }
     }
     ~SightWorld() {
         clear_sight_sources();
         sight_hooks = {};
-        def_enviroments.elements[env_tree] = saved_tree_;
-        def_enviroments.elements[env_shrub] = saved_shrub_;
-        def_enviroments.elements[env_pine] = saved_pine_;
-        def_enviroments.elements[env_scorched] = saved_scorched_;
+        for (const auto& [e, def] : saved_) def_enviroments.elements[e] = def;
     }
 
     pjednotka viewer(int32_t x, int32_t y, uint8_t side, int32_t range, uint8_t cls = class_soldier) {
@@ -94,10 +96,7 @@ public:
     }
 
 private:
-    tdefenviroment saved_tree_;
-    tdefenviroment saved_shrub_;
-    tdefenviroment saved_pine_;
-    tdefenviroment saved_scorched_;
+    std::vector<std::pair<uint8_t, tdefenviroment>> saved_;
 };
 
 TEST(SightTables, EveryRingCoversEachLaneOnceWithItsOwnHexes) {
@@ -389,25 +388,37 @@ TEST(Sight, RecomputeWalksAgainWhereWhatTheWalkReadChanged) {
     }
 }
 
-// A scorched pine lets sight through at once: the sights around it are taken back before and
-// added again after, so the counters are those of a reset, also once the viewer has gone.
-TEST(Sight, AScorchedPineLetsSightThroughAtOnce) {
-    SightWorld w;
-    SightWorld::object(13, 10, env_pine);
-    pjednotka v = w.viewer(10, 10, 1, 8);
-    auto as_reset = [] {
-        const std::vector<int32_t> now = SightWorld::counts();
-        reset_sight();
-        return now == SightWorld::counts();
+// A burnt pine lets sight through at once: the sights around it are taken back before and added
+// again after, so the counters are those of a reset, also once the viewer has gone.
+TEST(Sight, ABurntPineLetsSightThroughAtOnce) {
+    struct tcase {
+        const char* name;
+        std::function<void()> burn;
+        uint8_t burnt;
     };
-    EXPECT_EQ(w.count(14, 10, 1), 0) << "behind the pine";
-    scorch_environment_at(13, 10);
-    EXPECT_EQ(hex_rows[10][13].env_object->set, env_scorched);
-    EXPECT_GT(w.count(14, 10, 1), 0) << "behind the scorched pine";
-    EXPECT_TRUE(as_reset());
-    SightWorld::leave(v);
-    EXPECT_EQ(w.count(14, 10, 1), 0);
-    EXPECT_TRUE(as_reset()) << "the viewer gone";
+    const tcase cases[] = {
+        {"scorched", [] { scorch_environment_at(13, 10); }, env_scorched},
+        // Seven rows off: the rocket's third band, which burns.
+        {"burnt by the rocket", [] { xenorite_rocket_ground(13, 17, 1); }, env_rocket_burnt},
+    };
+    for (const tcase& c : cases) {
+        SightWorld w;
+        SightWorld::object(13, 10, env_pine);
+        pjednotka v = w.viewer(10, 10, 1, 8);
+        auto as_reset = [] {
+            const std::vector<int32_t> now = SightWorld::counts();
+            reset_sight();
+            return now == SightWorld::counts();
+        };
+        EXPECT_EQ(w.count(14, 10, 1), 0) << c.name << ": behind the pine";
+        c.burn();
+        EXPECT_EQ(hex_rows[10][13].env_object->set, c.burnt) << c.name;
+        EXPECT_GT(w.count(14, 10, 1), 0) << c.name << ": behind the burnt pine";
+        EXPECT_TRUE(as_reset()) << c.name;
+        SightWorld::leave(v);
+        EXPECT_EQ(w.count(14, 10, 1), 0) << c.name;
+        EXPECT_TRUE(as_reset()) << c.name << ": the viewer gone";
+    }
 }
 
 // Without a recompute: a sight taken back and added again takes its record, but not after
