@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
@@ -103,6 +104,54 @@ TEST(MapGeometry, EdgeNodesAreTheCornersWithANeighbourOffTheMap) {
                 }
             }
             EXPECT_GE(edges, 6) << w << "x" << h;
+        }
+    }
+}
+
+// Every node of the spans takes its kind from the hexes around it (the seven nodes of hex (x, y)
+// at columns 2x - y + 0..2, rows x + y + 0..2), a corner with a neighbour off the map its edge
+// kind, and its bump from two draws of stream 3, the nodes drawn row by row, columns ascending:
+// maps of odd and even sizes up to the largest, each fresh and again on the rows of the last one.
+TEST(MapGeometry, NodesTakeTheKindsOfTheirHexesAndBumpsInRowOrder) {
+    struct hex_node {
+        int dc, dr, kind;
+    };
+    const hex_node nodes[7] = {{0, 0, node_corner_2}, {0, 1, node_corner_1}, {1, 2, node_corner_2}, {2, 2, node_corner_1},
+                               {2, 1, node_corner_2}, {1, 0, node_corner_1}, {1, 1, node_centre}};
+    const std::initializer_list<std::pair<int, int>> sizes = {{1, 1}, {1, 2}, {2, 1}, {2, 5}, {3, 3},
+                                                              {10, 7}, {120, 200}, {161, 200}, {261, 1}};
+    for (const auto& [w, h] : sizes) {
+        for (int pass = 0; pass < 2; ++pass) {
+            init_random_streams(900 + w + h);
+            const auto seeds = random_seeds;
+            ScopedMap m(w, h);
+            const auto after = random_seeds;
+            std::map<std::pair<int, int>, int> kinds;
+            for (int y = 0; y < h; ++y) {
+                for (int x = m->hex_first_col[y]; x <= m->hex_last_col[y]; ++x) {
+                    for (const hex_node& n : nodes) kinds[{2 * x - y + n.dc, x + y + n.dr}] = n.kind;
+                }
+            }
+            random_seeds = seeds;
+            int checked = 0;
+            for (int r = m->first_node_row; r <= m->last_node_row; ++r) {
+                for (int c = m->node_first_col[r]; c <= m->node_last_col[r]; ++c, ++checked) {
+                    const auto it = kinds.find({c, r});
+                    ASSERT_NE(it, kinds.end()) << w << "x" << h << " node " << c << "," << r;
+                    int want = it->second;
+                    if (want == node_corner_1 && !(node_in_map(c, r - 1) && node_in_map(c - 1, r) && node_in_map(c + 1, r + 1)))
+                        want = node_edge_1;
+                    if (want == node_corner_2 && !(node_in_map(c - 1, r - 1) && node_in_map(c, r + 1) && node_in_map(c + 1, r)))
+                        want = node_edge_2;
+                    const tnode& node = node_rows[r][c];
+                    ASSERT_EQ(node.kind, want) << w << "x" << h << " pass " << pass << " node " << c << "," << r;
+                    const int one = random_stream_3(2);
+                    const int two = random_stream_3(2);
+                    ASSERT_EQ(node.bump, one - two) << w << "x" << h << " node " << c << "," << r;
+                }
+            }
+            EXPECT_EQ(checked, static_cast<int>(kinds.size())) << w << "x" << h;
+            EXPECT_EQ(random_seeds, after) << w << "x" << h;
         }
     }
 }
