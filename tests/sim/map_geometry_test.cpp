@@ -225,7 +225,15 @@ std::vector<int32_t> map_contents() {
         for (int32_t x = 0; x < map_hex_columns; ++x) {
             const thex& h = hex_rows[y][x];
             out.insert(out.end(), {h.hex_kind, h.height, h.water_level, h.occupant ? 1 : 0, h.occupied_dirs,
-                                   hex_sight_count(x, y, 1), hex_seen_kind(x, y, 1), hex_explored(x, y), h.fog, h.closed});
+                                   hex_explored(x, y), h.fog, h.closed});
+        }
+    }
+    // The sight planes whole, off the map too, every side.
+    for (int32_t y = 0; y < map_hex_rows; ++y) {
+        for (int32_t x = 0; x < map_hex_columns; ++x) {
+            for (size_t side = 0; side < map_side_count; ++side) {
+                out.insert(out.end(), {hex_sight_count(x, y, side), hex_seen_kind(x, y, side)});
+            }
         }
     }
     for (int32_t r = m.first_node_row; r <= m.last_node_row; ++r) {
@@ -238,7 +246,8 @@ std::vector<int32_t> map_contents() {
 }
 
 // A map of the size of the last one freed reuses its rows: it must come out as a fresh map of
-// that size would, with the same draws, whatever the last game left in it.
+// that size would, with the same draws and the same sight planes, whatever the last game left in
+// it on the map.
 TEST(MapGeometry, ReusedRowsGiveTheSameMapAsFreshOnes) {
     free_map(create_map(7, 7));  // the spare is now of another size: the next map is fresh
     init_random_streams(77);
@@ -252,7 +261,10 @@ TEST(MapGeometry, ReusedRowsGiveTheSameMapAsFreshOnes) {
             thex& h = hex_rows[y][x];
             h.height = 90;
             h.occupant = &someone;
-            hex_sight_count(x, y, 1) = 512;
+            for (const size_t side : {size_t{0}, size_t{1}, size_t{8}}) {
+                hex_sight_count(x, y, side) = 512;
+                hex_seen_kind(x, y, side) = 2;
+            }
             hex_explored(x, y) = 3;
             h.fog = 0;
         }
