@@ -149,23 +149,42 @@ void free_unit_image(int32_t id) {
 // saved game of thousands of units would otherwise hand them back to the heap and take them again
 // one by one. At most max_units blocks are kept; under the address sanitizer a kept block stays
 // poisoned until it is taken, so a pointer left to a freed record is still caught.
-std::vector<void*> spare_record_blocks;
+// The blocks go back to the heap when the program ends; a record freed after that is deleted.
+static_assert(alignof(tclovek) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+bool spare_blocks_closed = false;
+struct tspareblocks {
+    std::vector<void*> list;
+    ~tspareblocks() {
+        spare_blocks_closed = true;
+        for (void* block : list) {
+            vnta_unpoison_memory(block, sizeof(tclovek));
+            ::operator delete(block);
+        }
+    }
+};
+tspareblocks spare_record_blocks;
 
 void keep_record_block(pjednotka u) {
-    if (spare_record_blocks.size() >= static_cast<size_t>(max_units)) {
+    if (spare_blocks_closed) {
         delete u;
         return;
     }
+    std::vector<void*>& list = spare_record_blocks.list;
+    if (list.size() >= static_cast<size_t>(max_units)) {
+        delete u;
+        return;
+    }
+    list.reserve(static_cast<size_t>(max_units));
     u->~tclovek();
     vnta_poison_memory(u, sizeof(tclovek));
-    spare_record_blocks.push_back(u);
+    list.push_back(u);
 }
 
 pjednotka new_zeroed_record() {
     tclovek* u = nullptr;
-    if (!spare_record_blocks.empty()) {
-        void* block = spare_record_blocks.back();
-        spare_record_blocks.pop_back();
+    if (std::vector<void*>& list = spare_record_blocks.list; !spare_blocks_closed && !list.empty()) {
+        void* block = list.back();
+        list.pop_back();
         vnta_unpoison_memory(block, sizeof(tclovek));
         u = new (block) tclovek{};
     } else {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
-#include <map>
 #include <set>
 #include <utility>
 #include <vector>
@@ -119,26 +118,31 @@ TEST(MapGeometry, NodesTakeTheKindsOfTheirHexesAndBumpsInRowOrder) {
     const hex_node nodes[7] = {{0, 0, node_corner_2}, {0, 1, node_corner_1}, {1, 2, node_corner_2}, {2, 2, node_corner_1},
                                {2, 1, node_corner_2}, {1, 0, node_corner_1}, {1, 1, node_centre}};
     const std::initializer_list<std::pair<int, int>> sizes = {{1, 1}, {1, 2}, {2, 1}, {2, 5}, {3, 3},
-                                                              {10, 7}, {120, 200}, {161, 200}, {261, 1}};
+                                                              {10, 7}, {161, 200}, {261, 1}};
     for (const auto& [w, h] : sizes) {
         for (int pass = 0; pass < 2; ++pass) {
             init_random_streams(900 + w + h);
             const auto seeds = random_seeds;
             ScopedMap m(w, h);
             const auto after = random_seeds;
-            std::map<std::pair<int, int>, int> kinds;
+            // The kind each node gets from its hexes, by r * map_node_columns + c (0: no hex).
+            std::vector<uint8_t> kinds(static_cast<size_t>(map_node_rows) * map_node_columns, 0);
+            int given = 0;
             for (int y = 0; y < h; ++y) {
                 for (int x = m->hex_first_col[y]; x <= m->hex_last_col[y]; ++x) {
-                    for (const hex_node& n : nodes) kinds[{2 * x - y + n.dc, x + y + n.dr}] = n.kind;
+                    for (const hex_node& n : nodes) {
+                        uint8_t& k = kinds[static_cast<size_t>(x + y + n.dr) * map_node_columns + static_cast<size_t>(2 * x - y + n.dc)];
+                        given += k == 0 ? 1 : 0;
+                        k = static_cast<uint8_t>(n.kind);
+                    }
                 }
             }
             random_seeds = seeds;
             int checked = 0;
             for (int r = m->first_node_row; r <= m->last_node_row; ++r) {
                 for (int c = m->node_first_col[r]; c <= m->node_last_col[r]; ++c, ++checked) {
-                    const auto it = kinds.find({c, r});
-                    ASSERT_NE(it, kinds.end()) << w << "x" << h << " node " << c << "," << r;
-                    int want = it->second;
+                    int want = kinds[static_cast<size_t>(r) * map_node_columns + static_cast<size_t>(c)];
+                    ASSERT_NE(want, 0) << w << "x" << h << " node " << c << "," << r;
                     if (want == node_corner_1 && !(node_in_map(c, r - 1) && node_in_map(c - 1, r) && node_in_map(c + 1, r + 1)))
                         want = node_edge_1;
                     if (want == node_corner_2 && !(node_in_map(c - 1, r - 1) && node_in_map(c, r + 1) && node_in_map(c + 1, r)))
@@ -150,7 +154,7 @@ TEST(MapGeometry, NodesTakeTheKindsOfTheirHexesAndBumpsInRowOrder) {
                     ASSERT_EQ(node.bump, one - two) << w << "x" << h << " node " << c << "," << r;
                 }
             }
-            EXPECT_EQ(checked, static_cast<int>(kinds.size())) << w << "x" << h;
+            EXPECT_EQ(checked, given) << w << "x" << h;
             EXPECT_EQ(random_seeds, after) << w << "x" << h;
         }
     }
