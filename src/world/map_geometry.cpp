@@ -235,23 +235,9 @@ tmapgeometry* create_map(int32_t width, int32_t height) {
         }
     }
 
-    // The sight planes start empty. A reused map of this size followed a map of the same hexes,
-    // whose planes were filled in full when the first map of the chain was made or sight was
-    // reset: since nobody writes a plane's cells off the map (sight and the readers of the world
-    // test the hex first), only the map's own cells of each row are filled again.
-    if (reuse) {
-        for (int32_t y = first_row; y <= last_row; ++y) {
-            const size_t from = hex_cell_index(m.hex_first_col[y], y);
-            const size_t count = static_cast<size_t>(m.hex_last_col[y] - m.hex_first_col[y] + 1);
-            for (auto& plane : hex_sight.count) std::fill_n(plane.begin() + from, count, 0);
-            for (auto& plane : hex_sight.seen_kind) std::fill_n(plane.begin() + from, count, uint8_t{255});
-            std::fill_n(hex_sight.explored.begin() + from, count, uint8_t{0});
-        }
-    } else {
-        for (auto& plane : hex_sight.count) plane.fill(0);
-        for (auto& plane : hex_sight.seen_kind) plane.fill(255);
-        hex_sight.explored.fill(0);
-    }
+    for (auto& plane : hex_sight.count) plane.fill(0);
+    for (auto& plane : hex_sight.seen_kind) plane.fill(255);
+    hex_sight.explored.fill(0);
 
     map_geometry = owned.release();
     current_width = width;
