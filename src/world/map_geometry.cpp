@@ -48,6 +48,45 @@ constexpr hex_node hex_nodes[7] = {
     {2, 1, node_corner_2}, {1, 0, node_corner_1}, {1, 1, node_centre},
 };
 
+// Node (c, r) of hex (x, y) has c + r = 3x + dc + dr, so hexes share a node only through offsets
+// of the same dc + dr modulo 3: the kinds agree, and the order the hexes set them in is free.
+static_assert([] {
+    for (const hex_node& a : hex_nodes) {
+        for (const hex_node& b : hex_nodes) {
+            if ((a.dc + a.dr) % 3 == (b.dc + b.dr) % 3 && a.kind != b.kind) return false;
+        }
+    }
+    return true;
+}());
+
+// The nodes of hex_nodes in node row `dr` of their hex, in the same order.
+template <int32_t dr>
+constexpr auto hex_nodes_in_row() {
+    constexpr size_t count = [] {
+        size_t n = 0;
+        for (const hex_node& h : hex_nodes) n += h.dr == dr ? 1 : 0;
+        return n;
+    }();
+    std::array<hex_node, count> out{};
+    size_t i = 0;
+    for (const hex_node& h : hex_nodes) {
+        if (h.dr == dr) out[i++] = h;
+    }
+    return out;
+}
+
+// Gives node row r the kinds of the nodes that the hexes of diagonal x + y = r - dr have in that
+// row; the diagonal's hexes lie in hex rows first..last, every one of them on the map. Hex
+// (s - y, y) has its nodes from column 2s - 3y on.
+template <int32_t dr>
+void set_node_kinds(tnode* row, int32_t r, int32_t first, int32_t last) {
+    static constexpr auto nodes = hex_nodes_in_row<dr>();
+    const int32_t s = r - dr;
+    for (int32_t y = first, c = 2 * s - 3 * first; y <= last; ++y, c -= 3) {
+        for (const hex_node& n : nodes) row[c + n.dc].kind = n.kind;
+    }
+}
+
 constexpr int32_t even_up(int32_t v) { return (v & 1) ? v + 1 : v; }
 constexpr int32_t even_down(int32_t v) { return (v & 1) ? v - 1 : v; }
 
@@ -132,50 +171,55 @@ tmapgeometry* create_map(int32_t width, int32_t height) {
     m.scroll_bounds.left += 56;
     m.scroll_bounds.right -= 56;
 
-    for (int32_t r = m.first_node_row; r <= m.last_node_row; ++r) {
-        m.node_rows[r] = default_row_into<tnode, map_node_columns>(m.node_blocks[r], m.node_first_col[r], m.node_last_col[r]);
-        for (int32_t c = m.node_first_col[r]; c <= m.node_last_col[r]; ++c) {
-            const int32_t first = random_stream_3(2);
-            const int32_t second = random_stream_3(2);
-            m.node_rows[r][c].bump = static_cast<int8_t>(first - second);
-        }
-    }
-
-    for (auto& plane : hex_sight.count) plane.fill(0);
-    for (auto& plane : hex_sight.seen_kind) plane.fill(255);
-    hex_sight.explored.fill(0);
-
-    map_geometry = owned.release();
-    current_width = width;
-    current_height = height;
-    hex_rows = map_geometry->hex_rows.data();
-    node_rows = map_geometry->node_rows.data();
-    hex_heights_changed();
-
+    // The hexes of each diagonal x + y = s, by their rows y: the hexes whose nodes lie in node rows
+    // s, s + 1 and s + 2. A diagonal meets each hex row at most once, and its hexes' rows form one
+    // run: the place of (s - y, y) in its row, s - y - (y + 1) / 2, falls as y grows, so the rows
+    // where it lies within 0..width - 1 follow one another.
+    std::array<int16_t, map_node_rows> diagonal_first_row;
+    std::array<int16_t, map_node_rows> diagonal_last_row;
+    diagonal_first_row.fill(map_hex_rows);
+    diagonal_last_row.fill(-1);
     for (int32_t y = first_row; y <= last_row; ++y) {
-        for (int32_t x = m.hex_first_col[y]; x <= m.hex_last_col[y]; ++x) {
-            const int32_t c = 2 * x - y;
-            const int32_t r = x + y;
-            for (const hex_node& n : hex_nodes) m.node_rows[r + n.dr][c + n.dc].kind = n.kind;
+        for (int32_t s = m.hex_first_col[y] + y; s <= m.hex_last_col[y] + y; ++s) {
+            if (diagonal_last_row[s] < 0) diagonal_first_row[s] = static_cast<int16_t>(y);
+            diagonal_last_row[s] = static_cast<int16_t>(y);
         }
     }
 
-    // node_is_edge of every corner node, asked of the spans at hand: a corner is an edge when one
-    // of its three neighbours away from its hex lies off the map, that is outside the column span
-    // of its row (a row beyond the node rows has an empty span).
+    // Node row by node row, each finished while it is at hand: the default cells, the bumps (two
+    // draws from stream 3 a node, rows and columns ascending), the kinds the hexes give their
+    // seven nodes (a corner shared by hexes gets the same kind from each), then the edge kinds.
     for (int32_t r = m.first_node_row; r <= m.last_node_row; ++r) {
-        const auto span = [&m](int32_t row, int32_t& first, int32_t& last) {
-            const bool rows = row >= m.first_node_row && row <= m.last_node_row;
-            first = rows ? m.node_first_col[row] : 1;
-            last = rows ? m.node_last_col[row] : 0;
+        const int32_t first = m.node_first_col[r];
+        const int32_t last = m.node_last_col[r];
+        tnode* const row = default_row_into<tnode, map_node_columns>(m.node_blocks[r], first, last);
+        m.node_rows[r] = row;
+        for (int32_t c = first; c <= last; ++c) {
+            const int32_t one = random_stream_3(2);
+            const int32_t two = random_stream_3(2);
+            row[c].bump = static_cast<int8_t>(one - two);
+        }
+        set_node_kinds<0>(row, r, diagonal_first_row[r], diagonal_last_row[r]);
+        if (r >= 1) set_node_kinds<1>(row, r, diagonal_first_row[r - 1], diagonal_last_row[r - 1]);
+        if (r >= 2) set_node_kinds<2>(row, r, diagonal_first_row[r - 2], diagonal_last_row[r - 2]);
+
+        // node_is_edge of every corner node, asked of the spans at hand: a corner is an edge when
+        // one of its three neighbours away from its hex lies off the map, that is outside the
+        // column span of its row (a row beyond the node rows has an empty span).
+        const auto span = [&m](int32_t at, int32_t& from, int32_t& to) {
+            const bool rows = at >= m.first_node_row && at <= m.last_node_row;
+            from = rows ? m.node_first_col[at] : 1;
+            to = rows ? m.node_last_col[at] : 0;
         };
         int32_t above_first = 0, above_last = 0, below_first = 0, below_last = 0;
         span(r - 1, above_first, above_last);
         span(r + 1, below_first, below_last);
-        const int32_t first = m.node_first_col[r];
-        const int32_t last = m.node_last_col[r];
-        tnode* const row = m.node_rows[r];
+        // Columns middle_first..middle_last have all three neighbours of either corner kind on the
+        // map: only the columns beyond them are asked.
+        const int32_t middle_first = std::max({above_first + 1, first + 1, below_first});
+        const int32_t middle_last = std::min({above_last, below_last - 1, last - 1});
         for (int32_t c = first; c <= last; ++c) {
+            if (c == middle_first && middle_first <= middle_last) c = middle_last + 1;
             tnode& node = row[c];
             if (node.kind == node_corner_1) {
                 // (c, r - 1), (c - 1, r), (c + 1, r + 1)
@@ -190,6 +234,17 @@ tmapgeometry* create_map(int32_t width, int32_t height) {
             }
         }
     }
+
+    for (auto& plane : hex_sight.count) plane.fill(0);
+    for (auto& plane : hex_sight.seen_kind) plane.fill(255);
+    hex_sight.explored.fill(0);
+
+    map_geometry = owned.release();
+    current_width = width;
+    current_height = height;
+    hex_rows = map_geometry->hex_rows.data();
+    node_rows = map_geometry->node_rows.data();
+    hex_heights_changed();
     return map_geometry;
 }
 

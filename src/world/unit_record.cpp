@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <new>
 #include <unordered_set>
 #include <vector>
 
@@ -22,6 +23,22 @@
 #include "world/def_tuning.hpp"
 #include "world/environment_objects.hpp"
 #include "world/world_teardown.hpp"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VNTA_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VNTA_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifdef VNTA_ADDRESS_SANITIZER
+#include <sanitizer/asan_interface.h>
+#define vnta_poison_memory(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define vnta_unpoison_memory(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define vnta_poison_memory(p, n) ((void)(p), (void)(n))
+#define vnta_unpoison_memory(p, n) ((void)(p), (void)(n))
+#endif
 
 namespace vnta {
 
@@ -128,8 +145,51 @@ void free_unit_image(int32_t id) {
 
 // A fresh record: every field zero, nil or false. The member defaults of tclovek that are not
 // zero are cleared here, so both creators start from the same zero-filled record.
+// The blocks of the records the last teardown freed, taken again by the next world's records: a
+// saved game of thousands of units would otherwise hand them back to the heap and take them again
+// one by one. At most max_units blocks are kept; under the address sanitizer a kept block stays
+// poisoned until it is taken, so a pointer left to a freed record is still caught.
+// The blocks go back to the heap when the program ends; a record freed after that is deleted.
+static_assert(alignof(tclovek) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+bool spare_blocks_closed = false;
+struct tspareblocks {
+    std::vector<void*> list;
+    ~tspareblocks() {
+        spare_blocks_closed = true;
+        for (void* block : list) {
+            vnta_unpoison_memory(block, sizeof(tclovek));
+            ::operator delete(block);
+        }
+    }
+};
+tspareblocks spare_record_blocks;
+
+void keep_record_block(pjednotka u) {
+    if (spare_blocks_closed) {
+        delete u;
+        return;
+    }
+    std::vector<void*>& list = spare_record_blocks.list;
+    if (list.size() >= static_cast<size_t>(max_units)) {
+        delete u;
+        return;
+    }
+    list.reserve(static_cast<size_t>(max_units));
+    u->~tclovek();
+    vnta_poison_memory(u, sizeof(tclovek));
+    list.push_back(u);
+}
+
 pjednotka new_zeroed_record() {
-    auto* u = new tclovek{};
+    tclovek* u = nullptr;
+    if (std::vector<void*>& list = spare_record_blocks.list; !spare_blocks_closed && !list.empty()) {
+        void* block = list.back();
+        list.pop_back();
+        vnta_unpoison_memory(block, sizeof(tclovek));
+        u = new (block) tclovek{};
+    } else {
+        u = new tclovek{};
+    }
     u->footprint_kind = 0;
     u->sight_range = 0;
     u->arrival_tick = 0;
@@ -169,7 +229,7 @@ void begin_world_teardown() { teardown_running = true; }
 
 void end_world_teardown() {
     teardown_running = false;
-    for (pjednotka u : teardown_released) delete u;
+    for (pjednotka u : teardown_released) keep_record_block(u);
     teardown_released.clear();
     teardown_released_set.clear();
 }

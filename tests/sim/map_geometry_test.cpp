@@ -107,6 +107,59 @@ TEST(MapGeometry, EdgeNodesAreTheCornersWithANeighbourOffTheMap) {
     }
 }
 
+// Every node of the spans takes its kind from the hexes around it (the seven nodes of hex (x, y)
+// at columns 2x - y + 0..2, rows x + y + 0..2), a corner with a neighbour off the map its edge
+// kind, and its bump from two draws of stream 3, the nodes drawn row by row, columns ascending:
+// maps of odd and even sizes up to the largest, each fresh and again on the rows of the last one.
+TEST(MapGeometry, NodesTakeTheKindsOfTheirHexesAndBumpsInRowOrder) {
+    struct hex_node {
+        int dc, dr, kind;
+    };
+    const hex_node nodes[7] = {{0, 0, node_corner_2}, {0, 1, node_corner_1}, {1, 2, node_corner_2}, {2, 2, node_corner_1},
+                               {2, 1, node_corner_2}, {1, 0, node_corner_1}, {1, 1, node_centre}};
+    const std::initializer_list<std::pair<int, int>> sizes = {{1, 1}, {1, 2}, {2, 1}, {2, 5}, {3, 3},
+                                                              {10, 7}, {161, 200}, {261, 1}};
+    for (const auto& [w, h] : sizes) {
+        for (int pass = 0; pass < 2; ++pass) {
+            init_random_streams(900 + w + h);
+            const auto seeds = random_seeds;
+            ScopedMap m(w, h);
+            const auto after = random_seeds;
+            // The kind each node gets from its hexes, by r * map_node_columns + c (0: no hex).
+            std::vector<uint8_t> kinds(static_cast<size_t>(map_node_rows) * map_node_columns, 0);
+            int given = 0;
+            for (int y = 0; y < h; ++y) {
+                for (int x = m->hex_first_col[y]; x <= m->hex_last_col[y]; ++x) {
+                    for (const hex_node& n : nodes) {
+                        uint8_t& k = kinds[static_cast<size_t>(x + y + n.dr) * map_node_columns + static_cast<size_t>(2 * x - y + n.dc)];
+                        given += k == 0 ? 1 : 0;
+                        k = static_cast<uint8_t>(n.kind);
+                    }
+                }
+            }
+            random_seeds = seeds;
+            int checked = 0;
+            for (int r = m->first_node_row; r <= m->last_node_row; ++r) {
+                for (int c = m->node_first_col[r]; c <= m->node_last_col[r]; ++c, ++checked) {
+                    int want = kinds[static_cast<size_t>(r) * map_node_columns + static_cast<size_t>(c)];
+                    ASSERT_NE(want, 0) << w << "x" << h << " node " << c << "," << r;
+                    if (want == node_corner_1 && !(node_in_map(c, r - 1) && node_in_map(c - 1, r) && node_in_map(c + 1, r + 1)))
+                        want = node_edge_1;
+                    if (want == node_corner_2 && !(node_in_map(c - 1, r - 1) && node_in_map(c, r + 1) && node_in_map(c + 1, r)))
+                        want = node_edge_2;
+                    const tnode& node = node_rows[r][c];
+                    ASSERT_EQ(node.kind, want) << w << "x" << h << " pass " << pass << " node " << c << "," << r;
+                    const int one = random_stream_3(2);
+                    const int two = random_stream_3(2);
+                    ASSERT_EQ(node.bump, one - two) << w << "x" << h << " node " << c << "," << r;
+                }
+            }
+            EXPECT_EQ(checked, given) << w << "x" << h;
+            EXPECT_EQ(random_seeds, after) << w << "x" << h;
+        }
+    }
+}
+
 TEST(MapGeometry, DrawsTwiceFromStreamThreePerNode) {
     init_random_streams(4242);
     const auto before = random_seeds;
@@ -176,7 +229,15 @@ std::vector<int32_t> map_contents() {
         for (int32_t x = 0; x < map_hex_columns; ++x) {
             const thex& h = hex_rows[y][x];
             out.insert(out.end(), {h.hex_kind, h.height, h.water_level, h.occupant ? 1 : 0, h.occupied_dirs,
-                                   hex_sight_count(x, y, 1), hex_seen_kind(x, y, 1), hex_explored(x, y), h.fog, h.closed});
+                                   hex_explored(x, y), h.fog, h.closed});
+        }
+    }
+    // The sight planes whole, off the map too, every side.
+    for (int32_t y = 0; y < map_hex_rows; ++y) {
+        for (int32_t x = 0; x < map_hex_columns; ++x) {
+            for (size_t side = 0; side < map_side_count; ++side) {
+                out.insert(out.end(), {hex_sight_count(x, y, side), hex_seen_kind(x, y, side)});
+            }
         }
     }
     for (int32_t r = m.first_node_row; r <= m.last_node_row; ++r) {
@@ -189,7 +250,8 @@ std::vector<int32_t> map_contents() {
 }
 
 // A map of the size of the last one freed reuses its rows: it must come out as a fresh map of
-// that size would, with the same draws, whatever the last game left in it.
+// that size would, with the same draws and the same sight planes, whatever the last game left in
+// it on the map.
 TEST(MapGeometry, ReusedRowsGiveTheSameMapAsFreshOnes) {
     free_map(create_map(7, 7));  // the spare is now of another size: the next map is fresh
     init_random_streams(77);
@@ -203,7 +265,10 @@ TEST(MapGeometry, ReusedRowsGiveTheSameMapAsFreshOnes) {
             thex& h = hex_rows[y][x];
             h.height = 90;
             h.occupant = &someone;
-            hex_sight_count(x, y, 1) = 512;
+            for (const size_t side : {size_t{0}, size_t{1}, size_t{8}}) {
+                hex_sight_count(x, y, side) = 512;
+                hex_seen_kind(x, y, side) = 2;
+            }
             hex_explored(x, y) = 3;
             h.fog = 0;
         }

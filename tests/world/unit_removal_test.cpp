@@ -3,6 +3,7 @@
 // the record numbers a creation may take, and the dead-unit record.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -11,6 +12,7 @@
 #include "platform/error.hpp"
 #include "world/game_screen_state.hpp"
 #include "world/map_marks.hpp"
+#include "world/task_list.hpp"
 #include "support/test_world.hpp"
 #include "sim/unit_removal.hpp"
 
@@ -272,6 +274,52 @@ TEST_F(UnitRemoval, DeadUnitRecordIsZeroFilledAndKeepsTheMemorialValues) {
     EXPECT_EQ(dead->state, 0);
     game_running = false;
     your_side = 0;
+}
+
+// The records of a torn-down world give their storage to the next world's records: those start as
+// any new record does, whatever the old ones held.
+TEST_F(UnitRemoval, RecordsAfterAWorldTeardownStartAsNewOnes) {
+    for (int32_t i = 0; i < 6; ++i) {
+        pjednotka p = world.person(5 + i, 8, 1);
+        p->name = std::string(40, static_cast<char>('a' + i));
+        p->ident = "old";
+        p->hp = 77;
+        p->seen_by.fill(9);
+        p->experience = {1, 2, 3, 4, 5};
+        p->unsuitable.fill(3);
+        p->importance = 12;
+        p->state = 7;
+        p->moving = 1;
+        append_task(p, 1);
+    }
+    free_world();
+    const tclovek fresh{};
+    std::vector<pjednotka> made;
+    for (int32_t i = 0; i < 6; ++i) {
+        tunitcreate r;
+        r.x = 3;
+        r.y = 4;
+        r.hp = 500;
+        pjednotka u = create_unit_structure(r, kind_person, 0);
+        ASSERT_NE(u, nullptr);
+        made.push_back(u);
+        EXPECT_EQ(u->name, "");
+        EXPECT_EQ(u->ident, "");
+        EXPECT_EQ(u->hp, 500);
+        EXPECT_EQ(u->x, 3);
+        EXPECT_EQ(u->seen_by, fresh.seen_by);
+        EXPECT_EQ(u->experience, fresh.experience);
+        EXPECT_EQ(u->unsuitable, (std::array<int16_t, 9>{-1, -1, -1, -1, -1, -1, -1, -1, -1}));
+        EXPECT_EQ(u->importance, fresh.importance);
+        EXPECT_EQ(u->state, 4);
+        EXPECT_EQ(u->moving, 0);
+        EXPECT_EQ(u->tasks, nullptr);
+        EXPECT_EQ(u->footprint_kind, 0);
+        EXPECT_EQ(u->arrival_tick, 0);
+    }
+    for (size_t i = 0; i < made.size(); ++i) {
+        for (size_t j = 0; j < i; ++j) EXPECT_NE(made[i], made[j]);
+    }
 }
 
 // A builder inside a building that goes is put on the first passable entrance hex, else on the
