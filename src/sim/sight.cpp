@@ -152,8 +152,8 @@ struct tcellchanges {
 tcellchanges cell_changes;
 
 // Since sight_obstacles_changed the object bits may not follow the objects' records (an object
-// changed without notice) until the cells are filled again: no record is taken again meanwhile, and the
-// fill makes every earlier record stale.
+// changed without notice) until the cells are filled again: no record is taken again meanwhile,
+// and the fill makes every earlier record stale.
 bool object_bits_stale = false;
 // Raised by everything a walk reads but the packed cells (objects' records, the map, the world).
 uint64_t sight_reads_serial = 1;

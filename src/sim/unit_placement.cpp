@@ -167,14 +167,14 @@ void count_seen(pjednotka unit, int32_t x, int32_t y) {
     }
 }
 
-// The shape of an environment object of shape kind 0: its picture's hex list.
-// The shape of picture `variant` of element `set`; nil for none.
+// The shape of picture `variant` of element `set`: its hex list; nil for none.
 const tshape* env_shape(uint8_t set, uint8_t variant) {
     if (set < 1 || set > def_enviroments_last) return nullptr;
     const tdefenviroment& def = def_enviroments.elements[set];
     if (variant < 1 || variant >= def.pictures.size()) return nullptr;
     return &def.pictures[variant].shape;
 }
+// The shape of an environment object of shape kind 0 as it is now.
 const tshape* env_object_shape(const tenvironment_object& obj) { return env_shape(obj.set, obj.variant); }
 
 bool person_inside(const tclovek& u) { return u.kind == kind_person && u.inside; }
