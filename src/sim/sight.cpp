@@ -158,6 +158,10 @@ bool object_bits_stale = false;
 // Raised by everything a walk reads but the packed cells (objects' records, the map, the world).
 uint64_t sight_reads_serial = 1;
 
+// Whether a script may have left steps on a hex (thex::script_sight) since sight was last reset.
+// Until one does, every hex's steps are 0: a new map's hexes start so.
+bool script_steps_written = false;
+
 size_t sight_cell_index(int32_t x, int32_t y) { return hex_cell_index(x, y); }
 
 bool building_blocks_sight_here(const tclovek* unit);
@@ -1285,6 +1289,7 @@ void reset_sight() {
     sight_obstacles_changed();
     if (map_geometry) fill_sight_cells();
     for_each_map_hex([](thex& h) { h.script_sight.fill(0); });
+    script_steps_written = false;
     for (auto& plane : hex_sight.count) plane.fill(0);
     for (auto& plane : hex_sight.seen_kind) plane.fill(255);
     hex_sight.explored.fill(0);
@@ -1301,6 +1306,13 @@ void recompute_sight() {
     if (const tmapgeometry* m = map_geometry) {
         for (int32_t y = m->first_hex_row; y <= m->last_hex_row; ++y) {
             const size_t row = static_cast<size_t>(y);
+            if (!script_steps_written) {
+                // No hex has steps: every counter starts from nothing.
+                const size_t from = hex_cell_index(m->hex_first_col[row], y);
+                const auto cells = static_cast<size_t>(m->hex_last_col[row] - m->hex_first_col[row] + 1);
+                for (auto& plane : hex_sight.count) std::fill_n(plane.begin() + static_cast<ptrdiff_t>(from), cells, script_sight_bias(0));
+                continue;
+            }
             for (int32_t x = m->hex_first_col[row]; x <= m->hex_last_col[row]; ++x) {
                 const std::array<int8_t, map_side_count>& steps = hex_rows[y][x].script_sight;
                 for (size_t s = 0; s < steps.size(); ++s) hex_sight_count(x, y, s) = script_sight_bias(steps[s]);
@@ -1316,6 +1328,7 @@ void add_script_sight(int32_t x, int32_t y, int32_t side, int32_t steps) {
     int8_t& count = h->script_sight[static_cast<size_t>(side)];
     const int32_t before = script_sight_bias(count);
     count = static_cast<int8_t>(std::clamp<int32_t>(count + steps, INT8_MIN + 1, INT8_MAX));
+    if (count != 0) script_steps_written = true;
     add_hex_sight(x, y, side, script_sight_bias(count) - before);
 }
 
