@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <new>
+#include <sanitizer/asan_interface.h>  // its poisoning does nothing without the sanitizer
 #include <unordered_set>
 #include <vector>
 
@@ -23,22 +24,6 @@
 #include "world/def_tuning.hpp"
 #include "world/environment_objects.hpp"
 #include "world/world_teardown.hpp"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define VNTA_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VNTA_ADDRESS_SANITIZER 1
-#endif
-#endif
-#ifdef VNTA_ADDRESS_SANITIZER
-#include <sanitizer/asan_interface.h>
-#define vnta_poison_memory(p, n) ASAN_POISON_MEMORY_REGION(p, n)
-#define vnta_unpoison_memory(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
-#else
-#define vnta_poison_memory(p, n) ((void)(p), (void)(n))
-#define vnta_unpoison_memory(p, n) ((void)(p), (void)(n))
-#endif
 
 namespace vnta {
 
@@ -143,8 +128,6 @@ void free_unit_image(int32_t id) {
     if (unit_hooks.free_unit_image) unit_hooks.free_unit_image(id);
 }
 
-// A fresh record: every field zero, nil or false. The member defaults of tclovek that are not
-// zero are cleared here, so both creators start from the same zero-filled record.
 // The blocks of the records the last teardown freed, taken again by the next world's records: a
 // saved game of thousands of units would otherwise hand them back to the heap and take them again
 // one by one. At most max_units blocks are kept; under the address sanitizer a kept block stays
@@ -157,7 +140,7 @@ struct tspareblocks {
     ~tspareblocks() {
         spare_blocks_closed = true;
         for (void* block : list) {
-            vnta_unpoison_memory(block, sizeof(tclovek));
+            ASAN_UNPOISON_MEMORY_REGION(block, sizeof(tclovek));
             ::operator delete(block);
         }
     }
@@ -176,16 +159,18 @@ void keep_record_block(pjednotka u) {
     }
     list.reserve(static_cast<size_t>(max_units));
     u->~tclovek();
-    vnta_poison_memory(u, sizeof(tclovek));
+    ASAN_POISON_MEMORY_REGION(u, sizeof(tclovek));
     list.push_back(u);
 }
 
+// A fresh record: every field zero, nil or false. The member defaults of tclovek that are not
+// zero are cleared here, so both creators start from the same zero-filled record.
 pjednotka new_zeroed_record() {
     tclovek* u = nullptr;
     if (std::vector<void*>& list = spare_record_blocks.list; !spare_blocks_closed && !list.empty()) {
         void* block = list.back();
         list.pop_back();
-        vnta_unpoison_memory(block, sizeof(tclovek));
+        ASAN_UNPOISON_MEMORY_REGION(block, sizeof(tclovek));
         u = new (block) tclovek{};
     } else {
         u = new tclovek{};
