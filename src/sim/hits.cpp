@@ -804,12 +804,10 @@ void scorch_environment_at(int32_t x, int32_t y) {
         case 24: next = 25; break;
         default: break;
     }
-    // A burnt element may let sight through.
-    refresh_sight_around_env_object(e, false);
-    e->set = static_cast<uint8_t>(next);
-    e->variant = static_cast<uint8_t>(random_stream_15(def_enviroments.elements[static_cast<size_t>(next)].count) + 1);
-    env_object_changed_in_place(e);
-    refresh_sight_around_env_object(e, true);
+    change_env_object_in_place(e, [&] {
+        e->set = static_cast<uint8_t>(next);
+        e->variant = static_cast<uint8_t>(random_stream_15(def_enviroments.elements[static_cast<size_t>(next)].count) + 1);
+    });
     if (creation_hooks.load_environment_pictures) creation_hooks.load_environment_pictures(e);
     if (hit_hooks.redraw_element) hit_hooks.redraw_element(x, y);
     remove_sight_sources_at(-1, x, y);

@@ -176,11 +176,7 @@ void rocket_element_effect(int32_t x, int32_t y, int32_t effect) {
     }
     const int32_t burned = burned_element_type(e->set);
     if (burned == e->set) return;
-    // A burnt element may let sight through.
-    refresh_sight_around_env_object(e, false);
-    e->set = static_cast<uint8_t>(burned);
-    env_object_changed_in_place(e);
-    refresh_sight_around_env_object(e, true);
+    change_env_object_in_place(e, [&] { e->set = static_cast<uint8_t>(burned); });
     if (creation_hooks.load_environment_pictures) creation_hooks.load_environment_pictures(e);
 }
 

@@ -1005,8 +1005,8 @@ tsightrecord* matching_record(const tclovek* unit, int32_t x, int32_t y, int32_t
     return nullptr;
 }
 
-// Of a unit's records, one of its sight from (x, y) with these parameters that a walk now would give again
-// (reads_as_recorded), whether or not it was taken back since.
+// Of a unit's records, one of its sight from (x, y) with these parameters that a walk now would
+// give again (reads_as_recorded), whether or not it was taken back since.
 tsightrecord* readable_record(tunitsightrecords& slots, int32_t x, int32_t y, int32_t near, int32_t far, int32_t r, int32_t e) {
     for (tsightrecord& rec : slots) {
         if (rec.x == x && rec.y == y && rec.r == r && rec.e == e && rec.near == near && rec.far == far &&

@@ -59,12 +59,20 @@ void remove_env_object(tenvironment_object* obj);
 void enter_env_object_hexes(tenvironment_object* obj);
 // `object_ground` marks stay.
 void clear_env_object_hexes(tenvironment_object* obj);
-// An object whose element changes in place (burnt) may let sight through: the sights that may
-// see its hexes are taken back before (refresh_sight_around_env_object, add false) and added
-// again after (add true), and env_object_changed_in_place between makes the sight's record of
-// its hexes follow.
+// The object's element changed in place: the sight's record of its hexes follows.
 void env_object_changed_in_place(tenvironment_object* obj);
+// Takes back (add false) or adds again the sights that may see the object's hexes.
 void refresh_sight_around_env_object(tenvironment_object* obj, bool add);
+// Changes the object's element in place by change() (burnt), which may let sight through: the
+// sights that may see its hexes are taken back before and added again after, and the sight's
+// record of its hexes follows.
+template <class Change>
+void change_env_object_in_place(tenvironment_object* obj, Change change) {
+    refresh_sight_around_env_object(obj, false);
+    change();
+    env_object_changed_in_place(obj);
+    refresh_sight_around_env_object(obj, true);
+}
 
 // Sight refreshes.
 void refresh_sight_around(pjednotka excepted_unit, int32_t col, int32_t row, bool add, int32_t extra);
