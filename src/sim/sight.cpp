@@ -100,20 +100,26 @@ int32_t hex_top(const thex& h) { return std::max<int32_t>(h.height, h.water_leve
 // A spread walks thousands of hexes and reads little of each: the hex records lie a row apart
 // and are large, so those few fields are kept packed here, row-major (y * map_hex_columns + x),
 // the whole map in a few hundred kilobytes. Heights and water levels are copied whenever the
-// map's hexes were written (hex_heights_serial); the blocker and occupied bits are written
-// wherever `occupant` is, the object bit where the placement writes `env_object`. Whether an
-// object blocks sight is read from its record, as burning changes it; the occupant's record
-// only where the occupied bit is set, so a spread over empty ground reads no hex record.
+// map's hexes were written (hex_heights_serial); the occupant's bits and stealth wherever
+// `occupant` is written or the occupant's stealth changes (note_unit_cover), the object bit where
+// the placement writes `env_object`. Whether an object blocks sight is read from its record, as
+// burning changes it; the occupant's record only where it becomes seen or unseen, so a spread
+// reads no hex record on its way.
 struct tsightcell {
     uint8_t height;
     uint8_t top;  // hex_top
     uint8_t flags;
-    uint8_t spare;  // a cell is a 32-bit word, copied as such
+    uint8_t stealth;  // of the unit covering the hex, 0 for none; a cell is a 32-bit word, copied as such
 };
 static_assert(sizeof(tsightcell) == 4);
 constexpr uint8_t cell_blocker = 1;     // a building that sight does not pass covers the hex
 constexpr uint8_t cell_env_object = 2;  // an environment object lies on the hex
 constexpr uint8_t cell_occupied = 4;    // a unit covers the hex
+// The kind of the unit covering the hex (0 for none), in bits 4 to 6: with the stealth, what
+// counting the hex's sight needs of its occupant, read from the cell instead of the records.
+constexpr int32_t cell_kind_shift = 4;
+constexpr uint8_t cell_kind_bits = 7 << cell_kind_shift;
+static_assert(kind_crate < 8);
 // The object blocks sight as its record says. A walk reads the record; this bit, written where
 // objects are put on and taken off their hexes or change in place (burnt), and by every fill,
 // tells whether what a walk read is unchanged (sight_obstacles_changed, which is not told where,
@@ -167,9 +173,13 @@ size_t sight_cell_index(int32_t x, int32_t y) { return hex_cell_index(x, y); }
 bool building_blocks_sight_here(const tclovek* unit);
 
 // The cell bits that follow from the unit covering a hex (none for no unit).
+constexpr uint8_t occupant_bits = cell_blocker | cell_occupied | cell_kind_bits;
 uint8_t occupant_flags(const tclovek* occupant) {
-    return static_cast<uint8_t>((occupant ? cell_occupied : 0) | (building_blocks_sight_here(occupant) ? cell_blocker : 0));
+    if (!occupant) return 0;
+    return static_cast<uint8_t>(cell_occupied | (building_blocks_sight_here(occupant) ? cell_blocker : 0) |
+                                (occupant->kind & 7) << cell_kind_shift);
 }
+uint8_t occupant_stealth(const tclovek* occupant) { return occupant ? occupant->stealth : 0; }
 
 // Copies every hex of the map; the blocker bits from the occupants, as the placement set them.
 void fill_sight_cells() {
@@ -194,6 +204,7 @@ void fill_sight_cells() {
             c.height = h.height;
             c.top = static_cast<uint8_t>(hex_top(h));
             c.flags = static_cast<uint8_t>(occupant_flags(h.occupant) | env_flags(h.env_object));
+            c.stealth = occupant_stealth(h.occupant);
             if (same_map && ((cell_word(c) ^ cell_word(sight_cells[i])) & walked_cell_bits) != 0) cell_changes.note(i);
             sight_cells[i] = c;
         }
@@ -208,10 +219,15 @@ bool sight_cells_ready() {
     return true;
 }
 
+// Whether the occupant's fields in the cell are those of the hex's occupant (check mode).
+bool occupant_matches(const tsightcell& c, const thex& h) {
+    return (c.flags & occupant_bits) == occupant_flags(h.occupant) && c.stealth == occupant_stealth(h.occupant);
+}
+
 // Whether the packed fields of hex (x, y) of the map say what its record says (check mode).
 bool sight_cell_matches(const tsightcell& c, const thex& h) {
     return c.height == h.height && c.top == hex_top(h) && ((c.flags & cell_env_object) != 0) == (h.env_object != nullptr) &&
-           (c.flags & (cell_blocker | cell_occupied)) == occupant_flags(h.occupant);
+           occupant_matches(c, h);
 }
 
 // A map mark on the hex becomes detected by the side (spread_sight step 3).
@@ -970,16 +986,18 @@ void apply_sight_codes(const std::vector<uint32_t>& codes, int32_t side, int32_t
             const size_t i = code >> 1;
             if (recorded && hex_outside_map(cell_x(i), cell_y(i))) continue;
             const int32_t amount = amounts[code & 1];
-            // The common case as add_sight_on_hex would write it: no unit on the hex, the local
-            // player's fog unchanged, not checking.
+            // The common case as add_sight_on_hex would write it: no unit on the hex changes
+            // between seen and unseen, the local player's fog unchanged, not checking.
             const int32_t before = counts[i];
             const int32_t after = before + amount;
-            if ((cells[i].flags & cell_occupied) || (watched && (check || (local && (before <= 0) != (after <= 0))))) [[unlikely]] {
+            const tsightcell c = cells[i];
+            const bool flips = (c.flags & cell_occupied) && (c.stealth < before) != (c.stealth < after);
+            if (flips || (watched && (check || (local && (before <= 0) != (after <= 0))))) [[unlikely]] {
                 add_sight_on_hex(cell_x(i), cell_y(i), i, side, amount);
             } else {
                 counts[i] = after;
                 explored[i] |= after >= 0 ? mask : 0;
-                if (after > 0) kinds[i] = 0;
+                if (after > 0) kinds[i] = static_cast<uint8_t>((c.flags & cell_kind_bits) >> cell_kind_shift);
             }
             then(i, amount);
         }
@@ -1127,7 +1145,9 @@ void note_hex_occupant(int32_t x, int32_t y) {
     const size_t i = sight_cell_index(x, y);
     uint8_t& flags = sight_cells[i].flags;
     const uint8_t before = flags;
-    flags = static_cast<uint8_t>((flags & ~(cell_blocker | cell_occupied)) | occupant_flags(hex_rows[y][x].occupant));
+    const pjednotka occupant = hex_rows[y][x].occupant;
+    flags = static_cast<uint8_t>((flags & ~occupant_bits) | occupant_flags(occupant));
+    sight_cells[i].stealth = occupant_stealth(occupant);
     if ((before ^ flags) & cell_blocker) cell_changes.note(i);
 }
 
@@ -1194,13 +1214,14 @@ namespace {
 // cells ready.
 void add_sight_on_hex(int32_t x, int32_t y, size_t i, int32_t side, int32_t amount) {
     const size_t s = static_cast<size_t>(side);
-    // The hex record is read only where a unit covers the hex.
-    const bool occupied = (sight_cells[i].flags & cell_occupied) != 0;
-    const pjednotka u = occupied ? hex_rows[y][x].occupant : nullptr;
-    if (replay_stats.check && !occupied && hex_rows[y][x].occupant) ++replay_stats.mismatches;
+    // The occupant's fields come from the cell; its record is read only where it changes between
+    // seen and unseen.
+    const tsightcell c = sight_cells[i];
+    const bool occupied = (c.flags & cell_occupied) != 0;
+    if (replay_stats.check && !occupant_matches(c, hex_rows[y][x])) ++replay_stats.mismatches;
     int32_t& count = hex_sight.count[s][i];
     const int32_t before = count;
-    const bool seen_before = u && u->stealth < before;
+    const bool seen_before = occupied && c.stealth < before;
     const int32_t after = before + amount;
     count = after;
     if (after >= 0) hex_sight.explored[i] |= explored_mask(side);
@@ -1216,9 +1237,9 @@ void add_sight_on_hex(int32_t x, int32_t y, size_t i, int32_t side, int32_t amou
             refresh_hex_nodes(x, y);
         }
     }
-    const bool seen_now = u && u->stealth < after;
+    const bool seen_now = occupied && c.stealth < after;
     if (seen_now != seen_before) update_unit_seen(side, x, y, had_fog_images, seen_now ? 1 : -1);
-    if (after > 0) hex_sight.seen_kind[s][i] = u ? u->kind : 0;
+    if (after > 0) hex_sight.seen_kind[s][i] = static_cast<uint8_t>((c.flags & cell_kind_bits) >> cell_kind_shift);
 }
 
 }  // namespace

@@ -275,6 +275,16 @@ void vacate_unit_hexes(pjednotka unit, bool with_sight) {
     at_both_positions(unit, [&] { vacate_hexes_at_position(unit, with_sight); });
 }
 
+void note_unit_cover(pjednotka unit) {
+    at_both_positions(unit, [&] {
+        const tcoveredhexes covered(*unit, unit->x, unit->y, unit->dir);
+        for (int32_t i = 0; i < covered.size(); ++i) {
+            const thexpos p = covered[i];
+            if (const thex* h = cell(p.x, p.y); h && h->occupant == unit) note_hex_occupant(p.x, p.y);
+        }
+    });
+}
+
 void occupy_unit_hexes_with_surroundings(pjednotka unit, bool with_sight) {
     if (!unit) return;
     const bool building = unit->kind == kind_building;

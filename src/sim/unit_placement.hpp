@@ -42,6 +42,9 @@ void vacate_unit_hexes(pjednotka unit, bool with_sight);
 // the building in or out of the way). These two set `placed` as the rules say.
 void occupy_unit_hexes_with_surroundings(pjednotka unit, bool with_sight);
 void vacate_unit_hexes_with_surroundings(pjednotka unit, bool with_sight);
+// The hexes the unit covers (at both positions) are noted again (note_hex_occupant): its record
+// changed a field that sight keeps beside the hexes (stealth).
+void note_unit_cover(pjednotka unit);
 // Places the unit at its position when it fits, else at up to (2r)^2 random hexes within r
 // (random stream 15, column first); a crate gets no sight. False when all fail: the unit stays
 // unplaced with the position of the last attempt.

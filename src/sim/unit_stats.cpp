@@ -219,11 +219,13 @@ void update_human_stats(pjednotka p) {
         if (fk == 3) p->sight_range += upgrade_value(20, side);
         if (fk == 4) p->sight_range += upgrade_value(18, side);
     }
+    const uint8_t stealth = p->stealth;
     p->stealth = 0;
     if (p->crawl) {
         p->stealth = 255;
         if (p->sight_range > 2) p->sight_range -= 2;
     }
+    if (p->stealth != stealth) note_unit_cover(p);
     const int32_t attack_skill = effective_skill(p, fk == 26 ? 2 : 1);
     for (size_t k = 1; k <= 3; ++k) {
         int32_t a = r ? nearest(r->damage[k] * F108(attack_skill)) : 0;

@@ -14,6 +14,7 @@
 #include "base/random_streams.hpp"
 #include "sim/hits.hpp"
 #include "sim/side_contacts.hpp"
+#include "sim/unit_stats.hpp"
 #include "sim/weapon_links.hpp"
 #include "support/test_world.hpp"
 #include "world/def_environment.hpp"
@@ -205,6 +206,28 @@ TEST(Sight, CamouflageTenIsMissedByFarViewersAndCaughtByNearOnes) {
     SightWorld::leave(near);
     EXPECT_EQ(target->seen_by[1], 0);
     EXPECT_EQ(target->seen_by[2], 1);  // its own sight group
+}
+
+// Lying down and standing up in place change the camouflage of a unit that stays on its hex:
+// viewers coming later count it by the camouflage it has now.
+TEST(Sight, ACamouflageChangedInPlaceCountsForLaterViewers) {
+    SightWorld w;
+    pjednotka target = w.person(20, 20, 2, class_soldier, 1, false);
+    TestWorld::put_on_map(target);
+    target->crawl = 1;
+    update_human_stats(target);
+    ASSERT_EQ(target->stealth, 255);
+    target->sight_range = -1;
+    pjednotka first = w.viewer(13, 20, 1, 8);
+    ASSERT_EQ(w.count(20, 20, 1), 1);  // far sight
+    EXPECT_EQ(target->seen_by[1], 0) << "lying, it is missed";
+    SightWorld::leave(first);
+    target->crawl = 0;
+    update_human_stats(target);
+    ASSERT_EQ(target->stealth, 0);
+    target->sight_range = -1;
+    w.viewer(13, 20, 1, 8);
+    EXPECT_EQ(target->seen_by[1], 1) << "standing, it is seen";
 }
 
 TEST(Sight, ManyNearViewersKeepCountingPastSixteenBits) {
