@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "base/random_streams.hpp"
@@ -382,15 +381,62 @@ struct tsightrecord {
 // A unit's sight is on the map from two hexes at most (its own and, in transit, the next one).
 using tunitsightrecords = std::array<tsightrecord, 2>;
 
-std::unordered_map<const tclovek*, tunitsightrecords> sight_records;
+// The units' records by tclovek::sight_slot - 1, each slot knowing its unit: a slot whose unit
+// is not the one asking (a copied record, slots given again) is no slot of that unit. A world's
+// end and the limit give every slot again, their lists keeping their room for the next units.
+struct tsightslot {
+    const tclovek* owner = nullptr;
+    tunitsightrecords records;
+};
+std::vector<tsightslot> sight_slots;
+std::vector<uint32_t> free_sight_slots;  // the slot numbers to give, the next one last
 uint64_t sight_generation = 1;
 tsightreplaystats replay_stats;
 // Counts the sights added; a record keeps the count of its last adding.
 uint64_t sight_adds = 0;
 
-// A stale record of a freed unit only costs memory: the records are dropped when there are
-// records for twice as many units as the world can hold.
+// A stale record of a freed unit only costs memory: every slot is given again when there are
+// slots for twice as many units as the world can hold.
 constexpr size_t sight_records_limit = 2 * max_units;
+
+void free_sight_slots_all() {
+    free_sight_slots.clear();
+    for (size_t n = sight_slots.size(); n >= 1; --n) {
+        sight_slots[n - 1].owner = nullptr;
+        free_sight_slots.push_back(static_cast<uint32_t>(n));
+    }
+}
+
+// The unit's records; nil when it has none.
+tunitsightrecords* records_of(const tclovek* unit) {
+    const uint32_t n = unit->sight_slot;
+    if (n == 0 || n > sight_slots.size() || sight_slots[n - 1].owner != unit) return nullptr;
+    return &sight_slots[n - 1].records;
+}
+
+// The unit's records, a slot of records that hold nothing given to it if it has none.
+tunitsightrecords& records_for(tclovek* unit) {
+    if (tunitsightrecords* own = records_of(unit)) return *own;
+    if (free_sight_slots.empty() && sight_slots.size() >= sight_records_limit) free_sight_slots_all();
+    uint32_t n;
+    if (free_sight_slots.empty()) {
+        sight_slots.emplace_back();
+        n = static_cast<uint32_t>(sight_slots.size());
+    } else {
+        n = free_sight_slots.back();
+        free_sight_slots.pop_back();
+    }
+    tsightslot& slot = sight_slots[n - 1];
+    slot.owner = unit;
+    for (tsightrecord& rec : slot.records) {
+        rec.generation = 0;
+        rec.added = 0;
+        rec.hexes.clear();
+        rec.cells.clear();
+    }
+    unit->sight_slot = n;
+    return slot.records;
+}
 
 uint32_t record_hex(int32_t x, int32_t y, bool near) {
     return static_cast<uint32_t>(hex_cell_index(x, y) << 1) | (near ? 1u : 0u);
@@ -1012,9 +1058,9 @@ void apply_sight_codes(const std::vector<uint32_t>& codes, int32_t side, int32_t
 // The record of the unit's sight from (x, y) with these parameters, if it is still exact.
 tsightrecord* matching_record(const tclovek* unit, int32_t x, int32_t y, int32_t near, int32_t far, int32_t r,
                               int32_t e) {
-    const auto it = sight_records.find(unit);
-    if (it == sight_records.end()) return nullptr;
-    for (tsightrecord& rec : it->second) {
+    tunitsightrecords* const slots = records_of(unit);
+    if (!slots) return nullptr;
+    for (tsightrecord& rec : *slots) {
         if (rec.generation == sight_generation && rec.x == x && rec.y == y && rec.r == r && rec.e == e &&
             rec.near == near && rec.far == far) {
             return &rec;
@@ -1087,8 +1133,7 @@ void unit_sight_at(pjednotka unit, int32_t x, int32_t y, bool adding) {
         return;
     }
     const bool obstacles = r >= -1;
-    if (sight_records.size() >= sight_records_limit) sight_records.clear();
-    tunitsightrecords& slots = sight_records[unit];
+    tunitsightrecords& slots = records_for(unit);
     tsightrecord* kept = readable_record(slots, x, y, near, far, r, e);
     if (kept) {
         // The same sight added again where nothing it reads has changed: the recorded list.
@@ -1176,7 +1221,7 @@ void sight_obstacles_changed() {
     ++sight_reads_serial;
     // An object may have changed without notice: its bits may no longer say what its record says.
     object_bits_stale = true;
-    if (tearing_down_world() && !sight_records.empty()) sight_records.clear();
+    if (tearing_down_world() && free_sight_slots.size() != sight_slots.size()) free_sight_slots_all();
 }
 
 void sight_blockers_changed() { ++sight_generation; }

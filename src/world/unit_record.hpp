@@ -187,6 +187,7 @@ struct tclovek {
     int8_t hit_side = 0;                // last attacker's side
     std::array<int16_t, 9> unsuitable{};  // per side 0..8
     std::array<uint8_t, 9> seen_by{};     // per side 0..8: covered hexes the side sees
+    uint32_t sight_slot = 0;              // where sight keeps the unit's recorded spreads (0 none)
     tclovek* transport = nullptr;
     uint8_t crate_type = 0;  // 4 artefact
     int8_t crate_dx = 0;
