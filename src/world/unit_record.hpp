@@ -128,6 +128,8 @@ struct tclovek {
     int16_t id = 0;       // 1..2000 slot in Jednotky; negative: unlisted; 0 once released
     std::string ident;    // script identifier (IDENT), up to 12 characters
     uint8_t kind = 0;     // 1 person, 2 vehicle, 3 building, 4 crate or resource heap
+    // Derived by the unit statistics, as those below; kept beside `kind`, which sight reads with it.
+    uint8_t stealth = 0;  // a side sees the unit on a hex whose count is above this
     uint8_t side = 0;     // 0..8
     uint8_t nation = 0;   // 0..3, 0 nature
     uint8_t placed = 0;   // stands on the hex map
@@ -243,7 +245,6 @@ struct tclovek {
     int32_t speed = 0;
     int32_t armour = 0;
     int32_t sight_range = -1;   // -1 sees nothing
-    uint8_t stealth = 0;        // a side sees the unit on a hex whose count is above this
     std::array<int32_t, 4> attack{};  // against persons, vehicles, buildings (1..3)
     uint8_t fire_kind = 0;
     uint8_t fire_min_range = 0;
