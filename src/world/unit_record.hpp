@@ -126,7 +126,6 @@ struct tbuildingcreate {
 struct tclovek {
     // ---- Common part ----
     int16_t id = 0;       // 1..2000 slot in Jednotky; negative: unlisted; 0 once released
-    std::string ident;    // script identifier (IDENT), up to 12 characters
     uint8_t kind = 0;     // 1 person, 2 vehicle, 3 building, 4 crate or resource heap
     // Derived by the unit statistics, as those below; kept beside `kind`, which sight reads with it.
     uint8_t stealth = 0;  // a side sees the unit on a hex whose count is above this
@@ -141,6 +140,18 @@ struct tclovek {
     // How the unit covers hexes: 0 its own `shape`, 1 one hex, 2 two hexes, 3 seven, 4 ten,
     // 5 nineteen (the chassis UNIT_SIZE for vehicles).
     uint8_t footprint_kind = 1;
+    // The fields above and these few lie in the record's first cache line: placing a unit and
+    // counting its sight read them of every unit.
+    uint8_t move_step = 0;
+    uint8_t move_dir = 0;
+    uint8_t moving = 0;         // between two hexes
+    int32_t move_x = 0;         // target hex of the step in progress
+    int32_t move_y = 0;
+    std::array<uint8_t, 9> seen_by{};     // per side 0..8: covered hexes the side sees
+    uint32_t sight_slot = 0;              // where sight keeps the unit's recorded spreads (0 none)
+    int32_t action = 0;
+    int32_t sight_range = -1;   // derived by the unit statistics; -1 sees nothing
+    std::string ident;    // script identifier (IDENT), up to 12 characters
     pshape shape;         // footprint offsets from (x, y); first entry (0, 0)
     int16_t max_hp = 0;
     ttasknode* tasks = nullptr;   // head of the task list
@@ -156,7 +167,6 @@ struct tclovek {
     int32_t remember_y = 0;
     int16_t remember_unit_id = 0;  // a person's remembered vehicle or building, 0 none
     int32_t mc_id = 0;     // group command, 0 none
-    int32_t action = 0;
     std::array<int32_t, 3> action_par{};
     uint8_t action_started = 0;
     int32_t action_duration = 0;
@@ -168,11 +178,6 @@ struct tclovek {
     int32_t amount = 0;         // a crate's resource amount; a person's recent-hit value
     int32_t arrival_tick = -1;  // tick at which an arriving crate or person lands; -1 none
     int32_t anim_state2 = 0;    // the fourth ANIM_STATES value
-    int32_t move_x = 0;         // target hex of the step in progress
-    int32_t move_y = 0;
-    uint8_t move_step = 0;
-    uint8_t move_dir = 0;
-    uint8_t moving = 0;         // between two hexes
     uint8_t state = 0;          // traffic state
     int32_t state_tick = 0;     // nervousness
     uint8_t volley_left = 0;
@@ -188,8 +193,6 @@ struct tclovek {
     std::array<int32_t, 2> hit_info{};  // last attacker's id, tick of the hit
     int8_t hit_side = 0;                // last attacker's side
     std::array<int16_t, 9> unsuitable{};  // per side 0..8
-    std::array<uint8_t, 9> seen_by{};     // per side 0..8: covered hexes the side sees
-    uint32_t sight_slot = 0;              // where sight keeps the unit's recorded spreads (0 none)
     tclovek* transport = nullptr;
     uint8_t crate_type = 0;  // 4 artefact
     int8_t crate_dx = 0;
@@ -244,7 +247,6 @@ struct tclovek {
     // Derived values (recomputed by the unit statistics).
     int32_t speed = 0;
     int32_t armour = 0;
-    int32_t sight_range = -1;   // -1 sees nothing
     std::array<int32_t, 4> attack{};  // against persons, vehicles, buildings (1..3)
     uint8_t fire_kind = 0;
     uint8_t fire_min_range = 0;
