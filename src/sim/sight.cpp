@@ -180,7 +180,7 @@ uint8_t occupant_flags(const tclovek* occupant) {
 }
 uint8_t occupant_stealth(const tclovek* occupant) { return occupant ? occupant->stealth : 0; }
 
-// Copies every hex of the map; the blocker bits from the occupants, as the placement set them.
+// Copies every hex of the map; the occupants' fields from their records for a new map.
 void fill_sight_cells() {
     // Filled again for the same map, the changed cells are noted; a new map's cells are not
     // (records of another map are never taken again).
@@ -202,9 +202,19 @@ void fill_sight_cells() {
             tsightcell c{};
             c.height = h.height;
             c.top = static_cast<uint8_t>(hex_top(h));
-            c.flags = static_cast<uint8_t>(occupant_flags(h.occupant) | env_flags(h.env_object));
-            c.stealth = occupant_stealth(h.occupant);
-            if (same_map && ((cell_word(c) ^ cell_word(sight_cells[i])) & walked_cell_bits) != 0) cell_changes.note(i);
+            // The occupant's fields follow its record wherever `occupant` is written and where
+            // its stealth changes (definitions do not change): filled again for the same map, a
+            // cell keeps them without reading the record.
+            const tsightcell was = same_map ? sight_cells[i] : tsightcell{};
+            if (same_map) {
+                c.flags = static_cast<uint8_t>(was.flags & occupant_bits);
+                c.stealth = was.stealth;
+            } else {
+                c.flags = occupant_flags(h.occupant);
+                c.stealth = occupant_stealth(h.occupant);
+            }
+            c.flags = static_cast<uint8_t>(c.flags | env_flags(h.env_object));
+            if (same_map && ((cell_word(c) ^ cell_word(was)) & walked_cell_bits) != 0) cell_changes.note(i);
             sight_cells[i] = c;
         }
     }
