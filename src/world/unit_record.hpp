@@ -127,7 +127,7 @@ struct tclovek {
     // ---- Common part ----
     int16_t id = 0;       // 1..2000 slot in Jednotky; negative: unlisted; 0 once released
     uint8_t kind = 0;     // 1 person, 2 vehicle, 3 building, 4 crate or resource heap
-    // Derived by the unit statistics, as those below; kept beside `kind`, which sight reads with it.
+    // Derived by the unit statistics; kept beside `kind`, which sight reads with it.
     uint8_t stealth = 0;  // a side sees the unit on a hex whose count is above this
     uint8_t side = 0;     // 0..8
     uint8_t nation = 0;   // 0..3, 0 nature
@@ -140,7 +140,7 @@ struct tclovek {
     // How the unit covers hexes: 0 its own `shape`, 1 one hex, 2 two hexes, 3 seven, 4 ten,
     // 5 nineteen (the chassis UNIT_SIZE for vehicles).
     uint8_t footprint_kind = 1;
-    // The fields above and these few lie in the record's first cache line: placing a unit and
+    // The fields above and these few lie within the record's first 64 bytes: placing a unit and
     // counting its sight read them of every unit.
     uint8_t move_step = 0;
     uint8_t move_dir = 0;
