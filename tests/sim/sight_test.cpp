@@ -208,8 +208,9 @@ TEST(Sight, CamouflageTenIsMissedByFarViewersAndCaughtByNearOnes) {
     EXPECT_EQ(target->seen_by[2], 1);  // its own sight group
 }
 
-// Lying down and standing up in place change the camouflage of a unit that stays on its hex:
-// viewers coming later count it by the camouflage it has now.
+// A camouflage that changes while its unit stays on its hex (a loaded crawling unit gets its
+// camouflage from its stats after it is placed): viewers coming later count it by the camouflage
+// it has now.
 TEST(Sight, ACamouflageChangedInPlaceCountsForLaterViewers) {
     SightWorld w;
     pjednotka target = w.person(20, 20, 2, class_soldier, 1, false);
