@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "backends/ffmpeg/ffmpeg_video.hpp"
-#include "media/avi_control.hpp"
-#include "media/avi_writer.hpp"
 #include "platform/files.hpp"
+#include "video/avi_control.hpp"
+#include "video/avi_writer.hpp"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "save/game_start.hpp"
 #include "save/mission_loader.hpp"
 #include "zuve/code_cache.hpp"
-#include "ui/game_state_start.hpp"
+#include "game/game_state_start.hpp"
 #include "world/definition_loader.hpp"
 #include "world/unit_record.hpp"
 #include "sim/unit_removal.hpp"

@@ -16,7 +16,7 @@
 #include "world/game_globals.hpp"
 #include "world/task_list.hpp"
 #include "sim/terrain_data.hpp"
-#include "ui/game_state_start.hpp"
+#include "game/game_state_start.hpp"
 #include "world/def_tuning.hpp"
 #include "world/map_geometry.hpp"
 #include "world/unit_record.hpp"

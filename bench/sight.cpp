@@ -13,7 +13,7 @@
 #include "world/sim_globals.hpp"
 #include "sim/unit_placement.hpp"
 #include "sim/unit_removal.hpp"
-#include "ui/game_state_start.hpp"
+#include "game/game_state_start.hpp"
 #include "world/hex_geometry.hpp"
 #include "world/map_geometry.hpp"
 #include "world/unit_record.hpp"

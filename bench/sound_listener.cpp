@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "base/random_streams.hpp"
-#include "media/game_sounds.hpp"
-#include "media/sound_system.hpp"
+#include "sound/game_sounds.hpp"
+#include "sound/sound_system.hpp"
 #include "support/box_area.hpp"
 #include "support/test_world.hpp"
 

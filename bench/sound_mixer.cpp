@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "base/pak_test_support.hpp"
-#include "media/sound_system.hpp"
 #include "platform/headless_audio.hpp"
+#include "sound/sound_system.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <filesystem>
 
 #include "base/data_files.hpp"
-#include "media/zibx_video.hpp"
 #include "platform/program_dir.hpp"
 #include "support/demo_data.hpp"
+#include "video/zibx_video.hpp"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "gfx/coloured_text.hpp"
 #include "gfx/dx_font.hpp"
 #include "gfx/layer.hpp"
-#include "media/captions.hpp"
 #include "support/font_file.hpp"
+#include "video/captions.hpp"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "media/environment_sounds.hpp"
 #include "platform/error.hpp"
+#include "sound/environment_sounds.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace vnta;

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "gfx/layer.hpp"
-#include "media/ascii_video.hpp"
+#include "video/ascii_video.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace vnta;

@@ -19,11 +19,11 @@
 #include "base/byte_order.hpp"
 #include "base/data_files.hpp"
 #include "fuzz_support.hpp"
+#include "game/headless_run.hpp"
 #include "platform/error.hpp"
 #include "platform/paths.hpp"
 #include "platform/program_dir.hpp"
 #include "save/saved_game_writer.hpp"
-#include "ui/headless_run.hpp"
 #include "zuve/script_threads.hpp"
 
 namespace {

@@ -12,9 +12,9 @@
 #include "base/data_files.hpp"
 #include "fuzz_support.hpp"
 #include "gfx/layer.hpp"
-#include "media/video_sequence.hpp"
 #include "platform/program_dir.hpp"
 #include "support/video_files.hpp"
+#include "video/video_sequence.hpp"
 
 namespace {
 

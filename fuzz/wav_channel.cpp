@@ -14,9 +14,9 @@
 #include "base/pak_test_support.hpp"
 #include "base/thread_error_slots.hpp"
 #include "fuzz_support.hpp"
-#include "media/sound_system.hpp"
 #include "platform/headless_audio.hpp"
 #include "platform/program_dir.hpp"
+#include "sound/sound_system.hpp"
 
 namespace {
 

@@ -13,12 +13,12 @@
 #include <string>
 
 #include "base/save_stream.hpp"
+#include "game/headless_run.hpp"
 #include "render/explosions.hpp"
 #include "render/lasers_warps.hpp"
 #include "render/projectiles.hpp"
 #include "save/world_state.hpp"
 #include "sim/game_session.hpp"
-#include "ui/headless_run.hpp"
 #include "world/def_buildings.hpp"
 #include "world/def_people.hpp"
 #include "world/def_sounds.hpp"

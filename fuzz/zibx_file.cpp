@@ -8,7 +8,7 @@
 
 #include "gfx/colour_packing.hpp"
 #include "gfx/layer.hpp"
-#include "media/zibx_video.hpp"
+#include "video/zibx_video.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace vnta;

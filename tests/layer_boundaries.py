@@ -2,7 +2,8 @@
 """Checks that every #include "..." under src/, tools/ and apps/ runs down the layers.
 
 The layers and the allowed edges are read from layer_boundaries.txt beside this script. A file's
-layer is the one of its folder; an included name's layer is the one of its first folder. The check
+layer is the one of its folder; an included name's layer is the one of its first folder. Of the
+engine's folders only game/ (the start-up) includes menus/. The check
 also keeps SDL headers inside src/backends/sdl2/, the video libraries' headers (libavformat,
 libavcodec, libswscale, libavutil) inside src/backends/ffmpeg/ and Qt headers inside src/backends/,
 src/editor/ and src/server/. Prints one line
@@ -20,6 +21,9 @@ LIBAV = re.compile(r'^\s*#\s*include\s*[<"]lib(avformat|avcodec|swscale|avutil|s
 LIBAV_FOLDER = "src/backends/ffmpeg/"
 QT = re.compile(r'^\s*#\s*include\s*[<"](Q[A-Za-z]*[/>"]|qt)')
 QT_FOLDERS = ("backends", "editor", "server")
+# The menus are reached from the start-up alone: of the engine's folders, only game/ includes them.
+MENUS_FOLDER, MENUS_INCLUDER = "menus", "game"
+FRONT_END_LAYER = "frontend"
 SOURCE_SUFFIXES = (".cpp", ".hpp", ".h", ".cc", ".inl")
 
 
@@ -99,6 +103,10 @@ def main():
                 elif target_layer not in allowed[layer]:
                     faults.append(f"{rel}:{number}: includes \"{match.group(1)}\": layer {layer} ({folder}/) "
                                   f"may not include layer {target_layer} ({target}/)")
+                elif (target == MENUS_FOLDER and folder not in (MENUS_FOLDER, MENUS_INCLUDER)
+                      and layer != FRONT_END_LAYER):
+                    faults.append(f"{rel}:{number}: includes \"{match.group(1)}\": of the engine's folders only "
+                                  f"{MENUS_INCLUDER}/ includes {MENUS_FOLDER}/")
     for fault in faults:
         print(fault)
     if faults:

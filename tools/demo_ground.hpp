@@ -4,7 +4,7 @@
 // picture), and the names and place of the ground pictures the map names.
 #include <cstdint>
 
-#include "ui/headless_run.hpp"
+#include "game/headless_run.hpp"
 #include "world/map_geometry.hpp"
 #include "world/screen_geometry.hpp"
 

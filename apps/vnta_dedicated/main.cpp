@@ -2,8 +2,8 @@
 // memory window in place of a display. Its session host announces itself as dedicated, under the
 // server-name setting or the first player's name.
 #include "backends/headless/memory_window.hpp"
+#include "game/program_start.hpp"
 #include "net/session_host.hpp"
-#include "ui/program_start.hpp"
 
 int main(int argc, char** argv) {
     vnta::install_dedicated_host_build();

@@ -6,8 +6,8 @@
 #include "backends/sdl2/sdl_audio.hpp"
 #include "backends/sdl2/sdl_dialogs.hpp"
 #include "backends/sdl2/sdl_window.hpp"
+#include "game/program_start.hpp"
 #include "platform/termination_signals.hpp"
-#include "ui/program_start.hpp"
 #include "ui/window_messages.hpp"
 
 int main(int argc, char** argv) {

@@ -2,12 +2,12 @@
 
 #include "base/log_channels.hpp"
 #include "base/mod_state.hpp"
-#include "media/avi_control.hpp"
-#include "media/video_forms.hpp"
 #include "platform/error.hpp"
 #include "ui/form_registry.hpp"
 #include "ui/mouse_cursor.hpp"
-#include "ui/startup.hpp"
+#include "ui/program_control.hpp"
+#include "video/avi_control.hpp"
+#include "video/video_forms.hpp"
 
 namespace vnta {
 

@@ -31,6 +31,7 @@ namespace vnta {
 
 tviewswitches view_switches;
 std::unique_ptr<TMeter> graphics_meter;
+bool meters_hidden = false;
 std::unique_ptr<TMeter> present_meter;
 int32_t present_render_ms = 0;
 tmapviewpasses map_view_passes;

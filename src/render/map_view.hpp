@@ -42,6 +42,9 @@ extern tviewswitches view_switches;
 extern std::unique_ptr<TMeter> graphics_meter;
 extern std::unique_ptr<TMeter> present_meter;
 extern int32_t present_render_ms;
+// The three time meters' layers are hidden (the start-up hides them; the overlay shows the layers
+// unless hidden).
+extern bool meters_hidden;
 
 // The parts of the frame other units draw.
 struct tmapviewpasses {

@@ -8,7 +8,6 @@
 #include "gfx/coloured_text.hpp"
 #include "gfx/effect_options.hpp"
 #include "gfx/time_meter.hpp"
-#include "media/game_sounds.hpp"
 #include "platform/clock.hpp"
 #include "platform/text_encoding.hpp"
 #include "render/draw_people.hpp"
@@ -26,11 +25,10 @@
 #include "render/water.hpp"
 #include "save/game_start.hpp"
 #include "save/world_state.hpp"
-#include "screen/map_pointer.hpp"
 #include "sim/game_session.hpp"
 #include "sim/unit_info_texts.hpp"
 #include "sim/value_previews.hpp"
-#include "ui/startup.hpp"
+#include "sound/game_sounds.hpp"
 #include "world/areas.hpp"
 #include "world/def_buildings.hpp"
 #include "world/def_people.hpp"
@@ -746,7 +744,7 @@ void overlay_pass() {
     draw_text_layers();
     draw_status_bars_in_view();
     draw_input_echo();
-    draw_mouse_cursor();
+    if (pointer_overlay_hook) pointer_overlay_hook();
     overlay_register->SaveBackground();
     overlay_register->DrawItems();
 }

@@ -167,12 +167,6 @@ tcampaign empty_campaign_table() {
     return table;
 }
 
-int32_t campaign_number(std::string_view code) {
-    for (size_t i = 0; i < camp_names.size(); ++i)
-        if (platform::iequals_ascii(code, camp_names[i])) return static_cast<int32_t>(i);
-    return -1;
-}
-
 void read_campaign_missions(std::string_view bytes, tcampaign& table, std::string_view file_name) {
     MissionsReader r(bytes, file_name);
     tcampaign t = empty_campaign_table();

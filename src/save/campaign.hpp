@@ -26,16 +26,10 @@
 #include <vector>
 
 #include "base/language_texts.hpp"  // camp_names
-#include "platform/error.hpp"
+#include "save/campaign_codes.hpp"
 #include "zuve/script_value.hpp"
 
 namespace vnta {
-
-// A campaign file that cannot be used; the text names the file and, for `missions.dat`, the line.
-class ECampaignError : public Exception {
-public:
-    using Exception::Exception;
-};
 
 inline constexpr int32_t campaign_last_mission = 30;  // slots 0..30
 inline constexpr int32_t campaign_max_path = 30;      // elements of a save's path
@@ -77,8 +71,6 @@ void read_campaign_missions(std::string_view bytes, tcampaign& table, std::strin
 // one of camp_names. ECampaignError (table, code and tree unchanged) when the file is
 // missing or refused.
 void load_campaign_missions(std::string_view code);
-// The campaign number of a code (index in camp_names), -1 for none.
-int32_t campaign_number(std::string_view code);
 
 // A node of the campaign-save tree.
 struct tcampsave {

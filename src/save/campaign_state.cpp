@@ -13,7 +13,7 @@
 #include "platform/files.hpp"
 #include "platform/paths.hpp"
 #include "platform/text_encoding.hpp"
-#include "save/campaign.hpp"
+#include "save/campaign_codes.hpp"
 #include "sim/experience.hpp"
 #include "world/multi_def.hpp"
 #include "zuve/sorted_name_list.hpp"

@@ -6,7 +6,7 @@
 #include "base/language_texts.hpp"
 #include "gfx/surface.hpp"
 #include "gfx/ui_definitions.hpp"
-#include "media/avi_control.hpp"
+#include "video/avi_control.hpp"
 #include "screen/game_screen.hpp"
 #include "screen/game_screen_commands.hpp"
 #include "screen/face_panel.hpp"

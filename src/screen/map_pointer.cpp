@@ -8,7 +8,7 @@
 
 #include "base/language_texts.hpp"
 #include "base/random_streams.hpp"
-#include "media/game_sounds.hpp"
+#include "sound/game_sounds.hpp"
 #include "platform/clock.hpp"
 #include "platform/error.hpp"
 #include "platform/text_encoding.hpp"
@@ -51,7 +51,6 @@
 
 namespace vnta {
 
-tmappointerhooks map_pointer_hooks;
 
 namespace {
 
@@ -1030,6 +1029,7 @@ struct tsavedpointerhooks {
     std::function<void()> init_presentation, prepare_presentation, begin_presentation, close_presentation;
     tselectionhooks selection{};
     std::function<void()> draw_cursor_layer;
+    void (*pointer_overlay)() = nullptr;
     bool overlay_pass = false;  // the input's overlay stands in for the map view's overlay pass
 };
 tsavedpointerhooks saved;
@@ -1098,6 +1098,8 @@ void install_map_pointer_hooks() {
     game_start_hooks.close_presentation = after(saved.close_presentation, close_pointer);
     saved.draw_cursor_layer = draw_cursor_layer;
     draw_cursor_layer = draw_plain_cursor;
+    saved.pointer_overlay = pointer_overlay_hook;
+    pointer_overlay_hook = draw_mouse_cursor;
     // The overlay pass draws the input's overlay among its items; until a pass is installed the
     // map view's overlay step draws the input's overlay alone.
     if (!map_view_passes.overlay_pass) {
@@ -1122,6 +1124,7 @@ void clear_map_pointer_hooks() {
     game_start_hooks.begin_presentation = std::move(saved.begin_presentation);
     game_start_hooks.close_presentation = std::move(saved.close_presentation);
     draw_cursor_layer = std::move(saved.draw_cursor_layer);
+    pointer_overlay_hook = saved.pointer_overlay;
     if (saved.overlay_pass && map_view_passes.overlay_pass == draw_mouse_cursor) map_view_passes.overlay_pass = nullptr;
     free_cursor_layer();
     saved = tsavedpointerhooks{};

@@ -2,8 +2,9 @@
 // The pointer over the map window: it turns presses, releases, drags and double clicks into
 // selections (sim/selection.hpp) and into the orders of the command kinds, chooses every 50 ms
 // the cursor that tells what a click would do, keeps the building being placed and draws the
-// cursor, the drag box and the formation's targets. Its state is world/input_state.hpp, so the
-// core and the drawing read it without this file. Main thread only.
+// cursor, the drag box and the formation's targets. Its state, and the hooks through which it and
+// the drawing reach each other (`map_pointer_hooks`, `pointer_overlay_hook`), are
+// world/input_state.hpp, so the core and the drawing read them without this file. Main thread only.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,20 +17,6 @@ namespace vnta {
 
 struct tenvironment_object;
 
-// What the pointer asks of the map view, the face panel and the debug line; each is optional.
-struct tmappointerhooks {
-    // A click marker of the kind (1 move, 2 place or attack, 3 a unit) flying from a map pixel to
-    // the order's hex, or to the unit when one is given.
-    void (*add_click_marker)(int32_t x, int32_t y, int32_t col, int32_t row, pjednotka unit, int32_t kind) = nullptr;
-    // One side of the drag box (map pixels), drawn by the overlay this frame.
-    void (*overlay_line)(int32_t x1, int32_t y1, int32_t x2, int32_t y2) = nullptr;
-    // The cursor picture of a state and colour drawn on the map at a map pixel (the formation's
-    // targets in mode 3).
-    void (*draw_map_cursor)(int32_t state, int32_t colour, int32_t frame, int32_t x, int32_t y) = nullptr;
-    // The debug text for a number of frames.
-    void (*show_debug_text)(const std::string& text, int32_t frames) = nullptr;
-};
-extern tmappointerhooks map_pointer_hooks;
 
 // ---- Events ----
 // A pointer event of the map window at (x, y) of the window with the event's flags.

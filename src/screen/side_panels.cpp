@@ -8,7 +8,7 @@
 #include "base/language_texts.hpp"
 #include "gfx/colour_packing.hpp"
 #include "gfx/ui_definitions.hpp"
-#include "media/avi_control.hpp"
+#include "video/avi_control.hpp"
 #include "platform/clock.hpp"
 #include "render/minimap.hpp"
 #include "save/campaign.hpp"

@@ -23,6 +23,7 @@
 #include "sim/side_contacts.hpp"
 #include "world/side_tables.hpp"
 #include "sim/sight.hpp"
+#include "sim/unit_placement.hpp"
 #include "world/sim_globals.hpp"
 #include "sim/terrain_data.hpp"
 #include "sim/unit_creation.hpp"

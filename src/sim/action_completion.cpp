@@ -26,6 +26,7 @@
 #include "sim/tick_steps.hpp"
 #include "sim/unit_actions.hpp"
 #include "sim/unit_creation.hpp"
+#include "sim/sight.hpp"
 #include "sim/unit_placement.hpp"
 #include "sim/unit_removal.hpp"
 #include "sim/unit_tasks.hpp"

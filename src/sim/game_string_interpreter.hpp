@@ -16,6 +16,7 @@
 #include <functional>
 #include <string_view>
 
+#include "sim/sender_rule.hpp"  // who may order which side
 #include "world/unit_record.hpp"
 
 namespace vnta {
@@ -95,16 +96,6 @@ inline constexpr uint8_t side_option_run_away_vehicles = 0x9A;
 // Executes one game string for the player who sent it (local_player_number in single player,
 // game_string_sender_unknown when the network does not say).
 void execute_game_string(std::string_view text, int32_t sender_player);
-
-// The one place where the sender of an order is checked against the side it acts for: every
-// listed unit, and the side of a side-option or side-attitude string, passes through it. The
-// rule is the multiplayer host's; while `sender_side_rule` is empty every sender may order every
-// side (single player, and script orders for computer sides).
-extern std::function<bool(int32_t sender_player, int32_t side)> sender_side_rule;
-bool sender_may_order_side(int32_t sender_player, int32_t side);
-// The same rule for a string that speaks for a player (the checksum record): while the rule is
-// on, only that player may send it; a refused string is logged on channel 7.
-bool sender_may_report_for_player(int32_t sender_player, int32_t player);
 
 // Spoken acknowledgement of an order: only persons speak. Unless forced, one draw of random
 // stream 7 below 100 decides: below 40 with no info_unit, below 80 for the info_unit itself,

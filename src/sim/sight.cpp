@@ -19,7 +19,6 @@
 #include "world/map_marks.hpp"
 #include "world/side_tables.hpp"
 #include "world/sim_globals.hpp"
-#include "sim/unit_placement.hpp"
 #include "sim/weapon_links.hpp"
 #include "world/def_buildings.hpp"
 #include "world/def_environment.hpp"
@@ -302,32 +301,6 @@ void apply_source(const tsightsource& s, bool adding, bool disc) {
 void apply_source(const tsightsource& s, bool adding) { apply_source(s, adding, s.duration > 0); }
 
 // ---- Rebuilding all sight ----
-
-bool enters_with_sight(const tclovek& u) {
-    if (!u.placed) return false;
-    if (u.kind == kind_person) return !u.inside;
-    return u.kind == kind_vehicle || u.kind == kind_building;
-}
-
-void rebuild_unit_sight() {
-    for (int32_t id = 1; id <= jednotky_max_id; ++id) {
-        if (const pjednotka u = Jednotky[static_cast<size_t>(id)]; u && u->placed) u->seen_by.fill(0);
-    }
-    for (tunlistednode* n = unlisted_units; n; n = n->next) {
-        if (n->unit) n->unit->seen_by.fill(0);
-    }
-    for (int32_t id = 1; id <= jednotky_max_id; ++id) {
-        const pjednotka u = Jednotky[static_cast<size_t>(id)];
-        if (!u || !enters_with_sight(*u)) continue;
-        vacate_unit_hexes(u, false);
-        occupy_unit_hexes(u, true);
-        if (u->moving) {
-            if (thex* h = cell(u->move_x, u->move_y)) h->anchor_flags &= static_cast<uint8_t>(~3u);
-        }
-    }
-    for (auto it = sight_sources.rbegin(); it != sight_sources.rend(); ++it) apply_source(*it, true);
-    redraw_fog_all();
-}
 
 // ---- Grass display ----
 
@@ -1361,7 +1334,7 @@ void explore_hex(int32_t side, int32_t x, int32_t y) {
     }
 }
 
-void reset_sight() {
+void reset_sight_counters() {
     sight_obstacles_changed();
     if (map_geometry) fill_sight_cells();
     for_each_map_hex([](thex& h) { h.script_sight.fill(0); });
@@ -1370,10 +1343,9 @@ void reset_sight() {
     for (auto& plane : hex_sight.seen_kind) plane.fill(255);
     hex_sight.explored.fill(0);
     if (sight_hooks.drop_all_fog_images) sight_hooks.drop_all_fog_images();
-    rebuild_unit_sight();
 }
 
-void recompute_sight() {
+void recompute_sight_counters() {
     // Called after the map or its obstacles changed under the units (a loaded world among them).
     // The packed fields are copied again; a unit's sight is walked again unless what its record
     // read of them is unchanged.
@@ -1395,7 +1367,20 @@ void recompute_sight() {
             }
         }
     }
-    rebuild_unit_sight();
+}
+
+void begin_unit_sight_rebuild() {
+    for (int32_t id = 1; id <= jednotky_max_id; ++id) {
+        if (const pjednotka u = Jednotky[static_cast<size_t>(id)]; u && u->placed) u->seen_by.fill(0);
+    }
+    for (tunlistednode* n = unlisted_units; n; n = n->next) {
+        if (n->unit) n->unit->seen_by.fill(0);
+    }
+}
+
+void end_unit_sight_rebuild() {
+    for (auto it = sight_sources.rbegin(); it != sight_sources.rend(); ++it) apply_source(*it, true);
+    redraw_fog_all();
 }
 
 void add_script_sight(int32_t x, int32_t y, int32_t side, int32_t steps) {
@@ -1539,100 +1524,33 @@ bool check_line_of_fire(pjednotka shooter, pjednotka target, int32_t min_range, 
     return true;
 }
 
-// ---- Close range ----
+// ---- Who sees a hex ----
 
-namespace {
-
-struct thexstep {
-    int32_t x;
-    int32_t y;
-};
-
-thexstep ahead(thexstep p, int32_t dir, int32_t count = 1) {
-    const size_t d = static_cast<size_t>(((dir % 6) + 6) % 6);
-    return {p.x + hex_dx[d] * count, p.y + hex_dy[d] * count};
+bool sight_reaches_hex(pjednotka unit, int32_t col, int32_t row, int32_t extra) {
+    const int64_t dx = int64_t(col) - unit->x;
+    const int64_t dy = int64_t(row) - unit->y;
+    if (dx > 100 || dx < -100 || dy > 100 || dy < -100) return false;
+    const int32_t d = hex_euclid_distance(static_cast<int32_t>(dx), static_cast<int32_t>(dy));
+    const thex* own = cell(unit->x, unit->y);
+    const thex* target = cell(col, row);
+    const int32_t h = std::max(0, (own ? own->height : 0) - (target ? target->height : 0));
+    return (int64_t(extra) + unit->sight_range) * 86 + h * 24 + 30 >= d;
 }
 
-// The target counts as reached on a reach hex: (x, y) itself, or (with `through_unit` only) a
-// hex the unit standing on (x, y) also covers.
-bool reaches(thexstep reach, int32_t x, int32_t y, bool through_unit) {
-    const thex* h = cell(reach.x, reach.y);
-    if (!h) return false;
-    if (!through_unit && reach.x == x && reach.y == y) return true;
-    const thex* target = cell(x, y);
-    return target && target->occupant && h->occupant == target->occupant;
-}
-
-}  // namespace
-
-bool in_close_reach(pjednotka unit, int32_t x, int32_t y) {
-    if (!unit) return false;
-    switch (unit->action) {
-        case 0: case 9: case 11: case 32: case 39: case 40: case 50:
-            break;
-        default:
-            return false;
-    }
-    const thexstep own{unit->x, unit->y};
-    const int32_t f = unit->dir % 6;
-    if (unit->kind == kind_person) {
-        if (is_tiger(unit)) {
-            for (int32_t k : {-2, -1, 0, 1}) {
-                if (reaches(ahead(own, f + k), x, y, false)) return true;
-            }
-            const thexstep side = ahead(own, f + 2);
-            if (side.x == x && side.y == y && (unit->action == 0 || unit->action == 9)) {
-                vacate_unit_hexes(unit, true);
-                unit->action = (f + 3) % 6 + 1;
-                occupy_unit_hexes(unit, true);
-                unit->action_progress = 1;
-            }
-            return false;
+pjednotka nearest_speaker(int32_t col, int32_t row, int32_t side) {
+    pjednotka best = nullptr;
+    int32_t best_distance = 0;
+    for (int32_t id = 1; id <= jednotky_max_id; ++id) {
+        const pjednotka u = Jednotky[static_cast<size_t>(id)];
+        if (!u || !u->placed || u->kind != kind_person || u->side != side || u->hp <= 0 || u->inside) continue;
+        const int32_t d = hex_distance(u->x, u->y, col, row);
+        if (d >= 20 || !sight_reaches_hex(u, col, row, 0)) continue;
+        if (!best || d < best_distance) {
+            best = u;
+            best_distance = d;
         }
-        if (reaches(own, x, y, false)) return true;
-        for (int32_t k = 0; k < 6; ++k) {
-            if (reaches(ahead(own, k), x, y, false)) return true;
-        }
-        return false;
     }
-    if (unit->kind != kind_vehicle) return false;
-    if (is_mastodont(unit)) return reaches(ahead(own, f, 2), x, y, false);
-    const thexstep front = ahead(own, f);
-    if (has_chassis_look_12(unit)) {
-        return reaches(own, x, y, false) || reaches(ahead(front, f - 1), x, y, false) ||
-               reaches(ahead(front, f), x, y, false) || reaches(ahead(front, f + 1), x, y, false);
-    }
-    if (reaches(own, x, y, false)) return true;
-    if (reaches(front, x, y, true)) return true;
-    for (int32_t k = 0; k < 6; ++k) {
-        if (reaches(ahead(front, k), x, y, true)) return true;
-    }
-    return false;
-}
-
-tenvironment_object* object_in_front(pjednotka vehicle) {
-    if (!vehicle) return nullptr;
-    const int32_t f = vehicle->dir % 6;
-    const thexstep front = ahead({vehicle->x, vehicle->y}, f);
-    for (int32_t k : {-1, 0, 1}) {
-        const thexstep p = ahead(front, f + k);
-        if (const thex* h = cell(p.x, p.y); h && h->env_object) return h->env_object;
-    }
-    return nullptr;
-}
-
-tenvironment_object* random_object_nearby(pjednotka vehicle, int32_t radius) {
-    if (!vehicle) return nullptr;
-    const tsighttables& t = tables();
-    const int32_t last = std::min(radius, sight_max_ring);
-    for (int32_t j = ring_start(2); j < ring_start(last + 1); ++j) {
-        const tringcell& c = t.ring_cells[static_cast<size_t>(j)];
-        const thex* h = cell(vehicle->x + c.dx, vehicle->y + c.dy);
-        if (!h || !h->env_object) continue;
-        const tdefenviroment* def = env_def(h->env_object);
-        if (def && def->destroy && random_stream_6(100) > 70) return h->env_object;
-    }
-    return nullptr;
+    return best;
 }
 
 // ---- Grass display ----

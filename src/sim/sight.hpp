@@ -108,13 +108,16 @@ void add_sight_disc(int32_t x, int32_t y, int32_t radius, int32_t amount, int32_
 void update_unit_seen(int32_t side, int32_t x, int32_t y, bool had_fog_images, int32_t change);
 // Marks the hex explored for the fog side of `side`.
 void explore_hex(int32_t side, int32_t x, int32_t y);
-// Forgets what every side has seen and explored and what scripts hid or showed, then enters every
-// unit and sight source again.
-void reset_sight();
-// Every counter from scratch on top of the script's steps (hidden hexes stay hidden, shown ones
-// shown, explored bits stay): the seen counters become 0, every person not inside anything, every
-// vehicle and building is entered again with its sight, and every sight source is applied again.
-void recompute_sight();
+// The counters' part of reset_sight and recompute_sight (sim/unit_placement.hpp), which enter
+// every unit again between begin_unit_sight_rebuild and end_unit_sight_rebuild:
+// reset_sight_counters forgets what every side has seen and explored and what scripts hid or
+// showed; recompute_sight_counters starts every counter from scratch on top of the script's steps.
+void reset_sight_counters();
+void recompute_sight_counters();
+// Every unit's seen counters become 0.
+void begin_unit_sight_rebuild();
+// Every sight source is applied again and the local fog redrawn.
+void end_unit_sight_rebuild();
 
 // ---- Script steps ----
 
@@ -172,18 +175,13 @@ bool in_fire_range(pjednotka shooter, int32_t x, int32_t y, int32_t range, int32
 // in range, and no ring between them rises above the line from the target's top to the shooter.
 bool check_line_of_fire(pjednotka shooter, pjednotka target, int32_t min_range, int32_t range);
 
-// ---- Close range ----
+// ---- Who sees a hex ----
 
-// Whether the unit reaches (x, y) (or the unit standing there) from where it stands, by its
-// kind; only while its action is 0, 9, 11, 32, 39, 40 or 50. An idle tiger turns around towards
-// a target at facing + 2.
-bool in_close_reach(pjednotka unit, int32_t x, int32_t y);
-// The environment object on the first of the hexes ahead-left, ahead and ahead-right of the
-// hex in front of the vehicle; nil when none.
-tenvironment_object* object_in_front(pjednotka vehicle);
-// Rings 2..radius about the vehicle: the first target object for which a draw from random
-// stream 6 (of 100) exceeds 70; one draw per such object met. Nil when none.
-tenvironment_object* random_object_nearby(pjednotka vehicle, int32_t radius);
+// Whether the unit's sight range, with `extra` hexes and its height above the hex, reaches it.
+bool sight_reaches_hex(pjednotka unit, int32_t col, int32_t row, int32_t extra);
+// The placed person of the side nearest to the hex (below 20 hexes, not inside anything, alive,
+// whose sight reaches it); the first found wins a tie; nil when none.
+pjednotka nearest_speaker(int32_t col, int32_t row, int32_t side);
 
 // ---- Grass display ----
 

@@ -8,7 +8,7 @@
 #include "platform/clock.hpp"
 #include "zuve/mission_variables.hpp"
 #include "world/game_globals.hpp"
-#include "sim/game_string_interpreter.hpp"
+#include "sim/sender_rule.hpp"
 #include "sim/game_strings.hpp"
 #include "world/map_marks.hpp"
 #include "world/multi_def.hpp"

@@ -9,6 +9,7 @@
 #include "world/side_tables.hpp"
 #include "world/sim_globals.hpp"
 #include "sim/step_setup.hpp"
+#include "sim/sight.hpp"
 #include "sim/unit_placement.hpp"
 #include "sim/unit_removal.hpp"
 #include "sim/unit_step.hpp"

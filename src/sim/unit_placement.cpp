@@ -496,15 +496,43 @@ void refresh_sight_around_env_object(tenvironment_object* obj, bool add) {
 
 // ---- Sight refreshes ----
 
-bool sight_reaches_hex(pjednotka unit, int32_t col, int32_t row, int32_t extra) {
-    const int64_t dx = int64_t(col) - unit->x;
-    const int64_t dy = int64_t(row) - unit->y;
-    if (dx > 100 || dx < -100 || dy > 100 || dy < -100) return false;
-    const int32_t d = hex_euclid_distance(static_cast<int32_t>(dx), static_cast<int32_t>(dy));
-    const thex* own = cell(unit->x, unit->y);
-    const thex* target = cell(col, row);
-    const int32_t h = std::max(0, (own ? own->height : 0) - (target ? target->height : 0));
-    return (int64_t(extra) + unit->sight_range) * 86 + h * 24 + 30 >= d;
+
+namespace {
+
+// Whether a placed unit enters the map with its sight: a person not inside anything, a vehicle
+// or a building.
+bool enters_with_sight(const tclovek& u) {
+    if (!u.placed) return false;
+    if (u.kind == kind_person) return !u.inside;
+    return u.kind == kind_vehicle || u.kind == kind_building;
+}
+
+// Every unit that has sight enters its hexes again with it, between the sight's start and end of
+// the rebuild.
+void rebuild_unit_sight() {
+    begin_unit_sight_rebuild();
+    for (int32_t id = 1; id <= jednotky_max_id; ++id) {
+        const pjednotka u = Jednotky[static_cast<size_t>(id)];
+        if (!u || !enters_with_sight(*u)) continue;
+        vacate_unit_hexes(u, false);
+        occupy_unit_hexes(u, true);
+        if (u->moving) {
+            if (thex* h = cell(u->move_x, u->move_y)) h->anchor_flags &= static_cast<uint8_t>(~3u);
+        }
+    }
+    end_unit_sight_rebuild();
+}
+
+}  // namespace
+
+void reset_sight() {
+    reset_sight_counters();
+    rebuild_unit_sight();
+}
+
+void recompute_sight() {
+    recompute_sight_counters();
+    rebuild_unit_sight();
 }
 
 void refresh_sight_around(pjednotka excepted_unit, int32_t col, int32_t row, bool add, int32_t extra) {
@@ -581,21 +609,6 @@ void refresh_sight_after_technology(int32_t tech, int32_t side) {
     if (upgrade_6) rebuild_time_lapser_fields();
 }
 
-pjednotka nearest_speaker(int32_t col, int32_t row, int32_t side) {
-    pjednotka best = nullptr;
-    int32_t best_distance = 0;
-    for (int32_t id = 1; id <= jednotky_max_id; ++id) {
-        const pjednotka u = Jednotky[static_cast<size_t>(id)];
-        if (!u || !u->placed || u->kind != kind_person || u->side != side || u->hp <= 0 || u->inside) continue;
-        const int32_t d = hex_distance(u->x, u->y, col, row);
-        if (d >= 20 || !sight_reaches_hex(u, col, row, 0)) continue;
-        if (!best || d < best_distance) {
-            best = u;
-            best_distance = d;
-        }
-    }
-    return best;
-}
 
 void set_unit_timestamp(pjednotka unit) {
     if (!unit) return;

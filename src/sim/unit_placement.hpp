@@ -78,13 +78,16 @@ void change_env_object_in_place(tenvironment_object* obj, Change change) {
 }
 
 // Sight refreshes.
+// Forgets what every side has seen and explored and what scripts hid or showed, then enters every
+// unit and sight source again.
+void reset_sight();
+// Every counter from scratch on top of the script's steps (hidden hexes stay hidden, shown ones
+// shown, explored bits stay): the seen counters become 0, every person not inside anything, every
+// vehicle and building is entered again with its sight, and every sight source is applied again.
+void recompute_sight();
 void refresh_sight_around(pjednotka excepted_unit, int32_t col, int32_t row, bool add, int32_t extra);
 void refresh_sight_after_technology(int32_t tech, int32_t side);
 void refresh_scientist_sight(int32_t side);
-bool sight_reaches_hex(pjednotka unit, int32_t col, int32_t row, int32_t extra);
-// The placed person of the side nearest to the hex (below 20 hexes, not inside anything, alive,
-// whose sight reaches it); the first found wins a tie; nil when none.
-pjednotka nearest_speaker(int32_t col, int32_t row, int32_t side);
 
 // sort_num := game_tick, minus importance for a person.
 void set_unit_timestamp(pjednotka unit);

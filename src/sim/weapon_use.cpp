@@ -9,6 +9,7 @@
 
 #include "sim/job_search.hpp"
 #include "sim/action_choice.hpp"
+#include "sim/close_range.hpp"
 #include "world/game_globals.hpp"
 #include "world/multi_def.hpp"
 #include "world/side_tables.hpp"

@@ -10,7 +10,6 @@
 #include "base/pak.hpp"
 #include "gfx/surface_text.hpp"
 #include "gfx/ui_definitions.hpp"
-#include "media/video_forms.hpp"
 #include "platform/dialogs.hpp"
 #include "platform/text_encoding.hpp"
 #include "script/campaign_screens.hpp"
@@ -384,9 +383,6 @@ void install_dialog_hooks(bool interactive) {
         return std::max(show_query_dialog(message, lines, false), 0);
     };
     objectives_dialog_hook = [](const std::vector<std::u16string>& lines) { show_mission_objectives_dialog(lines); };
-    video_form_hooks.ask = [](const std::u16string& text, const std::vector<std::u16string>& answers) {
-        return std::max(show_query_dialog(text, answers, false), 0);
-    };
 }
 
 void clear_dialog_hooks() {
@@ -399,7 +395,6 @@ void clear_dialog_hooks() {
     dialog_log_hooks.show_query = nullptr;
     mission_end_hooks.query = nullptr;
     objectives_dialog_hook = nullptr;
-    video_form_hooks.ask = nullptr;
     // The groups' controls belong to their forms' trees, which may be gone by now.
     template_groups.clear();
     free_dialog_frame_images();

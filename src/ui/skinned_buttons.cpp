@@ -4,9 +4,9 @@
 
 #include "gfx/surface.hpp"
 #include "gfx/surface_text.hpp"
-#include "media/game_sounds.hpp"
-#include "media/sound_system.hpp"
 #include "platform/text_encoding.hpp"
+#include "sound/game_sounds.hpp"
+#include "sound/sound_system.hpp"
 #include "ui/form.hpp"
 #include "ui/screen_modes.hpp"
 #include "ui/tooltip.hpp"

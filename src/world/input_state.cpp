@@ -10,6 +10,8 @@ bool ghost_exit_free = false;
 int32_t face_pointer_unit = -1;
 bool mouse_off_map = false;
 tpointerstate pointer_state;
+tmappointerhooks map_pointer_hooks;
+void (*pointer_overlay_hook)() = nullptr;
 tfactorychoices factory_choices;
 std::vector<tformationentry> formation;
 std::vector<std::array<int32_t, 2>> formation_markers;

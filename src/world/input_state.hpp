@@ -139,6 +139,27 @@ extern std::array<ttaskpathitem, task_path_max + 1> task_path;
 extern int32_t task_path_count;
 extern int32_t task_path_own_count;
 
+// What the map pointer (screen/map_pointer) asks of the map view's overlay and effects, which
+// install these; each is optional.
+struct tmappointerhooks {
+    // A click marker of the kind (1 move, 2 place or attack, 3 a unit) flying from a map pixel to
+    // the order's hex, or to the unit when one is given.
+    void (*add_click_marker)(int32_t x, int32_t y, int32_t col, int32_t row, pjednotka unit, int32_t kind) = nullptr;
+    // One side of the drag box (map pixels), drawn by the overlay this frame.
+    void (*overlay_line)(int32_t x1, int32_t y1, int32_t x2, int32_t y2) = nullptr;
+    // The cursor picture of a state and colour drawn on the map at a map pixel (the formation's
+    // targets in mode 3).
+    void (*draw_map_cursor)(int32_t state, int32_t colour, int32_t frame, int32_t x, int32_t y) = nullptr;
+    // The debug text for a number of frames.
+    void (*show_debug_text)(const std::string& text, int32_t frames) = nullptr;
+};
+extern tmappointerhooks map_pointer_hooks;
+
+// The map pointer's overlay (the drag box, the formation's targets and the cursor picture into the
+// overlay's layer), which the overlay pass draws last among its items every frame; installed by
+// the map pointer, nothing without it.
+extern void (*pointer_overlay_hook)();
+
 // Back to mode 1: the pending command and any placement end.
 void cancel_command();
 

@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "media/avi_writer.hpp"
 #include "platform/clock.hpp"
 #include "platform/files.hpp"
 #include "support/demo_data.hpp"
 #include "support/temp_dir.hpp"
 #include "support/xvfb.hpp"
+#include "video/avi_writer.hpp"
 
 // Last: the X headers define macros (None, Bool, True, ...) that other headers use as names.
 #include <X11/Xlib.h>

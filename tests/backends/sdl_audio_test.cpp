@@ -12,11 +12,11 @@
 #include "base/byte_order.hpp"
 #include "base/pak.hpp"
 #include "base/wav_file.hpp"
-#include "media/sound_system.hpp"
 #include "platform/clock.hpp"
 #include "platform/files.hpp"
 #include "platform/headless_audio.hpp"
 #include "platform/program_dir.hpp"
+#include "sound/sound_system.hpp"
 #include "support/demo_data.hpp"
 #include "support/temp_dir.hpp"
 

@@ -13,7 +13,7 @@
 #include "world/multi_def.hpp"
 #include "world/game_screen_state.hpp"
 #include "zuve/lexer.hpp"
-#include "ui/game_state_start.hpp"
+#include "game/game_state_start.hpp"
 #include "world/map_geometry.hpp"
 #include "world/map_marks.hpp"
 #include "world/mission_state.hpp"

@@ -14,7 +14,7 @@
 #include "world/task_list.hpp"
 #include "script/script_runner.hpp"
 #include "support/test_world.hpp"
-#include "ui/headless_run.hpp"
+#include "game/headless_run.hpp"
 #include "world/def_techs.hpp"
 #include "world/def_tuning.hpp"
 #include "world/hex_geometry.hpp"

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game/headless_run.hpp"
 #include "groups/group_commands.hpp"
 #include "groups/group_defend.hpp"
 #include "groups/group_registry.hpp"
@@ -21,7 +22,6 @@
 #include "sim/value_previews.hpp"
 #include "support/event_log.hpp"
 #include "support/test_world.hpp"
-#include "ui/headless_run.hpp"
 #include "world/def_tuning.hpp"
 #include "world/map_geometry.hpp"
 #include "world/unit_predicates.hpp"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "game/headless_run.hpp"
 #include "groups/group_commands.hpp"
 #include "script/script_runner.hpp"
-#include "ui/headless_run.hpp"
 
 namespace vnta {
 namespace {

@@ -13,7 +13,7 @@
 #include "script/script_runner.hpp"
 #include "support/event_log.hpp"
 #include "support/test_world.hpp"
-#include "ui/headless_run.hpp"
+#include "game/headless_run.hpp"
 #include "world/def_techs.hpp"
 #include "world/def_tuning.hpp"
 #include "sim/unit_stats.hpp"

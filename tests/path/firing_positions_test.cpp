@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "game/headless_run.hpp"
 #include "path/search_goals.hpp"
 #include "path/search_state.hpp"
 #include "support/test_world.hpp"
-#include "ui/headless_run.hpp"
 #include "world/def_buildings.hpp"
 #include "world/def_environment.hpp"
 #include "world/environment_objects.hpp"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/data_files.hpp"
+#include "game/game_state_start.hpp"
 #include "gfx/colour_packing.hpp"
 #include "gfx/effect_options.hpp"
 #include "gfx/layer.hpp"
@@ -23,7 +24,6 @@
 #include "render/water.hpp"
 #include "support/demo_data.hpp"
 #include "support/golden_image.hpp"
-#include "ui/game_state_start.hpp"
 #include "world/def_buildings.hpp"
 #include "world/definition_loader.hpp"
 #include "world/game_globals.hpp"

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "base/data_files.hpp"
+#include "game/game_state_start.hpp"
 #include "platform/program_dir.hpp"
 #include "render/graphics_sets.hpp"
 #include "render/map_effects.hpp"
 #include "render/overlay.hpp"
 #include "support/demo_data.hpp"
-#include "ui/game_state_start.hpp"
 #include "world/definition_loader.hpp"
 
 namespace vnta {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/data_files.hpp"
+#include "game/game_state_start.hpp"
 #include "gfx/colour_packing.hpp"
 #include "gfx/effect_options.hpp"
 #include "gfx/layer.hpp"
@@ -18,7 +19,6 @@
 #include "render/palettes.hpp"
 #include "support/demo_data.hpp"
 #include "support/golden_image.hpp"
-#include "ui/game_state_start.hpp"
 #include "world/def_vehicles.hpp"
 #include "world/definition_loader.hpp"
 #include "world/game_globals.hpp"

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "base/crc32.hpp"
+#include "game/headless_run.hpp"
 #include "render/explosions.hpp"
 #include "render/lasers_warps.hpp"
 #include "render/overlay.hpp"
 #include "render/projectiles.hpp"
 #include "sim/hits.hpp"
 #include "sim/projectiles.hpp"
-#include "ui/headless_run.hpp"
 #include "world/game_globals.hpp"
 #include "world/map_geometry.hpp"
 #include "world/multi_def.hpp"

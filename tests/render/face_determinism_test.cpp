@@ -8,12 +8,12 @@
 #include <string>
 
 #include "base/data_files.hpp"
+#include "game/headless_run.hpp"
 #include "platform/program_dir.hpp"
 #include "render/graphics_sets.hpp"
 #include "render/palettes.hpp"
 #include "render/unit_faces.hpp"
 #include "support/demo_data.hpp"
-#include "ui/headless_run.hpp"
 #include "world/definition_loader.hpp"
 #include "world/faces/face_data.hpp"
 #include "world/unit_predicates.hpp"

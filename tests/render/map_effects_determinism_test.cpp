@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/headless_run.hpp"
 #include "gfx/layer.hpp"
 #include "gfx/picset_encoder.hpp"
 #include "render/graphics_sets.hpp"
@@ -17,7 +18,6 @@
 #include "sim/hits.hpp"
 #include "sim/presentation_hooks.hpp"
 #include "support/temp_dir.hpp"
-#include "ui/headless_run.hpp"
 #include "world/game_globals.hpp"
 #include "world/map_geometry.hpp"
 #include "world/unit_record.hpp"

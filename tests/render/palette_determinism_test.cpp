@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "base/data_files.hpp"
+#include "game/headless_run.hpp"
 #include "platform/program_dir.hpp"
 #include "render/graphics_sets.hpp"
 #include "render/palettes.hpp"
 #include "support/demo_data.hpp"
-#include "ui/headless_run.hpp"
 #include "world/definition_loader.hpp"
 #include "world/unit_record.hpp"
 

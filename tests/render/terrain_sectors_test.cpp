@@ -19,7 +19,7 @@
 #include "support/demo_data.hpp"
 #include "support/golden_image.hpp"
 #include "support/temp_dir.hpp"
-#include "ui/game_state_start.hpp"
+#include "game/game_state_start.hpp"
 #include "world/definition_loader.hpp"
 #include "world/map_geometry.hpp"
 #include "support/tga_fixtures.hpp"

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "base/data_files.hpp"
+#include "game/headless_run.hpp"
 #include "platform/program_dir.hpp"
 #include "render/graphics_sets.hpp"
 #include "render/object_drawing.hpp"
@@ -12,7 +13,6 @@
 #include "sim/game_strings.hpp"
 #include "sim/weapon_use.hpp"
 #include "support/demo_data.hpp"
-#include "ui/headless_run.hpp"
 #include "world/definition_loader.hpp"
 #include "world/game_globals.hpp"
 #include "world/unit_record.hpp"

@@ -29,7 +29,7 @@
 #include "world/mission_state.hpp"
 #include "world/sim_globals.hpp"
 #include "support/demo_data.hpp"
-#include "ui/game_state_start.hpp"
+#include "game/game_state_start.hpp"
 #include "world/definition_loader.hpp"
 #include "world/map_geometry.hpp"
 #include "world/unit_record.hpp"

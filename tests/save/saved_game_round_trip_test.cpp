@@ -26,7 +26,7 @@
 #include "sim/side_statistics.hpp"
 #include "support/demo_data.hpp"
 #include "support/temp_dir.hpp"
-#include "ui/headless_run.hpp"
+#include "game/headless_run.hpp"
 #include "world/bases.hpp"
 #include "world/definition_loader.hpp"
 #include "world/unit_record.hpp"

@@ -13,7 +13,7 @@
 #include "sim/experience.hpp"
 #include "sim/game_session.hpp"
 #include "support/test_world.hpp"
-#include "ui/headless_run.hpp"
+#include "game/headless_run.hpp"
 #include "world/def_people.hpp"
 #include "world/map_geometry.hpp"
 #include "world/unit_record.hpp"

@@ -18,6 +18,7 @@
 #include "sim/grass_blast.hpp"
 #include "sim/hits.hpp"
 #include "sim/sight.hpp"
+#include "sim/unit_placement.hpp"
 #include "world/task_list.hpp"
 #include "sim/unit_creation.hpp"
 #include "sim/unit_removal.hpp"

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "base/random_streams.hpp"
+#include "game/headless_run.hpp"
 #include "sim/grass.hpp"
 #include "sim/grass_blast.hpp"
 #include "sim/presentation_hooks.hpp"
 #include "support/test_world.hpp"
-#include "ui/headless_run.hpp"
 #include "world/hex_geometry.hpp"
 #include "world/map_geometry.hpp"
 

@@ -14,7 +14,7 @@
 #include "world/map_marks.hpp"
 #include "sim/unit_placement.hpp"
 #include "support/test_world.hpp"
-#include "ui/headless_run.hpp"
+#include "game/headless_run.hpp"
 #include "sim/side_contacts.hpp"
 #include "sim/sight.hpp"
 #include "sim/unit_removal.hpp"

@@ -9,7 +9,7 @@
 #include "sim/job_search.hpp"
 #include "path/search_state.hpp"
 #include "world/game_screen_state.hpp"
-#include "ui/headless_run.hpp"
+#include "game/headless_run.hpp"
 #include "sim/journeys.hpp"
 #include "world/sim_globals.hpp"
 #include "sim/step_setup.hpp"

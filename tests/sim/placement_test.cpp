@@ -6,6 +6,7 @@
 #include "base/random_streams.hpp"
 #include "world/hex_geometry.hpp"
 #include "world/map_marks.hpp"
+#include "sim/sight.hpp"
 #include "sim/unit_placement.hpp"
 #include "world/def_environment.hpp"
 #include "world/environment_objects.hpp"

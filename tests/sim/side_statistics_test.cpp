@@ -9,7 +9,7 @@
 #include "sim/unit_removal.hpp"
 #include "sim/value_previews.hpp"
 #include "support/test_world.hpp"
-#include "ui/headless_run.hpp"
+#include "game/headless_run.hpp"
 #include "world/screen_geometry.hpp"
 
 namespace vnta {

@@ -1,4 +1,6 @@
+#include "sim/close_range.hpp"
 #include "sim/sight.hpp"
+#include "sim/unit_placement.hpp"
 
 #include <gtest/gtest.h>
 

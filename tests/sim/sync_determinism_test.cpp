@@ -9,7 +9,7 @@
 #include <vector>
 #include <string>
 
-#include "ui/headless_run.hpp"
+#include "game/headless_run.hpp"
 #include "world/multi_def.hpp"
 #include "world/unit_record.hpp"
 #include "world/unit_constants.hpp"

@@ -23,8 +23,8 @@
 #include "sim/sync_check.hpp"
 #include "sim/unit_removal.hpp"
 #include "support/temp_dir.hpp"
-#include "ui/game_state_start.hpp"
-#include "ui/headless_run.hpp"
+#include "game/game_state_start.hpp"
+#include "game/headless_run.hpp"
 #include "world/unit_record.hpp"
 
 namespace vnta {

@@ -14,7 +14,7 @@
 #include "sim/unit_removal.hpp"
 #include "sim/weapon_use.hpp"
 #include "support/test_world.hpp"
-#include "ui/headless_run.hpp"
+#include "game/headless_run.hpp"
 #include "world/hex_geometry.hpp"
 #include "world/task_list.hpp"
 #include "world/sight_tables.hpp"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "world/side_tables.hpp"
-#include "ui/headless_run.hpp"
+#include "game/headless_run.hpp"
 #include "world/bases.hpp"
 #include "world/unit_record.hpp"
 

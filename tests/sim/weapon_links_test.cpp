@@ -8,6 +8,7 @@
 
 #include "base/random_streams.hpp"
 #include "sim/sight.hpp"
+#include "sim/unit_placement.hpp"
 #include "sim/unit_stats.hpp"
 #include "support/test_world.hpp"
 #include "world/def_environment.hpp"

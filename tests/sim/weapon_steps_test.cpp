@@ -12,7 +12,7 @@
 #include "world/def_environment.hpp"
 #include "sim/weapon_use.hpp"
 #include "support/test_world.hpp"
-#include "ui/headless_run.hpp"
+#include "game/headless_run.hpp"
 #include "world/def_techs.hpp"
 #include "world/hex_geometry.hpp"
 #include "world/unit_predicates.hpp"

@@ -12,8 +12,8 @@
 #include <memory>
 
 #include "world/game_globals.hpp"
-#include "ui/game_state_start.hpp"
-#include "ui/headless_run.hpp"
+#include "game/game_state_start.hpp"
+#include "game/headless_run.hpp"
 #include "world/multi_def.hpp"
 #include "world/map_geometry.hpp"
 #include "world/map_marks.hpp"

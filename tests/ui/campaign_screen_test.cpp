@@ -11,8 +11,6 @@
 
 #include "base/data_files.hpp"
 #include "base/settings_tree.hpp"
-#include "media/video_forms.hpp"
-#include "media/video_sequence.hpp"
 #include "save/campaign_state.hpp"
 #include "save/saved_game_writer.hpp"
 #include "sim/mission_end.hpp"
@@ -20,6 +18,8 @@
 #include "support/demo_data.hpp"
 #include "ui/form_registry.hpp"
 #include "ui/skinned_lists.hpp"
+#include "video/video_forms.hpp"
+#include "video/video_sequence.hpp"
 #include "zuve/engine_variables.hpp"
 #include "zuve/mission_variables.hpp"
 

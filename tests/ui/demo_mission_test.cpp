@@ -17,7 +17,7 @@
 #include "sim/mission_end.hpp"
 #include "world/mission_state.hpp"
 #include "support/demo_data.hpp"
-#include "ui/headless_run.hpp"
+#include "game/headless_run.hpp"
 #include "save/game_start.hpp"
 #include "base/random_streams.hpp"
 #include "base/data_files.hpp"

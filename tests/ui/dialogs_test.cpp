@@ -7,7 +7,6 @@
 
 #include "base/language_texts.hpp"
 #include "base/pak.hpp"
-#include "media/video_forms.hpp"
 #include "platform/dialogs.hpp"
 #include "script/campaign_screens.hpp"
 #include "script/script_runner.hpp"
@@ -17,6 +16,7 @@
 #include "support/demo_data.hpp"
 #include "ui/main_window.hpp"
 #include "ui/mouse_cursor.hpp"
+#include "video/video_forms.hpp"
 #include "zuve/engine_variables.hpp"
 
 namespace vnta::test {
@@ -363,7 +363,9 @@ TEST_F(Dialogs, TheGameInstallsItsDialogs) {
     on_frames({[&](TDialogForm& d) { shown = d.Lines.size() == 2; }, press(vk_escape)});
     objectives_dialog_hook({u"TA", u"NB"});
     EXPECT_TRUE(shown);
-    // The video forms' question (before a campaign's start).
+    // The video forms' question (before a campaign's start), which the video forms ask in the
+    // query dialog when the dialogs are on.
+    install_video_forms(true);
     ASSERT_TRUE(video_form_hooks.ask);
     on_frames({click_button(1)});
     EXPECT_EQ(video_form_hooks.ask(u"Watch?", {u"Yes", u"No"}), 1);
@@ -401,8 +403,10 @@ TEST_F(Dialogs, TheGameInstallsItsDialogs) {
     pak_not_found_hook = nullptr;
 
     clear_dialog_hooks();
+    clear_video_forms();
     EXPECT_FALSE(ui_templates_loader);
     EXPECT_FALSE(objectives_dialog_hook);
+    EXPECT_FALSE(video_form_hooks.ask);
     EXPECT_EQ(platform::ask_query(u"Again", u"Caption", {u"A"}, 0), 0);
     EXPECT_EQ(earlier.back(), u"Again") << "the earlier hook is back";
     platform::set_query_hook(nullptr);

@@ -20,7 +20,7 @@
 #include "platform/clock.hpp"
 #include "save/campaign.hpp"
 #include "save/game_start.hpp"
-#include "media/video_forms.hpp"
+#include "video/video_forms.hpp"
 #include "save/saved_game_writer.hpp"
 #include "screen/game_screen.hpp"
 #include "screen/game_screen_commands.hpp"

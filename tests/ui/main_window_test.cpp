@@ -29,7 +29,7 @@
 #include "ui/mouse_cursor.hpp"
 #include "ui/screen_modes.hpp"
 #include "ui/shutdown_watchdog.hpp"
-#include "ui/startup.hpp"
+#include "game/startup.hpp"
 #include "ui/window_messages.hpp"
 
 namespace vnta {

@@ -2,13 +2,13 @@
 // colours of its grounds and relief, its environment, the units the player sees and the fog.
 #include <gtest/gtest.h>
 
+#include "game/headless_run.hpp"
 #include "gfx/colour_packing.hpp"
 #include "platform/program_dir.hpp"
 #include "render/minimap.hpp"
 #include "support/demo_data.hpp"
 #include "support/fake_clock.hpp"
 #include "support/golden_image.hpp"
-#include "ui/headless_run.hpp"
 #include "world/sim_globals.hpp"
 
 namespace vnta {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "game/headless_run.hpp"
 #include "platform/program_dir.hpp"
 #include "render/draw_people.hpp"
 #include "render/graphics_sets.hpp"
@@ -16,7 +17,6 @@
 #include "sim/object_moves.hpp"
 #include "sim/presentation_hooks.hpp"
 #include "support/demo_data.hpp"
-#include "ui/headless_run.hpp"
 #include "world/unit_record.hpp"
 
 namespace vnta {

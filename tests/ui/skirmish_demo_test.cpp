@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "game/headless_run.hpp"
 #include "platform/program_dir.hpp"
 #include "support/demo_data.hpp"
-#include "ui/headless_run.hpp"
 #include "world/unit_constants.hpp"
 
 namespace vnta {

@@ -8,11 +8,11 @@
 #include "base/mod_state.hpp"
 #include "gfx/colour_packing.hpp"
 #include "gfx/surface.hpp"
-#include "media/avi_control.hpp"
 #include "support/demo_data.hpp"
 #include "support/fake_clock.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/toolkit_fixture.hpp"
+#include "video/avi_control.hpp"
 #include "video/video_files_fixture.hpp"
 
 namespace vnta {

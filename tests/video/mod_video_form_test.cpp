@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "base/mod_state.hpp"
-#include "media/avi_control.hpp"
+#include "game/startup.hpp"
 #include "support/temp_dir.hpp"
-#include "ui/startup.hpp"
 #include "ui/toolkit_fixture.hpp"
+#include "video/avi_control.hpp"
 
 namespace vnta {
 namespace {

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "backends/ffmpeg/ffmpeg_video.hpp"
-#include "media/avi_control.hpp"
-#include "media/vid_util.hpp"
 #include "support/fake_clock.hpp"
 #include "support/temp_dir.hpp"
+#include "video/avi_control.hpp"
+#include "video/vid_util.hpp"
 #include "video/video_files_fixture.hpp"
 
 namespace vnta {

@@ -6,8 +6,8 @@
 #include <map>
 
 #include "backends/ffmpeg/ffmpeg_video.hpp"
-#include "media/avi_control.hpp"
 #include "support/temp_dir.hpp"
+#include "video/avi_control.hpp"
 #include "video/video_files_fixture.hpp"
 
 namespace vnta {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "media/avi_writer.hpp"
+#include "video/avi_writer.hpp"
 
 namespace vnta::test {
 

@@ -21,12 +21,12 @@
 #include <vector>
 
 #include "base/byte_order.hpp"
+#include "game/game_state_start.hpp"
 #include "platform/error.hpp"
 #include "platform/files.hpp"
 #include "render/terrain_sectors.hpp"
 #include "tools/demo_ground.hpp"
 #include "tools/tool_main.hpp"
-#include "ui/game_state_start.hpp"
 #include "world/map_geometry.hpp"
 
 namespace {

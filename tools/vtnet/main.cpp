@@ -51,7 +51,7 @@
 #include "zuve/code_cache.hpp"
 #include "tools/orders_file.hpp"
 #include "tools/tool_main.hpp"
-#include "ui/game_state_start.hpp"
+#include "game/game_state_start.hpp"
 #include "world/definition_loader.hpp"
 #include "world/multi_def.hpp"
 #include "world/sim_globals.hpp"

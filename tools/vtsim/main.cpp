@@ -31,6 +31,7 @@
 
 #include "base/data_files.hpp"
 #include "base/settings_tree.hpp"
+#include "game/headless_run.hpp"
 #include "platform/files.hpp"
 #include "platform/paths.hpp"
 #include "platform/program_dir.hpp"
@@ -38,7 +39,6 @@
 #include "sim/game_strings.hpp"
 #include "tools/orders_file.hpp"
 #include "tools/tool_main.hpp"
-#include "ui/headless_run.hpp"
 
 namespace {
 

@@ -31,10 +31,10 @@
 #include "base/byte_order.hpp"
 #include "gfx/bitmap.hpp"
 #include "gfx/screenshots.hpp"
-#include "media/avi_writer.hpp"
 #include "platform/error.hpp"
 #include "platform/files.hpp"
 #include "tools/tool_main.hpp"
+#include "video/avi_writer.hpp"
 
 using namespace vnta;
 

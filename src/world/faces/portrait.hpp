@@ -102,7 +102,7 @@ struct TXichtPortret {
     bool mask_inverted = false;
     std::string head_key;
     std::array<int32_t, xicht_properties + 1> properties{50, 50, 50, 50, 50, 50};
-    // Talking frames (portrait_frames.cpp): the rectangles of the last frame copy, the fifteen
+    // Talking frames: the rectangles of the last frame copy, the fifteen
     // upper frames [eyebrow variant 0..2][eye variant 0..4], the five lower frames [mouth variant
     // 0..4], the variants shown last, the two regions in work-area pixels and the slots as they
     // were before a variant was put in.
@@ -139,7 +139,7 @@ struct TXichtPortret {
     void DrawPortrait(tlayer* layer) const;
     void FreeWorkLayer();
 
-    // Talking frames (portrait_frames.cpp).
+    // Talking frames.
     // Both regions: the upper one over every eyebrow and eye variant, the lower one over every
     // mouth variant; rounded outwards to even pixels; the lower one starts at row 100 or below.
     void ComputeRegions();
