@@ -34,7 +34,7 @@ platform::HttpForm advert_form(bool withdraw, char launch, const tadvertoptions&
         const std::string& name = advert_server_name();
         return {{"ACTION", "ADDGAME"},
                 {"USER", name},
-                {"USER2", options.user2_given ? options.user2 : name},
+                {"USER2", options.user2.value_or(name)},
                 {"VER", program_version},
                 {"PVER", std::to_string(protocol_number)},
                 {"PW", session_password.empty() ? "0" : "1"},

@@ -6,6 +6,7 @@
 // Without an endpoint (an empty "MasterServerURL") nothing is sent and the result stays at its
 // start, "Unknown Error".
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace vnta {
@@ -19,10 +20,9 @@ extern std::string session_password;
 // What the caller sends as itself (the game "0" and the server name; the dedicated server its
 // own), and the start-up's NOLISTING, which the caller passes from the switch table.
 struct tadvertoptions {
-    std::string dedicated = "0";  // DEDI
-    bool user2_given = false;     // USER2: the server name unless given here
-    std::string user2;
-    bool no_listing = false;      // NOLISTING: the game is not announced
+    std::string dedicated = "0";       // DEDI
+    std::optional<std::string> user2;  // USER2: the server name unless given here
+    bool no_listing = false;           // NOLISTING: the game is not announced
 };
 
 // Announces the game (withdraw false) or takes it back (withdraw true; launch '1' when the game

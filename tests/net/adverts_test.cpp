@@ -76,7 +76,6 @@ TEST_F(Adverts, TheAnnounceSendsItsFieldsInOrder) {
     server_port = 28000;
     tadvertoptions dedicated;
     dedicated.dedicated = "1";
-    dedicated.user2_given = true;
     dedicated.user2 = "scrambled name";
     EXPECT_EQ(advertise(false, '0', dedicated), "OK");
     const auto requests = master.wait_requests(2);
