@@ -8,6 +8,7 @@ packages=(
   liblua5.4-dev
   libsdl2-dev xvfb libx11-dev libxtst-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
+  libcurl4-openssl-dev
 )
 missing=()
 for p in "${packages[@]}"; do

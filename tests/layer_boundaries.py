@@ -5,8 +5,8 @@ The layers and the allowed edges are read from layer_boundaries.txt beside this 
 layer is the one of its folder; an included name's layer is the one of its first folder. Of the
 engine's folders only game/ (the start-up) includes menus/. The check
 also keeps SDL headers inside src/backends/sdl2/, the video libraries' headers (libavformat,
-libavcodec, libswscale, libavutil) inside src/backends/ffmpeg/ and Qt headers inside src/backends/,
-src/editor/ and src/server/. Prints one line
+libavcodec, libswscale, libavutil) inside src/backends/ffmpeg/, the curl headers inside
+src/backends/curl/ and Qt headers inside src/backends/, src/editor/ and src/server/. Prints one line
 per fault (file, line, both layers) and exits 1 when there is any.
 Usage: layer_boundaries.py SOURCE_ROOT [TABLE]
 """
@@ -19,6 +19,8 @@ SDL = re.compile(r'^\s*#\s*include\s*[<"]SDL')
 SDL_FOLDER = "src/backends/sdl2/"
 LIBAV = re.compile(r'^\s*#\s*include\s*[<"]lib(avformat|avcodec|swscale|avutil|swresample)/')
 LIBAV_FOLDER = "src/backends/ffmpeg/"
+CURL = re.compile(r'^\s*#\s*include\s*[<"]curl/')
+CURL_FOLDER = "src/backends/curl/"
 QT = re.compile(r'^\s*#\s*include\s*[<"](Q[A-Za-z]*[/>"]|qt)')
 QT_FOLDERS = ("backends", "editor", "server")
 # The menus are reached from the start-up alone: of the engine's folders, only game/ includes them.
@@ -91,6 +93,8 @@ def main():
                     faults.append(f"{rel}:{number}: SDL included outside src/backends/sdl2")
                 if LIBAV.match(line) and not rel.startswith(LIBAV_FOLDER):
                     faults.append(f"{rel}:{number}: libav included outside src/backends/ffmpeg")
+                if CURL.match(line) and not rel.startswith(CURL_FOLDER):
+                    faults.append(f"{rel}:{number}: curl included outside src/backends/curl")
                 if QT.match(line) and not (rel.startswith("src/") and folder in QT_FOLDERS):
                     faults.append(f"{rel}:{number}: Qt included outside src/backends, src/editor, src/server")
                 match = INCLUDE.match(line)

@@ -1,19 +1,30 @@
 // Entry of the game program; the engine does the work under the game profile. The window, the
 // sound device and the dialogs are SDL2's, or with "--headless" the memory window and no sound
-// device, which need no display; a termination signal then closes that window.
+// device, which need no display; a termination signal then closes that window. The online
+// services post through libcurl; the main window starts and ends the master-server thread, and the
+// start-up's VTLINK asks it for the game.
+#include "backends/curl/curl_http.hpp"
 #include "backends/ffmpeg/ffmpeg_video.hpp"
 #include "backends/headless/memory_window.hpp"
 #include "backends/sdl2/sdl_audio.hpp"
 #include "backends/sdl2/sdl_dialogs.hpp"
 #include "backends/sdl2/sdl_window.hpp"
 #include "game/program_start.hpp"
+#include "net/master_server.hpp"
 #include "platform/termination_signals.hpp"
+#include "ui/main_window.hpp"
+#include "ui/program_control.hpp"
 #include "ui/window_messages.hpp"
 
 int main(int argc, char** argv) {
     vnta::tfront_end front_end;
     front_end.install_backends = [](bool headless) {
         vnta::install_ffmpeg_video();  // the intro and AVI videos, with or without a window
+        vnta::backends::install_curl_http_backend();
+        vnta::main_window_hooks.start_master_server_thread = vnta::start_master_server_thread;
+        vnta::main_window_hooks.stop_master_server_thread = vnta::stop_master_server_thread;
+        vnta::startup_hooks.find_master_game = vnta::find_master_game;
+        vnta::install_master_server_client_hooks();
         if (headless) {
             vnta::backends::install_headless_backend();
             vnta::platform::watch_termination_signals([] { vnta::post_message(vnta::WM_CLOSE, 0, 0); });

@@ -24,8 +24,8 @@ namespace vnta {
 
 namespace fs = std::filesystem;
 
-std::mutex open_paks_mutex;
-std::vector<OpenPakItem> open_paks;
+std::mutex& open_paks_mutex = *new std::mutex;
+std::vector<OpenPakItem>& open_paks = *new std::vector<OpenPakItem>;
 std::atomic<int64_t> pak_bytes_read{0};
 std::function<void(std::string_view)> pak_not_found_hook;
 bool full_install = false;

@@ -257,8 +257,10 @@ struct OpenPakItem {
     std::string text;  // pak-name argument + " | " + folder argument
     const TPak* pak;
 };
-extern std::mutex open_paks_mutex;
-extern std::vector<OpenPakItem> open_paks;  // guarded by open_paks_mutex
+// Never destroyed: a pak that another file's static holds may close during the process's exit
+// after this file's statics are gone (a fatal exit with the data open).
+extern std::mutex& open_paks_mutex;
+extern std::vector<OpenPakItem>& open_paks;  // guarded by open_paks_mutex
 extern std::atomic<int64_t> pak_bytes_read;
 // Called by AddPakFile with the pak name when a pak file cannot be found (unless quiet); without
 // a hook a message box says so.

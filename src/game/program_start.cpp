@@ -22,6 +22,7 @@
 #include "menus/campaign_screen.hpp"
 #include "menus/mod_video_form.hpp"
 #include "net/session_host.hpp"
+#include "net/store_binding.hpp"
 #include "platform/error.hpp"
 #include "platform/files.hpp"
 #include "platform/paths.hpp"
@@ -39,6 +40,7 @@
 #include "game/game_state_start.hpp"
 #include "game/installed_language_file.hpp"
 #include "game/startup.hpp"
+#include "ui/display.hpp"
 #include "ui/ui_fonts.hpp"
 #include "world/definition_loader.hpp"
 
@@ -228,10 +230,15 @@ int run_program(ProgramProfile profile, int argc, char** argv, const tfront_end&
         // The game's own start-up: its window, forms, first screen and main loop; the in-game
         // screen is one of its forms and starts --start-mission's mission.
         if (profile == ProgramProfile::game) {
+            // The store library beside the program file, its per-frame step and its end.
+            bind_steam_library(store_library_path());
+            achievements_frame_hook = steam_per_frame;
             install_game_screen();
             game_main();
             close_game_at_exit();
             clear_game_screen_hooks();
+            achievements_frame_hook = nullptr;
+            unbind_steam_library();
         }
         stop_server();  // a session this program hosts ends with it
         free_sound_system();

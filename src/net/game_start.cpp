@@ -26,7 +26,7 @@ bool game_start_pending = false;
 TTickList tick_commands{std::string(start_commands_list_name)};
 int32_t tick_queue_length = 0;
 std::string network_debug_text;
-bool multi_client_active = false;
+std::atomic<bool> multi_client_active{false};
 int32_t multi_messages_shown = 0;
 tmultigamehooks multi_game_hooks;
 

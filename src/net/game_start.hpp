@@ -11,6 +11,7 @@
 // What belongs to screens not in this layer's reach (the waiting dialog, the statistics window,
 // the debriefing, the main menu, hints and frame presentation) comes through multi_game_hooks;
 // without them nothing is shown and nothing blocks.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -31,8 +32,8 @@ extern int32_t tick_queue_length;
 // " TickQueue: %d, CmdsToSend: %d", filled after each wait (shown with the frame-rate counter).
 extern std::string network_debug_text;
 // The session client was started for the room (the create and join form's); the end of a game
-// stops it.
-extern bool multi_client_active;
+// stops it. Written on the main thread, read by the client thread's probe answers.
+extern std::atomic<bool> multi_client_active;
 // The message items of the session already shown as hints (the room shows those of the lobby;
 // the start sets it to the items held).
 extern int32_t multi_messages_shown;

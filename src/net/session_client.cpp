@@ -63,17 +63,21 @@ TMulti::~TMulti() {
 }
 
 void TMulti::Send(const tipv4address& to, tmultidatagram& record) {
-    if (transport_)
+    if (transport_) {
         transport_->send(to, record);
-    else if (client_ && !client_->failed())
-        client_->SendDatagram(to, record);
+        return;
+    }
+    std::lock_guard guard(client_lock_);
+    if (client_ && !client_->failed()) client_->SendDatagram(to, record);
 }
 
 void TMulti::broadcast(tmultidatagram& record) {
-    if (transport_)
+    if (transport_) {
         transport_->broadcast(record);
-    else if (client_ && !client_->failed())
-        client_->BroadcastDatagram(record);
+        return;
+    }
+    std::lock_guard guard(client_lock_);
+    if (client_ && !client_->failed()) client_->BroadcastDatagram(record);
 }
 
 void TMulti::pause_ms(uint32_t ms) {
@@ -94,14 +98,17 @@ void TMulti::SetServerAddress(const tipv4address& address) {
 }
 
 void TMulti::Wake() {
+    std::lock_guard guard(client_lock_);
     if (client_) client_->Wake();
 }
 
 void TMulti::StartClient() {
     if (OnLine) return;
     if (!transport_) {
-        client_ = std::make_unique<TClient>(*this);
-        client_->Create(false, 0, false, client_tick_ms);
+        auto client = std::make_unique<TClient>(*this);
+        client->Create(false, 0, false, client_tick_ms);
+        std::lock_guard guard(client_lock_);
+        client_ = std::move(client);
     }
     OnLine = true;
     OffLine = false;
@@ -113,10 +120,14 @@ void TMulti::StopClient() {
     ClearQueues();
     OnLine = false;
     OffLine = true;
-    if (client_) {
-        client_->Stop();
-        client_.reset();
+    // Sends from other threads (the master-server thread's probes) see the client or none; the
+    // thread is stopped outside the lock, since its own sends take it.
+    std::unique_ptr<TClient> client;
+    {
+        std::lock_guard guard(client_lock_);
+        client = std::move(client_);
     }
+    if (client) client->Stop();
     {
         std::lock_guard guard(ListLock);
         lan_servers.clear();

@@ -281,7 +281,7 @@ public:
     std::atomic<int32_t> ServerPlayer{0};
     std::atomic<uint64_t> LastServerTime{0};
 
-    // Sends a record to an address through the transport or the client's socket.
+    // Sends a record to an address through the transport or the client's socket. Any thread.
     void Send(const tipv4address& to, tmultidatagram& record);
     // Wakes the client thread (nothing with a transport).
     void Wake();
@@ -311,6 +311,9 @@ private:
     mutable std::mutex address_lock_;
     tipv4address server_address_;
     TClientTransport* transport_ = nullptr;
+    // Guards the pointer: the main thread starts and stops the client while the client thread and
+    // the master-server thread send through it.
+    std::mutex client_lock_;
     std::unique_ptr<TClient> client_;
 };
 

@@ -66,12 +66,10 @@ struct DigitTable {
     std::array<std::string, 256> text;
 
     DigitTable() {
+        // |sin h| is at least 0.0088 for h in 1..255, so these digit strings hold digits only.
         for (int h = 0; h < 256; ++h) {
-            char buffer[64];
-            std::snprintf(buffer, sizeof buffer, "%.15g", std::fabs(std::sin(double(h))));
             std::string& t = text[size_t(h)];
-            for (const char* p = buffer; *p && t.size() < 9; ++p)
-                if (*p >= '1' && *p <= '9') t.push_back(*p);
+            t = sine_digit_text(h);
             count[size_t(h)] = uint8_t(t.size());
             for (size_t i = 0; i < t.size(); ++i) digits[size_t(h)][i] = uint8_t(t[i] - '0');
         }
@@ -89,6 +87,15 @@ std::mt19937& scramble_generator() {
 }
 
 }  // namespace
+
+std::string sine_digit_text(int32_t n) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.15g", std::fabs(std::sin(double(n))));
+    std::string digits;
+    for (const char* p = buffer; *p && digits.size() < 9; ++p)
+        if (*p != '.' && *p != '0' && *p != '-') digits.push_back(*p);
+    return digits;
+}
 
 std::string_view scramble_digits(uint8_t h) { return digit_table().text[h]; }
 

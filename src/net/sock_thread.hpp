@@ -51,8 +51,12 @@ std::string address_to_text(const tipv4address& address, bool with_port);
 // resolve (the address is then left unchanged).
 bool resolve_address(const std::string& host, uint16_t port, tipv4address& address);
 
-// The digits of |sin h| written with 15 significant digits, without ".", "0" and "-", at most 9;
-// empty for 0.
+// |sin n| (n in radians) written in the general form with at most 15 significant digits, without
+// its ".", "0" and "-" characters, cut to 9: the digit string of both scramblers (the wire's and
+// the web replies'). Empty for 0; below 0.0001 the form is scientific, so an "e" may stand among
+// the digits.
+std::string sine_digit_text(int32_t n);
+// sine_digit_text of a header byte (digits only for every byte); empty for 0.
 std::string_view scramble_digits(uint8_t h);
 
 class TSockThread {

@@ -80,4 +80,10 @@ std::filesystem::path program_path(std::string_view name) {
     return resolve_path(program_dir(), name);
 }
 
+std::filesystem::path executable_folder() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path() : exe.parent_path();
+}
+
 }  // namespace vnta::platform

@@ -23,4 +23,8 @@ std::string program_dir_problem();
 // A path below the program folder for a data name (see resolve_path).
 std::filesystem::path program_path(std::string_view name);
 
+// The folder of the running program file itself (from /proc/self/exe), not the data folder;
+// empty when the system does not say.
+std::filesystem::path executable_folder();
+
 }  // namespace vnta::platform

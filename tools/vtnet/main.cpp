@@ -13,7 +13,9 @@
 // game_tick reaches the tick; a byte above 0x7F written as \xNN), --faults
 // loss=P,dup=P,delay=A-B,reorder=P,seed=S (the socket layer's test faults for every datagram this
 // peer sends), --leave-at T (the host leaves after tick T), --desync-at T (a test switch: one
-// unit's health changes by 1 before tick T), --name NAME.
+// unit's health changes by 1 before tick T), --name NAME, --master URL (the host announces its game
+// to the master server at URL, under its name and port, and takes the announcement back when the
+// game starts; the result goes to stderr as "advert TEXT").
 //
 // Output on stdout: "port P" (the host's port, first), per tick "tick checksum" as vtsim prints
 // them, "host" when this peer became the host of the game, and "end state S" at the end (the
@@ -30,8 +32,11 @@
 #include <vector>
 
 #include "base/data_files.hpp"
+#include "backends/curl/curl_http.hpp"
 #include "base/language_texts.hpp"
+#include "base/main_ini.hpp"
 #include "base/thread_error_slots.hpp"
+#include "net/adverts.hpp"
 #include "net/game_start.hpp"
 #include "net/map_description.hpp"
 #include "net/session_client.hpp"
@@ -75,6 +80,7 @@ constexpr const char* usage_text =
     "  --leave-at T     the host leaves the game after tick T\n"
     "  --desync-at T    test switch: one unit's health changes by 1 before tick T\n"
     "  --name NAME      the player's name (at most 20 characters)\n"
+    "  --master URL     the host announces its game to the master server at URL\n"
     "Prints \"port P\" (host), \"tick checksum\" per tick, \"host\" and \"end state S\".\n";
 
 // How long the room may take, and how long the game may go without a tick.
@@ -95,6 +101,7 @@ struct tnetrequest {
     int32_t leave_at = -1;
     int32_t desync_at = -1;
     std::string name;
+    std::string master_url;
 };
 
 int usage(const std::string& message) { return tools::usage_error("vtnet", message); }
@@ -190,6 +197,8 @@ std::string parse_switches(const std::vector<std::string>& args, size_t first, t
             if (!parse_int(v, 1, 10000000, r.leave_at)) return "--leave-at needs a tick 1..10000000";
         } else if (a == "--desync-at") {
             if (!parse_int(v, 1, 10000000, r.desync_at)) return "--desync-at needs a tick 1..10000000";
+        } else if (a == "--master" && r.host) {
+            r.master_url = v;
         } else if (a == "--name") {
             if (v.empty() || v.size() > 20) return "--name needs 1 to 20 characters";
             r.name = v;
@@ -250,6 +259,7 @@ public:
             if (!multi.Joined) return failure("the own host did not take the join");
             std::printf("port %u\n", unsigned(server_local_port.load()));
             std::fflush(stdout);
+            if (!r_.master_url.empty()) advertise(false);
         } else {
             const auto target = parse_address(r_.address);
             if (!target) return failure("cannot resolve " + r_.address);
@@ -257,6 +267,7 @@ public:
             if (!multi.Joined) return failure("the host at " + r_.address + " did not take the join");
         }
         if (int code = lobby(); code != 0) return code;
+        if (!r_.master_url.empty()) advertise(true);
         const int code = play();
         // The mission's script, world and definitions go, whichever way the game ended.
         close_game();
@@ -277,6 +288,17 @@ private:
         }
         if (name.empty() || name.size() > 255) return std::nullopt;
         return platform::resolve_ipv4(name, uint16_t(port));
+    }
+
+    // The announcement of the game, or its withdrawal at the start, as the game's room sends them.
+    void advertise(bool withdraw) {
+        backends::install_curl_http_backend();
+        master_server_url = r_.master_url;
+        server_port = server_local_port.load();
+        server_name = multi.player_name.substr(0, server_name_max);
+        std::string result;
+        advertise_game(withdraw, '1', result);
+        std::fprintf(stderr, "advert %s\n", result.c_str());
     }
 
     // The room: every player takes a side of a team and is ready; the host sets the map and the
