@@ -66,6 +66,9 @@ void free_editor_windows(std::unique_ptr<TFEdMain>& main_window_form) {
     stop_mouse_thread();
     if (display_back_surface) shutdown_display(true);
     destroy_main_window();
+    // The forms the in-game screen made on the desktop (its video forms) go with the desktop.
+    while (desktop && !desktop->Children.empty()) desktop->Children.back()->Destroy();
+    game_video_forms = {};
     free_desktop();
 }
 

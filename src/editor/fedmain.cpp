@@ -750,12 +750,20 @@ void TFEdMain::install_engine_hooks() {
         editor_state.last_autosave_tick = game_tick;
     };
     game_start_hooks.empty_map_started = [this] { UpdateModeMenu(); };
+    editor_entries.after_edit = [this] { update_editor_menus(); };
+    editor_entries.new_map_before = [this] { menu_item("MTools")->setEnabled(false); };
+    editor_entries.new_map_after = [this] { UpdateModeMenu(); };
+    editor_entries.continue_game = [] { call_entry(editor_entries.enter_test_play); };
 }
 
 void TFEdMain::clear_engine_hooks() {
     game_start_hooks.game_closed = nullptr;
     game_start_hooks.mission_loaded = nullptr;
     game_start_hooks.empty_map_started = nullptr;
+    editor_entries.after_edit = nullptr;
+    editor_entries.new_map_before = nullptr;
+    editor_entries.new_map_after = nullptr;
+    editor_entries.continue_game = nullptr;
 }
 
 }  // namespace vnta::editor

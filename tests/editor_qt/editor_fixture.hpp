@@ -18,6 +18,7 @@
 
 #include "backends/headless/memory_window.hpp"
 #include "base/settings_tree.hpp"
+#include "editor/core/editor_state.hpp"
 #include "editor/editor_main.hpp"
 #include "game/program_start.hpp"
 #include "platform/dialogs.hpp"
@@ -57,6 +58,7 @@ public:
 protected:
     void SetUp() override {
         boxes.clear();
+        editor::reset_editor_state();
         platform::set_exit_hook([](int code) { throw Ended{code}; });
         platform::set_message_box_hook([this](std::u16string_view text, std::u16string_view caption, platform::BoxKind) {
             boxes.push_back(platform::utf16_to_utf8(caption) + ": " + platform::utf16_to_utf8(text));

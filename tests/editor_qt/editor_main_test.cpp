@@ -6,6 +6,7 @@
 #include <QMenuBar>
 
 #include "base/main_ini.hpp"
+#include "base/services.hpp"
 #include "base/settings_tree.hpp"
 #include "editor/core/editor_state.hpp"
 #include "editor/edform.hpp"

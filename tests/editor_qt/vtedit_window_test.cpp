@@ -173,12 +173,18 @@ TEST(EditorUnderXvfb, PickTheTestModWorkInTheMainWindowAndLeaveWithAltX) {
     e.place_of(picker, left, top, width, height);
     EXPECT_EQ(width, 373);
     EXPECT_EQ(height, 440);
-    // Its header is our top bar: dark green at its left end.
-    XImage* header = XGetImage(e.x, DefaultRootWindow(e.x), left + 2, top + 2, 8, 8, AllPlanes, ZPixmap);
-    ASSERT_NE(header, nullptr);
-    const unsigned long pixel = XGetPixel(header, 4, 4);
-    XDestroyImage(header);
+    // Its header is our top bar, dark green at its left end, once the window is painted.
+    unsigned long pixel = 0;
+    e.wait_for(10'000, [&] {
+        XSync(e.x, False);
+        XImage* header = XGetImage(e.x, DefaultRootWindow(e.x), left + 2, top + 2, 8, 8, AllPlanes, ZPixmap);
+        if (!header) return false;
+        pixel = XGetPixel(header, 4, 4) & 0xFFFFFF;
+        XDestroyImage(header);
+        return pixel != 0;
+    });
     EXPECT_GT((pixel >> 8) & 0xFF, (pixel >> 16) & 0xFF) << std::hex << pixel;  // more green than red
+    EXPECT_GT((pixel >> 8) & 0xFF, pixel & 0xFF) << std::hex << pixel;
     // "Test Mod" is the only mod and chosen; "Select Mod" at its place in the form.
     e.click(left + 20 + 52, top + 396 + 14);
     const Window main = e.wait_for_window(60'000, [](const std::string& name) {

@@ -260,10 +260,10 @@ TEST_F(GameStart, AnEmptyMapAndTheEditorsHooks) {
     void (*saved_sectors)() = screen_sectors_hook;
     screen_sectors_hook = &count_sector_rebuild;
     sector_rebuilds = 0;
-    start_mission("__Am\03");
     insert_campaign_save(4, {0}, 'A');
-    start_campaign("Am", 1, false);
-    EXPECT_EQ(calls, (std::vector<std::string>{"loaded __Am\\03", "loaded __Am\\01"}));
+    start_campaign("Am", 0, false);
+    start_mission("__Am\\03");
+    EXPECT_EQ(calls, (std::vector<std::string>{"loaded __Am\\01", "loaded __Am\\03"}));
     calls.clear();
     const int rebuilds_before = sector_rebuilds;
     game_tick = 500;

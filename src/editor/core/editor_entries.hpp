@@ -43,6 +43,15 @@ struct teditorentries {
     std::function<void()> forget_debugger_thread;
     std::function<void()> refresh_area_page;
     std::function<void()> load_script_modules;
+    // What the main window offers the editor's other parts, installed by it while it exists: the
+    // refresh after a map edit (update_editor_menus), the new-map dialog's before ("&Tools"
+    // disabled) and after (the mode menus), and the debugger's and the script run's "continue the
+    // game", which enters test play (through enter_test_play, test play's own entry).
+    std::function<void()> after_edit;
+    std::function<void()> new_map_before;
+    std::function<void()> new_map_after;
+    std::function<void()> continue_game;
+    std::function<void()> enter_test_play;
     // The menu model's facts that later parts own: undo and redo steps, the selection's drawing,
     // the areas, the view switches. Each may fill what it knows into the facts.
     std::function<void(tmenufacts& facts)> menu_facts;

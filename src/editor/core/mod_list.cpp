@@ -77,6 +77,7 @@ mod_creation create_mod(const tnewmod& mod, std::u16string& filtered) {
     const std::string short_name = platform::utf16_to_utf8(filtered);
     const fs::path folder = mods_folder() / short_name;
     std::error_code error;
+    fs::create_directories(mods_folder(), error);
     // A folder that is there already belongs to another mod: its ini is not overwritten.
     if (!fs::create_directory(folder, error) || error) return mod_creation::invalid_short_name;
     try {
