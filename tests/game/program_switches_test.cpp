@@ -123,6 +123,7 @@ TEST(ProgramSwitches, OnlyTheGameTakesHeadless) {
 TEST(ProgramSwitches, TheEditorNeedsADisplay) {
     test::TempDir dir;
     test::copy_demo_data(dir.path() / "game");
+    std::filesystem::remove_all(dir.path() / "game" / "debug");
     const std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
     const std::string platform = std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "";
     ::unsetenv("DISPLAY");
