@@ -9,6 +9,7 @@ packages=(
   libsdl2-dev xvfb libx11-dev libxtst-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libcurl4-openssl-dev
+  qt6-base-dev fonts-dejavu-core
 )
 missing=()
 for p in "${packages[@]}"; do

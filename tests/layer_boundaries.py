@@ -6,7 +6,8 @@ layer is the one of its folder; an included name's layer is the one of its first
 engine's folders only game/ (the start-up) includes menus/. The check
 also keeps SDL headers inside src/backends/sdl2/, the video libraries' headers (libavformat,
 libavcodec, libswscale, libavutil) inside src/backends/ffmpeg/, the curl headers inside
-src/backends/curl/ and Qt headers inside src/backends/, src/editor/ and src/server/. Prints one line
+src/backends/curl/ and Qt headers inside src/backends/, src/editor/ and src/server/, but out of
+src/editor/core/, which includes none of the editor's Qt files either. Prints one line
 per fault (file, line, both layers) and exits 1 when there is any.
 Usage: layer_boundaries.py SOURCE_ROOT [TABLE]
 """
@@ -23,6 +24,8 @@ CURL = re.compile(r'^\s*#\s*include\s*[<"]curl/')
 CURL_FOLDER = "src/backends/curl/"
 QT = re.compile(r'^\s*#\s*include\s*[<"](Q[A-Za-z]*[/>"]|qt)')
 QT_FOLDERS = ("backends", "editor", "server")
+# The editor's core (its state, rules and file formats) knows no Qt and none of the editor's forms.
+EDITOR_CORE = "src/editor/core/"
 # The menus are reached from the start-up alone: of the engine's folders, only game/ includes them.
 MENUS_FOLDER, MENUS_INCLUDER = "menus", "game"
 FRONT_END_LAYER = "frontend"
@@ -97,7 +100,13 @@ def main():
                     faults.append(f"{rel}:{number}: curl included outside src/backends/curl")
                 if QT.match(line) and not (rel.startswith("src/") and folder in QT_FOLDERS):
                     faults.append(f"{rel}:{number}: Qt included outside src/backends, src/editor, src/server")
+                if QT.match(line) and rel.startswith(EDITOR_CORE):
+                    faults.append(f"{rel}:{number}: Qt included in src/editor/core, which knows no Qt")
                 match = INCLUDE.match(line)
+                if (match and rel.startswith(EDITOR_CORE) and match.group(1).startswith("editor/")
+                        and not match.group(1).startswith("editor/core/")):
+                    faults.append(f"{rel}:{number}: includes \"{match.group(1)}\": src/editor/core may not "
+                                  f"include the editor's Qt forms")
                 if not match or "/" not in match.group(1):
                     continue  # a header beside the file
                 target = match.group(1).split("/", 1)[0]

@@ -104,6 +104,53 @@ bool layer_holds(TPak& pak, const std::optional<std::string>& name) {
     return name && pak.vfs().FileExists(*name);
 }
 
+// Where local_data_path puts a name no layer holds; empty: the program folder.
+fs::path write_root;
+
+// The mod layer for the mod state (mod_active, mod_folder_name) and, in the editor, the editor
+// layer: the mod's pak or folder, its name lists and official flag; without a mod the editor's mod
+// layer is the program folder.
+void open_mod_layers(bool editor) {
+    mod_pak.reset();
+    editor_pak.reset();
+    mod_pak_crc = 0;
+    mod_pak_crc2 = 0;
+    if (mod_active) {
+        const fs::path folder = mod_folder_path(mod_folder_name);
+        const fs::path pak_file = platform::resolve_path(folder, "mod.vtp");
+        if (!editor && platform::file_exists(pak_file)) {
+            if (!file_crc32(pak_file, mod_pak_crc)) mod_pak_crc = 0;
+            mod_pak = std::make_unique<TPak>("GamePak", "", "mods\\" + mod_folder_name + "\\mod");
+        } else {
+            mod_pak = std::make_unique<TPak>("GamePak", absolute_folder(folder), "");
+        }
+        load_mod_name_list("allowlist.txt", allow_list);
+        load_mod_name_list("disallowlist.txt", disallow_list);
+        official_mod = mod_pak->extra.official;
+        // The editor also reads the loose files of the program folder, between mod and base.
+        if (editor) editor_pak = std::make_unique<TPak>("EditorPak", absolute_folder(platform::program_dir()), "");
+    } else {
+        allow_list.reset();
+        disallow_list.reset();
+        official_mod = false;
+        // Without a mod the editor's mod layer is the program folder.
+        if (editor) {
+            mod_pak = std::make_unique<TPak>("GamePak", absolute_folder(platform::program_dir()), "");
+            mod_active = true;
+        }
+    }
+}
+
+// The pak of a layer number of open_data_file; nil for a layer that is not open.
+TPak* layer_pak(int32_t layer) {
+    switch (layer) {
+        case 1: return mod_pak.get();
+        case 2: return editor_pak.get();
+        case 0: return game_pak ? game_pak.get() : &program_folder_layer();
+        default: return nullptr;
+    }
+}
+
 }  // namespace
 
 bool data_file_exists(std::string_view name) {
@@ -207,7 +254,55 @@ fs::path local_data_path(std::string_view name) {
         fs::path path = pak->LocalPath(name);
         if (path.is_absolute()) return path;
     }
+    if (!write_root.empty()) return platform::resolve_path(write_root, name);
     return platform::program_path(name);
+}
+
+void set_data_write_root(const fs::path& folder) { write_root = folder; }
+
+const fs::path& data_write_root() { return write_root; }
+
+void select_editor_mod(std::string_view folder_name) {
+    require_mod_folder_name(folder_name);
+    const fs::path folder = mod_folder_path(folder_name);
+    if (!platform::folder_exists(folder))
+        throw EPathError("mod " + std::string(folder_name) + ": no mod folder " + folder.string());
+    mod_folder_name = std::string(folder_name);
+    read_mod_ini(mod_ini_path(mod_folder_name));
+    mod_active = true;
+    open_mod_layers(true);
+    select_language();
+    apply_language_switch();
+    load_texts_bin();
+    set_data_write_root(folder);
+}
+
+tdatafilehandle open_data_file(std::string_view name) {
+    tdatafilehandle file;
+    if (refused(name)) return file;
+    const std::string lower = platform::ascii_lower(name);
+    TPak* pak = nullptr;
+    if (mod_active && mod_pak && mod_pak->vfs().FileExists(lower)) {
+        pak = mod_pak.get();
+        file.layer = 1;
+    } else if (editor_pak && editor_pak->vfs().FileExists(lower)) {
+        pak = editor_pak.get();
+        file.layer = 2;
+    } else {
+        pak = game_pak ? game_pak.get() : &program_folder_layer();
+        file.layer = 0;
+    }
+    file.handle = pak->vfs().FileOpen(lower, false);
+    return file;
+}
+
+int32_t read_data_file(int32_t handle, void* buffer, int32_t count, int32_t layer) {
+    TPak* pak = layer_pak(layer);
+    return pak ? pak->vfs().FileRead(handle, buffer, count) : 0;
+}
+
+void close_data_file(int32_t handle, int32_t layer) {
+    if (TPak* pak = layer_pak(layer)) pak->vfs().FileClose(handle);
 }
 
 std::string resolve_data_path(std::string_view name) {
@@ -239,32 +334,7 @@ void open_data_paks() {
     if (pak_is_official(platform::program_path("patch.vtp"))) AddPakFile(*game_pak, "patch", false, -1);
 
     detect_mod_switch();
-    mod_pak_crc = 0;
-    mod_pak_crc2 = 0;
-    if (mod_active) {
-        const fs::path folder = mod_folder_path(mod_folder_name);
-        const fs::path pak_file = platform::resolve_path(folder, "mod.vtp");
-        if (!editor && platform::file_exists(pak_file)) {
-            if (!file_crc32(pak_file, mod_pak_crc)) mod_pak_crc = 0;
-            mod_pak = std::make_unique<TPak>("GamePak", "", "mods\\" + mod_folder_name + "\\mod");
-        } else {
-            mod_pak = std::make_unique<TPak>("GamePak", absolute_folder(folder), "");
-        }
-        load_mod_name_list("allowlist.txt", allow_list);
-        load_mod_name_list("disallowlist.txt", disallow_list);
-        official_mod = mod_pak->extra.official;
-        // The editor also reads the loose files of the program folder, between mod and base.
-        if (editor) editor_pak = std::make_unique<TPak>("EditorPak", absolute_folder(platform::program_dir()), "");
-    } else {
-        allow_list.reset();
-        disallow_list.reset();
-        official_mod = false;
-        // Without a mod the editor's mod layer is the program folder.
-        if (editor) {
-            mod_pak = std::make_unique<TPak>("GamePak", absolute_folder(platform::program_dir()), "");
-            mod_active = true;
-        }
-    }
+    open_mod_layers(editor);
     load_mod_name_list("allowlist_CB.txt", allow_list_cb);
     load_mod_name_list("disallowlist_CB.txt", disallow_list_cb);
 }
@@ -293,6 +363,7 @@ void init_data_files() {
 }
 
 void free_data_files() {
+    write_root.clear();
     editor_pak.reset();
     mod_pak.reset();
     game_pak.reset();

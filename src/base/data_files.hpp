@@ -85,8 +85,38 @@ std::optional<std::string> load_face_pak_file(std::string_view name);
 std::string data_file_origin(std::string_view name);
 
 // Where a writer puts a replacement of the name: below the loose folder of the first layer that
-// holds it, else below the program folder.
+// holds it, else below the data write root (set_data_write_root; the program folder until set).
 std::filesystem::path local_data_path(std::string_view name);
+
+// The folder below which local_data_path puts a name no layer holds: the editor makes it its
+// chosen mod's folder, so that what it writes lands in the mod and never in the current directory.
+// An empty path (the start value) means the program folder.
+void set_data_write_root(const std::filesystem::path& folder);
+const std::filesystem::path& data_write_root();
+
+// The editor's choice of a mod after the data start-up: the mod's ini ("mods\" + name + ".ini") is
+// read and the mod made active as the command line's "mod NAME" makes it, its loose folder becomes
+// the mod layer ("GamePak") and the program folder the editor layer ("EditorPak"); the language is
+// chosen again and the language texts are reloaded; the mod's folder becomes the data write root.
+// A name that is no mod folder name, or whose folder does not exist, raises EPathError ("mod NAME:
+// no mod folder PATH") and changes nothing.
+void select_editor_mod(std::string_view folder_name);
+
+// One data file opened for reading through a layer's file handles: `layer` 1 the mod layer, 2 the
+// editor layer, 0 the base game data. `handle` is the layer's TPakVFS handle, not above 0 when no
+// layer holds the file (nothing to close then).
+struct tdatafilehandle {
+    int32_t handle = -1;
+    int32_t layer = 0;
+};
+// Opens the name in the first layer of mod (while a mod is active), editor, base game that holds
+// it. A name that is no plain relative name is held by none. EPakError for an entry stored packed.
+tdatafilehandle open_data_file(std::string_view name);
+// Reads up to `count` bytes of a handle of that layer; the bytes read (0 at the end or for a handle
+// or layer that is not open).
+int32_t read_data_file(int32_t handle, void* buffer, int32_t count, int32_t layer);
+// Closes a handle of that layer; one that is not open is ignored.
+void close_data_file(int32_t handle, int32_t layer);
 
 // resolve_data_path, the language variant of a name that the data holds, is declared with the
 // language folders in language_state.hpp and asks these layers in turn (data_files.cpp).

@@ -46,4 +46,7 @@ private:
 
 extern ThreadErrorSlots thread_error_texts;
 
+// Some worker left a message in its slot (the editor's exit then writes an error report).
+inline bool any_error_slot_set() { return thread_error_texts.first_error().has_value(); }
+
 }  // namespace vnta

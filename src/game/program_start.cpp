@@ -181,52 +181,8 @@ int run_program(ProgramProfile profile, int argc, char** argv, const tfront_end&
     int code = handle_common_switches(profile, args);
     if (code >= 0) return code;
     if (front_end.install_backends) front_end.install_backends(headless);
-    run_guarded([profile] {
-        init_game_state();  // the world tables' start values, before any start-up step
-        log_init();
-        init_pak_module();  // draws the pak keystream before anything else draws
-        init_base_services(application_title_of(profile));
-        if (start_failure_requested()) throw Exception("Start-up failure requested (--fail-start)");
-        randomize_from_clock();
-        init_random_streams(static_cast<int32_t>(random_state()));
-        open_product_settings();
-        std::printf("%s %s, program folder %s\n", program_name(profile), program_version.c_str(),
-                    platform::program_dir().c_str());
-        read_language_dat();
-        init_data_files();
-        report_loaded_data();
-        // The interface fonts, which every surface and caption draws with: the game and the editor.
-        if (profile != ProgramProfile::server) {
-            load_ui_fonts();
-            std::printf("Fonts: %zu files, font 1 \"%s\" of line height %d\n", font_files.size(),
-                        default_ui_font()->Name.c_str(), default_ui_font()->Height);
-        }
-        // Sound output, until the main window starts it: the game only.
-        if (profile == ProgramProfile::game) {
-            install_sound_hooks();
-            // The skinned dialogs; the headless game keeps the plain answers (nobody could click).
-            install_dialog_hooks(!headless_requested());
-            // The intro form's factory and set-up, the AVI controls' closing, its question.
-            install_video_forms(!headless_requested());
-            install_mod_video_form();  // "HlavniMenu" and its next form
-            install_campaign_screen();  // "CampForm" and the end of a campaign mission
-            init_sound_system();
-            read_sounds_disabled();
-            init_sound_output(0);
-            start_sound_output();
-        }
-        // Pictures and palettes: the game and the editor draw, the server does not.
-        if (profile != ProgramProfile::server) {
-            install_palette_hooks();
-            install_terrain_hooks();  // the map's ground image and animated ground
-            install_map_view_hooks();  // the view's frame, its per-tick step, sectors and fog
-            install_map_pointer_hooks();  // the map pointer, the cursor and the selection's hooks
-        }
-        // The game definitions, as the game set-up loads them (loading phase 429 first).
-        loading_phase_hook(429, u"");
-        load_game_definitions();
-        std::printf("Definitions: %s\n", definition_summary().c_str());
-        std::fflush(stdout);
+    run_guarded([profile, &front_end] {
+        program_start_up(profile);
         // The game's own start-up: its window, forms, first screen and main loop; the in-game
         // screen is one of its forms and starts --start-mission's mission.
         if (profile == ProgramProfile::game) {
@@ -239,30 +195,85 @@ int run_program(ProgramProfile profile, int argc, char** argv, const tfront_end&
             clear_game_screen_hooks();
             achievements_frame_hook = nullptr;
             unbind_steam_library();
+        } else if (front_end.program_body) {
+            front_end.program_body();
         }
-        stop_server();  // a session this program hosts ends with it
-        free_sound_system();
-        clear_sound_hooks();
-        if (profile == ProgramProfile::game) clear_dialog_hooks();
-        clear_campaign_screen();
-        clear_mod_video_form();
-        clear_video_forms();
-        free_ui_fonts();
-        free_game_graphics();
-        free_all_animgrounds();
-        free_ground_image();
-        clear_map_pointer_hooks();
-        clear_map_view_hooks();
-        clear_terrain_hooks();
-        clear_palette_hooks();
-        free_data_files();
-        log_pak_shutdown();
-        finish_registered_pictures();  // the registered pictures and overlay items still alive
-        close_layer_logs();  // the layers still alive at the end
-        close_picset_log();  // and the picture sets
-        log_flush_all();
+        program_clean_up(profile);
     });
     return 0;
+}
+
+void program_start_up(ProgramProfile profile) {
+    init_game_state();  // the world tables' start values, before any start-up step
+    log_init();
+    init_pak_module();  // draws the pak keystream before anything else draws
+    init_base_services(application_title_of(profile));
+    if (start_failure_requested()) throw Exception("Start-up failure requested (--fail-start)");
+    randomize_from_clock();
+    init_random_streams(static_cast<int32_t>(random_state()));
+    open_product_settings();
+    std::printf("%s %s, program folder %s\n", program_name(profile), program_version.c_str(),
+                platform::program_dir().c_str());
+    read_language_dat();
+    init_data_files();
+    report_loaded_data();
+    // The interface fonts, which every surface and caption draws with: the game and the editor.
+    if (profile != ProgramProfile::server) {
+        load_ui_fonts();
+        std::printf("Fonts: %zu files, font 1 \"%s\" of line height %d\n", font_files.size(),
+                    default_ui_font()->Name.c_str(), default_ui_font()->Height);
+    }
+    // Sound output, until the main window starts it: the game only (the editor starts its sound
+    // system itself once a mod is chosen).
+    if (profile == ProgramProfile::game) {
+        install_sound_hooks();
+        // The skinned dialogs; the headless game keeps the plain answers (nobody could click).
+        install_dialog_hooks(!headless_requested());
+        // The intro form's factory and set-up, the AVI controls' closing, its question.
+        install_video_forms(!headless_requested());
+        install_mod_video_form();  // "HlavniMenu" and its next form
+        install_campaign_screen();  // "CampForm" and the end of a campaign mission
+        init_sound_system();
+        read_sounds_disabled();
+        init_sound_output(0);
+        start_sound_output();
+    }
+    // Pictures and palettes: the game and the editor draw, the server does not.
+    if (profile != ProgramProfile::server) {
+        install_palette_hooks();
+        install_terrain_hooks();  // the map's ground image and animated ground
+        install_map_view_hooks();  // the view's frame, its per-tick step, sectors and fog
+        install_map_pointer_hooks();  // the map pointer, the cursor and the selection's hooks
+    }
+    // The game definitions, as the game set-up loads them (loading phase 429 first).
+    loading_phase_hook(429, u"");
+    load_game_definitions();
+    std::printf("Definitions: %s\n", definition_summary().c_str());
+    std::fflush(stdout);
+}
+
+void program_clean_up(ProgramProfile profile) {
+    stop_server();  // a session this program hosts ends with it
+    free_sound_system();
+    clear_sound_hooks();
+    if (profile == ProgramProfile::game) clear_dialog_hooks();
+    clear_campaign_screen();
+    clear_mod_video_form();
+    clear_video_forms();
+    free_ui_fonts();
+    free_game_graphics();
+    free_all_animgrounds();
+    free_ground_image();
+    clear_map_pointer_hooks();
+    clear_map_view_hooks();
+    clear_terrain_hooks();
+    clear_palette_hooks();
+    free_data_files();
+    log_pak_shutdown();
+    finish_registered_pictures();  // the registered pictures and overlay items still alive
+    close_layer_logs();  // the layers still alive at the end
+    close_picset_log();  // and the picture sets
+    log_flush_all();
 }
 
 }  // namespace vnta

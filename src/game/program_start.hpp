@@ -12,8 +12,12 @@ namespace vnta {
 // What a program's front end installs before the start-up runs: its window and sound backends
 // (with `headless`, the memory window and no sound device) and the platform's dialog hooks.
 // Called once, before any thread starts. Empty: nothing is installed.
+// `program_body` is the program's own work after the data start-up and the definitions (the
+// editor's main window and its event loop); it runs under the crash path, where the game runs its
+// StartUp. Without a body a program reports its data and ends.
 struct tfront_end {
     std::function<void(bool headless)> install_backends;
+    std::function<void()> program_body;
 };
 
 // Handles the switches every program shares: "--program-dir DIR", "--help", "--version", the
@@ -33,7 +37,14 @@ bool headless_requested();
 const std::string& start_mission_request();
 
 // Runs the program; returns its exit code (a crash ends the process through the fatal exit). The
-// game runs its StartUp after the base start-up.
+// game runs its StartUp after the base start-up, the others their front end's body.
 int run_program(ProgramProfile profile, int argc, char** argv, const tfront_end& front_end = {});
+
+// The two halves of run_program around the program's own work, for tests that run a body in
+// process: the data start-up (world start values, logs, paks, settings, language, texts, fonts,
+// the profile's hooks and the definitions, as handle_common_switches left the switches), and the
+// clean-up that frees all of it again.
+void program_start_up(ProgramProfile profile);
+void program_clean_up(ProgramProfile profile);
 
 }  // namespace vnta

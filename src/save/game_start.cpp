@@ -20,6 +20,7 @@
 #include "save/campaign_state.hpp"
 #include "save/mission_loader.hpp"
 #include "save/saved_game_loader.hpp"
+#include "save/world_state.hpp"
 #include "zuve/code_cache.hpp"
 #include "zuve/engine_variables.hpp"
 #include "zuve/mission_variables.hpp"
@@ -276,6 +277,20 @@ void close_game() {
     unlink_mission_pak();
     for (std::u16string& line : display_lines) line.clear();
     display_line_count = 0;
+    call(game_start_hooks.game_closed);
+}
+
+void start_empty_map(int32_t width, int32_t height) {
+    tstarting starting;
+    prepare_game();
+    free_world();  // the last world goes, as a mission load lets it go before reading the new one
+    game_tick = 0;
+    map_geometry = create_map(width, height);
+    fog_mode = 2;
+    your_side = 0;
+    if (screen_sectors_hook) screen_sectors_hook();
+    begin_game();
+    call(game_start_hooks.empty_map_started);
 }
 
 void start_mission(std::string_view path) {
@@ -298,6 +313,7 @@ void start_mission(std::string_view path) {
     clear_game_effects();
     begin_game();
     loading_phase_hook(435, u"");
+    call(game_start_hooks.mission_loaded);
 }
 
 void start_saved_game(std::string_view name) {
@@ -322,6 +338,7 @@ void start_saved_game(std::string_view name) {
         throw;
     }
     if (linked) UnlinkPakFile(*game_pak, pack);
+    call(game_start_hooks.mission_loaded);
 }
 
 void start_campaign(std::string_view save_file, int32_t mission, bool keep_mission) {
@@ -360,6 +377,7 @@ void start_campaign(std::string_view save_file, int32_t mission, bool keep_missi
         begin_game();
         loading_phase_hook(435, u"");
     }
+    call(game_start_hooks.mission_loaded);
 }
 
 void start_multiplayer_mission() {

@@ -56,6 +56,12 @@ struct tgamestarthooks {
     // The saved-game loader (load_saved_game, installed by install_game_start_hooks): the save's
     // name and whether its pack is linked into the base game's paks.
     std::function<void(const std::string& name, bool pack_exists)> load_saved_game;
+    // The editor's: the end of close_game (after close_presentation), the end of every mission,
+    // campaign and saved-game start, and the end of start_empty_map. Empty in the game, the server
+    // and the headless runner.
+    std::function<void()> game_closed;
+    std::function<void()> mission_loaded;
+    std::function<void()> empty_map_started;
 };
 extern tgamestarthooks game_start_hooks;
 
@@ -92,5 +98,11 @@ void restart_from_temp_save();
 
 // A map is loaded (close_game does nothing without one).
 bool game_map_loaded();
+
+// The editor's new empty map: the running game becomes a fresh world of width x height hexes with
+// tick 0, fog mode 2 (all visible), side 0 and no ground image of its own (the map view's game
+// start frees one no world chose); the screen sectors are rebuilt (screen_sectors_hook), the game
+// begins and game_start_hooks.empty_map_started runs. A size create_map refuses raises its error.
+void start_empty_map(int32_t width, int32_t height);
 
 }  // namespace vnta

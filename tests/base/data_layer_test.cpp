@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "base/ini_file.hpp"
 #include "base/language_choice.hpp"
 #include "base/language_state.hpp"
+#include "base/language_texts.hpp"
 #include "base/log_channels.hpp"
 #include "base/main_ini.hpp"
 #include "base/mod_state.hpp"
@@ -536,6 +538,88 @@ TEST_F(DataLayer, NameListsFromTheDataOrTheModFolder) {
     EXPECT_EQ(lines_text(*list), "disk line|");
     load_mod_name_list("absent.txt", list);
     EXPECT_EQ(list, nullptr);
+}
+
+}  // namespace
+}  // namespace vnta
+
+namespace vnta {
+namespace {
+
+// The editor's choice of a mod after the data start-up: the mod's folder becomes the mod layer and
+// the root of new files, the program folder the editor layer; open_data_file tells the layer.
+TEST_F(DataLayer, TheEditorsModChoiceOpensItsLayersAndWriteRoot) {
+    set_program_profile(ProgramProfile::editor);
+    write_base({{"Texts\\texts.bin", build_texts_bin(ident_list_version, std::vector<std::u16string>(997, u"t"))},
+                {"b.txt", "base b"},
+                {"tex.dat", "base tex"},
+                {"only.dat", "pak only"}});
+    dir_.write("b.txt", "loose b");
+    dir_.write("loose.dat", "loose only");
+    dir_.write("mods/em.ini", "[Main]\nMod=Editor Mod\nMod_Ver=3\n");
+    dir_.write("mods/em/b.txt", "mod b");
+    dir_.write("mods/em/tex.dat", "mod tex");
+    dir_.write("mods/other/x.txt", "x");
+    open_data_paks();  // no mod yet: the program folder is the mod layer, new files go below it
+    EXPECT_EQ(load_data_file("b.txt").value_or(""), "loose b");
+    EXPECT_EQ(local_data_path("Missions\\new.txt"), dir_.path() / "Missions" / "new.txt");
+    tdatafilehandle file = open_data_file("tex.dat");
+    EXPECT_EQ(file.layer, 0);
+    close_data_file(file.handle, file.layer);
+
+    select_editor_mod("em");
+    EXPECT_TRUE(mod_active);
+    EXPECT_EQ(mod_folder_name, "em");
+    EXPECT_EQ(mod_name, "Editor Mod");
+    EXPECT_EQ(mod_version_text, "3");
+    EXPECT_EQ(get_lang_text(1), u"t");  // the texts are loaded anew
+    EXPECT_EQ(load_data_file("b.txt").value_or(""), "mod b");  // the mod before the program folder
+    EXPECT_EQ(load_data_file("loose.dat").value_or(""), "loose only");
+    EXPECT_EQ(data_write_root(), dir_.path() / "mods" / "em");
+    EXPECT_EQ(local_data_path("Missions\\_Multiplayer\\new.txt"),
+              dir_.path() / "mods" / "em" / "Missions" / "_Multiplayer" / "new.txt");
+    EXPECT_EQ(local_data_path("b.txt"), dir_.path() / "mods" / "em" / "b.txt");
+
+    // One open, read and close per layer: 1 the mod, 2 the program folder, 0 the game pak.
+    struct Case {
+        const char* name;
+        int32_t layer;
+        const char* bytes;
+    };
+    for (const Case& c : {Case{"tex.dat", 1, "mod tex"}, Case{"LOOSE.DAT", 2, "loose only"}, Case{"only.dat", 0, "pak only"}}) {
+        SCOPED_TRACE(c.name);
+        file = open_data_file(c.name);
+        EXPECT_EQ(file.layer, c.layer);
+        ASSERT_GT(file.handle, 0);
+        char buffer[32] = {};
+        EXPECT_EQ(read_data_file(file.handle, buffer, sizeof buffer, file.layer), static_cast<int32_t>(std::strlen(c.bytes)));
+        EXPECT_EQ(std::string(buffer), c.bytes);
+        EXPECT_EQ(read_data_file(file.handle, buffer, sizeof buffer, file.layer), 0);
+        close_data_file(file.handle, file.layer);
+        EXPECT_EQ(read_data_file(file.handle, buffer, sizeof buffer, file.layer), 0);  // closed
+    }
+    for (const char* absent : {"none.dat", "../b.txt", "/etc/passwd"}) EXPECT_LE(open_data_file(absent).handle, 0) << absent;
+    char byte = 0;
+    EXPECT_EQ(read_data_file(1000000, &byte, 1, 7), 0);  // no such layer
+    close_data_file(1000000, 7);
+
+    // A mod whose folder is missing, or a name that is no folder name: refused, nothing changes.
+    dir_.write("mods/gone.ini", "[Main]\nMod=Gone\n");
+    for (const char* name : {"gone", "..", "../em", "x/y", ""}) {
+        SCOPED_TRACE(name);
+        EXPECT_THROW(select_editor_mod(name), EPathError);
+        EXPECT_EQ(mod_folder_name, "em");
+        EXPECT_EQ(mod_name, "Editor Mod");
+        EXPECT_EQ(load_data_file("b.txt").value_or(""), "mod b");
+        EXPECT_EQ(data_write_root(), dir_.path() / "mods" / "em");
+    }
+    try {
+        select_editor_mod("gone");
+    } catch (const EPathError& e) {
+        EXPECT_EQ(std::string(e.what()), "mod gone: no mod folder " + (dir_.path() / "mods" / "gone").string());
+    }
+    free_data_files();
+    EXPECT_TRUE(data_write_root().empty());
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The programs start on the demo data the build makes, and refuse to start without their paks.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -55,14 +57,27 @@ TEST(DataStart, ProgramsStartOnTheDemoDataAndNeedTheirPaks) {
         test::copy_demo_data(game_folder);
         fs::remove_all(game_folder / "debug");
         if (c.removed) fs::remove(game_folder / c.removed);
-        // The game runs on the memory window until it is closed once its window is open.
+        // The game runs on the memory window until it is closed once its window is open; the
+        // editor shows its mod picker on Qt's offscreen platform until a termination signal closes
+        // it as "Close Editor" does.
         const bool game = std::string(c.program) == "VntaFull";
+        const bool editor = std::string(c.program) == "vtedit";
         std::vector<std::string> args{"--program-dir", game_folder.string()};
         if (game) args.push_back("--headless");
         args.insert(args.end(), c.words.begin(), c.words.end());
         if (c.language_dat) platform::write_file_atomic(game_folder / "language.dat", c.language_dat);
-        const test::ProgramRun run =
-            test::run_built_program(c.program, args, dir.path() / "config", dir.path(), game ? "Display: " : "");
+        if (editor) {
+            fs::create_directories(dir.path() / "runtime");
+            fs::permissions(dir.path() / "runtime", fs::perms::owner_all);
+            ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+            ::setenv("XDG_RUNTIME_DIR", (dir.path() / "runtime").c_str(), 1);
+        }
+        const test::ProgramRun run = test::run_built_program(c.program, args, dir.path() / "config", dir.path(),
+                                                             game ? "Display: " : editor ? "Definitions: " : "");
+        if (editor) {
+            ::unsetenv("QT_QPA_PLATFORM");
+            ::unsetenv("XDG_RUNTIME_DIR");
+        }
         EXPECT_EQ(run.exit_code, c.exit_code) << run.err;
         for (const std::string& line : c.out) EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
         std::string err = c.err;

@@ -1,6 +1,8 @@
 // The switches every program shares, in process and through the built programs.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -114,6 +116,25 @@ TEST(ProgramSwitches, OnlyTheGameTakesHeadless) {
             EXPECT_NE(run.err.find(std::string("unknown switch ") + word), std::string::npos) << run.err;
         }
     }
+}
+
+// The editor shows windows: without a display it says so and ends with exit code 2, where Qt would
+// abort.
+TEST(ProgramSwitches, TheEditorNeedsADisplay) {
+    test::TempDir dir;
+    test::copy_demo_data(dir.path() / "game");
+    std::filesystem::remove_all(dir.path() / "game" / "debug");
+    const std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+    const std::string platform = std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "";
+    ::unsetenv("DISPLAY");
+    ::unsetenv("QT_QPA_PLATFORM");
+    const test::ProgramRun run = test::run_built_program(
+        "vtedit", {"--program-dir", (dir.path() / "game").string()}, dir.path() / "config", dir.path());
+    if (!display.empty()) ::setenv("DISPLAY", display.c_str(), 1);
+    if (!platform.empty()) ::setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_NE(run.err.find("vtedit: no display to show the editor on"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "game" / "debug"));
 }
 
 }  // namespace

@@ -11,6 +11,10 @@
 #include "campaign_fixture.hpp"
 #include "save/campaign.hpp"
 #include "save/mission_loader.hpp"
+#include "save/world_state.hpp"
+#include "world/game_globals.hpp"
+#include "world/map_geometry.hpp"
+#include "world/sim_globals.hpp"
 #include "sim/sight.hpp"
 #include "zuve/engine_variables.hpp"
 #include "zuve/mission_variables.hpp"
@@ -239,6 +243,50 @@ TEST_F(GameStart, CloseGameWithoutAMapDoesNothing) {
     EXPECT_FALSE(game_running);
     EXPECT_FALSE(game_map_loaded());
     close_game();
+}
+
+// The editor's new empty map, and the editor's hooks at the ends of the starts and of close_game.
+int sector_rebuilds = 0;
+void count_sector_rebuild() { ++sector_rebuilds; }
+
+TEST_F(GameStart, AnEmptyMapAndTheEditorsHooks) {
+    std::vector<std::string> calls;
+    game_start_hooks.mission_loaded = [&] { calls.push_back("loaded " + mission_path); };
+    game_start_hooks.game_closed = [&] { calls.push_back(std::string("closed ") + (game_map_loaded() ? "map" : "none")); };
+    game_start_hooks.empty_map_started = [&] {
+        calls.push_back("empty " + std::to_string(map_geometry->last_hex_row + 1) + " rows, tick " +
+                        std::to_string(game_tick) + ", running " + std::to_string(game_running));
+    };
+    void (*saved_sectors)() = screen_sectors_hook;
+    screen_sectors_hook = &count_sector_rebuild;
+    sector_rebuilds = 0;
+    insert_campaign_save(4, {0}, 'A');
+    start_campaign("Am", 0, false);
+    start_mission("__Am\\03");
+    EXPECT_EQ(calls, (std::vector<std::string>{"loaded __Am\\01", "loaded __Am\\03"}));
+    calls.clear();
+    const int rebuilds_before = sector_rebuilds;
+    game_tick = 500;
+    fog_mode = 0;
+    your_side = 3;
+    start_empty_map(60, 60);
+    ASSERT_TRUE(game_map_loaded());
+    EXPECT_EQ(game_tick, 0);
+    EXPECT_EQ(fog_mode, 2);
+    EXPECT_EQ(your_side, 0);
+    EXPECT_FALSE(starting_game);
+    EXPECT_EQ(map_geometry->hex_last_col[0] - map_geometry->hex_first_col[0] + 1, 60);
+    EXPECT_EQ(sector_rebuilds, rebuilds_before + 1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"empty 60 rows, tick 0, running 1"}));
+    // A second empty map replaces the first one.
+    start_empty_map(20, 10);
+    EXPECT_EQ(map_geometry->last_hex_row, 9);
+    calls.clear();
+    close_game();
+    EXPECT_EQ(calls, (std::vector<std::string>{"closed none"}));  // at the very end
+    EXPECT_THROW(start_empty_map(0, 10), EMapSizeError);
+    EXPECT_FALSE(starting_game);
+    screen_sectors_hook = saved_sectors;
 }
 
 // After a mission is loaded the ground's dents are levelled (bumps stay) and the new dialog log
