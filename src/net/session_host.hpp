@@ -75,6 +75,17 @@ inline constexpr uint64_t drop_wait_ms = 10000;
 // The host keeps at most this many message items per participant; older ones are forgotten (the
 // item indices go on counting), so a chatty participant cannot grow the host without bound.
 inline constexpr size_t host_message_items_max = 1000;
+// The history never runs further ahead of what the host has published than this many ticks: a
+// command that would need a record beyond is not taken (its sender repeats it), so no record that
+// nobody has received is ever overwritten by the ring.
+inline constexpr int32_t unpublished_ticks_max = 64;
+// The text (with the joins) one player may have in ticks not yet published. A burst of commands
+// waits for the next publication instead of filling the ticks ahead, so a player's flood delays
+// the other players' orders by a few ticks at most.
+inline constexpr int32_t unpublished_bytes_per_player = 2 * 255;
+// A player that reports a full queue (the lag limit) holds the others back for at most this long
+// at a time; one whose queue stays full longer is not waited for again in that game.
+inline constexpr uint64_t lag_patience_ms = 5000;
 
 // One participant on the host.
 struct TClientInfo {
@@ -91,6 +102,8 @@ struct TClientInfo {
     uint8_t ready = 0, closed_side = 0;
     uint8_t loaded = 0, team_chosen = 0;
     int32_t commands_taken = 0;
+    // Its commands in ticks not yet published: (tick, bytes of text and joins), oldest first.
+    std::deque<std::pair<int32_t, int32_t>> unpublished;
     int32_t lobby_sequence = 0;
     // The message items sent to it: item i (counted from 0 over the whole session) is
     // messages[i - messages_first].
@@ -99,6 +112,10 @@ struct TClientInfo {
     int32_t strings_taken = 0;
     uint8_t closing_confirmed = 0, answered = 0, confirmed = 0;
     int32_t commands_held = 0;
+    // It reports a full queue (since lag_since); its queue once stayed full too long.
+    bool lag_spell = false;
+    uint64_t lag_since = 0;
+    bool lag_ignored = false;
     std::string league_session;  // at most 32 characters
     int32_t league_user = 0;
     std::array<uint8_t, avatar_size> avatar{};
@@ -181,6 +198,9 @@ public:
     int32_t old_host_index = 0;
     std::atomic<bool> all_closed{false};
     std::atomic<bool> adopted{false};
+    // Set when the host starts to close a game: it publishes no more ticks, so the ticks the
+    // players hold when they choose a new host are all the old host gave out.
+    std::atomic<bool> closing{false};
     bool host_dropped = false;
     int32_t tick_rate = host_start_tick_rate;
     uint8_t league = 0;

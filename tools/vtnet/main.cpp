@@ -12,9 +12,10 @@
 // towards R ticks a second), --orders FILE (lines "tick game-string", each given as an order when
 // game_tick reaches the tick; a byte above 0x7F written as \xNN), --faults
 // loss=P,dup=P,delay=A-B,reorder=P,seed=S (the socket layer's test faults for every datagram this
-// peer sends), --leave-at T (the host leaves after tick T), --desync-at T (a test switch: one
-// unit's health changes by 1 before tick T), --name NAME, --master URL (the host announces its game
-// to the master server at URL, under its name and port, and takes the announcement back when the
+// peer sends), --leave-at T (the host leaves after tick T), --leave-as-host T (a player who has
+// become the host in a host change leaves after tick T), --desync-at T (a test switch: one unit's
+// health changes by 1 before tick T), --name NAME, --master URL (the host announces its game to
+// the master server at URL, under its name and port, and takes the announcement back when the
 // game starts; the result goes to stderr as "advert TEXT").
 //
 // Output on stdout: "port P" (the host's port, first), per tick "tick checksum" as vtsim prints
@@ -78,6 +79,7 @@ constexpr const char* usage_text =
     "  --orders F       lines \"tick game-string\" given as orders at their ticks\n"
     "  --faults LIST    loss=P,dup=P,delay=A-B,reorder=P,seed=S for every datagram sent\n"
     "  --leave-at T     the host leaves the game after tick T\n"
+    "  --leave-as-host T  a player who has become the host leaves the game after tick T\n"
     "  --desync-at T    test switch: one unit's health changes by 1 before tick T\n"
     "  --name NAME      the player's name (at most 20 characters)\n"
     "  --master URL     the host announces its game to the master server at URL\n"
@@ -99,6 +101,7 @@ struct tnetrequest {
     bool faults_given = false;
     platform::NetFaults faults;
     int32_t leave_at = -1;
+    int32_t leave_as_host = -1;
     int32_t desync_at = -1;
     std::string name;
     std::string master_url;
@@ -195,6 +198,8 @@ std::string parse_switches(const std::vector<std::string>& args, size_t first, t
             if (std::string error = parse_faults(v, r.faults); !error.empty()) return error;
         } else if (a == "--leave-at" && r.host) {
             if (!parse_int(v, 1, 10000000, r.leave_at)) return "--leave-at needs a tick 1..10000000";
+        } else if (a == "--leave-as-host" && !r.host) {
+            if (!parse_int(v, 1, 10000000, r.leave_as_host)) return "--leave-as-host needs a tick 1..10000000";
         } else if (a == "--desync-at") {
             if (!parse_int(v, 1, 10000000, r.desync_at)) return "--desync-at needs a tick 1..10000000";
         } else if (a == "--master" && r.host) {
@@ -405,17 +410,33 @@ private:
         std::printf("end state %d\n", end_of_mission);
         std::fflush(stdout);
         // The program that hosts the game (from the start or after a host change) stays until the
-        // others have left: they may still need ticks from it.
+        // others have left: they may still need ticks from it. Its own player goes on taking the
+        // ticks without running them, or its full queue would stop the host for the others.
         if (multi_server && !left_early) {
-            const uint64_t until = net_clock_ms() + stall_limit_ms;
-            while (net_clock_ms() < until && others_in_game()) platform::sleep_ms(50);
+            uint64_t last = net_clock_ms();
+            while (net_clock_ms() - last < stall_limit_ms && others_in_game()) {
+                if (drop_received_ticks()) last = net_clock_ms();
+                platform::sleep_ms(50);
+            }
         }
         after_game_hook();
         return 0;
     }
 
-    // The host's --leave-at tick has run.
-    bool leaving() const { return r_.host && r_.leave_at >= 0 && game_tick > r_.leave_at; }
+    // The host's --leave-at tick has run, or the --leave-as-host tick of a player who hosts now.
+    bool leaving() const {
+        if (r_.host) return r_.leave_at >= 0 && game_tick > r_.leave_at;
+        return r_.leave_as_host >= 0 && game_tick > r_.leave_as_host && multi_server && !multi.ServerLost &&
+               multi.ServerPlayer == MultiDef.own_player;
+    }
+
+    // The ticks received and not run; true when there were any.
+    static bool drop_received_ticks() {
+        std::lock_guard guard(multi.CommandLock);
+        const bool any = multi.Commands.Count() > 0;
+        multi.Commands.Clear();
+        return any;
+    }
 
     static bool others_in_game() {
         if (!multi_server) return false;
