@@ -12,11 +12,9 @@
 // towards R ticks a second), --orders FILE (lines "tick game-string", each given as an order when
 // game_tick reaches the tick; a byte above 0x7F written as \xNN), --faults
 // loss=P,dup=P,delay=A-B,reorder=P,seed=S (the socket layer's test faults for every datagram this
-// peer sends), --leave-at T (the host leaves after tick T), --leave-as-host T (a player who has
-// become the host in a host change leaves after tick T), --desync-at T (a test switch: one unit's
-// health changes by 1 before tick T), --name NAME, --master URL (the host announces its game to
-// the master server at URL, under its name and port, and takes the announcement back when the
-// game starts; the result goes to stderr as "advert TEXT").
+// peer sends), --leave-at T (the host leaves after tick T), --leave-as-host T (a player who hosts
+// the game after a host change when tick T has run leaves then), --desync-at T (a test switch: one unit's
+// health changes by 1 before tick T), --name NAME.
 //
 // Output on stdout: "port P" (the host's port, first), per tick "tick checksum" as vtsim prints
 // them, "host" when this peer became the host of the game, and "end state S" at the end (the
@@ -79,7 +77,7 @@ constexpr const char* usage_text =
     "  --orders F       lines \"tick game-string\" given as orders at their ticks\n"
     "  --faults LIST    loss=P,dup=P,delay=A-B,reorder=P,seed=S for every datagram sent\n"
     "  --leave-at T     the host leaves the game after tick T\n"
-    "  --leave-as-host T  a player who has become the host leaves the game after tick T\n"
+    "  --leave-as-host T  a player who hosts the game (after a host change) leaves after tick T\n"
     "  --desync-at T    test switch: one unit's health changes by 1 before tick T\n"
     "  --name NAME      the player's name (at most 20 characters)\n"
     "  --master URL     the host announces its game to the master server at URL\n"
@@ -423,11 +421,16 @@ private:
         return 0;
     }
 
-    // The host's --leave-at tick has run, or the --leave-as-host tick of a player who hosts now.
-    bool leaving() const {
+    // The host's --leave-at tick has run, or the --leave-as-host tick has run on a player who
+    // hosted the game when it ran (decided once: a player who becomes the host later stays).
+    bool leaving() {
         if (r_.host) return r_.leave_at >= 0 && game_tick > r_.leave_at;
-        return r_.leave_as_host >= 0 && game_tick > r_.leave_as_host && multi_server && !multi.ServerLost &&
-               multi.ServerPlayer == MultiDef.own_player;
+        if (r_.leave_as_host < 0 || game_tick <= r_.leave_as_host) return false;
+        if (!leave_decided) {
+            leave_decided = true;
+            leave_as_host_ = multi_server && !multi.ServerLost && multi.ServerPlayer == MultiDef.own_player;
+        }
+        return leave_as_host_;
     }
 
     // The ticks received and not run; true when there were any.
@@ -479,6 +482,8 @@ private:
     tnetrequest r_;
     std::multimap<int32_t, std::string> orders_;
     bool sync_loss_reported = false;
+    bool leave_decided = false;
+    bool leave_as_host_ = false;
 };
 
 int run(int argc, char** argv) {
