@@ -855,6 +855,8 @@ void TServer::load_tick() {
 
 void TServer::game_tick() {
     const uint64_t now = net_clock_ms();
+    const uint64_t elapsed = last_game_tick_ms == 0 ? 0 : std::min<uint64_t>(now - last_game_tick_ms, 1000);
+    last_game_tick_ms = now;
     tphasenotice notice;
     notice.kind = 4;
     bool waiting = false, lagging = false;
@@ -865,22 +867,16 @@ void TServer::game_tick() {
             notice.flags[i] = 1;
             waiting = true;
         }
-        if (h.commands_held < tick_rate * 3 / 2) {
-            h.lag_spell = false;
-            continue;
-        }
-        // A full queue empties within a few frames once no ticks come: a player whose queue stays
-        // full longer (one that claims it, or no longer takes ticks) is not waited for again in
-        // this game, so that it cannot hold the others for ever.
-        if (h.lag_ignored) continue;
-        if (!h.lag_spell) {
-            h.lag_spell = true;
-            h.lag_since = now;
-        }
-        if (now - h.lag_since < lag_patience_ms)
+        // A full queue empties within a few frames once no ticks come. The time a player holds
+        // the others back this way comes out of its budget, which the time it does not refills
+        // at a tenth: a player that claims a full queue (or no longer takes ticks) can slow the
+        // game by a tenth at most, never stop it.
+        if (h.commands_held >= tick_rate * 3 / 2 && h.lag_budget_ms > 0) {
             lagging = true;
-        else
-            h.lag_ignored = true;
+            h.lag_budget_ms -= int64_t(elapsed);
+        } else {
+            h.lag_budget_ms = std::min<int64_t>(lag_budget_max_ms, h.lag_budget_ms + int64_t(elapsed / 10));
+        }
     }
     if (waiting || was_waiting) {
         tmultidatagram record;

@@ -83,9 +83,9 @@ inline constexpr int32_t unpublished_ticks_max = 64;
 // waits for the next publication instead of filling the ticks ahead, so a player's flood delays
 // the other players' orders by a few ticks at most.
 inline constexpr int32_t unpublished_bytes_per_player = 2 * 255;
-// A player that reports a full queue (the lag limit) holds the others back for at most this long
-// at a time; one whose queue stays full longer is not waited for again in that game.
-inline constexpr uint64_t lag_patience_ms = 5000;
+// A player that reports a full queue (the lag limit) holds the others back out of a budget of
+// this many milliseconds, which refills at a tenth of the time it does not.
+inline constexpr int64_t lag_budget_max_ms = 5000;
 
 // One participant on the host.
 struct TClientInfo {
@@ -112,10 +112,8 @@ struct TClientInfo {
     int32_t strings_taken = 0;
     uint8_t closing_confirmed = 0, answered = 0, confirmed = 0;
     int32_t commands_held = 0;
-    // It reports a full queue (since lag_since); its queue once stayed full too long.
-    bool lag_spell = false;
-    uint64_t lag_since = 0;
-    bool lag_ignored = false;
+    // What is left of the time it may hold the game back with a full queue.
+    int64_t lag_budget_ms = lag_budget_max_ms;
     std::string league_session;  // at most 32 characters
     int32_t league_user = 0;
     std::array<uint8_t, avatar_size> avatar{};
@@ -216,6 +214,7 @@ public:
     int32_t join_count = 0;
     bool paused = false;
     bool was_waiting = false;
+    uint64_t last_game_tick_ms = 0;  // when the previous game tick ran (0: none yet)
     uint32_t tick_interval_ms = host_tick_ms;
 
     // Set before the host starts (by create_server from the settings and the active mod).

@@ -684,9 +684,9 @@ TEST_F(HostTest, GameTickAdvancesUnlessWaitingLaggingOrPaused) {
     EXPECT_EQ(host.next_tick, next);
 }
 
-// A full queue holds the others back for 5 s at most: a player whose queue stays full longer is
-// not waited for again in that game.
-TEST_F(HostTest, AQueueThatStaysFullStopsHoldingTheGame) {
+// A full queue holds the others back out of a budget of 5 s, which the time it does not refills
+// at a tenth: a queue that stays full, or claims to now and then, slows the game, never stops it.
+TEST_F(HostTest, AFullQueueHoldsTheGameOutOfABudget) {
     join_all({guest_a, guest_b});
     start_game();
     auto step = [&](int32_t held_a, int32_t held_b, uint64_t ms) {
@@ -698,15 +698,20 @@ TEST_F(HostTest, AQueueThatStaysFullStopsHoldingTheGame) {
         host.HandleTick();
         return host.next_tick != next;
     };
-    EXPECT_FALSE(step(60, 0, 0));
-    EXPECT_FALSE(step(52, 0, 4999));
-    EXPECT_TRUE(step(10, 0, 10)) << "caught up";
-    EXPECT_FALSE(step(60, 0, 10)) << "a new spell";
-    EXPECT_FALSE(step(55, 0, 4999));
-    EXPECT_TRUE(step(55, 0, 1)) << "full for 5 s";
-    EXPECT_TRUE(step(10, 0, 100));
-    EXPECT_TRUE(step(60, 0, 100)) << "not waited for again";
-    EXPECT_FALSE(step(60, 60, 100)) << "the other player still is";
+    EXPECT_TRUE(step(0, 0, 0));
+    for (int i = 0; i < 50; ++i) EXPECT_FALSE(step(60, 0, 100)) << i;  // 5 s held
+    EXPECT_TRUE(step(60, 0, 100)) << "the budget is spent";
+    EXPECT_FALSE(step(60, 0, 100)) << "10 ms regained: held once more";
+    int advanced = 0;
+    for (int i = 0; i < 110; ++i) advanced += step(60, 0, 100) ? 1 : 0;
+    EXPECT_GE(advanced, 99) << "a tenth of the time at most";
+    EXPECT_FALSE(step(60, 60, 100)) << "the other player's budget is its own";
+    // Ten seconds of play give one second back.
+    for (int i = 0; i < 100; ++i) step(0, 0, 100);
+    int held = 0;
+    for (int i = 0; i < 20; ++i) held += step(60, 0, 100) ? 0 : 1;
+    EXPECT_GE(held, 9);
+    EXPECT_LE(held, 12);
 }
 
 TEST_F(HostTest, LongTickRequestInBatchesOf350Bytes) {
