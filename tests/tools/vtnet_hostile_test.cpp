@@ -438,10 +438,10 @@ bool given_by(const std::set<std::string>& texts, const std::string& text) {
     return it != texts.end() && it->compare(0, text.size(), text) == 0;
 }
 
-// An order runs a few ticks after it was given, how many depending on how far the player's game
-// runs behind the host's ticks (under the sanitizers and six games at once, up to a few tens);
-// a flood that pushed the others' orders behind its own made that hundreds.
-constexpr int max_order_delay = 40;
+// A peer's order goes into one of the first ticks after those it held when it gave it: the host
+// publishes five ticks a time, and the command and the ticks travel meanwhile. A flood that
+// pushed the others' orders behind its own made that hundreds.
+constexpr int max_order_delay = 20;
 
 void check(HostileGame& g) {
     SCOPED_TRACE(attack_name(g.attack));
@@ -461,6 +461,7 @@ void check(HostileGame& g) {
         std::map<std::string, int> hostile_ran;
         std::map<int32_t, std::vector<test::RanOrder>> by_sender;
         std::map<int32_t, int> file_orders;
+        std::map<std::string, int32_t> ran_at;
         for (const test::RanOrder& o : p.orders()) by_sender[o.sender].push_back(o);
         for (const auto& [sender, ran] : by_sender) {
             ASSERT_TRUE(sender == 0 || sender == player || sender == hostile.own_index) << sender;
@@ -479,12 +480,19 @@ void check(HostileGame& g) {
                 auto it = std::find_if(given.begin(), given.end(), [&](const auto& g) { return g.second == text; });
                 if (it == given.end()) continue;
                 ++file_orders[sender];
-                EXPECT_GE(o.tick, it->first);
-                EXPECT_LE(o.tick, it->first + max_order_delay) << "given at " << it->first << ": " << text;
+                ran_at[text] = o.tick;
             }
         }
         EXPECT_EQ(file_orders[0], int(peer_orders[0].size()));
         EXPECT_EQ(file_orders[player], int(peer_orders[1].size()));
+        // Each peer's own orders ran within a few ticks of those it held when it gave them.
+        for (const test::NetPeer& giver : g.game.peers)
+            for (const test::RanOrder& o : giver.given()) {
+                ASSERT_TRUE(ran_at.count(o.text)) << o.text;
+                EXPECT_GT(ran_at[o.text], o.sender) << o.text;
+                EXPECT_LE(ran_at[o.text], o.sender + max_order_delay) << "given at " << o.tick << " holding " << o.sender
+                                                                    << ": " << o.text;
+            }
         if (g.attack != Attack::flood) EXPECT_FALSE(hostile_ran.empty()) << "its own orders run";
         else EXPECT_GE(hostile_ran.size(), 50u) << "the flood goes in, throttled";
     }

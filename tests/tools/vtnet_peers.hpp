@@ -21,7 +21,9 @@
 
 namespace vnta::test {
 
-// One order a peer's game ran: "order TICK SENDER TEXT" on its standard error.
+// One order a peer's game ran: "order TICK SENDER TEXT" on its standard error; or one it gave
+// from its orders file: "given TICK HELD TEXT", HELD the last tick it had received then (kept in
+// `sender`).
 struct RanOrder {
     int32_t tick = 0;
     int32_t sender = 0;
@@ -49,18 +51,21 @@ struct NetPeer {
             if (line == "host") return true;
         return false;
     }
-    std::vector<RanOrder> orders() const {
+    std::vector<RanOrder> orders(const std::string& word = "order") const {
         std::vector<RanOrder> ran;
+        const std::string head = word + " ";
         for (const std::string& line : lines_of(err_text())) {
-            if (line.rfind("order ", 0) != 0) continue;
-            const size_t sender = line.find(' ', 6);
+            if (line.rfind(head, 0) != 0) continue;
+            const size_t sender = line.find(' ', head.size());
             const size_t text = sender == std::string::npos ? sender : line.find(' ', sender + 1);
             if (text == std::string::npos) continue;
-            ran.push_back({std::stoi(line.substr(6, sender - 6)), std::stoi(line.substr(sender + 1, text - sender - 1)),
-                           line.substr(text + 1)});
+            ran.push_back({std::stoi(line.substr(head.size(), sender - head.size())),
+                           std::stoi(line.substr(sender + 1, text - sender - 1)), line.substr(text + 1)});
         }
         return ran;
     }
+    // The orders of its file it gave: "given" lines.
+    std::vector<RanOrder> given() const { return orders("given"); }
     // The texts of the orders this peer's game ran, in order.
     std::vector<std::string> orders_run() const {
         std::vector<std::string> texts;

@@ -19,7 +19,9 @@
 // Output on stdout: "port P" (the host's port, first), per tick "tick checksum" as vtsim prints
 // them, "host" when this peer became the host of the game, and "end state S" at the end (the
 // mission's end state, 0 when the ticks ran out). Each order this peer's game ran goes to stderr
-// as "order TICK SENDER TEXT", each message of the session as "message TEXT", and a lost
+// as "order TICK SENDER TEXT", each order of its orders file as "given TICK HELD TEXT" when it is
+// given (HELD: the last tick this peer had received then: the host can place the order into the
+// tick after it at the earliest), each message of the session as "message TEXT", and a lost
 // synchronisation as "sync lost at tick T". Errors go to stderr as one line with exit code 2.
 #include <algorithm>
 #include <cstdio>
@@ -389,7 +391,7 @@ private:
             }
             if (multi.GameState != multi_state::Game) continue;
             if (r_.host && r_.rate > 0 && now >= next_rate_step) step_rate(now, next_rate_step);
-            for (; queued != orders_.end() && queued->first <= game_tick; ++queued) queue_game_string(queued->second);
+            for (; queued != orders_.end() && queued->first <= game_tick; ++queued) give_order(queued->second);
             if (!wait_for_tick_hook()) {
                 // A result set outside a tick (the vote of the synchronisation check) ends the
                 // game here, as the game screen's frame does: the wait gives no tick any more.
@@ -419,6 +421,19 @@ private:
         }
         after_game_hook();
         return 0;
+    }
+
+    // An order of the orders file, given now. The line "given" names the tick and the last tick
+    // this peer holds: the host can place the order into the tick after that at the earliest.
+    static void give_order(const std::string& text) {
+        int32_t held;
+        {
+            std::lock_guard guard(multi.CommandLock);
+            held = multi.LastAddedTick;
+        }
+        const size_t order = text.find_first_not_of("0123456789");
+        std::fprintf(stderr, "given %06d %d %s\n", game_tick, held, text.substr(order == std::string::npos ? text.size() : order).c_str());
+        queue_game_string(text);
     }
 
     // The host's --leave-at tick has run, or the --leave-as-host tick has run on a player who
