@@ -1,20 +1,22 @@
 // vtnet: one peer of a multiplayer game without a window. It runs the game's own session (the
 // host in its own program, or a player who joins one), goes through the room by itself (a name,
-// a side, ready; the host chooses the map, lobby team t for map team t and random colours, the
-// positions are drawn, and it starts once the sides can be set up), and plays the mission in lockstep as the game screen would: before each
-// tick it waits for the host's tick, after a tick it runs further ticks in the same frame while
-// more than 20 are queued.
+// a side, ready; the host chooses the map, lobby team t for map team t and random colours; on a
+// map without teams each player asks for a position of its own, which counts while random
+// positions is off; it starts once the sides can be set up), and plays the mission in lockstep
+// as the game screen would: before each tick it waits for the host's tick, after a tick it runs
+// further ticks in the same frame while more than 20 are queued.
 //
 //   vtnet [--program-dir D] host --map FOLDER\TYPE --players N [--port P] [switches]
 //   vtnet [--program-dir D] join ADDRESS[:PORT] [switches]
 //
-// Switches: --ticks N (ticks to run, 600), --rate R (the host's player steps the game's tick rate
+// Switches: --ticks N (ticks to run, 600), --random-positions on|off (the host's box; without it
+// the map's description decides), --rate R (the host's player steps the game's tick rate
 // towards R ticks a second), --orders FILE (lines "tick game-string", each given as an order when
 // game_tick reaches the tick; a byte above 0x7F written as \xNN), --faults
 // loss=P,dup=P,delay=A-B,reorder=P,seed=S (the socket layer's test faults for every datagram this
 // peer sends), --leave-at T (the host leaves after tick T), --leave-as-host T (a player who hosts
-// the game after a host change when tick T has run leaves then), --desync-at T (a test switch: one unit's
-// health changes by 1 before tick T), --name NAME.
+// the game after a host change when tick T has run leaves then), --desync-at T (a test switch:
+// one unit's health changes by 1 before tick T), --name NAME.
 //
 // Output on stdout: "port P" (the host's port, first), per tick "tick checksum" as vtsim prints
 // them, "host" when this peer became the host of the game, and "end state S" at the end (the
@@ -78,6 +80,7 @@ constexpr const char* usage_text =
     "  --rate R         the host's player steps the tick rate towards R ticks a second (10..1000)\n"
     "  --orders F       lines \"tick game-string\" given as orders at their ticks\n"
     "  --faults LIST    loss=P,dup=P,delay=A-B,reorder=P,seed=S for every datagram sent\n"
+    "  --random-positions on|off  the host's random positions box (else as the map has it)\n"
     "  --leave-at T     the host leaves the game after tick T\n"
     "  --leave-as-host T  a player who hosts the game (after a host change) leaves after tick T\n"
     "  --desync-at T    test switch: one unit's health changes by 1 before tick T\n"
@@ -102,6 +105,7 @@ struct tnetrequest {
     platform::NetFaults faults;
     int32_t leave_at = -1;
     int32_t leave_as_host = -1;
+    int32_t random_positions = -1;  // the host's box: 1 on, 0 off, -1 as the map's description has it
     int32_t desync_at = -1;
     std::string name;
     std::string master_url;
@@ -198,6 +202,9 @@ std::string parse_switches(const std::vector<std::string>& args, size_t first, t
             if (std::string error = parse_faults(v, r.faults); !error.empty()) return error;
         } else if (a == "--leave-at" && r.host) {
             if (!parse_int(v, 1, 10000000, r.leave_at)) return "--leave-at needs a tick 1..10000000";
+        } else if (a == "--random-positions" && r.host) {
+            if (v != "on" && v != "off") return "--random-positions needs on or off";
+            r.random_positions = v == "on" ? 1 : 0;
         } else if (a == "--leave-as-host" && !r.host) {
             if (!parse_int(v, 1, 10000000, r.leave_as_host)) return "--leave-as-host needs a tick 1..10000000";
         } else if (a == "--desync-at") {
@@ -306,8 +313,11 @@ private:
         std::fprintf(stderr, "advert %s\n", result.c_str());
     }
 
-    // The room: every player takes a side of a team and is ready; the host sets the map and the
-    // random boxes and starts once the sides can be set up. Ends when the game loads.
+    // The room: every player takes a side and is ready; the host sets the map and the random
+    // boxes and starts once the sides can be set up. Ends when the game loads. On a map with
+    // teams, player p takes a side of team 1 + p % 2 and the host lets lobby team t play map team
+    // t; on a map without teams every player keeps the side of its own it has in team 0 and asks
+    // for start position p + 1, which counts while random positions is off.
     int lobby() {
         const uint64_t start = net_clock_ms();
         bool sent_side = false, sent_ready = false, sent_map = false, requested = false;
@@ -322,31 +332,39 @@ private:
             multi.TakeDefinition();
             multi.shown_version = multi.PlayersVersion.load();
             const int32_t own = MultiDef.own_player;
-            if (MultiDef.player_count > own && own >= 0) {
-                if (r_.host && !sent_map) {
-                    sent_map = true;
-                    multi.SendLobbyChange(10, 0, 0, 0, r_.map);
+            const bool listed = MultiDef.player_count > own && own >= 0;
+            if (r_.host && listed && !sent_map) {
+                sent_map = true;
+                multi.SendLobbyChange(10, 0, 0, 0, r_.map);
+            }
+            // Every player reads the description of the map the host chose: its teams decide how
+            // the player takes a side.
+            if (!MultiDef.MapName.empty() && desc_for != MultiDef.MapName) {
+                desc_for = MultiDef.MapName;
+                if (!load_description(desc, desc_for, r_.host)) return failure("no description of the map " + desc_for);
+                if (r_.host) {
+                    for (int32_t t = 1; t <= std::min(desc.team_count, 8); ++t) multi.SendLobbyChange(9, t, t, 0, {});
+                    multi.SendLobbyChange(11, 28, 1, 0, {});
+                    if (r_.random_positions >= 0) multi.SendLobbyChange(11, 27, r_.random_positions, 0, {});
                 }
-                // Map change resets the teams: choose the side once the map is known.
-                if (!sent_side && !MultiDef.MapName.empty()) {
+            }
+            if (listed && !desc_for.empty()) {
+                if (!sent_side) {
                     sent_side = true;
-                    multi.SendLobbyChange(3, 1 + own % 2, 255, 0, {});
+                    if (desc.team_count > 0)
+                        multi.SendLobbyChange(3, 1 + own % 2, 255, 0, {});
+                    else if (own < desc.position_count)
+                        multi.SendLobbyChange(2, own + 1, 0, 0, {});
                 }
-                if (sent_side && !sent_ready && MultiDef.players[size_t(own)].team != 0) {
+                const bool placed = desc.team_count == 0 || MultiDef.players[size_t(own)].team != 0;
+                if (!sent_ready && placed) {
                     sent_ready = true;
                     multi.SendLobbyChange(8, 1, 0, 0, {});
                 }
             }
-            if (r_.host && !MultiDef.MapName.empty() && desc_for != MultiDef.MapName) {
-                desc_for = MultiDef.MapName;
-                if (!load_description(desc, desc_for, true)) return failure("no description of the map " + desc_for);
-                // Lobby team t plays map team t; colours are drawn, and so are the positions,
-                // which nobody chooses.
-                for (int32_t t = 1; t <= std::min(desc.team_count, 8); ++t) multi.SendLobbyChange(9, t, t, 0, {});
-                multi.SendLobbyChange(11, 28, 1, 0, {});
-            }
-            if (r_.host && !requested && !desc_for.empty() && MultiDef.player_count == r_.players &&
-                MultiDef.settings[28] > 0) {
+            const bool boxes_set = MultiDef.settings[28] > 0 &&
+                                   (r_.random_positions < 0 || (MultiDef.settings[27] > 0) == (r_.random_positions > 0));
+            if (r_.host && !requested && !desc_for.empty() && MultiDef.player_count == r_.players && boxes_set) {
                 tmultidef trial = MultiDef;
                 if (build_sides(trial, desc, boxes_of(trial), own).ok) {
                     requested = true;
