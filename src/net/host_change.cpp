@@ -118,7 +118,7 @@ void LoseHost(TMulti& m, bool closing) {
         host.adopted = false;
         host.host_dropped = closing;
         host.old_host_index = old_host;
-        for (TClientInfo& c : host.participants) c.answered = c.confirmed = 0;
+        for (TClientInfo& c : host.participants) c.answered = c.confirmed = c.following = 0;
         host.state = host_find_server;
     } else if (create_host_change_server()) {
         BecomeHost(m, closing);
@@ -232,11 +232,19 @@ void host_choice_tick(TMulti& m) {
         m.choice_time = now;
         return;
     }
-    const int32_t own = [&] {
+    int32_t own, players = 0;
+    {
         std::lock_guard guard(m.PlayerLock);
-        return m.def.own_player;
-    }();
+        own = m.def.own_player;
+        for (int32_t i = 0; i < m.def.player_count && i < multi_max_players; ++i)
+            if (m.def.players[size_t(i)].present && !m.def.players[size_t(i)].computer) ++players;
+    }
     if (best < 0 || best != own || now - m.choice_time <= host_choice_hold_ms || !multi_server) return;
+    // Every player still in the game must have answered the own candidate: until then a player
+    // whose candidate holds more ticks may not have been heard yet (a slow program), and two
+    // candidates would each adopt themselves. A player that never answers (its program has gone)
+    // holds the choice up for a while only.
+    if (m.candidates[size_t(best)].answered < players && now - m.choice_time <= host_choice_wait_ms) return;
     multi_server->adopted = true;
     m.SetServerAddress(m.candidates[size_t(best)].address);
     m.ServerPlayer = best;
@@ -269,15 +277,20 @@ void TServer::candidate_tick() {
         }
         const TClientInfo* own = participant(own_index);
         Deliver(message_new_host, own ? own->name : std::string(), own ? own->id : 0);
+        for (TClientInfo& c : participants) c.following = 0;
         state = host_game;
         return;
     }
+    send_host_offers(false);
+}
+
+void TServer::send_host_offers(bool adopted_host) {
     thostoffer offer;
     offer.candidate_index = own_index;
     for (const TClientInfo& c : participants) offer.answered += c.answered ? 1 : 0;
     offer.next_tick = next_tick;
     for (const TClientInfo& c : participants) {
-        if (c.left || !address_is_ipv4(c.address)) continue;
+        if (c.left || !address_is_ipv4(c.address) || (adopted_host && c.following)) continue;
         tmultidatagram record;
         encode_host_offer(offer, record);
         Send(c.address, record);

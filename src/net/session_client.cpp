@@ -87,6 +87,8 @@ void TMulti::pause_ms(uint32_t ms) {
         platform::sleep_ms(ms);
 }
 
+tsocktraffic TMulti::ClientTraffic() const { return client_ ? client_->traffic() : tsocktraffic{}; }
+
 tipv4address TMulti::ServerAddress() const {
     std::lock_guard guard(address_lock_);
     return server_address_;

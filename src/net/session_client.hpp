@@ -289,6 +289,8 @@ public:
 
     // Sends a record to an address through the transport or the client's socket. Any thread.
     void Send(const tipv4address& to, tmultidatagram& record);
+    // What the client's socket has sent and received so far (zero without one).
+    tsocktraffic ClientTraffic() const;
     // Wakes the client thread (nothing with a transport).
     void Wake();
 

@@ -457,6 +457,7 @@ void TServer::handle_status(int32_t index, const uint8_t* body, size_t length) {
     c.loaded = s.loaded;
     c.team_chosen = s.team_chosen;
     c.commands_held = s.commands_held;
+    if (state == host_game) c.following = 1;
     if (s.host_lost) {
         c.closing_confirmed = 1;
         bool all = true;
@@ -891,6 +892,10 @@ void TServer::game_tick() {
     for (const TClientInfo& h : participants)
         if (!h.left) SendTicks(next_tick, next_tick + 4, h);
     next_tick += 5;
+    // A host that took over in a host change offers itself to the players that do not follow it
+    // yet: a player whose own change began late chooses it by its ticks, which outgrow any
+    // candidate's.
+    if (adopted) send_host_offers(true);
 }
 
 // ---- the program's host --------------------------------------------------------------------------

@@ -111,6 +111,9 @@ struct TClientInfo {
     int32_t messages_first = 0;
     int32_t strings_taken = 0;
     uint8_t closing_confirmed = 0, answered = 0, confirmed = 0;
+    // After a host change: it has sent this host a status, so it follows it (until then the new
+    // host goes on offering itself to it).
+    uint8_t following = 0;
     int32_t commands_held = 0;
     // What is left of the time it may hold the game back with a full queue.
     int64_t lag_budget_ms = lag_budget_max_ms;
@@ -264,6 +267,9 @@ private:
     // answers (type 27) and confirmations (type 29).
     void candidate_tick();
     void handle_offer_answer(int32_t index, const uint8_t* body, size_t length);
+    // The offer (type 28) to every participant still in the game; a host that was adopted sends
+    // it only to those that do not follow it yet.
+    void send_host_offers(bool adopted_host);
     void handle_host_confirm(int32_t index, const uint8_t* body, size_t length);
 
     THostTransport* transport_;

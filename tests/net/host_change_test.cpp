@@ -84,7 +84,8 @@ protected:
 };
 
 // The own candidate (player 1, at 10.0.0.2) stays the choice: it adopts itself only after it has
-// been the choice for more than 2000 ms, and a better offer restarts the time.
+// been the choice for more than 2000 ms and every player still in the game has answered it; a
+// player that never answers holds it up for 10 s.
 TEST_F(HostChangeSession, OwnCandidateAdoptsAfterTheHold) {
     multi_server = std::make_unique<TServer>(&net);
     const tipv4address own_candidate = addr(2, 40000);
@@ -99,10 +100,33 @@ TEST_F(HostChangeSession, OwnCandidateAdoptsAfterTheHold) {
     EXPECT_TRUE(m.ServerLost) << "held exactly 2000 ms";
     clock.advance_ms(1);
     host_choice_tick(m);
+    EXPECT_TRUE(m.ServerLost) << "two of the three players have answered";
+    offer(own_candidate, 1, 3, 100);
+    host_choice_tick(m);
     EXPECT_FALSE(m.ServerLost);
     EXPECT_TRUE(multi_server->adopted);
     EXPECT_TRUE(same_address(m.ServerAddress(), own_candidate));
     EXPECT_EQ(m.ServerPlayer.load(), 1);
+}
+
+TEST_F(HostChangeSession, APlayerWhoNeverAnswersHoldsTheChoiceForTenSeconds) {
+    multi_server = std::make_unique<TServer>(&net);
+    offer(addr(2, 40000), 1, 2, 100);
+    host_choice_tick(m);
+    clock.advance_ms(10000);
+    host_choice_tick(m);
+    EXPECT_TRUE(m.ServerLost);
+    clock.advance_ms(1);
+    host_choice_tick(m);
+    EXPECT_FALSE(m.ServerLost);
+    // The old host's player, gone at closing, is not waited for.
+    m.ServerLost = true;
+    m.BestServer = -1;
+    m.def.players[0].present = 0;
+    host_choice_tick(m);
+    clock.advance_ms(2001);
+    host_choice_tick(m);
+    EXPECT_FALSE(m.ServerLost);
 }
 
 TEST_F(HostChangeSession, ABetterOfferRestartsTheHoldAndTheWinnersBatchIsAdopted) {
@@ -203,6 +227,26 @@ TEST_F(HostChangeSession, CandidateHostTakesAnswersAndAdopts) {
     EXPECT_EQ(host.history.Get(4).text_length, 0);
     EXPECT_EQ(host.history.Get(5).tick, 15);
     EXPECT_EQ(host.history.Get(5).id, int32_t(0x30000008));
+
+    // The new host offers itself, with its growing ticks, to the players that do not follow it
+    // yet: player 2 until it sends a status.
+    host_net.sent.clear();
+    host.participants[1].last_heard = host.participants[2].last_heard = net_clock_ms();
+    host.HandleTick();
+    auto offers_to = [&](const tipv4address& a) {
+        int n = 0;
+        for (const auto& [to, type] : host_net.sent) n += type == uint8_t(msg::host_offer) && same_address(to, a) ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(offers_to(addr(3, 27963)), 1);
+    tmultidatagram status;
+    encode_status({}, status);
+    ASSERT_TRUE(seal_datagram(status));
+    host.HandleDatagram(addr(3, 27963), status.wire_size(), status.bytes.data());
+    host_net.sent.clear();
+    host.participants[1].last_heard = net_clock_ms();
+    host.HandleTick();
+    EXPECT_EQ(offers_to(addr(3, 27963)), 0);
     host.StopDetached();
 }
 

@@ -3,8 +3,6 @@
 // who join it, each a process of its own with its output in files, sharing one copy of the demo
 // data. The peers join in the order they are started (the host's port is read from its first
 // line), so a peer's index in the game is its place in `peers`.
-#include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>

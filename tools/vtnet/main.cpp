@@ -14,8 +14,8 @@
 // towards R ticks a second), --orders FILE (lines "tick game-string", each given as an order when
 // game_tick reaches the tick; a byte above 0x7F written as \xNN), --faults
 // loss=P,dup=P,delay=A-B,reorder=P,seed=S (the socket layer's test faults for every datagram this
-// peer sends), --leave-at T (the host leaves after tick T), --leave-as-host T (a player who hosts
-// the game after a host change when tick T has run leaves then), --desync-at T (a test switch:
+// peer sends in the game), --leave-at T (the host leaves after tick T), --leave-as-host T (the player who took
+// over as host in the game's first host change leaves after tick T), --desync-at T (a test switch:
 // one unit's health changes by 1 before tick T), --name NAME.
 //
 // Output on stdout: "port P" (the host's port, first), per tick "tick checksum" as vtsim prints
@@ -23,7 +23,9 @@
 // mission's end state, 0 when the ticks ran out). Each order this peer's game ran goes to stderr
 // as "order TICK SENDER TEXT", each order of its orders file as "given TICK HELD TEXT" when it is
 // given (HELD: the last tick this peer had received then: the host can place the order into the
-// tick after it at the earliest), each message of the session as "message TEXT", and a lost
+// tick after it at the earliest), each message of the session as "message TEXT", at the end of
+// the game "traffic client|host SENT BYTES RECEIVED BYTES MS" (the datagrams and bytes of the
+// player's and of the host's socket over the game's MS milliseconds), and a lost
 // synchronisation as "sync lost at tick T". Errors go to stderr as one line with exit code 2.
 #include <algorithm>
 #include <cstdio>
@@ -79,10 +81,10 @@ constexpr const char* usage_text =
     "  --ticks N        ticks to run, 1..10000000 (600); the run stops when the mission ends\n"
     "  --rate R         the host's player steps the tick rate towards R ticks a second (10..1000)\n"
     "  --orders F       lines \"tick game-string\" given as orders at their ticks\n"
-    "  --faults LIST    loss=P,dup=P,delay=A-B,reorder=P,seed=S for every datagram sent\n"
+    "  --faults LIST    loss=P,dup=P,delay=A-B,reorder=P,seed=S for every datagram sent in the game\n"
     "  --random-positions on|off  the host's random positions box (else as the map has it)\n"
     "  --leave-at T     the host leaves the game after tick T\n"
-    "  --leave-as-host T  a player who hosts the game (after a host change) leaves after tick T\n"
+    "  --leave-as-host T  the player who took over in the first host change leaves after tick T\n"
     "  --desync-at T    test switch: one unit's health changes by 1 before tick T\n"
     "  --name NAME      the player's name (at most 20 characters)\n"
     "  --master URL     the host announces its game to the master server at URL\n"
@@ -260,7 +262,6 @@ public:
         multi_game_hooks.add_hint = [](const std::u16string& text, int32_t, int32_t) {
             std::fprintf(stderr, "message %s\n", platform::utf16_to_utf8(text).c_str());
         };
-        if (r_.faults_given) platform::set_net_faults(r_.faults);
         multi.player_name = !r_.name.empty() ? r_.name : r_.host ? "host" : "player";
         multi_client_active = true;
         multi.StartClient();
@@ -384,6 +385,9 @@ private:
         const tsidesetup sides = build_sides(MultiDef, desc, boxes_of(MultiDef), MultiDef.own_player);
         if (!sides.ok) return failure("the sides cannot be set up");
         start_multiplayer_game(false, desc.game_type);
+        // The faults from here on: the room's time-outs (a player not heard for 5 s leaves it) are
+        // not what they test.
+        if (r_.faults_given) platform::set_net_faults(r_.faults);
         const auto fetch = fetch_game_string_hook;
         fetch_game_string_hook = [fetch](std::string& text, size_t max_length, int32_t& sender) {
             if (!fetch(text, max_length, sender)) return false;
@@ -392,10 +396,13 @@ private:
             return true;
         };
         auto queued = orders_.begin();
+        const uint64_t game_start = net_clock_ms();
+        const tsocktraffic client_start = multi.ClientTraffic();
+        const tsocktraffic host_start = multi_server ? multi_server->traffic() : tsocktraffic{};
         uint64_t last_progress = net_clock_ms();
         uint64_t next_rate_step = 0;
         int32_t ticks_run = 0;
-        bool announced_host = false;
+        bool announced_host = false, lost_before = false;
         while (ticks_run < r_.ticks && end_of_mission == 0) {
             if (leaving()) break;
             multi_frame();
@@ -403,8 +410,11 @@ private:
             const uint64_t now = net_clock_ms();
             if (!multi.Joined) return failure("the connection to the host was lost at tick " + std::to_string(game_tick));
             if (now - last_progress > stall_limit_ms) return failure("no tick for 20 s at tick " + std::to_string(game_tick));
+            if (multi.ServerLost && !lost_before) ++host_changes_;
+            lost_before = multi.ServerLost;
             if (!announced_host && !r_.host && !multi.ServerLost && multi.ServerPlayer == MultiDef.own_player) {
                 announced_host = true;
+                hosting_from_change_ = host_changes_;
                 std::printf("host\n");
             }
             if (multi.GameState != multi_state::Game) continue;
@@ -427,6 +437,9 @@ private:
         const bool left_early = leaving();
         std::printf("end state %d\n", end_of_mission);
         std::fflush(stdout);
+        const uint64_t game_ms = net_clock_ms() - game_start;
+        report_traffic("client", client_start, multi.ClientTraffic(), game_ms);
+        if (multi_server && r_.host) report_traffic("host", host_start, multi_server->traffic(), game_ms);
         // The program that hosts the game (from the start or after a host change) stays until the
         // others have left: they may still need ticks from it. Its own player goes on taking the
         // ticks without running them, or its full queue would stop the host for the others.
@@ -454,16 +467,19 @@ private:
         queue_game_string(text);
     }
 
-    // The host's --leave-at tick has run, or the --leave-as-host tick has run on a player who
-    // hosted the game when it ran (decided once: a player who becomes the host later stays).
-    bool leaving() {
+    // The host's --leave-at tick has run, or the --leave-as-host tick on a player who took over as
+    // host in the game's first host change and hosts it still.
+    bool leaving() const {
         if (r_.host) return r_.leave_at >= 0 && game_tick > r_.leave_at;
-        if (r_.leave_as_host < 0 || game_tick <= r_.leave_as_host) return false;
-        if (!leave_decided) {
-            leave_decided = true;
-            leave_as_host_ = multi_server && !multi.ServerLost && multi.ServerPlayer == MultiDef.own_player;
-        }
-        return leave_as_host_;
+        return r_.leave_as_host >= 0 && game_tick > r_.leave_as_host && hosting_from_change_ == 1 && multi_server &&
+               !multi.ServerLost && multi.ServerPlayer == MultiDef.own_player;
+    }
+
+    // "traffic WHAT SENT BYTES RECEIVED BYTES MS": datagrams and bytes of a socket over the game.
+    static void report_traffic(const char* what, const tsocktraffic& from, const tsocktraffic& to, uint64_t ms) {
+        std::fprintf(stderr, "traffic %s %d %d %d %d %llu\n", what, to.packets_sent - from.packets_sent,
+                     to.bytes_sent - from.bytes_sent, to.packets_received - from.packets_received,
+                     to.bytes_received - from.bytes_received, static_cast<unsigned long long>(ms));
     }
 
     // The ticks received and not run; true when there were any.
@@ -515,8 +531,8 @@ private:
     tnetrequest r_;
     std::multimap<int32_t, std::string> orders_;
     bool sync_loss_reported = false;
-    bool leave_decided = false;
-    bool leave_as_host_ = false;
+    int32_t host_changes_ = 0;         // the host changes this peer went through
+    int32_t hosting_from_change_ = 0;  // the change after which it became the host (0: it did not)
 };
 
 int run(int argc, char** argv) {
