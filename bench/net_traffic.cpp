@@ -2,8 +2,8 @@
 // OpenField at the game's own rate (35 ticks a second), each giving the orders of the map's
 // orders file. Counters, per game of n peers (suffix _n): the datagrams and bytes a second the
 // host's socket and an average player's socket send and receive (`host_out_datagrams_s`, ...,
-// `joiner_in_bytes_s`), and the ticks from an order given to the tick it runs in (mean and
-// most). The ratios `host_bytes_per_peer_8_over_3` and `joiner_bytes_8_over_3` tell how the
+// `joiner_in_bytes_s`), and the ticks from an order given to the tick it runs in, that tick
+// counted (1: the very next tick; mean and most). The ratios `host_bytes_per_peer_8_over_3` and `joiner_bytes_8_over_3` tell how the
 // traffic grows from 3 to 8 peers: the host's grows with the players (about 1 per peer), a
 // player's does not (about 1). It reports and never fails.
 #include <benchmark/benchmark.h>
@@ -86,7 +86,9 @@ Game play(int peers) {
         for (const test::RanOrder& o : game.peers[i].given()) {
             const auto it = ran.find(o.text);
             if (it == ran.end()) continue;
-            const double d = it->second - o.tick;
+            // "given T": after T ticks had run; "order T": in the tick run after T ticks. 1 is the
+            // very next tick.
+            const double d = it->second - o.tick + 1;
             sum += d;
             ++delays;
             result.delay_max = std::max(result.delay_max, d);
