@@ -126,6 +126,10 @@ void BM_vtnet_traffic_3_and_8_peers(benchmark::State& state) {
     report(state, eight, "8");
     const auto host_bytes = [](const Game& g) { return g.host.out_bytes + g.host.in_bytes; };
     const auto joiner_bytes = [](const Game& g) { return g.joiner.out_bytes + g.joiner.in_bytes; };
+    const auto host_datagrams = [](const Game& g) { return g.host.out_datagrams + g.host.in_datagrams; };
+    const auto joiner_datagrams = [](const Game& g) { return g.joiner.out_datagrams + g.joiner.in_datagrams; };
+    state.counters["host_datagrams_per_peer_8_over_3"] = (host_datagrams(eight) / 8) / (host_datagrams(three) / 3);
+    state.counters["joiner_datagrams_8_over_3"] = joiner_datagrams(eight) / joiner_datagrams(three);
     state.counters["host_bytes_per_peer_8_over_3"] = (host_bytes(eight) / 8) / (host_bytes(three) / 3);
     state.counters["joiner_bytes_8_over_3"] = joiner_bytes(eight) / joiner_bytes(three);
 }

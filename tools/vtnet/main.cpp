@@ -14,9 +14,11 @@
 // towards R ticks a second), --orders FILE (lines "tick game-string", each given as an order when
 // game_tick reaches the tick; a byte above 0x7F written as \xNN), --faults
 // loss=P,dup=P,delay=A-B,reorder=P,seed=S (the socket layer's test faults for every datagram this
-// peer sends in the game), --leave-at T (the host leaves after tick T), --leave-as-host T (the player who took
-// over as host in the game's first host change leaves after tick T), --desync-at T (a test switch:
-// one unit's health changes by 1 before tick T), --name NAME.
+// peer sends in the game), --leave-at T (the host leaves after tick T), --leave-as-host T (the
+// player who took over as host in the game's first host change leaves after tick T), --desync-at
+// T (a test switch: one unit's health changes by 1 before tick T), --name NAME, --master URL (the
+// host announces its game to the master server at URL, under its name and port, and takes the
+// announcement back when the game starts; the result goes to stderr as "advert TEXT").
 //
 // Output on stdout: "port P" (the host's port, first), per tick "tick checksum" as vtsim prints
 // them, "host" when this peer became the host of the game, and "end state S" at the end (the
