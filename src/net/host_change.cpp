@@ -111,7 +111,15 @@ void LoseHost(TMulti& m, bool closing) {
     m.ServerLost = true;
     m.SendStatus();
     if (multi_server) {
-        multi_server->state = host_find_server;
+        // This program hosts the game: its host becomes a candidate of this change, with nothing
+        // left of an earlier one (a first change adopted it).
+        TServer& host = *multi_server;
+        std::lock_guard guard(host.lock);
+        host.adopted = false;
+        host.host_dropped = closing;
+        host.old_host_index = old_host;
+        for (TClientInfo& c : host.participants) c.answered = c.confirmed = c.following = 0;
+        host.state = host_find_server;
     } else if (create_host_change_server()) {
         BecomeHost(m, closing);
     }
@@ -158,8 +166,10 @@ void BecomeHost(TMulti& m, bool closing) {
     host.tick_rate = host_start_tick_rate;
     host.tick_interval_ms = TServer::interval_for_rate(host.tick_rate);
     host.SetTickInterval(host.tick_interval_ms);
+    std::array<int32_t, 12> sequences{};
     {
         std::lock_guard guard(m.CommandLock);
+        sequences = m.tick_sequences;
         const int32_t count = m.CommandsHist.Count();
         host.first_tick = m.LastAddedTick - count + 1;
         host.next_tick = m.LastAddedTick;
@@ -169,6 +179,9 @@ void BecomeHost(TMulti& m, bool closing) {
             const ttickrecord& r = m.CommandsHist.Get(i);
             if (i == 0 && r.tick != host.first_tick) throw Exception("Assertion failure: host change history");
             host.history.Add(r.tick, r.id, r.time, r.text());
+            // Published already: a command goes into a tick of its own, never into one that
+            // players may hold (they would skip it).
+            host.history.Get(host.history.Count() - 1).sent = 1;
         }
         if (count == 0) host.first_tick = host.next_tick = std::max(m.LastAddedTick, 0);
     }
@@ -185,7 +198,8 @@ void BecomeHost(TMulti& m, bool closing) {
             c.address.bytes = p.address;
             c.public_address = c.address;
             c.last_heard = net_clock_ms();
-            c.commands_taken = p.last_command_seq;
+            // Every player's commands continue where the published ticks left them.
+            c.commands_taken = sequences[size_t(i)];
             c.name = p.name;
             c.id = p.id;
             c.computer = p.computer;
@@ -201,14 +215,11 @@ void BecomeHost(TMulti& m, bool closing) {
 }
 
 int32_t choose_host(const std::array<thostcandidate, 12>& candidates) {
-    int32_t best = -1, best_tick = 0, best_count = 0;
+    int32_t best = -1;
     for (int32_t i = 0; i < int32_t(candidates.size()); ++i) {
         const thostcandidate& c = candidates[size_t(i)];
-        if (c.tick > best_tick && c.answered > best_count) {
-            best = i;
-            best_tick = c.tick;
-            best_count = c.answered;
-        }
+        if (c.answered <= 0) continue;
+        if (best < 0 || c.tick > candidates[size_t(best)].tick) best = i;
     }
     return best;
 }
@@ -221,11 +232,19 @@ void host_choice_tick(TMulti& m) {
         m.choice_time = now;
         return;
     }
-    const int32_t own = [&] {
+    int32_t own, players = 0;
+    {
         std::lock_guard guard(m.PlayerLock);
-        return m.def.own_player;
-    }();
+        own = m.def.own_player;
+        for (int32_t i = 0; i < m.def.player_count && i < multi_max_players; ++i)
+            if (m.def.players[size_t(i)].present && !m.def.players[size_t(i)].computer) ++players;
+    }
     if (best < 0 || best != own || now - m.choice_time <= host_choice_hold_ms || !multi_server) return;
+    // Every player still in the game must have answered the own candidate: until then a player
+    // whose candidate holds more ticks may not have been heard yet (a slow program), and two
+    // candidates would each adopt themselves. A player that never answers (its program has gone)
+    // holds the choice up for a while only.
+    if (m.candidates[size_t(best)].answered < players && now - m.choice_time <= host_choice_wait_ms) return;
     multi_server->adopted = true;
     m.SetServerAddress(m.candidates[size_t(best)].address);
     m.ServerPlayer = best;
@@ -258,15 +277,20 @@ void TServer::candidate_tick() {
         }
         const TClientInfo* own = participant(own_index);
         Deliver(message_new_host, own ? own->name : std::string(), own ? own->id : 0);
+        for (TClientInfo& c : participants) c.following = 0;
         state = host_game;
         return;
     }
+    send_host_offers(false);
+}
+
+void TServer::send_host_offers(bool adopted_host) {
     thostoffer offer;
     offer.candidate_index = own_index;
     for (const TClientInfo& c : participants) offer.answered += c.answered ? 1 : 0;
     offer.next_tick = next_tick;
     for (const TClientInfo& c : participants) {
-        if (c.left || !address_is_ipv4(c.address)) continue;
+        if (c.left || !address_is_ipv4(c.address) || (adopted_host && c.following)) continue;
         tmultidatagram record;
         encode_host_offer(offer, record);
         Send(c.address, record);

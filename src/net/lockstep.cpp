@@ -31,6 +31,10 @@ char recipient_char(int32_t index) { return char('0' + index); }
 
 // ---- the pure parts ------------------------------------------------------------------------------
 
+bool command_text_allowed(std::string_view text) {
+    return !text.empty() && std::none_of(text.begin(), text.end(), [](char c) { return uint8_t(c) < 32; });
+}
+
 bool split_tick_entry(std::string_view text, int32_t id, int32_t time, std::vector<tlockstepcommand>& out) {
     out.clear();
     size_t pos = 0;
@@ -43,6 +47,32 @@ bool split_tick_entry(std::string_view text, int32_t id, int32_t time, std::vect
         time = load_i32le(text.data() + end + 5);
         pos = end + 9;
     }
+}
+
+bool read_tick_entry(const ttickentry& entry, std::array<int32_t, 12>& sequences,
+                     std::vector<tlockstepcommand>& out) {
+    out.clear();
+    if (entry.text.empty()) {
+        out.push_back({0, 0, {}});
+        return true;
+    }
+    std::vector<tlockstepcommand> split;
+    // A tail that is no whole join (a byte 1 without the 8 bytes behind it) is not read; the
+    // commands before it are.
+    bool whole = split_tick_entry(entry.text, entry.id, entry.time, split);
+    for (tlockstepcommand& c : split) {
+        const uint32_t player = uint32_t(c.id) >> 28;
+        const int32_t sequence = int32_t(uint32_t(c.id) & 0x0FFFFFFFu);
+        if (player < 1 || player > sequences.size() || int64_t(sequence) != int64_t(sequences[player - 1]) + 1 ||
+            !command_text_allowed(c.text)) {
+            whole = false;
+            continue;
+        }
+        sequences[player - 1] = sequence;
+        out.push_back(std::move(c));
+    }
+    if (out.empty()) out.push_back({0, 0, {}});
+    return whole;
 }
 
 std::vector<std::string> chat_pieces(std::string_view text, size_t limit) {
@@ -240,14 +270,6 @@ void TMulti::handle_tick_batch(const uint8_t* body, size_t length) {
     ttickbatch batch;
     if (!decode_tick_batch(body, length, batch)) return;
     if (int64_t(batch.first_tick) + int64_t(batch.entries.size()) > int64_t(INT32_MAX)) return;
-    // Split every tick first: a malformed entry drops the whole batch before anything is taken.
-    std::vector<std::vector<tlockstepcommand>> ticks(batch.entries.size());
-    size_t total = 0;
-    for (size_t i = 0; i < batch.entries.size(); ++i) {
-        const ttickentry& e = batch.entries[i];
-        if (!split_tick_entry(e.text, e.text.empty() ? 0 : e.id, e.text.empty() ? 0 : e.time, ticks[i])) return;
-        total += ticks[i].size();
-    }
     std::vector<std::pair<int32_t, int32_t>> sequences;  // player index, sequence
     int32_t request = 0;
     bool gap = false;
@@ -257,25 +279,37 @@ void TMulti::handle_tick_batch(const uint8_t* body, size_t length) {
         if (int64_t(before) + 1 < int64_t(batch.first_tick)) {
             gap = true;
             request = before;
-        } else if (int64_t(Commands.Count()) + int64_t(total) > commands_held_max) {
-            return;  // the game has not consumed what it holds; the next batch asks again
         } else {
+            // Every peer reads a tick the same way: what it cannot read, or what the host cannot
+            // have joined there (an id out of its player's sequence), is left out and counted; the
+            // tick itself is always taken.
+            std::array<int32_t, 12> taken = tick_sequences;
+            std::vector<std::vector<tlockstepcommand>> ticks(batch.entries.size());
+            int32_t refused = 0;
+            size_t total = 0;
+            for (size_t i = 0; i < batch.entries.size(); ++i) {
+                if (batch.first_tick + int32_t(i) <= before) continue;  // a tick already held is skipped whole
+                if (!read_tick_entry(batch.entries[i], taken, ticks[i])) ++refused;
+                total += ticks[i].size();
+            }
+            if (int64_t(Commands.Count()) + int64_t(total) > commands_held_max)
+                return;  // the game has not consumed what it holds; the next batch asks again
+            tick_sequences = taken;
+            commands_refused += refused;
             for (size_t i = 0; i < ticks.size(); ++i) {
                 const int32_t t = batch.first_tick + int32_t(i);
-                if (t <= before) continue;  // a tick already held is skipped whole
+                if (t <= before) continue;
                 const ttickentry& e = batch.entries[i];
+                LastAddedTick = t;
                 for (const tlockstepcommand& c : ticks[i]) {
-                    const uint32_t player = uint32_t(c.id) >> 28;
-                    if (c.id != 0 && player >= 1 && player <= uint32_t(multi_max_players))
-                        sequences.emplace_back(int32_t(player - 1), int32_t(uint32_t(c.id) & 0x0FFFFFFFu));
-                    LastAddedTick = t;
+                    if (c.id != 0) sequences.emplace_back(int32_t((uint32_t(c.id) >> 28) - 1), int32_t(uint32_t(c.id) & 0x0FFFFFFFu));
                     ttickrecord r;
                     r.tick = t;
                     r.id = c.id;
                     r.time = c.time;
                     r.set_text(c.text);
                     Commands.Add(r);
-                    if (!c.text.empty())
+                    if (c.id != 0)
                         for (int32_t k = 0; k < MyCommands.Count(); ++k)
                             if (MyCommands.Get(k).id == c.id) {
                                 MyCommands.Delete(k);

@@ -87,6 +87,8 @@ void TMulti::pause_ms(uint32_t ms) {
         platform::sleep_ms(ms);
 }
 
+tsocktraffic TMulti::ClientTraffic() const { return client_ ? client_->traffic() : tsocktraffic{}; }
+
 tipv4address TMulti::ServerAddress() const {
     std::lock_guard guard(address_lock_);
     return server_address_;
@@ -269,6 +271,8 @@ void TMulti::SetJoined(bool joined) {
             shown_version = 0;
             LastAddedTick = -1;
             CommandSeq = 0;
+            tick_sequences = {};
+            commands_refused = 0;
             LobbySeq = 0;
             Commands.Clear();
             locked = 0;
@@ -282,6 +286,8 @@ void TMulti::SetJoined(bool joined) {
         {
             std::lock_guard player_guard(PlayerLock);
             list_version = data1_version = data2_version = 0;
+            // A new session's commands count from 1 again.
+            for (tmultiplayer& p : def.players) p.last_command_seq = 0;
         }
         host_silent = false;
         ChatConnLost = false;

@@ -21,6 +21,7 @@
 //
 // Sends go through a transport: the client's own socket thread, or a test's transport, with which
 // the handlers run synchronously on the caller's thread.
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -262,6 +263,11 @@ public:
     TTickList MyCommands{std::string(my_commands_list_name)};
     int32_t LastAddedTick = -1;
     int32_t CommandSeq = 0;
+    // Per player, the sequence of its last command taken from a tick (the host's commands taken,
+    // as the ticks received tell it); a new host continues from it.
+    std::array<int32_t, 12> tick_sequences{};
+    // Commands of received ticks left out as unreadable or not the host's (read_tick_entry).
+    int32_t commands_refused = 0;
     std::atomic<int32_t> PlayerBits{0};
 
     std::atomic<bool> host_silent{false};
@@ -283,6 +289,8 @@ public:
 
     // Sends a record to an address through the transport or the client's socket. Any thread.
     void Send(const tipv4address& to, tmultidatagram& record);
+    // What the client's socket has sent and received so far (zero without one).
+    tsocktraffic ClientTraffic() const;
     // Wakes the client thread (nothing with a transport).
     void Wake();
 

@@ -8,6 +8,7 @@
 #include "base/main_ini.hpp"
 #include "base/mod_state.hpp"
 #include "base/settings_tree.hpp"
+#include "net/lockstep.hpp"
 #include "platform/clock.hpp"
 #include "platform/error.hpp"
 #include "platform/text_encoding.hpp"
@@ -456,6 +457,7 @@ void TServer::handle_status(int32_t index, const uint8_t* body, size_t length) {
     c.loaded = s.loaded;
     c.team_chosen = s.team_chosen;
     c.commands_held = s.commands_held;
+    if (state == host_game) c.following = 1;
     if (s.host_lost) {
         c.closing_confirmed = 1;
         bool all = true;
@@ -500,7 +502,8 @@ void TServer::handle_leave(int32_t index) {
         Deliver(message_left, c.name, c.id);
         remove_human(size_t(index));
         ++players_version;
-    } else if (state == host_game) {
+    } else if (state == host_load || state == host_game) {
+        // In the Load phase as in the game: the player is left, and the phase goes on without it.
         drop(participants[size_t(index)], message_left);
     }
     send_code0(sender);
@@ -758,11 +761,26 @@ void TServer::handle_command(int32_t index, const uint8_t* body, size_t length) 
     // A player's command ids carry its player index + 1 in the top 4 bits.
     if (int32_t((uint32_t(cmd.id) >> 28) & 0xF) != index + 1) return;
     if (int64_t(cmd.id & 0x0FFFFFFF) != int64_t(c.commands_taken) + 1) return;
-    ++c.commands_taken;
+    // The joins of a tick's record are the only control bytes the players read in it: a text
+    // with one (no order of the game has any) could forge further commands, under any id.
+    if (!command_text_allowed(cmd.text)) return;
+    // Where it would go: behind the newest record while that is unpublished and has room, else a
+    // record of its own. A command that finds no room in the ticks ahead, or whose sender has its
+    // share of them filled, is not taken now: its sender repeats it until it is.
     const int32_t count = history.Count();
-    if (count == 0 || history.Get(count - 1).sent ||
-        size_t(history.Get(count - 1).text_length) + cmd.text.size() >= 246) {
-        if (history.Add(first_tick + count, cmd.id, cmd.time, cmd.text)) ++first_tick;
+    const bool own_record = count == 0 || history.Get(count - 1).sent ||
+                            size_t(history.Get(count - 1).text_length) + cmd.text.size() >= 246;
+    const int32_t tick = first_tick + count - (own_record ? 0 : 1);
+    if (own_record && int64_t(tick) - next_tick >= unpublished_ticks_max) return;
+    while (!c.unpublished.empty() && c.unpublished.front().first < next_tick) c.unpublished.pop_front();
+    int32_t held = 0;
+    for (const auto& [t, bytes] : c.unpublished) held += bytes;
+    const int32_t cost = int32_t(cmd.text.size()) + (own_record ? 0 : 9);
+    if (held + cost > unpublished_bytes_per_player) return;
+    ++c.commands_taken;
+    c.unpublished.emplace_back(tick, cost);
+    if (own_record) {
+        if (history.Add(tick, cmd.id, cmd.time, cmd.text)) ++first_tick;
         return;
     }
     ttickrecord& r = history.Get(count - 1);
@@ -838,17 +856,28 @@ void TServer::load_tick() {
 
 void TServer::game_tick() {
     const uint64_t now = net_clock_ms();
+    const uint64_t elapsed = last_game_tick_ms == 0 ? 0 : std::min<uint64_t>(now - last_game_tick_ms, 1000);
+    last_game_tick_ms = now;
     tphasenotice notice;
     notice.kind = 4;
     bool waiting = false, lagging = false;
     for (size_t i = 0; i < participants.size(); ++i) {
-        const TClientInfo& h = participants[i];
+        TClientInfo& h = participants[i];
         if (h.left) continue;
         if (now - h.last_heard >= game_wait_ms) {
             notice.flags[i] = 1;
             waiting = true;
         }
-        if (h.commands_held >= tick_rate * 3 / 2) lagging = true;
+        // A full queue empties within a few frames once no ticks come. The time a player holds
+        // the others back this way comes out of its budget, which the time it does not refills
+        // at a tenth: a player that claims a full queue (or no longer takes ticks) can slow the
+        // game by a tenth at most, never stop it.
+        if (h.commands_held >= tick_rate * 3 / 2 && h.lag_budget_ms > 0) {
+            lagging = true;
+            h.lag_budget_ms -= int64_t(elapsed);
+        } else {
+            h.lag_budget_ms = std::min<int64_t>(lag_budget_max_ms, h.lag_budget_ms + int64_t(elapsed / 10));
+        }
     }
     if (waiting || was_waiting) {
         tmultidatagram record;
@@ -856,13 +885,17 @@ void TServer::game_tick() {
         send_to_humans(record);
     }
     was_waiting = waiting;
-    if (waiting || lagging || paused) return;
+    if (waiting || lagging || paused || closing) return;
     const int64_t last = int64_t(next_tick) + 4;
     while (int64_t(first_tick) + history.Count() - 1 < last)
         if (history.Add(first_tick + history.Count(), 0, 0, {})) ++first_tick;
     for (const TClientInfo& h : participants)
         if (!h.left) SendTicks(next_tick, next_tick + 4, h);
     next_tick += 5;
+    // A host that took over in a host change offers itself to the players that do not follow it
+    // yet: a player whose own change began late chooses it by its ticks, which outgrow any
+    // candidate's.
+    if (adopted) send_host_offers(true);
 }
 
 // ---- the program's host --------------------------------------------------------------------------
@@ -901,10 +934,13 @@ void stop_server() {
     {
         std::lock_guard guard(host.lock);
         for (const TClientInfo& c : host.participants) active += c.active ? 1 : 0;
-        if (!host.failed() && active > 1 && host.state == host_game && size_t(host.own_index) < host.participants.size())
+        if (!host.failed() && active > 1 && host.state == host_game && size_t(host.own_index) < host.participants.size()) {
             host.participants[size_t(host.own_index)].closing_confirmed = 1;
-        else
+            // From here on no tick goes out: the players choose the new host from what they hold.
+            host.closing = true;
+        } else {
             active = 0;
+        }
     }
     if (active > 1) {
         for (int round = 0; round < 20 && !host.all_closed; ++round) {

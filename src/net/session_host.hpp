@@ -75,6 +75,17 @@ inline constexpr uint64_t drop_wait_ms = 10000;
 // The host keeps at most this many message items per participant; older ones are forgotten (the
 // item indices go on counting), so a chatty participant cannot grow the host without bound.
 inline constexpr size_t host_message_items_max = 1000;
+// The history never runs further ahead of what the host has published than this many ticks: a
+// command that would need a record beyond is not taken (its sender repeats it), so no record that
+// nobody has received is ever overwritten by the ring.
+inline constexpr int32_t unpublished_ticks_max = 64;
+// The text (with the joins) one player may have in ticks not yet published. A burst of commands
+// waits for the next publication instead of filling the ticks ahead, so a player's flood delays
+// the other players' orders by a few ticks at most.
+inline constexpr int32_t unpublished_bytes_per_player = 2 * 255;
+// A player that reports a full queue (the lag limit) holds the others back out of a budget of
+// this many milliseconds, which refills at a tenth of the time it does not.
+inline constexpr int64_t lag_budget_max_ms = 5000;
 
 // One participant on the host.
 struct TClientInfo {
@@ -91,6 +102,8 @@ struct TClientInfo {
     uint8_t ready = 0, closed_side = 0;
     uint8_t loaded = 0, team_chosen = 0;
     int32_t commands_taken = 0;
+    // Its commands in ticks not yet published: (tick, bytes of text and joins), oldest first.
+    std::deque<std::pair<int32_t, int32_t>> unpublished;
     int32_t lobby_sequence = 0;
     // The message items sent to it: item i (counted from 0 over the whole session) is
     // messages[i - messages_first].
@@ -98,7 +111,12 @@ struct TClientInfo {
     int32_t messages_first = 0;
     int32_t strings_taken = 0;
     uint8_t closing_confirmed = 0, answered = 0, confirmed = 0;
+    // After a host change: it has sent this host a status, so it follows it (until then the new
+    // host goes on offering itself to it).
+    uint8_t following = 0;
     int32_t commands_held = 0;
+    // What is left of the time it may hold the game back with a full queue.
+    int64_t lag_budget_ms = lag_budget_max_ms;
     std::string league_session;  // at most 32 characters
     int32_t league_user = 0;
     std::array<uint8_t, avatar_size> avatar{};
@@ -181,6 +199,9 @@ public:
     int32_t old_host_index = 0;
     std::atomic<bool> all_closed{false};
     std::atomic<bool> adopted{false};
+    // Set when the host starts to close a game: it publishes no more ticks, so the ticks the
+    // players hold when they choose a new host are all the old host gave out.
+    std::atomic<bool> closing{false};
     bool host_dropped = false;
     int32_t tick_rate = host_start_tick_rate;
     uint8_t league = 0;
@@ -196,6 +217,7 @@ public:
     int32_t join_count = 0;
     bool paused = false;
     bool was_waiting = false;
+    uint64_t last_game_tick_ms = 0;  // when the previous game tick ran (0: none yet)
     uint32_t tick_interval_ms = host_tick_ms;
 
     // Set before the host starts (by create_server from the settings and the active mod).
@@ -245,6 +267,9 @@ private:
     // answers (type 27) and confirmations (type 29).
     void candidate_tick();
     void handle_offer_answer(int32_t index, const uint8_t* body, size_t length);
+    // The offer (type 28) to every participant still in the game; a host that was adopted sends
+    // it only to those that do not follow it yet.
+    void send_host_offers(bool adopted_host);
     void handle_host_confirm(int32_t index, const uint8_t* body, size_t length);
 
     THostTransport* transport_;

@@ -59,6 +59,11 @@ std::string sine_digit_text(int32_t n);
 // sine_digit_text of a header byte (digits only for every byte); empty for 0.
 std::string_view scramble_digits(uint8_t h);
 
+// A socket thread's counters: datagrams and bytes sent and received.
+struct tsocktraffic {
+    int32_t packets_sent = 0, bytes_sent = 0, packets_received = 0, bytes_received = 0;
+};
+
 class TSockThread {
 public:
     TSockThread() = default;
@@ -111,6 +116,7 @@ public:
     std::atomic<int32_t> bytes_received{0};
     std::atomic<int32_t> packets_sent{0};
     std::atomic<int32_t> packets_received{0};
+    tsocktraffic traffic() const { return {packets_sent, bytes_sent, packets_received, bytes_received}; }
 
 protected:
     // All four run on the socket thread; empty here.

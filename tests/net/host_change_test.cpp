@@ -33,12 +33,15 @@ TEST(HostChange, ChoiceTable) {
     };
     const std::vector<Row> rows = {
         {{}, -1},
-        {{cand(0, 50), cand(2, 0)}, -1},                 // a tick and an answer are both needed
-        {{cand(1, 50), cand(2, 60)}, 1},                 // more of both
-        {{cand(2, 60), cand(2, 60)}, 0},                 // equal: the lower index
-        {{cand(1, 60), cand(2, 60)}, 0},                 // equal ticks: more answers are not enough
-        {{cand(2, 50), cand(1, 70), cand(3, 80)}, 2},   // the second fails on answers, the third passes
-        {{cand(0, 0), cand(0, 0), cand(1, 1)}, 2},
+        {{cand(0, 50), cand(0, 90)}, -1},                 // nobody answered either
+        {{cand(0, 90), cand(1, 50)}, 1},                  // only an answered candidate counts
+        {{cand(1, 50), cand(2, 60)}, 1},                  // more ticks
+        {{cand(2, 60), cand(2, 60)}, 0},                  // equal: the lower index
+        {{cand(3, 60), cand(3, 70)}, 1},                  // equal answers: the most ticks, not the lowest index
+        {{cand(3, 80), cand(1, 70)}, 0},                  // fewer answers do not matter, ticks do
+        {{cand(2, 50), cand(1, 70), cand(3, 80)}, 2},
+        {{cand(1, 0), cand(1, 0), cand(1, 1)}, 2},
+        {{cand(1, 0)}, 0},                                // a game without a tick yet
     };
     for (const Row& row : rows) {
         std::array<thostcandidate, 12> records{};
@@ -81,7 +84,8 @@ protected:
 };
 
 // The own candidate (player 1, at 10.0.0.2) stays the choice: it adopts itself only after it has
-// been the choice for more than 2000 ms, and a better offer restarts the time.
+// been the choice for more than 2000 ms and every player still in the game has answered it; a
+// player that never answers holds it up for 10 s.
 TEST_F(HostChangeSession, OwnCandidateAdoptsAfterTheHold) {
     multi_server = std::make_unique<TServer>(&net);
     const tipv4address own_candidate = addr(2, 40000);
@@ -96,10 +100,33 @@ TEST_F(HostChangeSession, OwnCandidateAdoptsAfterTheHold) {
     EXPECT_TRUE(m.ServerLost) << "held exactly 2000 ms";
     clock.advance_ms(1);
     host_choice_tick(m);
+    EXPECT_TRUE(m.ServerLost) << "two of the three players have answered";
+    offer(own_candidate, 1, 3, 100);
+    host_choice_tick(m);
     EXPECT_FALSE(m.ServerLost);
     EXPECT_TRUE(multi_server->adopted);
     EXPECT_TRUE(same_address(m.ServerAddress(), own_candidate));
     EXPECT_EQ(m.ServerPlayer.load(), 1);
+}
+
+TEST_F(HostChangeSession, APlayerWhoNeverAnswersHoldsTheChoiceForTenSeconds) {
+    multi_server = std::make_unique<TServer>(&net);
+    offer(addr(2, 40000), 1, 2, 100);
+    host_choice_tick(m);
+    clock.advance_ms(10000);
+    host_choice_tick(m);
+    EXPECT_TRUE(m.ServerLost);
+    clock.advance_ms(1);
+    host_choice_tick(m);
+    EXPECT_FALSE(m.ServerLost);
+    // The old host's player, gone at closing, is not waited for.
+    m.ServerLost = true;
+    m.BestServer = -1;
+    m.def.players[0].present = 0;
+    host_choice_tick(m);
+    clock.advance_ms(2001);
+    host_choice_tick(m);
+    EXPECT_FALSE(m.ServerLost);
 }
 
 TEST_F(HostChangeSession, ABetterOfferRestartsTheHoldAndTheWinnersBatchIsAdopted) {
@@ -153,7 +180,7 @@ TEST_F(HostChangeSession, CandidateHostTakesAnswersAndAdopts) {
         m.LastAddedTick = 14;
     }
     m.def.players[0].present = 0;  // the old host closed
-    m.def.players[2].last_command_seq = 7;
+    m.tick_sequences[2] = 7;  // player 2's last command in the ticks held
     multi_server = std::make_unique<TServer>(&host_net);
     multi_server->StartDetached();
     m.ServerPlayer = 0;
@@ -162,6 +189,7 @@ TEST_F(HostChangeSession, CandidateHostTakesAnswersAndAdopts) {
     EXPECT_EQ(host.first_tick, 10);
     EXPECT_EQ(host.next_tick, 14);
     EXPECT_EQ(host.history.Count(), 5);
+    for (int32_t i = 0; i < 5; ++i) EXPECT_TRUE(host.history.Get(i).sent) << "published by the old host";
     ASSERT_EQ(host.participants.size(), 3u);
     EXPECT_TRUE(host.participants[0].left);
     EXPECT_EQ(host.participants[2].commands_taken, 7);
@@ -186,6 +214,67 @@ TEST_F(HostChangeSession, CandidateHostTakesAnswersAndAdopts) {
     host.HandleTick();
     EXPECT_EQ(host.state.load(), host_game);
     EXPECT_EQ(host.participants[2].message_count(), 42) << "left and new host";
+
+    // A command after the change goes into a tick of its own, not into tick 14, which the players
+    // hold already.
+    host.participants[2].last_heard = net_clock_ms();
+    host.participants[1].last_heard = net_clock_ms();
+    tmultidatagram command;
+    encode_own_command({int32_t(0x30000008), 0, "order"}, command);
+    ASSERT_TRUE(seal_datagram(command));
+    host.HandleDatagram(addr(3, 27963), command.wire_size(), command.bytes.data());
+    EXPECT_EQ(host.participants[2].commands_taken, 8);
+    EXPECT_EQ(host.history.Get(4).text_length, 0);
+    EXPECT_EQ(host.history.Get(5).tick, 15);
+    EXPECT_EQ(host.history.Get(5).id, int32_t(0x30000008));
+
+    // The new host offers itself, with its growing ticks, to the players that do not follow it
+    // yet: player 2 until it sends a status.
+    host_net.sent.clear();
+    host.participants[1].last_heard = host.participants[2].last_heard = net_clock_ms();
+    host.HandleTick();
+    auto offers_to = [&](const tipv4address& a) {
+        int n = 0;
+        for (const auto& [to, type] : host_net.sent) n += type == uint8_t(msg::host_offer) && same_address(to, a) ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(offers_to(addr(3, 27963)), 1);
+    tmultidatagram status;
+    encode_status({}, status);
+    ASSERT_TRUE(seal_datagram(status));
+    host.HandleDatagram(addr(3, 27963), status.wire_size(), status.bytes.data());
+    host_net.sent.clear();
+    host.participants[1].last_heard = net_clock_ms();
+    host.HandleTick();
+    EXPECT_EQ(offers_to(addr(3, 27963)), 0);
+    host.StopDetached();
+}
+
+// The host of a game that a first change adopted becomes a candidate again when a player reports
+// it lost: it starts the second change from a clean state, and does not adopt itself at once.
+TEST_F(HostChangeSession, ASecondChangeStartsFromACleanCandidate) {
+    struct HostNet : THostTransport {
+        void send(const tipv4address&, tmultidatagram&) override {}
+        void wait_ms(uint32_t) override {}
+    } host_net;
+    multi_server = std::make_unique<TServer>(&host_net);
+    multi_server->StartDetached();
+    TServer& host = *multi_server;
+    host.participants.resize(3);
+    for (TClientInfo& c : host.participants) c.answered = c.confirmed = 1;
+    host.adopted = true;
+    host.host_dropped = true;
+    host.state = host_game;
+    m.ServerLost = false;
+    m.ServerPlayer = 1;  // this program hosts since the first change
+    LoseHost(m, false);
+    EXPECT_TRUE(m.ServerLost);
+    EXPECT_EQ(host.state.load(), host_find_server);
+    EXPECT_FALSE(host.adopted);
+    EXPECT_FALSE(host.host_dropped);
+    for (const TClientInfo& c : host.participants) EXPECT_FALSE(c.answered || c.confirmed);
+    host.HandleTick();
+    EXPECT_EQ(host.state.load(), host_find_server) << "it offers itself, it has not been chosen";
     host.StopDetached();
 }
 

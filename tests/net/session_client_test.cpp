@@ -601,7 +601,7 @@ TEST_F(ClientTest, TickOfTwoCommandsKeepsBothInTheHistoryAndRemovesTheOwn) {
         own_id = m.MyCommands.Get(0).id;
     }
     EXPECT_EQ(own_id, (2 << 28) | 1);
-    const int32_t other_id = (1 << 28) | 5;
+    const int32_t other_id = (1 << 28) | 1;
     const std::string text = joined_commands("other order", own_id, 77, "own order");
     batch(0, {{text, other_id, 11}, {"", 0, 0}});
     std::lock_guard guard(m.CommandLock);
@@ -620,18 +620,65 @@ TEST_F(ClientTest, TickOfTwoCommandsKeepsBothInTheHistoryAndRemovesTheOwn) {
     EXPECT_EQ(m.CommandsHist.Get(0).time, 11);
     ASSERT_EQ(m.MyCommands.Count(), 1);
     EXPECT_EQ(m.MyCommands.Get(0).text(), "later order");
-    EXPECT_EQ(m.def.players[0].last_command_seq, 5);
+    EXPECT_EQ(m.def.players[0].last_command_seq, 1);
     EXPECT_EQ(m.def.players[1].last_command_seq, 1);
 }
 
-TEST_F(ClientTest, MalformedTickEntryDropsTheWholeBatch) {
+// What the host cannot have joined into a tick is left out the same way on every peer: a tail
+// that is no whole join, an id outside its player's sequence or of no player, a text with a
+// control byte. The other commands and every tick of the batch are taken, and the batch is not
+// asked for again.
+TEST_F(ClientTest, UnreadableAndForeignCommandsAreLeftOutAndTheTicksTaken) {
     join();
+    players(two_players());  // own index 1
+    m.SendGameString("own order");
+    const int32_t own_id = (2 << 28) | 1;
+    const int32_t p0 = 1 << 28;
     std::string cut_short = "order";
     cut_short += '\x01';
     cut_short += "abc";  // a byte 1 without the 8 bytes of id and time
-    batch(0, {{"fine", 1 << 28 | 1, 0}, {cut_short, 1 << 28 | 2, 0}});
-    EXPECT_EQ(commands(), 0);
-    EXPECT_EQ(m.LastAddedTick, -1);
+    std::string control = "bad";
+    control += '\x02';
+    struct Row {
+        ttickentry entry;
+        std::vector<std::string> taken;  // the texts taken, in order ("" for the empty tick)
+        bool refused;
+    };
+    const std::vector<Row> rows = {
+        {{"fine", p0 | 1, 0}, {"fine"}, false},
+        {{cut_short, p0 | 2, 0}, {"order"}, true},
+        {{joined_commands("next", own_id + 2, 0, "forged"), p0 | 3, 0}, {"next"}, true},  // own sequence 3 after none
+        {{joined_commands("x", int32_t(13u << 28) | 1, 0, "y"), p0 | 4, 0}, {"x"}, true},  // player 13
+        {{joined_commands("again", p0 | 5, 0, "later"), p0 | 4, 0}, {"later"}, true},       // 4 again, then 5
+        {{control, p0 | 6, 0}, {""}, true},                                                  // nothing left: the empty tick
+        {{"", 0, 0}, {""}, false},
+        {{"then", p0 | 6, 0}, {"then"}, false},
+    };
+    std::vector<ttickentry> entries;
+    for (const Row& row : rows) entries.push_back(row.entry);
+    take();
+    batch(0, entries);
+    EXPECT_TRUE(take(uint8_t(msg::tick_request)).empty());
+    std::lock_guard guard(m.CommandLock);
+    EXPECT_EQ(m.LastAddedTick, int32_t(rows.size()) - 1);
+    EXPECT_EQ(m.CommandsHist.Count(), int32_t(rows.size()));
+    int32_t at = 0, refused = 0;
+    for (size_t t = 0; t < rows.size(); ++t) {
+        SCOPED_TRACE(t);
+        refused += rows[t].refused ? 1 : 0;
+        for (const std::string& text : rows[t].taken) {
+            ASSERT_LT(at, m.Commands.Count());
+            EXPECT_EQ(m.Commands.Get(at).tick, int32_t(t));
+            EXPECT_EQ(m.Commands.Get(at).text(), text);
+            ++at;
+        }
+    }
+    EXPECT_EQ(at, m.Commands.Count());
+    EXPECT_EQ(m.commands_refused, refused);
+    EXPECT_EQ(m.tick_sequences[0], 6);
+    EXPECT_EQ(m.tick_sequences[1], 0);
+    ASSERT_EQ(m.MyCommands.Count(), 1) << "a forged id does not take the own pending command";
+    EXPECT_EQ(m.MyCommands.Get(0).id, own_id);
 }
 
 TEST_F(ClientTest, OwnCommandsAreSentUntilTheyComeBack) {

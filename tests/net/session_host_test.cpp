@@ -509,6 +509,21 @@ TEST_F(HostTest, LoadPhaseAndDrops) {
     EXPECT_EQ(host.state, host_game);
 }
 
+// A player who leaves in the Load phase is left, and the phase ends without it.
+TEST_F(HostTest, LeavingInTheLoadPhase) {
+    join_all({guest_a, guest_b});
+    start_game(0);
+    for (const tipv4address& a : {own, guest_a})
+        status(a, {host.players_version, host.settings_version, host.players_version, 1, 0, 0, 0});
+    host.HandleTick();
+    EXPECT_EQ(host.state, host_load);
+    empty_from(guest_b, msg::leave);
+    EXPECT_TRUE(p(2).left);
+    EXPECT_EQ(p(0).messages.back().kind, message_left);
+    host.HandleTick();
+    EXPECT_EQ(host.state, host_game);
+}
+
 TEST_F(HostTest, DropInTheGameAfterTenSeconds) {
     join_all({guest_a, guest_b});
     start_game();
@@ -556,6 +571,62 @@ TEST_F(HostTest, CommandsFillRecordsUpTo255Characters) {
     EXPECT_EQ(host.history.Count(), 2);
     command(guest_a, 0x20000004, "ok");
     EXPECT_EQ(p(1).commands_taken, 4);
+    // A text the players could not read as one command is not taken: a byte below 32 (the joins
+    // of a record are made of them), or no text at all.
+    std::string forged = "&x";
+    forged += '\x01';
+    forged += std::string("\x01\x00\x00\x10\x00\x00\x00\x00", 8) + ">M0004:0001 to:0001,0001";
+    std::string poisoned = "&x";
+    poisoned += std::string("\x01\x02\x03", 3);
+    for (const std::string& text : {forged, poisoned, std::string("tab\tin"), std::string()}) {
+        command(guest_a, 0x20000005, text);
+        EXPECT_EQ(p(1).commands_taken, 4);
+    }
+    command(guest_a, 0x20000005, "\xE9 is no control byte");
+    EXPECT_EQ(p(1).commands_taken, 5);
+}
+
+// One player's flood of long commands: the history never runs more than 64 ticks ahead of what
+// was published, the flood takes at most its share of the ticks ahead, another player's order
+// goes in a few ticks after it, and every published tick can still be asked for.
+TEST_F(HostTest, AFloodOfCommandsTakesOnlyItsShareOfTheTicksAhead) {
+    join_all({guest_a, guest_b});
+    start_game();
+    int32_t flood = 0, published_order_tick = -1;
+    for (int round = 0; round < 40; ++round) {
+        for (int k = 0; k < 300; ++k) {
+            const int32_t id = 0x20000000 | (p(1).commands_taken + 1);
+            command(guest_a, id, std::string(250, 'f'));
+        }
+        flood = p(1).commands_taken;
+        EXPECT_LE(host.first_tick + host.history.Count() - host.next_tick, unpublished_ticks_max);
+        if (round == 10) {
+            const int32_t before = host.first_tick + host.history.Count();
+            command(guest_b, 0x30000001, "order of the other player");
+            ASSERT_EQ(p(2).commands_taken, 1);
+            const ttickrecord& r = host.history.Get(host.history.Count() - 1);
+            EXPECT_EQ(r.id, 0x30000001);
+            published_order_tick = r.tick;
+            EXPECT_LE(r.tick - host.next_tick, 3) << "behind the flood's share only";
+            EXPECT_EQ(r.tick, before);
+        }
+        heard_all();
+        host.HandleTick();
+    }
+    EXPECT_EQ(flood, 2 * 40) << "two records of 250 characters per publication";
+    EXPECT_GE(published_order_tick, 0);
+    take();
+    tmultidatagram r;
+    encode_i32_body(msg::tick_request, -1, r);
+    from(guest_b, r);
+    int32_t next = 0;
+    for (const Sent& s : take(uint8_t(msg::tick_batch))) {
+        ttickbatch b;
+        ASSERT_TRUE(decode_tick_batch(s.body.data(), s.body.size(), b));
+        EXPECT_EQ(b.first_tick, next);
+        next += int32_t(b.entries.size());
+    }
+    EXPECT_EQ(next, host.next_tick) << "no published tick was lost";
 }
 
 TEST_F(HostTest, GameTickAdvancesUnlessWaitingLaggingOrPaused) {
@@ -604,6 +675,43 @@ TEST_F(HostTest, GameTickAdvancesUnlessWaitingLaggingOrPaused) {
     EXPECT_EQ(sent[0].body[2], 0);
     host.HandleTick();
     EXPECT_TRUE(take().empty());
+    // A host that closes the game publishes nothing more.
+    host.paused = false;
+    host.closing = true;
+    heard_all();
+    const int32_t next = host.next_tick;
+    host.HandleTick();
+    EXPECT_EQ(host.next_tick, next);
+}
+
+// A full queue holds the others back out of a budget of 5 s, which the time it does not refills
+// at a tenth: a queue that stays full, or claims to now and then, slows the game, never stops it.
+TEST_F(HostTest, AFullQueueHoldsTheGameOutOfABudget) {
+    join_all({guest_a, guest_b});
+    start_game();
+    auto step = [&](int32_t held_a, int32_t held_b, uint64_t ms) {
+        clock.advance_ms(ms);
+        heard_all();
+        p(1).commands_held = held_a;
+        p(2).commands_held = held_b;
+        const int32_t next = host.next_tick;
+        host.HandleTick();
+        return host.next_tick != next;
+    };
+    EXPECT_TRUE(step(0, 0, 0));
+    for (int i = 0; i < 50; ++i) EXPECT_FALSE(step(60, 0, 100)) << i;  // 5 s held
+    EXPECT_TRUE(step(60, 0, 100)) << "the budget is spent";
+    EXPECT_FALSE(step(60, 0, 100)) << "10 ms regained: held once more";
+    int advanced = 0;
+    for (int i = 0; i < 110; ++i) advanced += step(60, 0, 100) ? 1 : 0;
+    EXPECT_GE(advanced, 99) << "a tenth of the time at most";
+    EXPECT_FALSE(step(60, 60, 100)) << "the other player's budget is its own";
+    // Ten seconds of play give one second back.
+    for (int i = 0; i < 100; ++i) step(0, 0, 100);
+    int held = 0;
+    for (int i = 0; i < 20; ++i) held += step(60, 0, 100) ? 0 : 1;
+    EXPECT_GE(held, 9);
+    EXPECT_LE(held, 12);
 }
 
 TEST_F(HostTest, LongTickRequestInBatchesOf350Bytes) {

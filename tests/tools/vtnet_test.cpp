@@ -12,15 +12,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <filesystem>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "support/demo_data.hpp"
-#include "support/temp_dir.hpp"
+#include "tools/vtnet_peers.hpp"
 
 namespace vnta {
 namespace {
@@ -28,66 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 
 using test::lines_of;
-
-// One running vtnet with its output in files.
-struct Peer {
-    pid_t pid = -1;
-    fs::path out, err;
-    int exit_code = -1;
-
-    std::string out_text() const { return platform::read_file(out).value_or(""); }
-    std::string err_text() const { return platform::read_file(err).value_or(""); }
-    // The tick lines and the end state, without the lines that name the peer's role.
-    std::vector<std::string> game_lines() const {
-        std::vector<std::string> kept;
-        for (const std::string& line : lines_of(out_text()))
-            if (line.rfind("port ", 0) != 0 && line != "host") kept.push_back(line);
-        return kept;
-    }
-    // The texts of the orders this peer's game ran, in order.
-    std::vector<std::string> orders_run() const {
-        std::vector<std::string> orders;
-        for (const std::string& line : lines_of(err_text())) {
-            if (line.rfind("order ", 0) != 0) continue;
-            const size_t text = line.find(' ', line.find(' ', 6) + 1);
-            orders.push_back(line.substr(text + 1));
-        }
-        return orders;
-    }
-};
-
-Peer start_peer(const test::TempDir& dir, const std::string& tag, std::vector<std::string> args) {
-    const fs::path exe = test::built_program("vtnet");
-    Peer peer;
-    peer.out = dir.path() / (tag + ".out");
-    peer.err = dir.path() / (tag + ".err");
-    const fs::path config = dir.path() / ("config_" + tag);
-    fs::create_directories(config);
-    args.insert(args.begin(), {exe.string(), "--program-dir", (dir.path() / "data").string()});
-    peer.pid = test::start_program(exe, std::move(args), config, peer.out, peer.err);
-    return peer;
-}
-
-// Waits for every peer until the deadline; a peer still running then is killed (exit code -1).
-void finish(std::vector<Peer*> peers, std::chrono::seconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    for (Peer* p : peers) {
-        int status = 0;
-        for (;;) {
-            const pid_t done = ::waitpid(p->pid, &status, WNOHANG);
-            if (done == p->pid) {
-                p->exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-                break;
-            }
-            if (std::chrono::steady_clock::now() > deadline) {
-                ::kill(p->pid, SIGKILL);
-                ::waitpid(p->pid, &status, 0);
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    }
-}
+using Peer = test::NetPeer;
 
 // The orders of the three peers: each moves units of one camp at a few ticks.
 const std::vector<std::string> order_files[3] = {
@@ -101,11 +39,10 @@ const std::vector<std::string> order_files[3] = {
 class VtnetGame : public ::testing::Test {
 protected:
     VtnetGame() {
-        test::copy_demo_data(dir.path() / "data");
         for (int i = 0; i < 3; ++i) {
             std::string text;
             for (const std::string& line : order_files[i]) text += line + "\n";
-            dir.write("orders" + std::to_string(i) + ".txt", text);
+            game.write("orders" + std::to_string(i) + ".txt", text);
         }
     }
 
@@ -113,29 +50,20 @@ protected:
     void play(const std::vector<std::string> extra[3]) {
         auto args = [&](int i) {
             std::vector<std::string> a = {"--ticks", "600", "--rate", "100", "--orders",
-                                          (dir.path() / ("orders" + std::to_string(i) + ".txt")).string()};
+                                          (game.folder() / ("orders" + std::to_string(i) + ".txt")).string()};
             a.insert(a.end(), extra[i].begin(), extra[i].end());
             return a;
         };
-        std::vector<std::string> host_args = {"host", "--map", "TwoRivers\\Duel", "--players", "3", "--port", "0"};
+        std::vector<std::string> host_args = {"--map", "TwoRivers\\Duel", "--players", "3"};
         for (const std::string& a : args(0)) host_args.push_back(a);
-        peers[0] = start_peer(dir, "host", host_args);
-        std::string port;
-        for (int tries = 0; tries < 600 && port.empty(); ++tries) {
-            const std::vector<std::string> lines = lines_of(peers[0].out_text());
-            if (!lines.empty() && lines[0].rfind("port ", 0) == 0 && platform::read_file(peers[0].out)->find('\n') != std::string::npos)
-                port = lines[0].substr(5);
-            else
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        ASSERT_FALSE(port.empty()) << peers[0].err_text();
+        ASSERT_TRUE(game.start_host(host_args)) << game.peers[0].err_text();
         for (int i = 1; i < 3; ++i) {
-            std::vector<std::string> a = {"join", "127.0.0.1:" + port, "--name", "player" + std::to_string(i)};
+            std::vector<std::string> a = {"--name", "player" + std::to_string(i)};
             for (const std::string& s : args(i)) a.push_back(s);
-            peers[i] = start_peer(dir, "peer" + std::to_string(i), a);
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));  // a fixed joining order
+            game.start_join(a);
         }
-        finish({&peers[0], &peers[1], &peers[2]}, std::chrono::seconds(90));
+        game.finish(std::chrono::seconds(90));
+        for (int i = 0; i < 3; ++i) peers[i] = game.peers[size_t(i)];
     }
 
     // Every order of every file ran exactly once on the peer.
@@ -150,7 +78,7 @@ protected:
             }
     }
 
-    test::TempDir dir;
+    test::NetGame game;
     Peer peers[3];
 };
 
@@ -221,13 +149,29 @@ TEST_F(VtnetGame, DesyncIsFoundAndVotedOut) {
     EXPECT_EQ(peers[2].game_lines(), lines);
     for (int player = 0; player < 3; ++player) {
         bool dumped = false;
-        for (const auto& entry : fs::directory_iterator(dir.path() / "data" / "debug")) {
+        for (const auto& entry : fs::directory_iterator(game.folder() / "data" / "debug")) {
             const std::string name = entry.path().filename().string();
             if (name.find("zuve.txt_" + std::to_string(player) + "_") == std::string::npos) continue;
             dumped = platform::read_file(entry.path()).value_or("").find("DUMPED:") != std::string::npos;
         }
         EXPECT_TRUE(dumped) << "player " << player;
     }
+}
+
+// The host's own world is changed: the vote ends the host's game, and the host goes on serving the
+// ticks, so the other two play their 600 ticks together.
+TEST_F(VtnetGame, DesyncOnTheHostEndsOnlyTheHostsGame) {
+    std::vector<std::string> extra[3];
+    extra[0] = {"--desync-at", "200"};
+    play(extra);
+    for (const Peer& p : peers) ASSERT_EQ(p.exit_code, 0) << p.err_text();
+    const std::vector<std::string> changed = peers[0].game_lines();
+    ASSERT_FALSE(changed.empty());
+    EXPECT_EQ(changed.back(), "end state 10");
+    const std::vector<std::string> lines = peers[1].game_lines();
+    ASSERT_EQ(lines.size(), 601u) << peers[1].err_text();
+    EXPECT_EQ(lines.back(), "end state 0");
+    EXPECT_EQ(peers[2].game_lines(), lines);
 }
 
 TEST(Vtnet, UsageErrors) {
@@ -241,6 +185,7 @@ TEST(Vtnet, UsageErrors) {
         {"join", "127.0.0.1", "--faults", "loss=150"},
         {"join", "127.0.0.1", "--faults", "delay=80-0"},
         {"join", "127.0.0.1", "--leave-at", "300"},
+        {"host", "--map", "TwoRivers\\Duel", "--players", "3", "--leave-as-host", "300"},
         {"join", "127.0.0.1", "--rate", "5"},
     };
     for (const auto& args : rows) {

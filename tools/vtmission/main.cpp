@@ -333,11 +333,20 @@ void make_campaign_mission() {
 // the corners (north-west, south-east, north-east, south-west): per side four soldiers, an
 // engineer and a vehicle, created side by side, so that side s's units have the ids 6s-5..6s.
 // Which player commands which side is the game room's choice; the script ends the game.
-void make_multiplayer(int32_t width, int32_t height) {
+// A flat map with a camp for each side: the four corners, and with eight camps also the middles
+// of the four edges (sides 5 to 8).
+void make_multiplayer(int32_t width, int32_t height, uint8_t camps = 4) {
     make_flat_map(width, height);
-    const int32_t corners[4][2] = {{4, 4}, {width - 10, height - 8}, {width - 10, 4}, {4, height - 8}};
-    for (uint8_t side = 1; side <= 4; ++side) {
-        const int32_t k = corners[side - 1][0], y = corners[side - 1][1];
+    const int32_t places[8][2] = {{4, 4},
+                                  {width - 10, height - 8},
+                                  {width - 10, 4},
+                                  {4, height - 8},
+                                  {width / 2 - 3, 4},
+                                  {width / 2 - 3, height - 8},
+                                  {4, height / 2 - 2},
+                                  {width - 10, height / 2 - 2}};
+    for (uint8_t side = 1; side <= camps; ++side) {
+        const int32_t k = places[side - 1][0], y = places[side - 1][1];
         const std::string tag = "s" + std::to_string(side) + "_";
         for (int32_t i = 0; i < 4; ++i) person(k + 2 * i, y, side, 1, tag + "soldier" + std::to_string(i + 1));
         person(k, y + 2, side, 2, tag + "engineer");
@@ -363,7 +372,7 @@ constexpr tmissionmap mission_maps[] = {
     {"Battle", &make_battle},
     {"Skirmish", &make_skirmish},
     {"_Multiplayer/TwoRivers", [] { make_multiplayer(40, 32); }},
-    {"_Multiplayer/OpenField", [] { make_multiplayer(48, 40); }},
+    {"_Multiplayer/OpenField", [] { make_multiplayer(48, 40, 8); }},
     {"_Multiplayer/LeagueHill", [] { make_multiplayer(36, 30); }},
     {"__Am/01", &make_campaign_mission},
     {"__Am/02", &make_campaign_mission},

@@ -1,26 +1,33 @@
 // vtnet: one peer of a multiplayer game without a window. It runs the game's own session (the
 // host in its own program, or a player who joins one), goes through the room by itself (a name,
-// a side, ready; the host chooses the map, lobby team t for map team t and random colours, the
-// positions are drawn, and it starts once the sides can be set up), and plays the mission in lockstep as the game screen would: before each
-// tick it waits for the host's tick, after a tick it runs further ticks in the same frame while
-// more than 20 are queued.
+// a side, ready; the host chooses the map, lobby team t for map team t and random colours; on a
+// map without teams each player asks for a position of its own, which counts while random
+// positions is off; it starts once the sides can be set up), and plays the mission in lockstep
+// as the game screen would: before each tick it waits for the host's tick, after a tick it runs
+// further ticks in the same frame while more than 20 are queued.
 //
 //   vtnet [--program-dir D] host --map FOLDER\TYPE --players N [--port P] [switches]
 //   vtnet [--program-dir D] join ADDRESS[:PORT] [switches]
 //
-// Switches: --ticks N (ticks to run, 600), --rate R (the host's player steps the game's tick rate
+// Switches: --ticks N (ticks to run, 600), --random-positions on|off (the host's box; without it
+// the map's description decides), --rate R (the host's player steps the game's tick rate
 // towards R ticks a second), --orders FILE (lines "tick game-string", each given as an order when
 // game_tick reaches the tick; a byte above 0x7F written as \xNN), --faults
 // loss=P,dup=P,delay=A-B,reorder=P,seed=S (the socket layer's test faults for every datagram this
-// peer sends), --leave-at T (the host leaves after tick T), --desync-at T (a test switch: one
-// unit's health changes by 1 before tick T), --name NAME, --master URL (the host announces its game
-// to the master server at URL, under its name and port, and takes the announcement back when the
-// game starts; the result goes to stderr as "advert TEXT").
+// peer sends in the game), --leave-at T (the host leaves after tick T), --leave-as-host T (the
+// player who took over as host in the game's first host change leaves after tick T), --desync-at
+// T (a test switch: one unit's health changes by 1 before tick T), --name NAME, --master URL (the
+// host announces its game to the master server at URL, under its name and port, and takes the
+// announcement back when the game starts; the result goes to stderr as "advert TEXT").
 //
 // Output on stdout: "port P" (the host's port, first), per tick "tick checksum" as vtsim prints
 // them, "host" when this peer became the host of the game, and "end state S" at the end (the
 // mission's end state, 0 when the ticks ran out). Each order this peer's game ran goes to stderr
-// as "order TICK SENDER TEXT", each message of the session as "message TEXT", and a lost
+// as "order TICK SENDER TEXT", each order of its orders file as "given TICK HELD TEXT" when it is
+// given (HELD: the last tick this peer had received then: the host can place the order into the
+// tick after it at the earliest), each message of the session as "message TEXT", at the end of
+// the game "traffic client|host SENT BYTES RECEIVED BYTES MS" (the datagrams and bytes of the
+// player's and of the host's socket over the game's MS milliseconds), and a lost
 // synchronisation as "sync lost at tick T". Errors go to stderr as one line with exit code 2.
 #include <algorithm>
 #include <cstdio>
@@ -76,8 +83,10 @@ constexpr const char* usage_text =
     "  --ticks N        ticks to run, 1..10000000 (600); the run stops when the mission ends\n"
     "  --rate R         the host's player steps the tick rate towards R ticks a second (10..1000)\n"
     "  --orders F       lines \"tick game-string\" given as orders at their ticks\n"
-    "  --faults LIST    loss=P,dup=P,delay=A-B,reorder=P,seed=S for every datagram sent\n"
+    "  --faults LIST    loss=P,dup=P,delay=A-B,reorder=P,seed=S for every datagram sent in the game\n"
+    "  --random-positions on|off  the host's random positions box (else as the map has it)\n"
     "  --leave-at T     the host leaves the game after tick T\n"
+    "  --leave-as-host T  the player who took over in the first host change leaves after tick T\n"
     "  --desync-at T    test switch: one unit's health changes by 1 before tick T\n"
     "  --name NAME      the player's name (at most 20 characters)\n"
     "  --master URL     the host announces its game to the master server at URL\n"
@@ -99,6 +108,8 @@ struct tnetrequest {
     bool faults_given = false;
     platform::NetFaults faults;
     int32_t leave_at = -1;
+    int32_t leave_as_host = -1;
+    int32_t random_positions = -1;  // the host's box: 1 on, 0 off, -1 as the map's description has it
     int32_t desync_at = -1;
     std::string name;
     std::string master_url;
@@ -195,6 +206,11 @@ std::string parse_switches(const std::vector<std::string>& args, size_t first, t
             if (std::string error = parse_faults(v, r.faults); !error.empty()) return error;
         } else if (a == "--leave-at" && r.host) {
             if (!parse_int(v, 1, 10000000, r.leave_at)) return "--leave-at needs a tick 1..10000000";
+        } else if (a == "--random-positions" && r.host) {
+            if (v != "on" && v != "off") return "--random-positions needs on or off";
+            r.random_positions = v == "on" ? 1 : 0;
+        } else if (a == "--leave-as-host" && !r.host) {
+            if (!parse_int(v, 1, 10000000, r.leave_as_host)) return "--leave-as-host needs a tick 1..10000000";
         } else if (a == "--desync-at") {
             if (!parse_int(v, 1, 10000000, r.desync_at)) return "--desync-at needs a tick 1..10000000";
         } else if (a == "--master" && r.host) {
@@ -248,7 +264,6 @@ public:
         multi_game_hooks.add_hint = [](const std::u16string& text, int32_t, int32_t) {
             std::fprintf(stderr, "message %s\n", platform::utf16_to_utf8(text).c_str());
         };
-        if (r_.faults_given) platform::set_net_faults(r_.faults);
         multi.player_name = !r_.name.empty() ? r_.name : r_.host ? "host" : "player";
         multi_client_active = true;
         multi.StartClient();
@@ -301,8 +316,11 @@ private:
         std::fprintf(stderr, "advert %s\n", result.c_str());
     }
 
-    // The room: every player takes a side of a team and is ready; the host sets the map and the
-    // random boxes and starts once the sides can be set up. Ends when the game loads.
+    // The room: every player takes a side and is ready; the host sets the map and the random
+    // boxes and starts once the sides can be set up. Ends when the game loads. On a map with
+    // teams, player p takes a side of team 1 + p % 2 and the host lets lobby team t play map team
+    // t; on a map without teams every player keeps the side of its own it has in team 0 and asks
+    // for start position p + 1, which counts while random positions is off.
     int lobby() {
         const uint64_t start = net_clock_ms();
         bool sent_side = false, sent_ready = false, sent_map = false, requested = false;
@@ -317,31 +335,39 @@ private:
             multi.TakeDefinition();
             multi.shown_version = multi.PlayersVersion.load();
             const int32_t own = MultiDef.own_player;
-            if (MultiDef.player_count > own && own >= 0) {
-                if (r_.host && !sent_map) {
-                    sent_map = true;
-                    multi.SendLobbyChange(10, 0, 0, 0, r_.map);
+            const bool listed = MultiDef.player_count > own && own >= 0;
+            if (r_.host && listed && !sent_map) {
+                sent_map = true;
+                multi.SendLobbyChange(10, 0, 0, 0, r_.map);
+            }
+            // Every player reads the description of the map the host chose: its teams decide how
+            // the player takes a side.
+            if (!MultiDef.MapName.empty() && desc_for != MultiDef.MapName) {
+                desc_for = MultiDef.MapName;
+                if (!load_description(desc, desc_for, r_.host)) return failure("no description of the map " + desc_for);
+                if (r_.host) {
+                    for (int32_t t = 1; t <= std::min(desc.team_count, 8); ++t) multi.SendLobbyChange(9, t, t, 0, {});
+                    multi.SendLobbyChange(11, 28, 1, 0, {});
+                    if (r_.random_positions >= 0) multi.SendLobbyChange(11, 27, r_.random_positions, 0, {});
                 }
-                // Map change resets the teams: choose the side once the map is known.
-                if (!sent_side && !MultiDef.MapName.empty()) {
+            }
+            if (listed && !desc_for.empty()) {
+                if (!sent_side) {
                     sent_side = true;
-                    multi.SendLobbyChange(3, 1 + own % 2, 255, 0, {});
+                    if (desc.team_count > 0)
+                        multi.SendLobbyChange(3, 1 + own % 2, 255, 0, {});
+                    else if (own < desc.position_count)
+                        multi.SendLobbyChange(2, own + 1, 0, 0, {});
                 }
-                if (sent_side && !sent_ready && MultiDef.players[size_t(own)].team != 0) {
+                const bool placed = desc.team_count == 0 || MultiDef.players[size_t(own)].team != 0;
+                if (!sent_ready && placed) {
                     sent_ready = true;
                     multi.SendLobbyChange(8, 1, 0, 0, {});
                 }
             }
-            if (r_.host && !MultiDef.MapName.empty() && desc_for != MultiDef.MapName) {
-                desc_for = MultiDef.MapName;
-                if (!load_description(desc, desc_for, true)) return failure("no description of the map " + desc_for);
-                // Lobby team t plays map team t; colours are drawn, and so are the positions,
-                // which nobody chooses.
-                for (int32_t t = 1; t <= std::min(desc.team_count, 8); ++t) multi.SendLobbyChange(9, t, t, 0, {});
-                multi.SendLobbyChange(11, 28, 1, 0, {});
-            }
-            if (r_.host && !requested && !desc_for.empty() && MultiDef.player_count == r_.players &&
-                MultiDef.settings[28] > 0) {
+            const bool boxes_set = MultiDef.settings[28] > 0 &&
+                                   (r_.random_positions < 0 || (MultiDef.settings[27] > 0) == (r_.random_positions > 0));
+            if (r_.host && !requested && !desc_for.empty() && MultiDef.player_count == r_.players && boxes_set) {
                 tmultidef trial = MultiDef;
                 if (build_sides(trial, desc, boxes_of(trial), own).ok) {
                     requested = true;
@@ -361,6 +387,9 @@ private:
         const tsidesetup sides = build_sides(MultiDef, desc, boxes_of(MultiDef), MultiDef.own_player);
         if (!sides.ok) return failure("the sides cannot be set up");
         start_multiplayer_game(false, desc.game_type);
+        // The faults from here on: the room's time-outs (a player not heard for 5 s leaves it) are
+        // not what they test.
+        if (r_.faults_given) platform::set_net_faults(r_.faults);
         const auto fetch = fetch_game_string_hook;
         fetch_game_string_hook = [fetch](std::string& text, size_t max_length, int32_t& sender) {
             if (!fetch(text, max_length, sender)) return false;
@@ -369,10 +398,13 @@ private:
             return true;
         };
         auto queued = orders_.begin();
+        const uint64_t game_start = net_clock_ms();
+        const tsocktraffic client_start = multi.ClientTraffic();
+        const tsocktraffic host_start = multi_server ? multi_server->traffic() : tsocktraffic{};
         uint64_t last_progress = net_clock_ms();
         uint64_t next_rate_step = 0;
         int32_t ticks_run = 0;
-        bool announced_host = false;
+        bool announced_host = false, lost_before = false;
         while (ticks_run < r_.ticks && end_of_mission == 0) {
             if (leaving()) break;
             multi_frame();
@@ -380,13 +412,16 @@ private:
             const uint64_t now = net_clock_ms();
             if (!multi.Joined) return failure("the connection to the host was lost at tick " + std::to_string(game_tick));
             if (now - last_progress > stall_limit_ms) return failure("no tick for 20 s at tick " + std::to_string(game_tick));
+            if (multi.ServerLost && !lost_before) ++host_changes_;
+            lost_before = multi.ServerLost;
             if (!announced_host && !r_.host && !multi.ServerLost && multi.ServerPlayer == MultiDef.own_player) {
                 announced_host = true;
+                hosting_from_change_ = host_changes_;
                 std::printf("host\n");
             }
             if (multi.GameState != multi_state::Game) continue;
             if (r_.host && r_.rate > 0 && now >= next_rate_step) step_rate(now, next_rate_step);
-            for (; queued != orders_.end() && queued->first <= game_tick; ++queued) queue_game_string(queued->second);
+            for (; queued != orders_.end() && queued->first <= game_tick; ++queued) give_order(queued->second);
             if (!wait_for_tick_hook()) {
                 // A result set outside a tick (the vote of the synchronisation check) ends the
                 // game here, as the game screen's frame does: the wait gives no tick any more.
@@ -404,18 +439,58 @@ private:
         const bool left_early = leaving();
         std::printf("end state %d\n", end_of_mission);
         std::fflush(stdout);
+        const uint64_t game_ms = net_clock_ms() - game_start;
+        report_traffic("client", client_start, multi.ClientTraffic(), game_ms);
+        if (multi_server && r_.host) report_traffic("host", host_start, multi_server->traffic(), game_ms);
         // The program that hosts the game (from the start or after a host change) stays until the
-        // others have left: they may still need ticks from it.
+        // others have left: they may still need ticks from it. Its own player goes on taking the
+        // ticks without running them, or its full queue would stop the host for the others.
         if (multi_server && !left_early) {
-            const uint64_t until = net_clock_ms() + stall_limit_ms;
-            while (net_clock_ms() < until && others_in_game()) platform::sleep_ms(50);
+            uint64_t last = net_clock_ms();
+            while (net_clock_ms() - last < stall_limit_ms && others_in_game()) {
+                if (drop_received_ticks()) last = net_clock_ms();
+                platform::sleep_ms(50);
+            }
         }
         after_game_hook();
         return 0;
     }
 
-    // The host's --leave-at tick has run.
-    bool leaving() const { return r_.host && r_.leave_at >= 0 && game_tick > r_.leave_at; }
+    // An order of the orders file, given now. The line "given" names the tick and the last tick
+    // this peer holds: the host can place the order into the tick after that at the earliest.
+    static void give_order(const std::string& text) {
+        int32_t held;
+        {
+            std::lock_guard guard(multi.CommandLock);
+            held = multi.LastAddedTick;
+        }
+        const size_t order = text.find_first_not_of("0123456789");
+        std::fprintf(stderr, "given %06d %d %s\n", game_tick, held, text.substr(order == std::string::npos ? text.size() : order).c_str());
+        queue_game_string(text);
+    }
+
+    // The host's --leave-at tick has run, or the --leave-as-host tick on a player who took over as
+    // host in the game's first host change and hosts it still.
+    bool leaving() const {
+        if (r_.host) return r_.leave_at >= 0 && game_tick > r_.leave_at;
+        return r_.leave_as_host >= 0 && game_tick > r_.leave_as_host && hosting_from_change_ == 1 && multi_server &&
+               !multi.ServerLost && multi.ServerPlayer == MultiDef.own_player;
+    }
+
+    // "traffic WHAT SENT BYTES RECEIVED BYTES MS": datagrams and bytes of a socket over the game.
+    static void report_traffic(const char* what, const tsocktraffic& from, const tsocktraffic& to, uint64_t ms) {
+        std::fprintf(stderr, "traffic %s %d %d %d %d %llu\n", what, to.packets_sent - from.packets_sent,
+                     to.bytes_sent - from.bytes_sent, to.packets_received - from.packets_received,
+                     to.bytes_received - from.bytes_received, static_cast<unsigned long long>(ms));
+    }
+
+    // The ticks received and not run; true when there were any.
+    static bool drop_received_ticks() {
+        std::lock_guard guard(multi.CommandLock);
+        const bool any = multi.Commands.Count() > 0;
+        multi.Commands.Clear();
+        return any;
+    }
 
     static bool others_in_game() {
         if (!multi_server) return false;
@@ -458,6 +533,8 @@ private:
     tnetrequest r_;
     std::multimap<int32_t, std::string> orders_;
     bool sync_loss_reported = false;
+    int32_t host_changes_ = 0;         // the host changes this peer went through
+    int32_t hosting_from_change_ = 0;  // the change after which it became the host (0: it did not)
 };
 
 int run(int argc, char** argv) {
