@@ -57,9 +57,19 @@ TEST(StartMission, Demo1RunsInTheInGameScreenOnSchedule) {
     }
     ASSERT_FALSE(ended) << output() << platform::read_file(err_file).value_or("");
     ASSERT_NE(started, 0u) << output();
-    // 200 ticks of 29 ms take 5.8 s; twice that leaves room for the frames a loaded machine drops
-    // (a frame more than 15 ticks late runs 16 and forgets the rest).
-    ::usleep(12'000'000);
+    // 200 ticks of 29 ms take 5.8 s. At game speed 4 the screen draws a frame per tick, so the run
+    // goes on until 220 frames are presented (a loaded machine drops frames and ticks: a frame
+    // more than 15 ticks late runs 16 and forgets the rest), at least 12 s, at most 90 s.
+    auto presented_frames = [&] {
+        size_t count = 0;
+        for ([[maybe_unused]] const auto& entry : fs::directory_iterator(frames_dir)) ++count;
+        return count;
+    };
+    for (const uint64_t least = started + 12'000, most = started + 90'000;;) {
+        const uint64_t now = platform::monotonic_ms();
+        if (now >= most || (now >= least && presented_frames() >= 220)) break;
+        ::usleep(100'000);
+    }
     const uint64_t ran_ms = platform::monotonic_ms() - started;
     ::kill(pid, SIGTERM);
     for (uint64_t end = platform::monotonic_ms() + 60'000; !ended && platform::monotonic_ms() < end;) {
@@ -89,9 +99,7 @@ TEST(StartMission, Demo1RunsInTheInGameScreenOnSchedule) {
     EXPECT_GE(most, 1);
     EXPECT_LE(most, 16);
     EXPECT_GE(frames * 16, ticks);  // frames ran all along
-    size_t presented = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(frames_dir)) ++presented;
-    EXPECT_GE(static_cast<long long>(presented), frames) << "each frame of the screen is presented";
+    EXPECT_GE(static_cast<long long>(presented_frames()), frames) << "each frame of the screen is presented";
 }
 
 }  // namespace
