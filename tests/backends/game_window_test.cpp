@@ -453,9 +453,10 @@ TEST(GameWindowUnderXvfb, TheMapIsTheHeadlessGamesAndTheWheelScrollsIt) {
 
 // The in-game screen of the demo mission as the headless game draws it at 1024 x 768 and at
 // 800 x 600 (DEMO800): frame 20 of a time-demo run (one tick a frame), pinned by a golden CRC.
-// Two parts do not follow the ticks alone and are blanked first: the vehicle's bumps come from
-// the drawing's stream 17, which the program seeds from its clock, and the minimap is redrawn on
-// a period of the wall clock.
+// Three parts do not follow the ticks alone and are blanked first: the vehicle's bumps come from
+// the drawing's stream 17, which the program seeds from its clock, the minimap is redrawn on a
+// period of the wall clock, and so is the cursor's picture (every 50 ms the pointer chooses what
+// it shows; the pointer rests in the top left corner).
 TEST(GameScreenGolden, TheDemoMissionsWholeScreenAtTwoSizes) {
     struct tcase {
         const char* name;
@@ -463,7 +464,7 @@ TEST(GameScreenGolden, TheDemoMissionsWholeScreenAtTwoSizes) {
         int width, height;
         tbox minimap;
     };
-    const tbox vehicle{340, 340, 440, 440};
+    const tbox vehicle{340, 340, 440, 440}, cursor{0, 0, 32, 32};
     const tcase cases[] = {
         {"game_screen_demo1_1024", {}, 1024, 768, minimap_1024},
         {"game_screen_demo1_800", {"DEMO800"}, 800, 600, tbox{624, 452, 800, 600}},
@@ -507,7 +508,7 @@ TEST(GameScreenGolden, TheDemoMissionsWholeScreenAtTwoSizes) {
         ASSERT_EQ(picture.height, c.height);
         for (int y = 0; y < picture.height; ++y)
             for (int xx = 0; xx < picture.width; ++xx)
-                if (vehicle.holds(xx, y) || c.minimap.holds(xx, y)) picture.pixels[static_cast<size_t>(y) * picture.width + xx] = 0;
+                if (vehicle.holds(xx, y) || cursor.holds(xx, y) || c.minimap.holds(xx, y)) picture.pixels[static_cast<size_t>(y) * picture.width + xx] = 0;
         const test::tgolden_image image{picture.pixels.data(), nullptr, picture.width, picture.height,
                                         picture.width * 2, false};
         EXPECT_TRUE(test::matches_golden_image(VNTA_GOLDEN_DIR, c.name, image));
