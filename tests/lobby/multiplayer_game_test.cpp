@@ -47,7 +47,7 @@ TEST(MultiplayerGame, ChatDiplomacyHintsAndPauseAgainstAVtnetHost) {
         if (line.rfind("message line", 0) != 0 || line.find(host_chat_text) == std::string::npos) continue;
         host_line = true;
         char colour[16];
-        std::snprintf(colour, sizeof colour, "%06X", unsigned(side_name_colours[size_t(peer)]));
+        std::snprintf(colour, sizeof colour, "%06X", unsigned(message_line_colour(peer + 20)));
         EXPECT_NE(line.find("kind " + std::to_string(peer + 20) + " colour " + colour), std::string::npos) << line;
     }
     EXPECT_TRUE(host_line) << run.game_output();

@@ -66,6 +66,7 @@ public:
                 return;
             case 3:
                 if (!host_line_seen_) return;
+                say("host line seen; diplomacy button at " + centre_text(*screen->ToolBtn[2]));
                 if (drive_) click(*screen->ToolBtn[2]);
                 next();
                 return;
@@ -73,7 +74,8 @@ public:
                 TDiplomacyForm* form = shown_dialog();
                 if (!form || ++frames_ < 3) return;
                 frames_ = 0;
-                say("diplomacy shown " + rect_text(*form) + " " + dialog_text(*form));
+                say("diplomacy shown " + rect_text(*form) + " " + dialog_text(*form) + "; box at " +
+                    centre_text(*peer_panel(*form)->YourBox));
                 if (drive_) click(*peer_panel(*form)->YourBox);
                 next();
                 return;
