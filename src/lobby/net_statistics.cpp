@@ -108,7 +108,7 @@ void TMultiDebugForm::Paint() {
         if (!players[i].present) text(300, y, "<Dead>");
     }
     if (multi.ServerLost)
-        text(600, 20, "SERVER LOST . Best server:" + std::to_string(multi.BestServer));
+        text(600, 20, "SERVER LOST . Best server:" + std::to_string(multi.BestServer.load()));
     else
         text(600, 20, "Server addr:  " + address_to_text(multi.ServerAddress(), true));
     if (const TServer* host = multi_server.get()) {
