@@ -112,10 +112,11 @@ void TMultiDebugForm::Paint() {
     else
         text(600, 20, "Server addr:  " + address_to_text(multi.ServerAddress(), true));
     if (const TServer* host = multi_server.get()) {
-        text(600, 40, counters_text("Server: Packets recv:  ", host->packets_received));
-        text(600, 60, counters_text("Server: Packets send:  ", host->packets_sent));
-        text(600, 80, counters_text("Server: Bytes recv:  ", host->bytes_received));
-        text(600, 100, counters_text("Server: Bytes send:  ", host->bytes_sent));
+        const tsocktraffic t = host->traffic();
+        text(600, 40, counters_text("Server: Packets recv:  ", t.packets_received));
+        text(600, 60, counters_text("Server: Packets send:  ", t.packets_sent));
+        text(600, 80, counters_text("Server: Bytes recv:  ", t.bytes_received));
+        text(600, 100, counters_text("Server: Bytes send:  ", t.bytes_sent));
     }
     text(10, 580, "MemStat: " + statistics_memory_text);
     int32_t last_added = 0;
@@ -124,11 +125,11 @@ void TMultiDebugForm::Paint() {
         last_added = multi.LastAddedTick;
     }
     text(400, 20, "LastAddedTick: " + std::to_string(last_added));
-    const TSockThread* client = multi.ClientThread();
-    text(400, 40, counters_text("Client: Packets recv:  ", client ? client->packets_received.load() : 0));
-    text(400, 60, counters_text("Client: Packets send:  ", client ? client->packets_sent.load() : 0));
-    text(400, 80, counters_text("Client: Bytes recv:  ", client ? client->bytes_received.load() : 0));
-    text(400, 100, counters_text("Client: Bytes send:  ", client ? client->bytes_sent.load() : 0));
+    const tsocktraffic client = multi.ClientTraffic();
+    text(400, 40, counters_text("Client: Packets recv:  ", client.packets_received));
+    text(400, 60, counters_text("Client: Packets send:  ", client.packets_sent));
+    text(400, 80, counters_text("Client: Bytes recv:  ", client.bytes_received));
+    text(400, 100, counters_text("Client: Bytes send:  ", client.bytes_sent));
     if (multi.WaitNoResponse) text(400, 140, "WaitNoResponse");
     Canvas->Unlock();
 }

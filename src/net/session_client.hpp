@@ -158,9 +158,6 @@ public:
 
     // A test's transport: StartClient then starts no thread, and the handlers are called directly.
     void SetTransport(TClientTransport* transport) { transport_ = transport; }
-    // The client's socket thread, whose counters the statistics window shows; nil before
-    // StartClient and with a transport. Main thread.
-    const TClient* ClientThread() const { return client_.get(); }
 
     void StartClient();
     void StopClient();
