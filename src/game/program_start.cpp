@@ -19,6 +19,7 @@
 #include "sound/game_sounds.hpp"
 #include "sound/sound_system.hpp"
 #include "video/video_forms.hpp"
+#include "lobby/ingame_chat.hpp"
 #include "menus/campaign_screen.hpp"
 #include "menus/mod_video_form.hpp"
 #include "net/session_host.hpp"
@@ -233,6 +234,7 @@ void program_start_up(ProgramProfile profile) {
         install_video_forms(!headless_requested());
         install_mod_video_form();  // "HlavniMenu" and its next form
         install_campaign_screen();  // "CampForm" and the end of a campaign mission
+        install_multiplayer_game_forms();  // the in-game chat, diplomacy and statistics forms
         init_sound_system();
         read_sounds_disabled();
         init_sound_output(0);
@@ -258,6 +260,7 @@ void program_clean_up(ProgramProfile profile) {
     clear_sound_hooks();
     if (profile == ProgramProfile::game) clear_dialog_hooks();
     clear_campaign_screen();
+    clear_multiplayer_game_forms();
     clear_mod_video_form();
     clear_video_forms();
     free_ui_fonts();

@@ -282,7 +282,7 @@ public:
     // The host change (filled by it).
     std::atomic<bool> ServerLost{false};
     std::array<thostcandidate, 12> candidates{};
-    int32_t BestServer = -1;
+    std::atomic<int32_t> BestServer{-1};  // written by the client thread, shown by the statistics window
     uint64_t choice_time = 0;
     std::atomic<int32_t> ServerPlayer{0};
     std::atomic<uint64_t> LastServerTime{0};

@@ -71,6 +71,8 @@ void sleep_a_while(uint32_t ms) { platform::sleep_ms(ms); }
 bool session_tick_gate() { return wait_for_tick_hook ? wait_for_tick_hook() : true; }
 void session_frame() {
     if (multi_frame_hook) multi_frame_hook();
+    // The host's pause: the paused label shows, and Space asks to resume.
+    if (multiplayer) mp_paused = multi_paused;
 }
 int32_t session_ticks_queued() { return tick_queue_length; }
 int32_t session_tick_ms() { return multi_tick_ms.load(); }
@@ -440,6 +442,11 @@ void TGameScreen::FrameTick() {
     if (multiplayer && !Enabled && end_of_mission != 0) {
         if (active_form && active_form->Visible && active_form->InModal) {
             active_form->ModalResult = 486;
+            return;
+        }
+        TDXForm* chat = game_screen_forms.in_game_chat_form ? game_screen_forms.in_game_chat_form() : nullptr;
+        if (chat && active_form == chat) {
+            chat->Command(695);  // the chat form's cancel: the text goes, the form hides
             return;
         }
     }

@@ -11,6 +11,8 @@
 
 namespace vnta {
 
+class TDXForm;
+
 // The forms and services the commands open, each reached through a hook until the form is built
 // (an empty hook: nothing is shown, the command does nothing more). Results are ModalResult
 // values (485 OK).
@@ -26,6 +28,9 @@ struct tgamescreenforms {
     std::function<void()> options_form;         // TOptiony
     std::function<void()> help_form;            // THelpForm
     std::function<void()> chat_form;            // multiplayer chat
+    // The chat form (class TChatForm) when there is one: the frame hook closes it at the end of a
+    // multiplayer game.
+    std::function<TDXForm*()> in_game_chat_form;
     std::function<void()> allow_waiting_dialog;  // the multiplayer waiting dialog may show again
     // League games: whether one runs, and the answer to the result sent ("OK" when accepted).
     std::function<bool()> league_game;

@@ -94,7 +94,7 @@ TEST_F(HostChangeSession, OwnCandidateAdoptsAfterTheHold) {
     EXPECT_EQ(net.sent.back().second, uint8_t(msg::offer_answer));
     EXPECT_TRUE(same_address(net.sent.back().first, own_candidate));
     host_choice_tick(m);
-    EXPECT_EQ(m.BestServer, 1);
+    EXPECT_EQ(m.BestServer.load(), 1);
     clock.advance_ms(2000);
     host_choice_tick(m);
     EXPECT_TRUE(m.ServerLost) << "held exactly 2000 ms";
@@ -137,7 +137,7 @@ TEST_F(HostChangeSession, ABetterOfferRestartsTheHoldAndTheWinnersBatchIsAdopted
     const tipv4address winner = addr(3, 40001);
     offer(winner, 2, 2, 120);
     host_choice_tick(m);
-    EXPECT_EQ(m.BestServer, 2);
+    EXPECT_EQ(m.BestServer.load(), 2);
     clock.advance_ms(5000);
     host_choice_tick(m);
     EXPECT_TRUE(m.ServerLost) << "only the own candidate adopts itself";
@@ -160,10 +160,10 @@ TEST_F(HostChangeSession, OfferFromAForeignAddressIsIgnored) {
     offer(addr(3, 40000), 7, 3, 500);   // a player the session does not have
     EXPECT_TRUE(net.sent.empty());
     host_choice_tick(m);
-    EXPECT_EQ(m.BestServer, -1);
+    EXPECT_EQ(m.BestServer.load(), -1);
     offer(addr(3, 40000), 2, 3, 500);
     host_choice_tick(m);
-    EXPECT_EQ(m.BestServer, 2);
+    EXPECT_EQ(m.BestServer.load(), 2);
 }
 
 // The candidate host: BecomeHost copies the ticks and the players; an answer pads the player's

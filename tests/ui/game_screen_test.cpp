@@ -17,6 +17,7 @@
 #include "gfx/dx_font.hpp"
 #include "gfx/layer.hpp"
 #include "net/game_start.hpp"
+#include "net/session_client.hpp"
 #include "platform/clock.hpp"
 #include "save/campaign.hpp"
 #include "save/game_start.hpp"
@@ -249,6 +250,45 @@ TEST_F(GameScreenTest, InMultiplayerAModalFormOverTheScreenIsClosedWith486) {
     EXPECT_EQ(seen_.closes, 0);
     dialog->InModal = false;
     screen_->Enabled = true;
+}
+
+// The chat form (not modal) lying over the screen at the end of a multiplayer game gets its cancel
+// command; another form that is neither modal nor the chat form is left alone.
+TEST_F(GameScreenTest, InMultiplayerTheChatFormOverTheScreenIsCancelled) {
+    multiplayer = true;
+    auto* chat = form(u"ChatForm", 100, 100, 200, 100);
+    auto* other = form(u"Other", 100, 100, 200, 100);
+    std::vector<int32_t> commands;
+    chat->on_command = [&](test::ProbeForm&, int32_t id) { commands.push_back(id); };
+    const auto saved = game_screen_forms.in_game_chat_form;
+    game_screen_forms.in_game_chat_form = [chat]() -> TDXForm* { return chat; };
+    screen_->Enabled = false;
+    end_of_mission = 1;
+    active_form = other;
+    frame();
+    EXPECT_TRUE(commands.empty());
+    active_form = chat;
+    EXPECT_EQ(frame(), 0);
+    EXPECT_EQ(commands, std::vector<int32_t>{695});
+    EXPECT_EQ(seen_.closes, 0);
+    game_screen_forms.in_game_chat_form = saved;
+    active_form = nullptr;
+    screen_->Enabled = true;
+}
+
+// The host's pause reaches the screen every frame: the paused label shows while it lasts.
+TEST_F(GameScreenTest, InMultiplayerTheSessionsPauseShowsThePausedLabel) {
+    multiplayer = true;
+    game_screen_steps.mp_tick_gate = [] { return false; };
+    multi_paused = true;
+    frame();
+    EXPECT_TRUE(mp_paused);
+    EXPECT_TRUE(screen_->GamePausedLabel->Visible);
+    multi_paused = false;
+    frame();
+    EXPECT_FALSE(mp_paused);
+    EXPECT_FALSE(screen_->GamePausedLabel->Visible);
+    multiplayer = false;
 }
 
 // While the session still loads the game, the screen runs no tick and draws only the cursor.

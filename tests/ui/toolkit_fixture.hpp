@@ -1,5 +1,5 @@
 #pragma once
-// The toolkit on the memory window: a 640 x 480 window whose back surface is the display's back
+// The toolkit on the memory window: a 640 x 480 window (or the fixture's size) whose back surface is the display's back
 // surface, the desktop over it, the window's events taken by the message queue, and a frame
 // routine that runs a script of posted messages, one message per frame.
 #include <gtest/gtest.h>
@@ -73,7 +73,8 @@ protected:
         set_program_profile(ProgramProfile::game);
         init_surfaces();
         std::string error;
-        ASSERT_TRUE(window_.open(platform::DisplayRequest{.width = 640, .height = 480}, error)) << error;
+        ASSERT_TRUE(window_.open(platform::DisplayRequest{.width = window_width_, .height = window_height_}, error))
+            << error;
         const platform::WindowSurface s = window_.back_surface();
         back_ = std::make_unique<TSurf>("BackSurface");
         back_->WrapDisplaySurface(s.pixels, s.width, s.height, s.pitch, tsurface_role::back);
@@ -81,8 +82,8 @@ protected:
         message_window = &window_;
         clear_messages();
         thread_error_texts.clear();
-        screen_width = 640;
-        screen_height = 480;
+        screen_width = window_width_;
+        screen_height = window_height_;
         screen_modes.current = 1;
         screen_modes.modes = {tscreen_mode{}, {800, 600}, {640, 480}, {1024, 768}};
         interface_style = 1;
@@ -100,7 +101,7 @@ protected:
             desktop->Render();
             return true;
         };
-        create_desktop(640, 480);
+        create_desktop(window_width_, window_height_);
     }
 
     void TearDown() override {
@@ -154,6 +155,8 @@ protected:
         push({.kind = platform::InputEventKind::mouse_move, .x = x, .y = y, .shift = shift});
     }
 
+    // The window's size (640 x 480 unless a fixture sets another before SetUp).
+    int32_t window_width_ = 640, window_height_ = 480;
     backends::MemoryWindow window_;
     std::unique_ptr<TSurf> back_;
     std::deque<tmsg> script_;

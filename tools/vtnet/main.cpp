@@ -18,7 +18,11 @@
 // player who took over as host in the game's first host change leaves after tick T), --desync-at
 // T (a test switch: one unit's health changes by 1 before tick T), --name NAME, --master URL (the
 // host announces its game to the master server at URL, under its name and port, and takes the
-// announcement back when the game starts; the result goes to stderr as "advert TEXT").
+// announcement back when the game starts; the result goes to stderr as "advert TEXT"), --say
+// "T TEXT" (this player chats the text when game_tick reaches T), --pause-at T (this player asks
+// the host to pause the game at tick T), --attitude-at "T V" (at tick T this player's side takes
+// the attitude V, 0 neutral, 1 friend, 2 enemy, to every other side with players, as its
+// diplomacy dialog would send it).
 //
 // Output on stdout: "port P" (the host's port, first), per tick "tick checksum" as vtsim prints
 // them, "host" when this peer became the host of the game, and "end state S" at the end (the
@@ -57,6 +61,7 @@
 #include "sim/game_session.hpp"
 #include "sim/mission_end.hpp"
 #include "sim/game_strings.hpp"
+#include "sim/value_previews.hpp"
 #include "sim/sync_check.hpp"
 #include "sim/unit_removal.hpp"
 #include "save/game_start.hpp"
@@ -65,6 +70,7 @@
 #include "tools/tool_main.hpp"
 #include "game/game_state_start.hpp"
 #include "world/definition_loader.hpp"
+#include "world/game_globals.hpp"
 #include "world/multi_def.hpp"
 #include "world/sim_globals.hpp"
 #include "world/unit_record.hpp"
@@ -90,6 +96,9 @@ constexpr const char* usage_text =
     "  --desync-at T    test switch: one unit's health changes by 1 before tick T\n"
     "  --name NAME      the player's name (at most 20 characters)\n"
     "  --master URL     the host announces its game to the master server at URL\n"
+    "  --say \"T TEXT\"   chat the text at tick T\n"
+    "  --pause-at T     ask the host to pause the game at tick T\n"
+    "  --attitude-at \"T V\"  the own side's attitude V (0, 1, 2) to every other side at tick T\n"
     "Prints \"port P\" (host), \"tick checksum\" per tick, \"host\" and \"end state S\".\n";
 
 // How long the room may take, and how long the game may go without a tick.
@@ -113,7 +122,20 @@ struct tnetrequest {
     int32_t desync_at = -1;
     std::string name;
     std::string master_url;
+    int32_t say_at = -1;
+    std::string say;
+    int32_t pause_at = -1;
+    int32_t attitude_at = -1;
+    int32_t attitude = 0;
 };
+
+// "T REST": the tick and the rest after one blank; false without both.
+bool split_tick(std::string_view text, int32_t& tick, std::string& rest) {
+    const size_t blank = text.find(' ');
+    if (blank == std::string_view::npos || blank + 1 >= text.size()) return false;
+    rest = std::string(text.substr(blank + 1));
+    return parse_int(text.substr(0, blank), 1, 10000000, tick);
+}
 
 int usage(const std::string& message) { return tools::usage_error("vtnet", message); }
 
@@ -218,6 +240,14 @@ std::string parse_switches(const std::vector<std::string>& args, size_t first, t
         } else if (a == "--name") {
             if (v.empty() || v.size() > 20) return "--name needs 1 to 20 characters";
             r.name = v;
+        } else if (a == "--say") {
+            if (!split_tick(v, r.say_at, r.say) || r.say.size() > 175) return "--say needs \"T TEXT\"";
+        } else if (a == "--pause-at") {
+            if (!parse_int(v, 1, 10000000, r.pause_at)) return "--pause-at needs a tick 1..10000000";
+        } else if (a == "--attitude-at") {
+            std::string value;
+            if (!split_tick(v, r.attitude_at, value) || !parse_int(value, 0, 2, r.attitude))
+                return "--attitude-at needs \"T V\" with V 0..2";
         } else {
             return "unknown switch " + a;
         }
@@ -422,7 +452,9 @@ private:
             if (multi.GameState != multi_state::Game) continue;
             if (r_.host && r_.rate > 0 && now >= next_rate_step) step_rate(now, next_rate_step);
             for (; queued != orders_.end() && queued->first <= game_tick; ++queued) give_order(queued->second);
+            player_actions();
             if (!wait_for_tick_hook()) {
+                if (multi_paused) platform::sleep_ms(10);  // the host holds the game: no tick to wait for
                 // A result set outside a tick (the vote of the synchronisation check) ends the
                 // game here, as the game screen's frame does: the wait gives no tick any more.
                 if (end_of_mission == 0 && mission_result_code() != 0) end_of_mission = check_mission_end();
@@ -454,6 +486,24 @@ private:
         }
         after_game_hook();
         return 0;
+    }
+
+    // What this player does at its ticks: a chat line, a pause, its attitudes.
+    void player_actions() {
+        if (r_.say_at >= 0 && game_tick >= r_.say_at) {
+            r_.say_at = -1;
+            multi.SendChat(r_.say);
+        }
+        if (r_.pause_at >= 0 && game_tick >= r_.pause_at) {
+            r_.pause_at = -1;
+            multi.Pause();
+        }
+        if (r_.attitude_at >= 0 && game_tick >= r_.attitude_at) {
+            r_.attitude_at = -1;
+            for (int32_t s = 1; s <= 8; ++s)
+                if (s != your_side && MultiDef.Colors[size_t(s)].player_count > 0)
+                    queue_plus_game_string(your_side, s, r_.attitude);
+        }
     }
 
     // An order of the orders file, given now. The line "given" names the tick and the last tick
