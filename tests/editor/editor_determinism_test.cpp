@@ -16,6 +16,7 @@ namespace {
 TEST(EditorDeterminism, TheDemoMissionsGiveTheGamesHashEveryTick) {
     // The editor's boxes answer their default without a display.
     platform::set_message_box_hook([](std::u16string_view, std::u16string_view, platform::BoxKind) {});
+    platform::set_query_hook([](std::u16string_view, std::u16string_view, const std::vector<std::u16string>&, int d) { return d; });
     for (const char* name : {"demo1", "battle", "skirmish_demo"}) {
         const theadlessscenario* scenario = find_headless_scenario(name);
         ASSERT_NE(scenario, nullptr) << name;
@@ -31,6 +32,7 @@ TEST(EditorDeterminism, TheDemoMissionsGiveTheGamesHashEveryTick) {
         EXPECT_TRUE(report.empty()) << name << ": " << report;
     }
     platform::set_message_box_hook(nullptr);
+    platform::set_query_hook(nullptr);
 }
 
 }  // namespace

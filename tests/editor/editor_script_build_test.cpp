@@ -21,6 +21,8 @@
 #include "save/game_start.hpp"
 #include "save/mission_loader.hpp"
 #include "script/script_runner.hpp"
+#include "base/data_files.hpp"
+#include "support/demo_data.hpp"
 #include "support/temp_dir.hpp"
 #include "world/mission_state.hpp"
 #include "zuve/code_cache.hpp"
@@ -205,6 +207,37 @@ TEST_F(EditorCompile, AModuleOfTwentyFiveLinesShowsTenTwentyAndItsEnd) {
     EXPECT_EQ(progress.module_lines_text(), "   25/   25");
     EXPECT_EQ(progress.total_lines_text(), "   25/   25");
     EXPECT_FALSE(progress.visible());
+}
+
+// Demo1 as the editor holds it: its sources loose in its mission folder, its library in the
+// program folder's ZUVE\Libraries\, where the demo data puts it.
+TEST(EditorDemoData, DemoOneCompilesWithItsLibraryFromTheProgramFolder) {
+    test::TempDir dir(true);
+    test::copy_demo_data(dir.path());
+    ASSERT_TRUE(platform::file_exists(dir.path() / "ZUVE/Libraries/demolib.src"));
+    const bool opened = !game_pak;
+    if (opened) open_data_paks();
+    {
+        ScriptRunner runner;
+        LoadMission("Demo1", false);
+        EXPECT_EQ(zuve_module_lists.libraries, std::vector<std::string>{"demolib"});
+        for (const std::string name : {"main", "debug"}) {
+            const std::optional<std::string> text = load_data_file("Missions\\Demo1\\" + name + ".src");
+            ASSERT_TRUE(text) << name;
+            dir.write("Missions/Demo1/" + name + ".src", *text);
+        }
+        Boxes boxes;
+        EditorBuild build;
+        EXPECT_TRUE(editor_compile_mission_scripts());
+        EXPECT_TRUE(boxes.shown.empty());
+        const std::optional<std::string> written = platform::read_file(dir.path() / "Missions/Demo1/code.bin");
+        ASSERT_TRUE(written);
+        load_code_bin_data(*written);
+        EXPECT_EQ(*written, code_bin_data());
+        zuve_module_lists = {};
+        mission_path.clear();
+    }
+    if (opened) free_data_files();
 }
 
 TEST(EditorScriptBuild, RuntimeErrorBoxesAndTheirIgnoreAnswers) {
