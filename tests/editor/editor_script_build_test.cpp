@@ -160,8 +160,11 @@ TEST_F(EditorCompile, TheMissionLoaderCompilesThroughTheEditorsDriver) {
     EXPECT_FALSE(mission_loader_hooks.compile_mission_scripts_hook);  // the game installs none
     EditorBuild build;
     ASSERT_TRUE(mission_loader_hooks.compile_mission_scripts_hook);
-    EXPECT_TRUE(mission_loader_hooks.compile_mission_scripts_hook("Fix"));
+    // No valid cache (no crc.bin): the mission's script is compiled by the editor's driver, which
+    // also compiles the library and keeps the lists.
+    prepare_mission_script("Fix");
     EXPECT_TRUE(script_loaded);
+    EXPECT_EQ(zuve_module_lists.libraries, std::vector<std::string>{"L"});
     const std::optional<std::string> written = code_bin();
     ASSERT_TRUE(written);
     load_code_bin("Missions\\Fix\\code.bin");
