@@ -17,6 +17,8 @@
 #include "base/log_channels.hpp"
 #include "base/pak.hpp"
 #include "base/thread_error_slots.hpp"
+#include "editor/compile_progress.hpp"
+#include "editor/core/editor_script_build.hpp"
 #include "editor/core/editor_state.hpp"
 #include "editor/core/mod_list.hpp"
 #include "editor/editor_glyphs.hpp"
@@ -160,10 +162,12 @@ void editor_main() {
     // video system.
     install_game_screen();
     install_video_forms();
-    // 8
+    // 8, with the editor's build of the script compiler and runtime behind the progress window.
     std::unique_ptr<TFEdMain> main_window_form(new TFEdMain());
     create_editor_form("TFGallery");
+    register_compile_progress_form();
     create_editor_forms(main_window_form.get());
+    install_editor_script_build(dynamic_cast<TFProgress*>(editor_form("TFProgress")));
     try {
         // 9: an error here ends the program through the crash path.
         main_window_form->StartUp();
@@ -174,6 +178,7 @@ void editor_main() {
         main_window_form->showMaximized();
         if (!close_requested) QApplication::exec();
     } catch (...) {
+        clear_editor_script_build();
         free_editor_windows(main_window_form);
         clear_game_screen_hooks();
         clear_video_forms();
@@ -182,6 +187,7 @@ void editor_main() {
     // 11
     avi_system.CloseAll();
     log_write(3, "Desktop colour depth: nothing to restore");
+    clear_editor_script_build();
     free_editor_windows(main_window_form);
     clear_game_screen_hooks();
     clear_video_forms();

@@ -1,7 +1,9 @@
 #pragma once
 // The editor's program block, run by run_program after the data start-up and the definitions:
-// the mod choice, the editor's forms, the main window's start-up, the Qt event loop until the main
-// window closes, and the end (the video controls closed, an error report when a worker failed).
+// the mod choice, the editor's forms with the editor's build of the script compiler and runtime
+// (install_editor_script_build, behind the progress window), the main window's start-up, the Qt
+// event loop until the main window closes, and the end (the video controls closed, the script
+// build taken out, an error report when a worker failed).
 // Also what the editor's handlers share: the guard around a handler, the width of the primary
 // screen, and the close request of a termination signal. Main thread only, except
 // request_editor_close.

@@ -317,6 +317,8 @@ void mc_attack_set_options(tmcattack& a, const tzuvelistitem* options) {
     }
 }
 
+std::function<void(int32_t)> mc_attack_side_warning_hook;
+
 void mc_attack_create(int32_t slot, const tzuvelistitem* units, int32_t registry_id, const tzuvelistitem* options) {
     tmc& mc = record(slot);
     attack_discard(mc);
@@ -328,6 +330,7 @@ void mc_attack_create(int32_t slot, const tzuvelistitem* units, int32_t registry
     if (a->registry) {
         ++a->registry->attack_users;
         a->side = a->registry->side;
+        if ((a->side < 0 || a->side > 8) && mc_attack_side_warning_hook) mc_attack_side_warning_hook(a->side);
     }
     mc_attack_take_units(slot, a->side, units, a->attackers);
     mc_attack_set_options(*a, options);

@@ -7,6 +7,7 @@
 // reported enemy. It ends itself (McAttackDone) when the enemies are gone, when none of its
 // units can fight, or when its Registry no longer exists.
 #include <cstdint>
+#include <functional>
 #include <utility>
 
 #include "groups/group_command_helpers.hpp"
@@ -74,6 +75,9 @@ std::pair<int32_t, int32_t> random_free_hex_in_place(const tplace& place);
 // The set-up after the record got its id, kind, priority and members; the registry id names a
 // live Registry (the caller checked it).
 void mc_attack_create(int32_t slot, const tzuvelistitem* units, int32_t registry_id, const tzuvelistitem* options);
+// Told when mc_attack_create takes a side outside 0 to 8 from its Registry; empty in the game, the
+// editor warns. The command is made all the same.
+extern std::function<void(int32_t side)> mc_attack_side_warning_hook;
 // Ids of the list that are above 0, name a placed unit of the side and are members already: their
 // tasks are freed and they are appended to the list, in order.
 void mc_attack_take_units(int32_t slot, int32_t side, const tzuvelistitem* units, tzuvelistitem*& list);

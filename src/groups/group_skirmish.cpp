@@ -111,6 +111,8 @@ tmcskirmish* skirmish_of(int32_t slot) {
     return mc.kind == mc_kind_skirmish ? mc.skirmish : nullptr;
 }
 
+std::function<void(std::string_view, int32_t)> mc_skirmish_error_hook;
+
 int32_t mcs_list_of_kind(int32_t kind) {
     if (kind == 0 || kind == 1) return 0;
     if (kind == 4 || kind == 5) return 1;

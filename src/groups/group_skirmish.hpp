@@ -7,6 +7,8 @@
 // cadence and its saved form. Main thread only.
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <string_view>
 #include <vector>
 
 #include "groups/group_command_helpers.hpp"
@@ -136,6 +138,10 @@ const tplace* mc_skirmish_parking_area(const tmcskirmish& s, const tclovek* v);
 
 // The position list (0..11) holding sites of a building kind; -1 for none.
 int32_t mcs_list_of_kind(int32_t kind);
+// Told of an error of the main list that the planning step passes over ("Out of building position
+// list.", "Totally out of building position list.", "Unsupported kind of building.") with the
+// 1-based number of the main-list entry; empty in the game, the editor shows it.
+extern std::function<void(std::string_view message, int32_t entry)> mc_skirmish_error_hook;
 // A hex code x + 1024 * y.
 constexpr int32_t mcs_hex_code(int32_t x, int32_t y) { return x + 1024 * y; }
 

@@ -394,10 +394,27 @@ void take_construction(tplanner& p, pjednotka b, double priority, int32_t item) 
     }
 }
 
+// Why a building item found no site, for the editor: a kind without a position list, a position
+// number that names no entry of a list, an entry that is empty or off the map. An entry marked to
+// be skipped is no error.
+void report_site_error(const tmcskirmish& s, int32_t list, int32_t position, int32_t item) {
+    const int32_t entry = item + 1;
+    if (list < 0 || list >= mcs_position_lists) return mc_skirmish_error_hook("Unsupported kind of building.", entry);
+    if (position < 1 || position > mcs_positions)
+        return mc_skirmish_error_hook("Totally out of building position list.", entry);
+    const tmcsposition& site = s.positions[static_cast<size_t>(list)][static_cast<size_t>(position - 1)];
+    if (site.empty() || (site.direction != mcs_skip_direction && !hex_in_map(site.x, site.y)))
+        mc_skirmish_error_hook("Out of building position list.", entry);
+}
+
 void building_item(tplanner& p, const tmcsitem& it, int32_t item, int32_t rank) {
     const int32_t kind = it.byte_value;
     tmcsposition site;
-    if (!site_of(p.s, mcs_list_of_kind(kind), it.int16_value, site)) return;
+    const int32_t list = mcs_list_of_kind(kind);
+    if (!site_of(p.s, list, it.int16_value, site)) {
+        if (mc_skirmish_error_hook) report_site_error(p.s, list, it.int16_value, item);
+        return;
+    }
     const double priority = mcs_rank_priority(rank);
     const pjednotka there = hex_rows[site.y][site.x].occupant;
     if (there && there->kind == kind_building) {

@@ -24,6 +24,7 @@
 #include "zuve/code_cache.hpp"
 #include "zuve/engine_variables.hpp"
 #include "zuve/mission_variables.hpp"
+#include "zuve/script_debug.hpp"
 #include "zuve/unit_identifiers.hpp"
 #include "world/faces/face_data.hpp"
 #include "world/game_globals.hpp"
@@ -220,6 +221,8 @@ void begin_game() {
     map_change_pending = false;
     if (map_geometry) clamp_view_origin();
     clear_game_strings();
+    // The editor asks again about reads past a list's end in every game.
+    zuve_list_error_ignored = false;
     main_selected_unit = nullptr;
     selection_count = 0;
     if (!continuing_saved_game) reset_unit_stepping();

@@ -235,7 +235,12 @@ void prepare_mission_script(std::string_view mission) {
     loading_phase_hook(421, u"");
     if (mission_loader_hooks.rebuild_grass_palettes) mission_loader_hooks.rebuild_grass_palettes();
     loading_phase_hook(422, u"");
-    if (!load_compiled_script(mission)) compile_mission_scripts(mission);
+    if (!load_compiled_script(mission)) {
+        if (mission_loader_hooks.compile_mission_scripts_hook)
+            mission_loader_hooks.compile_mission_scripts_hook(mission);
+        else
+            compile_mission_scripts(mission);
+    }
     script_ready = true;
 }
 

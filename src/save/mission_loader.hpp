@@ -53,6 +53,9 @@ struct tmissionloaderhooks {
     // The palettes of all map objects, then of the grass.
     std::function<void()> rebuild_object_palettes;
     std::function<void()> rebuild_grass_palettes;
+    // Compiles the mission's script where its cache is not valid, in place of the game's
+    // compile_mission_scripts (the editor's compile driver); empty in the game and the server.
+    std::function<bool(std::string_view mission)> compile_mission_scripts_hook;
 };
 extern tmissionloaderhooks mission_loader_hooks;
 

@@ -12,6 +12,7 @@
 #include "save/script_state.hpp"
 #include "script/builtin_families.hpp"
 #include "script/script_presentation.hpp"
+#include "zuve/script_debug.hpp"
 
 namespace vnta {
 
@@ -110,7 +111,9 @@ void builtin_minimap_video_stop(tzuvevalue&, const ZuveArguments&) {
 
 void builtin_minimap_video_is_active(tzuvevalue& result, const ZuveArguments&) { set_var_bool(result, minimap_video.active); }
 
+// The editor sets no achievement.
 void builtin_set_achievement(tzuvevalue&, const ZuveArguments& args) {
+    if (zuve_debug_enabled) return;
     if (!mod_active && zuve_presentation_hooks.set_achievement) zuve_presentation_hooks.set_achievement(args.s(1));
 }
 

@@ -10,6 +10,7 @@
 #include "script/builtin_families.hpp"
 #include "zuve/event_table.hpp"
 #include "zuve/mission_variables.hpp"
+#include "zuve/script_debug.hpp"
 #include "zuve/script_threads.hpp"
 #include "world/game_globals.hpp"
 #include "world/multi_def.hpp"
@@ -52,9 +53,10 @@ void builtin_i_am_server(tzuvevalue& result, const ZuveArguments&) {
     set_var_bool(result, multiplayer && session_hooks.is_host && session_hooks.is_host());
 }
 
+// The editor plays no multiplayer game: there it is never a spectator.
 void builtin_i_am_spectator(tzuvevalue& result, const ZuveArguments&) {
     const tmultiplayer* own = local_player();
-    set_var_bool(result, own && own->spectator);
+    set_var_bool(result, !zuve_debug_enabled && own && own->spectator);
 }
 
 void builtin_player_count(tzuvevalue& result, const ZuveArguments&) {
@@ -104,7 +106,9 @@ void builtin_get_multiplayer_setting(tzuvevalue& result, const ZuveArguments& ar
     set_var_int(result, n >= 0 && n < multiplayer_setting_count ? MultiDef.settings[static_cast<size_t>(n)] : 0);
 }
 
+// The editor announces nothing: it plays no multiplayer game.
 void builtin_loose_message(tzuvevalue&, const ZuveArguments&) {
+    if (zuve_debug_enabled) return;
     const tmultiplayer* own = local_player();
     if (!own || own->spectator || !session_hooks.send_chat_to_all) return;
     session_hooks.send_chat_to_all("Player " + own->name.substr(0, defeat_name_max) + " was defeated");
@@ -116,6 +120,9 @@ void builtin_raise_zuve_event(tzuvevalue&, const ZuveArguments& args) { raise_ev
 // keeps none and changes nothing.
 void builtin_set_next_mission(tzuvevalue&, const ZuveArguments& args) {
     const int32_t n = args.i(1);
+    // The editor's check fails the built-in before anything changes.
+    if (zuve_debug_enabled && (n < 1 || n > 3))
+        throw Exception("SetNextMission value " + std::to_string(n) + " Violates the 1..3 range");
     if (n < 0 || n > 3) return;
     pending_answer_flag = true;
     pending_answer = n + 1;

@@ -6,10 +6,12 @@
 // nothing and read as 0.
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 #include "script/builtin_families.hpp"
 #include "script/builtin_unit_args.hpp"
 #include "zuve/event_table.hpp"
+#include "zuve/script_debug.hpp"
 #include "zuve/script_threads.hpp"
 #include "sim/base_rules.hpp"
 #include "sim/experience.hpp"
@@ -81,6 +83,10 @@ void vehicle_leaves_red(pjednotka v) {
 }
 
 void builtin_set_lives(tzuvevalue&, const ZuveArguments& args) {
+    // The editor reports a value that the clamp below changes.
+    if (zuve_debug_enabled && (args.i(2) < 0 || args.i(2) > hranice_zdravi) && args.l(1))
+        report_runtime_error(args.thread, "SetLives: first unit " + std::to_string(get_var_int(args.l(1)->value)) +
+                                              ", value " + std::to_string(args.i(2)));
     const int32_t h = std::clamp(args.i(2), 0, hranice_zdravi);
     for_each_list_unit(args.l(1), [&](pjednotka u) {
         if (!u) return;

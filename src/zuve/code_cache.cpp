@@ -23,6 +23,7 @@
 #include "zuve/interpreter.hpp"
 #include "zuve/lexer.hpp"
 #include "zuve/linker.hpp"
+#include "zuve/script_debug.hpp"
 #include "zuve/script_threads.hpp"
 #include "zuve/unit_identifiers.hpp"
 
@@ -236,6 +237,9 @@ bool script_cache_valid(std::string_view folder) {
 }
 
 void load_code_bin_data(std::string_view data) {
+    // A loaded code has no source positions: the editor's tables of the code compiled before would
+    // put its breakpoints and lines on words of another script.
+    if (zuve_debug_enabled) clear_code_positions();
     try {
         CodeBin bin = parse_code_bin(data);
         install_code_bin(bin);
@@ -345,6 +349,13 @@ bool compile_mission_scripts(std::string_view mission) {
 
 void prepare_script_run() {
     if (!script_loaded || script_started) return;
+    // The editor's build checks that the script before left no thread and no variable behind.
+    if (zuve_debug_enabled) {
+        if (zuve_threads) throw Exception("PrepareToRun: threads not destroyed");
+        if (!zuve_variable_areas.global.empty()) throw Exception("PrepareToRun: global variables not destroyed");
+        if (!zuve_variable_areas.exported.empty()) throw Exception("PrepareToRun: export variables not destroyed");
+        if (!zuve_variable_areas.local.empty()) throw Exception("PrepareToRun: local variables not destroyed");
+    }
     exclusive_thread = nullptr;
     allocate_variable_areas(global_scope ? global_scope->count : 0, export_scope ? export_scope->count : 0,
                             module_scope ? module_scope->count : 0);

@@ -38,7 +38,8 @@ bool script_cache_valid(std::string_view folder);
 
 // Loads a `code.bin` (a data name) into the script runtime, replacing the script held. Every count
 // and length is checked against the file and the format's limits; a damaged or short file raises
-// EZuveLoadBinError and leaves no script loaded.
+// EZuveLoadBinError and leaves no script loaded. The editor's position and breakpoint tables are
+// cleared: a loaded code has no source positions.
 void load_code_bin(std::string_view path);
 // The same over bytes held in memory.
 void load_code_bin_data(std::string_view data);
@@ -57,7 +58,9 @@ bool load_compiled_script(std::string_view mission);
 bool compile_mission_scripts(std::string_view mission);
 
 // Makes a loaded script ready for its first tick (once: nothing after its start or without a
-// script): variable areas empty, every trigger and handler enabled, the script globals reset.
+// script): variable areas empty, every trigger and handler enabled, the script globals reset. The
+// editor's build first checks that no thread and no variable area is left ("PrepareToRun: threads
+// not destroyed", "PrepareToRun: global variables not destroyed", ... export, ... local).
 void prepare_script_run();
 // Releases the whole script: areas, threads, scopes, strings, definitions and code.
 void free_script_runtime();

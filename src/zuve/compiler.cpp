@@ -11,6 +11,7 @@
 #include "zuve/interpreter.hpp"
 #include "zuve/lexer.hpp"
 #include "zuve/name_hooks.hpp"
+#include "zuve/script_debug.hpp"
 #include "zuve/script_threads.hpp"
 
 namespace vnta {
@@ -75,6 +76,8 @@ int32_t find_operator(const OperatorEntry (&table)[N], int32_t priority, int32_t
 
 void emit_code(int32_t word) {
     if (zuve_code_count >= zuve_code_capacity) raise_compile_error("code array full");
+    // The editor's build keeps the source position of every word for its debugger.
+    if (zuve_debug_enabled) record_code_position(zuve_code_count);
     zuve_code[static_cast<size_t>(zuve_code_count++)] = word;
 }
 void emit_code2(int32_t op, int32_t a) {
@@ -829,6 +832,12 @@ int32_t add_pool_string(std::string_view text) {
 }
 
 void reset_compiler() {
+    // The editor's build checks that the last compile left nothing of its working tables behind.
+    if (zuve_debug_enabled) {
+        if (!labels.empty()) throw Exception("InitCompiler: labels not destroyed!");
+        if (zuve_ident_uses) throw Exception("InitCompiler: usings not destroyed!");
+        if (!string_pool.empty()) throw Exception("InitCompiler: strlst not destroyed!");
+    }
     current_thread = nullptr;
     free_all_threads();
     exclusive_thread = nullptr;
@@ -840,8 +849,12 @@ void reset_compiler() {
     free_definitions();
     free_labels();
     free_ident_uses();
-    std::fill(zuve_code.begin(), zuve_code.begin() + std::max(zuve_code_count, 0), 0);
-    zuve_code_count = 0;
+    if (zuve_debug_enabled) {
+        reset_code_buffer();
+    } else {
+        std::fill(zuve_code.begin(), zuve_code.begin() + std::max(zuve_code_count, 0), 0);
+        zuve_code_count = 0;
+    }
     script_loaded = false;
     script_started = false;
 }

@@ -23,7 +23,10 @@ struct tzuvelabel {
 
 // Prepares a compile: releases a loaded script's variable areas, creates the three fixed scopes,
 // frees the string pool, the definitions, the labels and the uses, clears the code array, and
-// marks no script loaded or started.
+// marks no script loaded or started. The editor's build (zuve_debug_enabled) first checks that no
+// label, use or pool string is left ("InitCompiler: labels not destroyed!", "InitCompiler: usings
+// not destroyed!", "InitCompiler: strlst not destroyed!") and clears the code array through
+// reset_code_buffer, with its position and breakpoint tables.
 void reset_compiler();
 // Parses one mission module from the open source of `zuve_lexer` (whose module number the caller
 // sets) to its end; raises EZuveCompileError at the first fault.

@@ -10,6 +10,7 @@
 #include "zuve/builtin_table.hpp"
 #include "zuve/instruction_set.hpp"
 #include "zuve/name_hooks.hpp"
+#include "zuve/script_debug.hpp"
 #include "zuve/script_threads.hpp"
 
 namespace vnta {
@@ -202,6 +203,8 @@ bool use_in_place(tzuvethread& t, const tzuvevalue& value) {
         case PUSH: {
             const tzuvelistitem* item = value.payload.first;
             for (int32_t k = 1; item && k < c[2]; ++k) item = item->next;
+            // A read past the end is asked about where ARRAY runs on its own.
+            if (!item && list_read_past_end_hook) return false;
             if (item)
                 copy_into<true>(acc, item->value);
             else
@@ -598,6 +601,7 @@ template <bool moves>
                 copy_into<moves>(acc, item->value);
             } else {
                 put_int(acc, 0);
+                if (list_read_past_end_hook) list_read_past_end_hook(t, i, left.v);
             }
             break;
         }
@@ -1199,6 +1203,8 @@ ld_local_index: {  // a list's item read in place, one step as the checked path 
         goto ld_local;
     const tzuvelistitem* item = VNTA_FRAME_SLOT(i).payload.first;
     for (int32_t k = 1, n = code[pc + 6]; item && k < n; ++k) item = item->next;
+    // A read past the end is asked about where ARRAY runs on its own.
+    if (!item && list_read_past_end_hook) goto ld_local;
     if (!item)
         set_value(acc, make_head(zuve_integer, 0, 0), 0);
     else if (!owns_memory(item->value))

@@ -29,6 +29,8 @@ const std::array<std::string_view, 82> zuve_token_names = {
 
 ZuveModuleLists zuve_module_lists;
 ZuveLexer zuve_lexer;
+std::function<void(int32_t)> zuve_lexer_progress_hook;
+std::function<void(const EZuveCompileError&)> zuve_lexical_error_hook;
 
 std::string_view zuve_token_name(int32_t code) {
     if (code < zuve_first_token || code > zuve_last_token) return {};
@@ -59,6 +61,12 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_name_start(char c) { return is_letter(c) || c == '_'; }
 bool is_name_char(char c) { return is_name_start(c) || is_digit(c); }
+
+// A lexical error: one the editor's driver passes over (ZuveLexer::continue_after_lexical_errors).
+class EZuveLexicalError : public EZuveCompileError {
+public:
+    using EZuveCompileError::EZuveCompileError;
+};
 
 // Keywords and operators by their lower-case spelling, and every beginning of one.
 struct KeywordTable {
@@ -107,6 +115,7 @@ void ZuveLexer::open_zuve_text(std::string text) {
     source_ = std::move(text);
     position_ = 0;
     line = 1;
+    progress_line = 0;
     token = ztok::end_of_file;
     this->text.clear();
     previous_text.clear();
@@ -114,7 +123,14 @@ void ZuveLexer::open_zuve_text(std::string text) {
     real_value = 0.0;
     number_ended_with_point = false;
     advance();
-    zuve_next_token();
+    reading_first_token_ = true;
+    try {
+        zuve_next_token();
+    } catch (...) {
+        reading_first_token_ = false;
+        throw;
+    }
+    reading_first_token_ = false;
 }
 
 void ZuveLexer::close_zuve_source() {
@@ -124,15 +140,59 @@ void ZuveLexer::close_zuve_source() {
     lookahead = '\0';
 }
 
+namespace {
+
+std::string compile_error_text(int32_t module_number, int32_t line, std::string_view message) {
+    return "Compiling error at " + zuve_module_name(module_number) + " line " + std::to_string(line) + ": " +
+           std::string(message) + "!";
+}
+
+}  // namespace
+
 void ZuveLexer::raise_compile_error(std::string_view message) const {
-    throw EZuveCompileError("Compiling error at " + zuve_module_name(module_number) + " line " + std::to_string(line) +
-                            ": " + std::string(message) + "!");
+    throw EZuveCompileError(compile_error_text(module_number, line, message), module_number, line);
+}
+
+void ZuveLexer::raise_lexical_error(std::string_view message) const {
+    throw EZuveLexicalError(compile_error_text(module_number, line, message), module_number, line);
 }
 
 void ZuveLexer::zuve_next_token() {
-    previous_text = std::move(text);
-    text.clear();
-    read_token(false);
+    if (zuve_lexer_progress_hook && line >= progress_line + 10) {
+        progress_line += 10;
+        zuve_lexer_progress_hook(progress_line);
+    }
+    if (!continue_after_lexical_errors) {
+        previous_text = std::move(text);
+        text.clear();
+        read_token(false);
+        return;
+    }
+    // The token before stays current after a lexical error; what was read of the bad characters
+    // stays consumed, so every error moves on through the source. A source's first token has no
+    // token before it: the lexer reads on to the next one.
+    const int32_t old_token = token;
+    const std::string old_previous = previous_text;
+    const int32_t old_int = int_value;
+    const double old_real = real_value;
+    const std::string old_text = text;
+    for (;;) {
+        previous_text = std::move(text);
+        text.clear();
+        try {
+            read_token(false);
+            return;
+        } catch (const EZuveLexicalError& e) {
+            token = old_token;
+            text = old_text;
+            previous_text = old_previous;
+            int_value = old_int;
+            real_value = old_real;
+            number_ended_with_point = false;
+            if (zuve_lexical_error_hook) zuve_lexical_error_hook(e);
+        }
+        if (!reading_first_token_) return;
+    }
 }
 
 void ZuveLexer::read_token(bool in_time_constant) {
@@ -208,7 +268,7 @@ void ZuveLexer::read_number(char first, bool in_time_constant) {
     if (lookahead != '$') return;
 
     // A time constant: minutes "$" seconds, counted in ticks of which 35 make a second.
-    if (in_time_constant) raise_compile_error("Time constant error");
+    if (in_time_constant) raise_lexical_error("Time constant error");
     advance();
     const int64_t minutes = int_value;
     std::string minutes_text = std::move(text);
@@ -220,8 +280,8 @@ void ZuveLexer::read_number(char first, bool in_time_constant) {
     else if (token == ztok::real_constant)
         ticks = std::nearbyint((static_cast<double>(minutes) * 60.0 + real_value) * 35.0);
     else
-        raise_compile_error("Time constant error");
-    if (!(ticks >= -2147483648.0 && ticks <= 2147483647.0)) raise_compile_error("Time constant error");
+        raise_lexical_error("Time constant error");
+    if (!(ticks >= -2147483648.0 && ticks <= 2147483647.0)) raise_lexical_error("Time constant error");
     token = ztok::integer_constant;
     int_value = static_cast<int32_t>(ticks);
     real_value = 0.0;
@@ -231,7 +291,7 @@ void ZuveLexer::read_number(char first, bool in_time_constant) {
 void ZuveLexer::read_string() {
     text.clear();
     for (;;) {
-        if (lookahead == '\0') raise_compile_error("unterminated string");
+        if (lookahead == '\0') raise_lexical_error("unterminated string");
         char c = lookahead;
         advance();
         if (c == '\'') break;
@@ -288,7 +348,7 @@ void ZuveLexer::classify_word(bool name) {
         } else if (name) {
             token = ztok::identifier;
         } else {
-            raise_compile_error("Character ignored '" + text + "'");
+            raise_lexical_error("Character ignored '" + text + "'");
         }
         return;
     }
@@ -299,7 +359,8 @@ void ZuveLexer::classify_word(bool name) {
 
 [[noreturn]] void raise_link_error(int32_t module_number, int32_t line, std::string_view text) {
     throw EZuveLinkError("Linking error at " + zuve_module_name(module_number) + " line " + std::to_string(line) + ": " +
-                         std::string(text) + "!");
+                             std::string(text) + "!",
+                         module_number, line);
 }
 
 }  // namespace vnta

@@ -6,6 +6,7 @@
 // module number and builds the texts of compile and link errors.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,16 +15,24 @@
 
 namespace vnta {
 
-// A script does not compile: "Compiling error at <module> line <n>: <text>!".
+// A script does not compile: "Compiling error at <module> line <n>: <text>!", with the module
+// number and line it names.
 class EZuveCompileError : public Exception {
 public:
-    using Exception::Exception;
+    EZuveCompileError(const std::string& text, int32_t module, int32_t at_line)
+        : Exception(text), module_number(module), line(at_line) {}
+    int32_t module_number;
+    int32_t line;
 };
 
-// A script does not link: "Linking error at <module> line <n>: <text>!".
+// A script does not link: "Linking error at <module> line <n>: <text>!", with the module number
+// and line it names.
 class EZuveLinkError : public Exception {
 public:
-    using Exception::Exception;
+    EZuveLinkError(const std::string& text, int32_t module, int32_t at_line)
+        : Exception(text), module_number(module), line(at_line) {}
+    int32_t module_number;
+    int32_t line;
 };
 
 // Token codes, -7 to 74.
@@ -97,6 +106,13 @@ public:
 
     // Set by the compile driver before a module is opened.
     int32_t module_number = 0;
+    // The editor's compile driver goes on after the three lexical errors ("Time constant error",
+    // "unterminated string", "Character ignored '<text>'"): each is reported through
+    // zuve_lexical_error_hook and zuve_next_token returns with the token before it still current,
+    // the bad characters consumed. Errors of a constant's range stay fatal.
+    bool continue_after_lexical_errors = false;
+    // The last line reported to zuve_lexer_progress_hook; 0 when a source is opened.
+    int32_t progress_line = 0;
 
     // The current token. For a string constant `text` holds its bytes; for a keyword or operator
     // the table's spelling.
@@ -111,6 +127,7 @@ public:
     bool number_ended_with_point = false;
 
 private:
+    [[noreturn]] void raise_lexical_error(std::string_view message) const;
     void advance();
     void read_token(bool in_time_constant);
     void read_number(char first, bool in_time_constant);
@@ -120,10 +137,17 @@ private:
 
     std::string source_;
     size_t position_ = 0;
+    bool reading_first_token_ = false;
 };
 
 // The lexer that the compiler uses; one source is open at a time.
 extern ZuveLexer zuve_lexer;
+
+// Called when a token is asked for and the lexer's line has come 10 lines past the last line
+// reported, with that line grown by 10 (the editor's progress window); empty in the game.
+extern std::function<void(int32_t line)> zuve_lexer_progress_hook;
+// Where a lexical error goes that the lexer passes over (continue_after_lexical_errors).
+extern std::function<void(const EZuveCompileError& error)> zuve_lexical_error_hook;
 
 // Raise the compile error for the current position of `zuve_lexer`, and the link error for a
 // use's module and line.

@@ -32,6 +32,7 @@ int32_t get_int32(std::string_view data, size_t pos) {
 std::vector<tzuvethread*> spare_threads;
 constexpr size_t max_spare_threads = 256;
 tzuvethread* last_thread = nullptr;  // the end of zuve_threads
+uint32_t last_thread_serial = 0;     // the serial given last
 
 // The slots of a stack that may hold something. The interpreter empties every slot it pops, so the
 // slots at and above the depth hold nothing; a depth out of range (a damaged record) counts the
@@ -122,6 +123,9 @@ tzuvethread* new_zuve_thread() {
         t = new tzuvethread();  // value-initialised: every value empty, every depth 0
     }
     t->next = nullptr;
+    // The serial counts on past a wrap, leaving out 0, which names no thread.
+    if (++last_thread_serial == 0) ++last_thread_serial;
+    t->serial = last_thread_serial;
     if (!zuve_threads) last_thread = nullptr;
     if (last_thread)
         last_thread->next = t;

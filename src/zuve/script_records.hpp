@@ -52,13 +52,17 @@ struct tzuvethread {
     std::array<tzuvevalue, zuve_stack_size> parameter_stack;
     std::array<int32_t, zuve_stack_size> call_stack;
     tzuvethread* next;       // the thread list
+    // Given by new_zuve_thread, never 0 and never the same twice in a run of the program, so that
+    // the debugger names a thread by it (a record is reused by new threads); never saved.
+    uint32_t serial;
 };
 
 // The thread list in creation order.
 extern tzuvethread* zuve_threads;
 
 // A new, zeroed thread appended at the end of the thread list (a record of an ended thread is
-// reused when one is kept; only its call-stack words may differ from a new record's).
+// reused when one is kept; only its call-stack words may differ from a new record's), with a
+// serial of its own.
 tzuvethread* new_zuve_thread();
 // Depths, code position and wait kind 0; accumulator and the stack slots below the old depths
 // empty (nothing released: for fresh records only; the slots above a depth hold nothing, since

@@ -4,6 +4,7 @@
 
 #include "zuve/interpreter.hpp"
 #include "zuve/mission_variables.hpp"
+#include "zuve/script_debug.hpp"
 #include "zuve/unit_identifiers.hpp"
 #include "world/multi_def.hpp"
 #include "world/sim_globals.hpp"
@@ -115,6 +116,8 @@ void resume_waiting_threads() {
 }
 
 void run_script_threads(tzuvethread* first) {
+    // The editor's build runs single steps that stop at breakpoints.
+    if (zuve_debug_enabled) return editor_run_script_threads(first);
     for (tzuvethread* t = first; t; t = t->next) {
         if (!t->active || (exclusive_thread && exclusive_thread != t)) continue;
         if (t->wait_kind != 0) continue;

@@ -56,7 +56,8 @@ void script_tick();
 void fire_triggers();
 void resume_waiting_threads();
 // Runs the threads from `first` to the end of the list (threads appended meanwhile included),
-// each until it waits or ends.
+// each until it waits or ends. While the editor's build is on, editor_run_script_threads
+// (zuve/script_debug.hpp) runs them instead, stopping at breakpoints.
 void run_script_threads(tzuvethread* first);
 
 // Raises event n (1 to 62) with integer values: when a script is loaded and the event has an

@@ -112,6 +112,22 @@ TEST_F(AttackTest, CreationTakesOnlyPlacedMembersOfTheSideAndReadsItsOptions) {
     EXPECT_EQ(reg().attack_users, 0);
 }
 
+// The editor is told when a command takes a side outside 0 to 8 from its Registry; the command is
+// made all the same. The game sets no hook.
+TEST_F(AttackTest, ARegistrySideOutsideTheSidesIsToldOfAndTaken) {
+    std::vector<int32_t> warned;
+    mc_attack_side_warning_hook = [&warned](int32_t side) { warned.push_back(side); };
+    const int32_t sides[] = {0, 8, 9, -1, 1};
+    for (int32_t side : sides) {
+        reg().side = side;
+        const int32_t id = attack({});
+        EXPECT_EQ(rec(id).side, side);
+        free_mc(id);
+    }
+    EXPECT_EQ(warned, (std::vector<int32_t>{9, -1}));
+    mc_attack_side_warning_hook = nullptr;
+}
+
 TEST_F(AttackTest, SweepsTheGuardedPlaceUntilEnemiesAreReportedThenEndsWhenTheyAreGone) {
     pjednotka idle = world_.person(5, 5, 1);
     pjednotka busy = world_.person(5, 7, 1);

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "groups/group_skirmish_planner.hpp"
@@ -386,6 +388,34 @@ TEST_F(SkirmishTest, RanksGivePrioritiesAndALowerItemSkipsRanks) {
         ASSERT_NE(d, nullptr) << i;
         EXPECT_DOUBLE_EQ(d->priority, expected[i]) << i;
     }
+}
+
+// The main list's errors that the planning step passes over go to the editor's hook with the
+// 1-based number of their entry; an entry marked to be skipped is none.
+TEST_F(SkirmishTest, MainListErrorsAreToldWithTheirEntry) {
+    std::vector<std::pair<std::string, int32_t>> told;
+    mc_skirmish_error_hook = [&told](std::string_view message, int32_t entry) { told.emplace_back(message, entry); };
+    pjednotka depot = depot_with_base();
+    const int32_t id = skirmish_of_units(soldiers(6));
+    tmcskirmish& s = rec(id);
+    s.depot = depot->id;
+    s.positions[2][0] = {30, 30, 0};                 // a site
+    s.positions[2][2] = {31, 31, mcs_skip_direction};  // skipped
+    s.positions[2][3] = {5000, 3, 0};                // off the map
+    building_item(s, 40, 1);          // 1: a kind without a position list
+    building_item(s, b_workshop, 0);  // 2: no entry 0
+    building_item(s, b_workshop, 16); // 3: nor 16
+    building_item(s, b_workshop, 2);  // 4: an empty entry
+    building_item(s, b_workshop, 3);  // skipped
+    building_item(s, b_workshop, 4);  // 6: off the map
+    building_item(s, b_workshop, 1);
+    ASSERT_TRUE(plan(id));
+    EXPECT_EQ(told, (std::vector<std::pair<std::string, int32_t>>{{"Unsupported kind of building.", 1},
+                                                                   {"Totally out of building position list.", 2},
+                                                                   {"Totally out of building position list.", 3},
+                                                                   {"Out of building position list.", 4},
+                                                                   {"Out of building position list.", 6}}));
+    mc_skirmish_error_hook = nullptr;
 }
 
 TEST_F(SkirmishTest, AShortItemLiftsTheCrateDemandToItsRank) {
