@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -70,6 +71,14 @@ TAreasPage::TAreasPage(QWidget* parent) : QWidget(parent) {
     SG = new QTableWidget(this);
     SG->setObjectName("SG");
     SG->setItemDelegate(new TAreaCellDelegate(this));
+    // As wide as its columns and a scroll bar; the titles in a small font so that they fit.
+    int grid_width = 2 * SG->frameWidth() + SG->verticalScrollBar()->sizeHint().width();
+    for (const int w : column_widths) grid_width += w;
+    SG->setFixedWidth(grid_width);
+    QFont small = SG->horizontalHeader()->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    SG->horizontalHeader()->setFont(small);
+    SG->setFont(small);
     left->addWidget(SG, 1);
 
     PanArea = new QWidget(this);
@@ -109,8 +118,9 @@ TAreasPage::TAreasPage(QWidget* parent) : QWidget(parent) {
     CBAreaMMap->setObjectName("CBAreaMMap");
     CBAreaMMap->setToolTip("Area on minimap");
     strip->addWidget(CBAreaMMap);
+    PanArea->setFixedWidth(grid_width);
     left->addWidget(PanArea);
-    root->addLayout(left, 1);
+    root->addLayout(left);
 
     auto* buttons = new QVBoxLayout();
     buttons->setSpacing(2);
@@ -129,6 +139,7 @@ TAreasPage::TAreasPage(QWidget* parent) : QWidget(parent) {
     ButHideAllAreas = button("ButHideAllAreas", "Hide All");
     buttons->addStretch(1);
     root->addLayout(buttons);
+    root->addStretch(1);
     // Select and Modify act on the press, with the keys held then.
     ButSelectArea->installEventFilter(this);
     ButModifyArea->installEventFilter(this);

@@ -111,7 +111,7 @@ TEST_F(AreasPageTest, ShortcutsMoveBetweenAreasAndTheGridFollows) {
     EXPECT_EQ(areas[3]->shortcut, ' ');
     EXPECT_EQ(cell(2, 3), "3");
     EXPECT_EQ(cell(3, 3), " ");
-    // '3' from area 5 to area 2, as the issue asks it: area 5 takes '3' first.
+    // '3' held by area 5 moves to area 2.
     set_area_shortcut(5, '3');
     page_->RefreshAreaGrid();
     click_row(2);

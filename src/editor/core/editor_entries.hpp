@@ -52,7 +52,7 @@ struct teditorentries {
     std::function<void()> new_map_after;
     std::function<void()> continue_game;
     std::function<void()> enter_test_play;
-    // The map operations' (14.102): the terrain update after a height edit (editor_update_terrain,
+    // The map operations': the terrain update after a height edit (editor_update_terrain,
     // with terraforming; while empty the terrain tables alone are recomputed), and the clipboard
     // that the move-selection tool copies the selection into (its top-left hex out, (-1, -1) when
     // nothing was copied), bulldozes and pastes with its origin at a hex.

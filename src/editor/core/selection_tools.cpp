@@ -52,8 +52,10 @@ void hand_select(int32_t x, int32_t y, tshiftstate shift, bool continuing) {
         return;
     }
     // The walk stays on the map: it starts only from a hex of the map and steps to neighbours of it.
+    // It takes at most the steps of a walk across the largest map, so that hexes at equal
+    // distances (heights can make them) never keep it going round.
     int32_t last = -1;
-    while (!hex_outside_map(t.hand_x, t.hand_y)) {
+    for (int32_t steps = 0; steps < map_hex_rows + map_hex_columns && !hex_outside_map(t.hand_x, t.hand_y); ++steps) {
         // Directions 0 to 5, then the hex itself (6). Of equal distances a later candidate wins
         // only when its column + row is less than the current hex's.
         int32_t best = -1;
