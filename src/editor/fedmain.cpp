@@ -13,6 +13,9 @@
 #include "base/main_ini.hpp"
 #include "base/services.hpp"
 #include "base/settings_tree.hpp"
+#include "editor/areas_page.hpp"
+#include "editor/core/edit_commands.hpp"
+#include "editor/core/edit_state.hpp"
 #include "editor/core/editor_entries.hpp"
 #include "editor/editor_glyphs.hpp"
 #include "editor/editor_main.hpp"
@@ -273,6 +276,9 @@ void TFEdMain::build_panels() {
         page->setObjectName(page_names[k]);
         PageControl->addTab(page, page_captions[k]);
     }
+    auto* areas = new QVBoxLayout(PageControl->widget(0));
+    areas->setContentsMargins(0, 0, 0, 0);
+    areas->addWidget(AreasPage = new TAreasPage(PageControl->widget(0)));
     root->addWidget(PageControl);
     build_menus();
 }
@@ -380,9 +386,9 @@ void TFEdMain::FormCreate() {
     menu_item("IWinDebug")->setChecked(editor_state.win_debug);
     menu_item("IWinMinimap")->setChecked(editor_state.win_minimap);
     menu_item("IWinConfigs")->setVisible(false);
-    // 3: the menu bar is built with the form. 4: the edit state's layers.
-    editor_state.current_layer = layer_terrain;
-    for (int32_t layer = 1; layer <= layer_count; ++layer) editor_state.layer_visible[layer] = layer != layer_water;
+    // 3: the menu bar is built with the form. 4: the edit state: layer 2, no tool, layers 1..6
+    // shown, empty undo lists.
+    init_edit_state();
     // 5: the idle handler is GameTimer, stopped until test play starts it.
     // 6: page 0, tool 1, the tool pages hidden.
     PageControl->setCurrentIndex(0);
@@ -576,9 +582,11 @@ void TFEdMain::UpdateMapControls() {
 
 void TFEdMain::update_editor_menus() {
     if (!isVisible()) return;
+    const tmenufacts facts = menu_facts();
     tmenumodel model;
-    menu_refresh_model(editor_state, menu_facts(), model);
+    menu_refresh_model(editor_state, facts, model);
     apply_menu_model(model);
+    AreasPage->UpdateButtons(facts);
 }
 
 void TFEdMain::SaveExportPath() {
@@ -743,13 +751,20 @@ void TFEdMain::install_engine_hooks() {
         call_entry(editor_entries.close_script_pages);
         call_entry(editor_entries.forget_debugger_thread);
     };
+    install_edit_commands();
+    // A new map: no undo step of the old one survives, the selection's node copies are rebuilt.
     game_start_hooks.mission_loaded = [this] {
+        edit_state_map_replaced();
         call_entry(editor_entries.refresh_area_page);
         call_entry(editor_entries.load_script_modules);
         UpdateCaption();
         editor_state.last_autosave_tick = game_tick;
     };
-    game_start_hooks.empty_map_started = [this] { UpdateModeMenu(); };
+    game_start_hooks.empty_map_started = [this] {
+        edit_state_map_replaced();
+        call_entry(editor_entries.refresh_area_page);
+        UpdateModeMenu();
+    };
     editor_entries.after_edit = [this] { update_editor_menus(); };
     editor_entries.new_map_before = [this] { menu_item("MTools")->setEnabled(false); };
     editor_entries.new_map_after = [this] { UpdateModeMenu(); };
@@ -764,6 +779,7 @@ void TFEdMain::clear_engine_hooks() {
     editor_entries.new_map_before = nullptr;
     editor_entries.new_map_after = nullptr;
     editor_entries.continue_game = nullptr;
+    remove_edit_commands();
 }
 
 }  // namespace vnta::editor

@@ -33,6 +33,8 @@ class TDXForm;
 
 namespace vnta::editor {
 
+class TAreasPage;
+
 class TFEdMain : public TEdForm {
     Q_OBJECT
 public:
@@ -75,6 +77,7 @@ public:
     QLabel* ErrorPanel;  // ErrorBar's one panel
     QListWidget* SelTerrainList;
     QTabWidget* PageControl;
+    TAreasPage* AreasPage;  // the page "Areas" of PageControl
     QLabel* ImActive;
     QTimer* GameTimer;
     QTimer* ToolTimer;

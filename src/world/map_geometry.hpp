@@ -99,6 +99,9 @@ struct tnode {
     uint8_t drawn_grass1 = 0;
     uint8_t drawn_grass2 = 255;
     uint8_t drawn_grass_flags = 0;
+    // The editor's mirror of the selection byte of the hex that owns the node (its centre node and
+    // the two nodes below it); rebuilt from the hexes, never saved.
+    uint8_t selection = 0;
 };
 
 struct tmapgeometry {

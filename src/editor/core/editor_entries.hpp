@@ -52,6 +52,14 @@ struct teditorentries {
     std::function<void()> new_map_after;
     std::function<void()> continue_game;
     std::function<void()> enter_test_play;
+    // The map operations': the terrain update after a height edit (editor_update_terrain,
+    // with terraforming; while empty the terrain tables alone are recomputed), and the clipboard
+    // that the move-selection tool copies the selection into (its top-left hex out, (-1, -1) when
+    // nothing was copied), bulldozes and pastes with its origin at a hex.
+    std::function<void()> update_terrain;
+    std::function<void(int32_t& column, int32_t& row)> copy_selection_to_clipboard;
+    std::function<void()> bulldoze_selection;
+    std::function<void(int32_t column, int32_t row, bool write_terrain)> paste_clipboard;
     // The menu model's facts that later parts own: undo and redo steps, the selection's drawing,
     // the areas, the view switches. Each may fill what it knows into the facts.
     std::function<void(tmenufacts& facts)> menu_facts;
