@@ -103,9 +103,9 @@ TEST(StartMission, Demo1RunsInTheInGameScreenOnSchedule) {
 }
 
 // The end of a mission ends a game started with --start-mission: the game is closed and the
-// program ends with exit code 0 and one line naming the result. Demo1 is won; Battle is lost,
-// and nobody answers the headless game's questions: each takes its default answer (the first
-// line of the lost mission's choice, restart, then "No" to the question whether to restart).
+// program ends with exit code 0 and one line naming the result. Battle is lost, and nobody
+// answers the headless game's questions: each takes its default answer (the first line of the
+// lost mission's choice, restart, then "No" to the question whether to restart).
 struct tendcase {
     const char* mission;
     const char* line;
@@ -142,8 +142,8 @@ TEST_P(MissionEnd, EndsTheProgramNamingItsResult) {
     if (c.question) EXPECT_NE(err.find(c.question), std::string::npos) << err;
 }
 INSTANTIATE_TEST_SUITE_P(StartMission, MissionEnd,
-                         ::testing::Values(tendcase{"Demo1", "Mission Demo1 won at tick 2520", nullptr},
-                                           tendcase{"Battle", "Mission Battle lost at tick",
+                         // Demo1's won end: the game window's test (it runs the same way in the window).
+                         ::testing::Values(tendcase{"Battle", "Mission Battle lost at tick",
                                                     "Restart the mission? (answered 1)"}),
                          [](const ::testing::TestParamInfo<tendcase>& info) { return std::string(info.param.mission); });
 
