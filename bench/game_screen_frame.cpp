@@ -21,7 +21,7 @@
 #include "support/temp_dir.hpp"
 #include "ui/display.hpp"
 #include "ui/window_messages.hpp"
-#include "world/game_globals.hpp"
+#include "world/unit_record.hpp"
 
 namespace {
 
