@@ -1,88 +1,77 @@
-// The in-game screen's frame hook without the map view and without the simulation: one tick due
-// per frame (a tick that does nothing), the game frame left out, four message lines and the
-// command hint shown, against the 16.7 ms frame budget. Reports ms per frame and the share of a
-// 60 Hz frame.
+// The whole frame of the in-game screen: the game program itself, in this process on the memory
+// window, plays the demo mission Demo1 from the built demo data in its time-demo mode (one tick a
+// frame, no wait for the schedule), so one pass of the main loop is one whole frame: the frame
+// routine (the desktop rendered, the frame-rate line, the cursor, the presentation), the frame
+// step of the forms with the in-game screen's frame hook (the tick, the game frame with the map
+// view, the panels). At 1024 x 768 and at 800 x 600 (DEMO800): ms per frame and the share of a
+// 60 Hz frame (16.7 ms) of the frames after the first ones. Reports only.
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
-#include "gfx/surface.hpp"
-#include "gfx/ui_definitions.hpp"
+#include "backends/headless/memory_window.hpp"
+#include "game/program_start.hpp"
 #include "platform/clock.hpp"
-#include "screen/game_screen.hpp"
-#include "screen/game_window.hpp"
-#include "support/font_file.hpp"
+#include "platform/program_profile.hpp"
+#include "support/demo_data.hpp"
 #include "support/temp_dir.hpp"
-#include "ui/control.hpp"
-#include "ui/screen_modes.hpp"
-#include "ui/ui_fonts.hpp"
-#include "world/sim_globals.hpp"
+#include "ui/display.hpp"
+#include "ui/window_messages.hpp"
 #include "world/unit_record.hpp"
-#include "zuve/mission_variables.hpp"
 
 namespace {
 
 using namespace vnta;
 
-std::string bench_font() {
-    std::vector<test::FontGlyph> glyphs;
-    for (uint16_t c = 32; c < 127; ++c) {
-        std::vector<std::string> rows;
-        for (int y = 0; y < 12; ++y) rows.push_back((c + y) % 3 == 0 ? "#.#.#.#" : ".#.#.#.");
-        glyphs.push_back(test::drawn_glyph(c, rows));
-    }
-    return test::font_file_bytes("bench font", 12, 12, glyphs);
-}
+// The frames measured, after the ones that warm the caches up.
+constexpr size_t warm_up_frames = 60;
+constexpr size_t measured_frames = 600;
 
-void empty_tick() { ++game_tick; }
-void no_frame() {}
-void no_scroll(int32_t) {}
-void no_sleep(uint32_t) {}
-
-void game_screen_frame_hook(benchmark::State& state) {
-    test::TempDir dir(true);
-    dir.write("fonts/tahoma_bold_10", bench_font());
-    list_font_files();
-    init_surfaces();
-    std::vector<uint16_t> memory(1024 * 768);
-    TSurf back("BackSurface");
-    back.WrapDisplaySurface(memory.data(), 1024, 768, 1024 * 2, tsurface_role::back);
-    back_surface = &back;
-    screen_width = 1024;
-    screen_height = 768;
-    screen_modes.modes[3] = {1024, 768};
-    create_desktop(1024, 768);
-    const tgamescreensteps saved = game_screen_steps;
-    game_screen_steps.game_tick = empty_tick;
-    game_screen_steps.game_frame = no_frame;
-    game_screen_steps.scroll_view = no_scroll;
-    game_screen_steps.sleep = no_sleep;
-    auto* screen = TDXControl::Create<TGameScreen>(desktop, 0, 0, 1024, 768, u"GameScreen");
-    screen->Show();
-    game_running = true;
-    game_tick = 100;
-    for (int k = 0; k < 4; ++k) screen->AddMessageLine(u"A message line of the log, long enough to wrap once or twice", 21 + k);
-    show_command_hint(u"The command hint", 0);
+void whole_frame(benchmark::State& state, std::vector<std::string> size_switches) {
     for (auto _ : state) {
-        frame_schedule.next_tick_due = platform::tick_count();  // exactly one tick due
-        screen->FrameTick();
-        benchmark::DoNotOptimize(game_tick);
+        test::TempDir dir;
+        test::copy_demo_data(dir.path() / "game");
+        const std::string config = (dir.path() / "config").string();
+        ::setenv("VNTA_CONFIG_HOME", config.c_str(), 1);
+        std::vector<std::string> args = {"VntaFull", "--program-dir", (dir.path() / "game").string(), "--headless",
+                                         "--start-mission", "Demo1", "TIMEDEMO", "SKIP"};
+        args.insert(args.end(), size_switches.begin(), size_switches.end());
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        // The end of every frame routine's call: the frames of the running mission are timed from
+        // one to the next, then the program is asked to end.
+        std::vector<int64_t> ends;
+        ends.reserve(warm_up_frames + measured_frames + 1);
+        achievements_frame_hook = [&ends] {
+            if (!game_running || ends.size() > warm_up_frames + measured_frames) return;
+            ends.push_back(platform::performance_counter());
+            if (ends.size() == warm_up_frames + measured_frames + 1) post_termination_request();
+        };
+        tfront_end front_end;
+        front_end.install_backends = [](bool) { backends::install_headless_backend(); };
+        const int code = run_program(ProgramProfile::game, static_cast<int>(argv.size()), argv.data(), front_end);
+        achievements_frame_hook = nullptr;
+        clear_termination_request();
+        if (code != 0 || ends.size() < warm_up_frames + 2) {
+            state.SkipWithError("the game did not run its mission");
+            return;
+        }
+        const double seconds = static_cast<double>(ends.back() - ends[warm_up_frames]) /
+                               static_cast<double>(platform::performance_frequency());
+        const double frames = static_cast<double>(ends.size() - 1 - warm_up_frames);
+        state.SetIterationTime(seconds / frames);
+        state.counters["ms_per_frame"] = 1000.0 * seconds / frames;
+        state.counters["share_of_60hz_frame"] = seconds / frames / (1.0 / 60.0);
     }
-    const auto iterations = static_cast<double>(state.iterations());
-    state.counters["ms_per_frame"] =
-        benchmark::Counter(iterations / 1000.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["share_of_60hz_frame"] =
-        benchmark::Counter(iterations / 60.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    game_running = false;
-    game_tick = 0;
-    screen->Destroy();
-    game_screen_steps = saved;
-    free_desktop();
-    back_surface = nullptr;
-    close_surfaces();
-    free_ui_fonts();
 }
-BENCHMARK(game_screen_frame_hook)->Unit(benchmark::kMicrosecond);
+
+void game_screen_whole_frame_1024x768(benchmark::State& state) { whole_frame(state, {}); }
+void game_screen_whole_frame_800x600(benchmark::State& state) { whole_frame(state, {"DEMO800"}); }
+BENCHMARK(game_screen_whole_frame_1024x768)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(game_screen_whole_frame_800x600)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

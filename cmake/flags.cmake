@@ -18,7 +18,7 @@ endif()
 
 # Link-time optimisation for the optimised builds of the programs: the same results, fewer
 # instructions. Not with the sanitizers, whose builds stay quick to link.
-if(VNTA_LTO AND NOT VNTA_SANITIZE AND NOT VNTA_FUZZ AND CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo)$")
+if(VNTA_LTO AND NOT VNTA_SANITIZE AND NOT VNTA_TSAN AND NOT VNTA_FUZZ AND CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo)$")
   include(CheckIPOSupported)
   check_ipo_supported(RESULT vnta_lto_supported OUTPUT vnta_lto_output LANGUAGES C CXX)
   if(vnta_lto_supported)
@@ -47,4 +47,12 @@ endif()
 if(VNTA_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(VNTA_TSAN)
+  if(VNTA_SANITIZE)
+    message(FATAL_ERROR "VNTA_TSAN and VNTA_SANITIZE (or VNTA_FUZZ) exclude each other")
+  endif()
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
 endif()

@@ -7,7 +7,7 @@ cd "$root"
 bash scripts/install-deps.sh
 jobs=$(nproc)
 
-# Two builds, warnings failing both:
+# Three builds, warnings failing each:
 # - build-asan (clang) under the sanitizers: the tests, the fuzz targets and the sanitized runs of
 #   vtsim below. The engine is compiled once for all three; the tests' own code unoptimised.
 # - build-gcc (gcc, no sanitizer): the engine, vtsim and the demo data, the second compiler of the
@@ -20,6 +20,11 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-asan && ctest --output-on-failure -j "$jobs")
 CC=gcc CXX=g++ bash scripts/build.sh build-gcc -DVNTA_TESTS=OFF -DVNTA_BENCH=OFF -DVNTA_WERROR=ON \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" -- vtsim demo_data
+# - build-tsan (clang) under ThreadSanitizer: the engine and the game program only, for the race
+#   check of the game's threads below (the demo data comes from build-asan).
+CC=clang CXX=clang++ bash scripts/build.sh build-tsan -DVNTA_TSAN=ON -DVNTA_TESTS=OFF -DVNTA_BENCH=OFF \
+  -DVNTA_WERROR=ON -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1" -DCMAKE_CXX_FLAGS_DEBUG="-gline-tables-only" \
+  -- VntaFull
 
 artifacts="$root/build-asan/artifacts"
 mkdir -p "$artifacts"
@@ -119,6 +124,33 @@ fuzz_target() {
   echo "fuzzing $name: $(tail -n 1 "$dir/log")"
   rm -rf "$dir"
 }
+
+# The game's threads under ThreadSanitizer: the headless game plays Demo1 in its in-game screen
+# (the main thread, the mouse thread, the sound mixing, the signal thread) for a few hundred ticks
+# and ends on a termination signal; no report, exit code 0.
+tsan_game() {
+  local dir="$work/tsan" status=0 ticks
+  mkdir -p "$dir"
+  cp -r build-asan/gamedata "$dir/game"
+  VNTA_CONFIG_HOME="$dir/config" TSAN_OPTIONS="halt_on_error=0 second_deadlock_stack=1" \
+    build-tsan/bin/VntaFull --program-dir "$dir/game" --headless --start-mission Demo1 >"$dir/out" 2>"$dir/err" &
+  local pid=$!
+  for _ in $(seq 1 240); do
+    grep -q "started in the in-game screen" "$dir/out" 2>/dev/null && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.5
+  done
+  sleep 12  # some hundred ticks of 29 ms, the frames between them
+  kill -TERM "$pid" 2>/dev/null || true
+  wait "$pid" || status=$?
+  ticks=$(sed -n 's/^In-game screen: \([0-9]*\) ticks.*/\1/p' "$dir/out")
+  if [ "$status" -ne 0 ] || grep -q "ThreadSanitizer" "$dir/err" || [ "${ticks:-0}" -lt 200 ]; then
+    { cat "$dir/out" "$dir/err"; echo "the game under ThreadSanitizer: exit $status, ${ticks:-no} ticks"; } >&2
+    return 1
+  fi
+  echo "the game under ThreadSanitizer: $ticks ticks, ended by its termination signal, no report"
+}
+tsan_game
 
 export scenarios
 export -f compare_compilers save_and_load after_every_other fuzz_target

@@ -1,8 +1,8 @@
 // Entry of the game program; the engine does the work under the game profile. The window, the
 // sound device and the dialogs are SDL2's, or with "--headless" the memory window and no sound
-// device, which need no display; a termination signal then closes that window. The online
-// services post through libcurl; the main window starts and ends the master-server thread, and the
-// start-up's VTLINK asks it for the game.
+// device, which need no display. A termination signal ends the program in either window, also
+// under a modal dialog. The online services post through libcurl; the main window starts and ends
+// the master-server thread, and the start-up's VTLINK asks it for the game.
 #include "backends/curl/curl_http.hpp"
 #include "backends/ffmpeg/ffmpeg_video.hpp"
 #include "backends/headless/memory_window.hpp"
@@ -19,6 +19,9 @@
 int main(int argc, char** argv) {
     vnta::tfront_end front_end;
     front_end.install_backends = [](bool headless) {
+        // First, before any thread starts: the signals are blocked in every thread but the one
+        // that waits for them.
+        vnta::platform::watch_termination_signals([] { vnta::post_termination_request(); });
         vnta::install_ffmpeg_video();  // the intro and AVI videos, with or without a window
         vnta::backends::install_curl_http_backend();
         vnta::main_window_hooks.start_master_server_thread = vnta::start_master_server_thread;
@@ -27,7 +30,6 @@ int main(int argc, char** argv) {
         vnta::install_master_server_client_hooks();
         if (headless) {
             vnta::backends::install_headless_backend();
-            vnta::platform::watch_termination_signals([] { vnta::post_message(vnta::WM_CLOSE, 0, 0); });
         } else {
             vnta::backends::install_sdl2_backend();
             vnta::backends::install_sdl_audio();

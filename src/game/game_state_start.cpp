@@ -37,6 +37,7 @@
 #include "world/bases.hpp"
 #include "world/battle_flags.hpp"
 #include "world/environment_objects.hpp"
+#include "world/sim_globals.hpp"
 #include "world/unit_record.hpp"
 
 namespace vnta {
@@ -66,6 +67,7 @@ void init_game_state() {
     clear_projectiles();
     clear_side_contacts();
     init_side_fog();
+    fog_mode = 2;  // no fog, as at program start: a mission's map (FOG_TYPE) or its script sets it
     clear_sight_sources();  // a source of the last game would take back sight it never gave here
     clear_marked_hexes();
     init_paused_game_speed(game_speed);

@@ -36,6 +36,7 @@
 #include "render/registered_pictures.hpp"
 #include "render/terrain_sectors.hpp"
 #include "screen/game_screen.hpp"
+#include "screen/game_screen_commands.hpp"
 #include "game/crash_path.hpp"
 #include "ui/dialogs.hpp"
 #include "game/game_state_start.hpp"
@@ -101,9 +102,9 @@ void print_switches(const char* name) {
                 "  #ENG #FRA #GER #ITA #SPA #CZE #JAP #POL #RUS  the language of the texts\n",
                 name,
                 program_profile() == ProgramProfile::game
-                    ? "  --headless         a window in memory and no sound device, which need no display;\n"
-                      "                     a termination signal closes it\n"
-                      "  --start-mission NAME  shows the mission of the folder Missions\\NAME in the in-game screen\n"
+                    ? "  --headless         a window in memory and no sound device, which need no display\n"
+                      "  --start-mission NAME  plays the mission of the folder Missions\\NAME in the in-game screen;\n"
+                      "                     the program ends with the mission, naming its result\n"
                     : "");
 }
 }  // namespace
@@ -191,6 +192,8 @@ int run_program(ProgramProfile profile, int argc, char** argv, const tfront_end&
             bind_steam_library(store_library_path());
             achievements_frame_hook = steam_per_frame;
             install_game_screen();
+            // Nobody could click a headless question: it takes its default answer.
+            if (headless_requested()) use_plain_game_screen_questions();
             game_main();
             close_game_at_exit();
             clear_game_screen_hooks();

@@ -37,6 +37,7 @@
 #include "ui/display.hpp"
 #include "ui/form.hpp"
 #include "ui/form_registry.hpp"
+#include "ui/frame_timing.hpp"
 #include "ui/main_window.hpp"
 #include "ui/modal_loop.hpp"
 #include "ui/mouse_cursor.hpp"
@@ -362,6 +363,9 @@ void run_program_screens(const tstartup_switches& s) {
     init_toolkit();
     create_main_window([](uint16_t&, uint16_t) {}, [](uint16_t&, uint16_t) {});
     main_window->show_system_cursor(false);
+    // Without vsync nothing holds the frames back: they are paced to the display's refresh. The
+    // time demo measures how fast frames can come and is not paced.
+    if (vsync_off && !timedemo_mode) frame_pacer.start(main_window->refresh_rate());
     std::printf("Display: %dx%d %s\n", screen_width, screen_height, windowed_mode ? "window" : "full screen");
     std::fflush(stdout);
     // 19, 20, 21
@@ -534,6 +538,7 @@ void StartUp() {
         if (startup_hooks.close_avi_controls) startup_hooks.close_avi_controls();
     });
     // 29: the workers still running end before the process does.
+    frame_pacer.stop();
     stop_mouse_thread();
     restore_desktop_colour_depth();
     stop_shutdown_watchdog();

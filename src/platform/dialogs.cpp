@@ -111,6 +111,17 @@ void exit_process(int code) {
     std::exit(code);
 }
 
+void end_process_now(int code) {
+    ExitHook hook;
+    {
+        std::lock_guard lock(hooks_mutex);
+        hook = exit_hook;
+    }
+    if (hook) hook(code);
+    std::fflush(nullptr);
+    std::_Exit(code);
+}
+
 std::u16string clipboard_text() {
     std::lock_guard lock(hooks_mutex);
     return clip_get ? clip_get() : local_clipboard;

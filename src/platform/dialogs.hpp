@@ -34,6 +34,10 @@ void show_message_box(std::u16string_view text, std::u16string_view caption, Box
 int ask_query(std::u16string_view text, std::u16string_view caption,
               const std::vector<std::u16string>& answers, int default_answer);
 [[noreturn]] void exit_process(int code);
+// Ends the process at once: the exit hook, the C streams flushed, then _Exit, which runs no
+// static destructor and joins no thread. For a thread that must end the process while the main
+// thread is stuck (the shutdown watchdog).
+[[noreturn]] void end_process_now(int code);
 std::u16string clipboard_text();
 void set_clipboard_text(std::u16string_view text);
 void beep();

@@ -142,6 +142,8 @@ public:
     virtual void show_system_cursor(bool show) = 0;
     // The display's modes in the order the system lists them.
     virtual std::vector<DisplayMode> display_modes() const = 0;
+    // The refresh rate of the display the window shows on, in Hz; 0 when it is not known.
+    virtual int32_t refresh_rate() const { return 0; }
     // True while the window has the input focus.
     virtual bool is_active() const = 0;
 };

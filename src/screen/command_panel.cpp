@@ -226,13 +226,19 @@ bool TCommButton::HandleEvent(const tdxevent& e) {
         case ev_key_down:
             if ((e.shift & es_ctrl) && e.key == 69) return false;
             if (e.key == 27) {
+                // Escape belongs to a shown cancel icon; without one it goes on to the map's
+                // keys, where it cancels a pending command.
+                bool cancelled = false;
                 if (Panel) {
                     for (int32_t code : {code_cancel, code_cancel2}) {
                         TCommButton* b = Panel->ButtonFor(code);
-                        if (b && b->Visible) b->Click(e.shift);
+                        if (b && b->Visible) {
+                            b->Click(e.shift);
+                            cancelled = true;
+                        }
                     }
                 }
-                return true;
+                return cancelled;
             }
             if (HotKey != u'#' && e.key == int32_t(HotKey)) {
                 Click(e.shift);
@@ -331,7 +337,7 @@ void TCommPanel::BuildButtons() {
     const tscreen_mode& game = screen_modes.modes[3];
     const int32_t width = command_panel_display_width ? command_panel_display_width()
                           : game.width > 0                ? game.width
-                          : desktop                       ? desktop->Width
+                          : screen_width > 0              ? screen_width
                                                           : 1024;
     const std::u16string size_word = widen(std::to_string(width <= 1024 ? width : 1024));
     // A skin without the size's factory template leaves the panel without its boxes rather than

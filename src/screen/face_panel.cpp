@@ -27,7 +27,6 @@
 
 namespace vnta {
 
-int32_t hovered_face_unit = -1;
 tfacepanel face_panel;
 int32_t face_box_options = 0;
 tfacepictures face_pictures;
@@ -132,8 +131,9 @@ void TDXFace::Paint() {
 bool TDXFace::HandleEvent(const tdxevent& event) {
     if (TDXControl::HandleEvent(event)) return true;
     if (!event.is_mouse) return false;
-    if (event.kind == ev_mouse_enter || event.kind == ev_mouse_move) hovered_face_unit = UnitId;
-    if (event.kind == ev_mouse_leave) hovered_face_unit = -1;
+    // The map pointer's cursor reads the face under the pointer (its "centre on unit" cursor).
+    if (event.kind == ev_mouse_enter || event.kind == ev_mouse_move) face_pointer_unit = UnitId;
+    if (event.kind == ev_mouse_leave) face_pointer_unit = -1;
     if (event.kind == ev_left_down || event.kind == ev_right_down) {
         if (pjednotka unit = unit_by_id(UnitId)) click_unit(unit, event.shift);
         return true;
@@ -141,7 +141,7 @@ bool TDXFace::HandleEvent(const tdxevent& event) {
     return false;
 }
 
-void TDXFace::MouseLeave() { hovered_face_unit = -1; }
+void TDXFace::MouseLeave() { face_pointer_unit = -1; }
 
 int32_t compare_person_tiles(const tclovek& p, const tclovek& q) {
     const bool hero_p = p.importance >= 100, hero_q = q.importance >= 100;

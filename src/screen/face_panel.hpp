@@ -130,8 +130,6 @@ void update_face_tiles();
 // Frees every tile and empties the table, the boxes and the person order.
 void clear_face_tiles();
 
-// The unit id of the tile under the mouse, -1 for none.
-extern int32_t hovered_face_unit;
 // The in-game screen's face-box options: bit 0 spreads a box's columns, bit 1 its rows.
 extern int32_t face_box_options;
 // The face panel's background, copied under each tile, and its 8 x 20 indicator pieces side by

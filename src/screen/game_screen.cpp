@@ -64,6 +64,7 @@ namespace vnta {
 tframeschedule frame_schedule;
 tgamescreenentries game_screen_entries;
 TGameScreen* the_game_screen = nullptr;
+tgameend last_game_end;
 
 namespace {
 
@@ -413,6 +414,15 @@ void TGameScreen::ShiftHintTimesWhilePaused() {
     if (game_screen_entries.shift_hint_lives) game_screen_entries.shift_hint_lives(elapsed);
 }
 
+void TGameScreen::EndGame() {
+    last_game_end = tgameend{end_of_mission, game_tick, mission_result_code()};
+    game_screen_steps.close_game();
+    if (Visible) Hide();
+    if (after_game_hook) after_game_hook();
+}
+
+const char* game_result_word(int32_t result) { return result == 1 ? "won" : result == -1 ? "lost" : "ended"; }
+
 void TGameScreen::PerformChangeMap() {
     const std::string name = next_mission_name;
     next_mission_name.clear();
@@ -433,9 +443,7 @@ void TGameScreen::FrameTick() {
     ShiftHintTimesWhilePaused();
     // 3
     if (Enabled && end_of_mission != 0) {
-        game_screen_steps.close_game();
-        Hide();
-        if (after_game_hook) after_game_hook();
+        EndGame();
         return;
     }
     // 4
@@ -571,6 +579,8 @@ void game_screen_hint(std::u16string_view text, int32_t duration_ms, bool consol
 
 bool mark_mouse_off_map(tdxevent& /*event*/) {
     mouse_off_map = true;
+    // No face is under the pointer until a face tile on the way of this event says so.
+    face_pointer_unit = -1;
     return false;
 }
 
@@ -650,6 +660,13 @@ void start_mission_from_command_line(const std::string& name) {
     }
     std::printf("Mission %s started in the in-game screen\n", name.c_str());
     std::fflush(stdout);
+    // Until the menus take over, the program ends with the mission: one line with its result.
+    after_game_hook = [name] {
+        std::printf("Mission %s %s at tick %d\n", name.c_str(), game_result_word(last_game_end.result),
+                    static_cast<int>(last_game_end.tick));
+        std::fflush(stdout);
+        request_program_exit();
+    };
 }
 
 }  // namespace
@@ -671,8 +688,10 @@ void install_game_screen() {
     saved_hooks.start_mission = startup_hooks.start_mission;
     startup_hooks.start_mission = start_mission_from_command_line;
     saved_hooks.hide_game_screen = mission_end_hooks.hide_game_screen;
+    // Every end of the mission ends the game: closed, the screen hidden, after_game_hook (the
+    // frame hook's end of the game could not run on a hidden screen).
     mission_end_hooks.hide_game_screen = [] {
-        if (the_game_screen && the_game_screen->Visible) the_game_screen->Hide();
+        if (the_game_screen) the_game_screen->EndGame();
     };
     saved_hooks.screen_command = mission_end_hooks.screen_command;
     mission_end_hooks.screen_command = [](int32_t command) {
@@ -730,6 +749,8 @@ void clear_game_screen_hooks() {
     register_form_factory("TGameScreen", nullptr);
     game_start_hooks.close_presentation = std::move(saved_hooks.close_presentation);
     startup_hooks.start_mission = std::move(saved_hooks.start_mission);
+    after_game_hook = nullptr;  // the --start-mission's end, when it was set
+    game_screen_forms.query = default_game_screen_forms().query;
     mission_end_hooks.hide_game_screen = std::move(saved_hooks.hide_game_screen);
     mission_end_hooks.screen_command = std::move(saved_hooks.screen_command);
     multi_game_hooks.start_game_screen = std::move(saved_hooks.start_game_screen);

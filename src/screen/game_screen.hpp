@@ -132,6 +132,9 @@ public:
     void PurgeFakeControls();
     void ShiftHintTimesWhilePaused();
     void PerformChangeMap();
+    // The end of a game on this screen, after any end of its mission and when the player leaves
+    // it: the game closed (its world freed), the screen hidden, after_game_hook.
+    void EndGame();
 
     // Game starts (screen/game_starts.cpp): kinds 0 to 5 of StartGame.
     void StartMission(const std::string& name);
@@ -153,11 +156,23 @@ public:
 // The one in-game screen; nil outside the start-up's forms (and in tests that make none).
 extern TGameScreen* the_game_screen;
 
+// How the last game on the screen ended, taken by EndGame before the game is closed: the end
+// state, the tick and the script's result code (1 won, -1 lost, 0 none).
+struct tgameend {
+    int32_t end_state = 0;
+    int32_t tick = 0;
+    int32_t result = 0;
+};
+extern tgameend last_game_end;
+// "won", "lost" or "ended" for a result code.
+const char* game_result_word(int32_t result);
+
 // The screen's entries that other parts reach through hooks.
 void show_command_hint(std::u16string_view text, int32_t duration_ms);
 void add_message_line(std::u16string_view text, int32_t kind);
 void game_screen_hint(std::u16string_view text, int32_t duration_ms, bool console);
-// The screen's mouse preview: the event is over the screen, not (yet) over the map.
+// The screen's mouse preview: the event is over the screen, not (yet) over the map, nor over a
+// face tile (face_pointer_unit -1 until the tile the event reaches sets it).
 bool mark_mouse_off_map(tdxevent& event);
 // close_game's part of the screen: the pauses, the panels' records, the hot control and focus,
 // the sounds and the cursor.
@@ -186,8 +201,9 @@ struct tgamescreenentries {
 };
 extern tgamescreenentries game_screen_entries;
 
-// Registers the screen's form factory and installs its hooks: the start-up's start_mission, the
-// end-of-mission screens, close_game's reset (chained after what is installed), the hint and
+// Registers the screen's form factory and installs its hooks: the start-up's start_mission (the
+// program ends after that mission, printing its result), the end-of-mission screens (every end
+// closes the game: EndGame), close_game's reset (chained after what is installed), the hint and
 // message hooks, the modal loop's question whether the screen is shown, the starts' reload of a
 // side's templates and the view's centring on a xenorite rocket's impact. The game calls it.
 void install_game_screen();

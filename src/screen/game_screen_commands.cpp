@@ -8,6 +8,7 @@
 #include "base/thread_error_slots.hpp"
 #include "gfx/screenshots.hpp"
 #include "net/session_client.hpp"
+#include "platform/dialogs.hpp"
 #include "platform/text_encoding.hpp"
 #include "save/game_start.hpp"
 #include "save/saved_game_writer.hpp"
@@ -44,6 +45,14 @@ void show_log_panel(bool toggle) {
 
 int32_t ask(int32_t text, bool yes_no) {
     return show_query_dialog(get_lang_text(text), yes_no ? answers_483_484 : answers_485, true);
+}
+
+// Without a window to click in, a question takes its default answer: "No" for a yes/no question
+// (nothing is done that nobody asked for), "OK" for a notice.
+int32_t ask_without_window(int32_t text, bool yes_no) {
+    std::vector<std::u16string> answers;
+    for (int32_t n : yes_no ? std::vector<int32_t>{483, 484} : std::vector<int32_t>{485}) answers.push_back(get_lang_text(n));
+    return platform::ask_query(get_lang_text(text), u"Vantorra", answers, yes_no ? 1 : 0);
 }
 
 void sound() {
@@ -117,6 +126,8 @@ tgamescreenforms default_game_screen_forms() {
     f.query = ask;
     return f;
 }
+
+void use_plain_game_screen_questions() { game_screen_forms.query = ask_without_window; }
 tgamescreenforms game_screen_forms = default_game_screen_forms();
 
 bool plain_save_name(const std::string& name) {
@@ -139,9 +150,7 @@ void TGameScreen::Command(int32_t id) {
         case 592:  // quit to the menus
             if (ask_forms(602, true) == 0) {
                 call(game_screen_forms.reset_diplomacy_player);
-                close_game();
-                Hide();
-                call(after_game_hook);
+                EndGame();
             } else {
                 call(game_screen_forms.allow_waiting_dialog);
             }

@@ -53,6 +53,9 @@ extern tgamescreenforms game_screen_forms;
 // The defaults: the session's pause, resume and key hook, the interface sound, the preview
 // screenshot, LogFrom and the query dialog; every form empty.
 tgamescreenforms default_game_screen_forms();
+// The screen's questions without a window to answer them in (the headless game): each takes its
+// default answer through platform::ask_query, "No" for a yes/no question and "OK" for a notice.
+void use_plain_game_screen_questions();
 
 // The speed bar's position, 1..7 (4 normal speed). The bar's control sets it through
 // set_speed_bar_position.

@@ -233,6 +233,8 @@ void TGameScreen::LoadSkin(int32_t style) {
     {
         const tpicturesize undo = load_screen_picture(SelectionUndo->Picture.get(), "SelectionUndo.tga",
                                                       SelectionUndo->Picture->colour_key);
+        // Their three states stand side by side.
+        SelectionUndo->HorizontalStrip = SelectionRedo->HorizontalStrip = true;
         SelectionUndo->Width = undo.width / 3;
         SelectionUndo->Height = undo.height;
         const tpicturesize redo = load_screen_picture(SelectionRedo->Picture.get(), "SelectionRedo.tga",

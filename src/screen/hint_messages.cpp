@@ -1,5 +1,6 @@
 #include "screen/hint_messages.hpp"
 
+#include <algorithm>
 #include <cctype>
 
 #include "base/language_texts.hpp"
@@ -100,6 +101,7 @@ void add_hint_message(std::u16string_view text, int32_t life_ms, int32_t kind, i
         add_message_line(text, kind);
         return;
     }
+    if (hint_messages.size() >= hint_message_limit) return;
     THint h;
     h.Text = std::u16string(text);
     h.StartTick = platform::tick_count();
@@ -114,15 +116,13 @@ void add_hint_message(std::u16string_view text, int32_t life_ms, int32_t kind, i
 void update_hint_messages() {
     const uint32_t now = platform::tick_count();
     // The elapsed time decides, so the wrap of the tick count neither expires nor keeps a hint.
-    for (size_t i = 0; i < hint_messages.size();) {
-        const THint& h = hint_messages[i];
-        if (h.Life > 0 && now - h.StartTick > h.Life) {
-            hint_messages.erase(hint_messages.begin() + std::ptrdiff_t(i));
-            hint_messages_changed = true;
-            i = 0;
-            continue;
-        }
-        ++i;
+    // One pass keeps the others in their order, as a scan that starts again after each removal.
+    const auto expired = std::remove_if(hint_messages.begin(), hint_messages.end(), [now](const THint& h) {
+        return h.Life > 0 && now - h.StartTick > h.Life;
+    });
+    if (expired != hint_messages.end()) {
+        hint_messages.erase(expired, hint_messages.end());
+        hint_messages_changed = true;
     }
     int64_t next = 0;
     for (THint& h : hint_messages) {

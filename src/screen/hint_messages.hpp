@@ -31,6 +31,9 @@ struct THint {
 };
 
 extern std::vector<THint> hint_messages;
+// The most hints the list holds; a hint added to a full list is dropped, as the tables of the
+// screen drop new entries when full (the panel shows far fewer).
+inline constexpr size_t hint_message_limit = 100;
 extern bool hint_messages_changed;
 // Where a new icon starts sliding from; the in-game screen's skin sets it.
 extern int32_t hint_icon_start;
@@ -52,9 +55,10 @@ public:
 
 inline constexpr std::string_view hint_sound = "effects\\interface\\hint.wav";
 
-// Plays the hint sound; kinds 20..28 go to the message log, the others become hints.
+// Plays the hint sound; kinds 20..28 go to the message log, the others become hints (unless the
+// list is full).
 void add_hint_message(std::u16string_view text, int32_t life_ms, int32_t kind, int32_t target_x, int32_t target_y);
-// Once a frame: expired hints go, the others slide towards their places.
+// Once a frame: expired hints go (in one pass), the others slide towards their places.
 void update_hint_messages();
 void clear_hint_messages();
 // The lives of the timed hints grow by the milliseconds the game stood still.

@@ -28,6 +28,10 @@ namespace {
 
 std::string narrow(const std::u16string& text) { return platform::utf16_to_utf8(text); }
 
+// The events running now, and the controls freed inside them, deleted when the outermost ends.
+int32_t event_depth = 0;
+std::vector<TDXControl*> freed_in_event;
+
 // Surfaces made with a control as owner register with it.
 const bool registration_installed = [] {
     surface_registration_hook = [](TSurf& surface, void* owner, bool add) {
@@ -77,7 +81,9 @@ void TDXControl::Construct(TDXControl* parent, int32_t left, int32_t top, int32_
 }
 
 void TDXControl::Destroy() {
+    if (Destroyed) return;
     Hide();
+    Destroyed = true;
     HideTree(true, false);
     Done();
     if (Parent) {
@@ -87,8 +93,32 @@ void TDXControl::Destroy() {
     // A freed surface must not report back to a freed control.
     for (TSurf* surface : Surfaces)
         if (surface->owner == this) surface->owner = nullptr;
+    if (event_depth > 0) {
+        freed_in_event.push_back(this);
+        return;
+    }
     delete this;
 }
+
+tevent_scope::tevent_scope() { ++event_depth; }
+
+tevent_scope::~tevent_scope() {
+    if (--event_depth > 0) return;
+    // A deleted control's destructor frees nothing of the tree, so no new entry comes meanwhile;
+    // the loop takes them all the same.
+    while (!freed_in_event.empty()) {
+        std::vector<TDXControl*> freed = std::move(freed_in_event);
+        freed_in_event.clear();
+        for (TDXControl* control : freed) {
+            // The code after a handler may have focused or hovered the control it freed.
+            if (focused_control == control) focused_control = nullptr;
+            if (hot_control == control) hot_control = nullptr;
+            delete control;
+        }
+    }
+}
+
+size_t tevent_scope::pending() { return freed_in_event.size(); }
 
 void TDXControl::Init() { StylePrefix.clear(); }
 
@@ -261,12 +291,18 @@ void TDXControl::ApplyLayoutTree() {
 }
 
 void TDXControl::FrameTickTree() {
+    tevent_scope scope;
     FrameTick();
-    for (size_t i = 0; i < Children.size(); ++i)
-        if (Children[i]->Visible) Children[i]->FrameTickTree();
+    if (Destroyed) return;
+    // The children as they were: a frame step may free or add controls; a freed one stays in
+    // memory until the scope ends and is skipped.
+    const std::vector<TDXControl*> children = Children;
+    for (TDXControl* child : children)
+        if (!child->Destroyed && child->Parent == this && child->Visible) child->FrameTickTree();
 }
 
 bool TDXControl::ProcessMessage(uint32_t message, int32_t wparam, int32_t lparam) {
+    tevent_scope scope;
     if ((message >= WM_MOUSEMOVE && message <= WM_MBUTTONDBLCLK) || message == WM_MOUSEWHEEL)
         return ProcessMouse(message, wparam, lparam);
     if (message == WM_KEYDOWN || message == WM_KEYUP || message == WM_CHAR || message == WM_SYSKEYDOWN ||
@@ -276,8 +312,9 @@ bool TDXControl::ProcessMessage(uint32_t message, int32_t wparam, int32_t lparam
 }
 
 bool TDXControl::ProcessMouse(uint32_t message, int32_t wparam, int32_t lparam) {
-    const int32_t px = static_cast<int32_t>(static_cast<uint32_t>(lparam) & 0xFFFFu);
-    const int32_t py = static_cast<int32_t>((static_cast<uint32_t>(lparam) >> 16) & 0xFFFFu);
+    // Signed: a button held outside the window reports points left of or above it.
+    const int32_t px = lparam_x(lparam);
+    const int32_t py = lparam_y(lparam);
     last_mouse_pos = tmouse_pos{px, py};
     tdxevent event;
     switch (message) {
@@ -327,6 +364,7 @@ bool TDXControl::ProcessMouse(uint32_t message, int32_t wparam, int32_t lparam) 
         const int32_t left = child->ScreenLeft(), top = child->ScreenTop();
         if (px < left || py < top || px >= left + child->Width || py >= top + child->Height) continue;
         if (child->ProcessMouse(message, wparam, lparam)) return true;
+        if (Destroyed) return true;  // a child's handler freed this control: the event is spent
     }
     event.inside = point_in(*this, event.X, event.Y);
     return HandleEvent(event);
@@ -349,6 +387,7 @@ bool TDXControl::ProcessKey(uint32_t message, int32_t wparam) {
         TDXControl* child = Children[i];
         if (!child->Visible || !child->Enabled) continue;
         if (child->ProcessKey(message, wparam)) return true;
+        if (Destroyed) return true;
     }
     return HandleEvent(event);
 }

@@ -9,6 +9,13 @@
 // Controls are made with TDXControl::Create<Class>(parent, ...), which runs Init and Changed once
 // the control is in its parent's Children, and ended with Destroy (which frees the object; its
 // children and surfaces belong to their owners and stay).
+//
+// A control may be freed inside an event, also its own: a handler may rebuild the panel whose
+// button it serves or close the dialog of its check box. While an event runs (an input message
+// routed by ProcessMessage, a frame step of FrameTickTree, a change a widget reports to its
+// handler: each holds a tevent_scope), Destroy takes the control out of the tree at once but
+// deletes it only when the outermost event has returned, so the code of a widget that runs on
+// after its handler touches a control that is still there (and no longer shown).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -81,7 +88,8 @@ public:
         control->BindLayout(name);
         return control;
     }
-    // Hide, hide the tree releasing its surfaces (without OnHide), Done, leave the parent, free.
+    // Hide, hide the tree releasing its surfaces (without OnHide), Done, leave the parent, free
+    // (inside an event: once the outermost event has returned). A second call does nothing.
     void Destroy();
 
     TDXControl(const TDXControl&) = delete;
@@ -110,6 +118,8 @@ public:
     bool FreeOnHide = false;
     std::vector<TSurf*> Surfaces;
     int32_t RepaintCount = 0;
+    // Destroy has run: the control has left the tree and waits for the end of the event.
+    bool Destroyed = false;
 
     // The virtual operations, in slot order.
     virtual void Init();
@@ -148,10 +158,25 @@ protected:
     TDXControl() = default;
     virtual ~TDXControl();
 
+    friend class tevent_scope;
+
 private:
     void Construct(TDXControl* parent, int32_t left, int32_t top, int32_t width, int32_t height, std::u16string name);
     bool ProcessMouse(uint32_t message, int32_t wparam, int32_t lparam);
     bool ProcessKey(uint32_t message, int32_t wparam);
+};
+
+// Held while an event runs (see the top of this file); the outermost one deletes, when it ends,
+// the controls freed meanwhile, and clears the focus and the hot control when they are among
+// them. Main thread only.
+class tevent_scope {
+public:
+    tevent_scope();
+    ~tevent_scope();
+    tevent_scope(const tevent_scope&) = delete;
+    tevent_scope& operator=(const tevent_scope&) = delete;
+    // Controls freed inside events and not deleted yet (tests).
+    static size_t pending();
 };
 
 // The root; its Paint draws nothing.

@@ -26,7 +26,7 @@ bool no_flip_chain = false;
 bool flip_parity = false;
 bool gamma_control = false;
 int32_t render_time_ms = 0;
-uint32_t last_frame_tick = 0;
+std::atomic<uint32_t> last_frame_tick{0};
 std::function<std::string()> multiplayer_status_hook;
 std::function<void()> achievements_frame_hook;
 std::function<void(bool)> sound_set_active_hook;
@@ -84,7 +84,7 @@ int32_t init_display_surfaces() {
         if (!error.empty()) log_write(display_channel, error);
         fatal_display_error(dderr_generic, "Video mode " + mode_text() + " is not available. Try lower resolution");
     }
-    message_window = main_window.get();
+    set_message_window(main_window.get());
     wrap_window_surface();
     gamma_control = main_window->has_gamma();
     if (gamma_control) {
@@ -100,7 +100,12 @@ int32_t init_display_surfaces() {
     } else {
         gamma_ramp_hook = nullptr;
     }
-    if (desktop) desktop->Invalidate();
+    // The desktop has the screen's size after every switch: the widgets and the routing of the
+    // mouse take the screen's size from it.
+    if (desktop) {
+        desktop->SetBounds(0, 0, screen_width, screen_height);
+        desktop->Invalidate();
+    }
     primary_surface->FillRect(0, 0, screen_width, screen_height, 0);
     display_back_surface->FillRect(0, 0, screen_width, screen_height, 0);
     letter_spacing = screen_width == 640 ? 0 : 1;
@@ -110,7 +115,7 @@ int32_t init_display_surfaces() {
 std::string fps_text(uint32_t elapsed_ms) {
     std::string line = "FPS: " + padded(tick_timer.CurrentFps()) + " AFPS: " + padded(tick_timer.AverageFps()) +
                        " TPS: " + padded(tick_timer.LastSecondFrames()) + " SPS: " +
-                       padded(elapsed_ms ? std::llround(double(game_steps) / (double(elapsed_ms) / 1000.0)) : 0) +
+                       padded(elapsed_ms ? static_cast<int64_t>(std::nearbyint(double(game_steps) / (double(elapsed_ms) / 1000.0))) : 0) +
                        " tck: " + padded(game_tick);
     if (multiplayer_status_hook) line += multiplayer_status_hook();
     if (line.size() > 255) line.resize(255);
@@ -137,7 +142,8 @@ void draw_fps_text() {
         struct unlock_at_end {
             ~unlock_at_end() { display_back_surface->Unlock(); }
         } unlock;
-        display_back_surface->TextOut(3, 3, screen_width, 0, 65, text, 0xFFFFFF, 0xFFFFFF, -1);
+        // Opaque: the glyphs white, the box behind them black, so the line reads over any picture.
+        display_back_surface->TextOut(3, 3, screen_width, 0, 65, text, 0xFFFFFF, 0xFFFFFF, 0x000000);
     } catch (...) {  // the frame-rate line never stops a frame
     }
 }

@@ -7,6 +7,7 @@
 // desktop colour depth to switch, so `present_by_blit` stays true, `no_flip_chain` false, and the
 // depth routines only log. Main thread only, except where the mouse thread shares the cursor
 // surfaces under surface_mutex.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -24,7 +25,7 @@ extern bool flip_parity;    // selects the cursor background of a flip; never to
 // True once the window has a gamma ramp; gamma_ramp_hook then reaches it.
 extern bool gamma_control;
 extern int32_t render_time_ms;    // milliseconds the last desktop Render took
-extern uint32_t last_frame_tick;  // tick_count of the last present_frame (read by the mouse thread)
+extern std::atomic<uint32_t> last_frame_tick;  // tick_count of the last present_frame (read by the mouse thread)
 
 // The multiplayer status appended to the frame-rate line while a multiplayer game runs; empty
 // (nothing appended) until the multiplayer layer installs it.
@@ -55,7 +56,7 @@ extern std::function<void(std::string_view text, int exit_code)> fatal_display_e
 // mixing (through sound_set_active_hook). After a crash (Normal false) nothing is freed.
 void shutdown_display(bool normal);
 extern std::function<void(bool active)> sound_set_active_hook;
-// The frame-rate line into the back surface at (3, 3), white.
+// The frame-rate line into the back surface at (3, 3), white on black.
 void draw_fps_text();
 // The text draw_fps_text would draw now, without counting a frame (tests and the line itself).
 std::string fps_text(uint32_t elapsed_ms);

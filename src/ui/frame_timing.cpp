@@ -67,4 +67,30 @@ int32_t TTickTimerSystem::CountFrame(bool Skip) {
 
 void count_game_step() { ++game_steps; }
 
+tframe_pacer frame_pacer;
+
+void tframe_pacer::start(int32_t refresh_hz) {
+    refresh_hz_ = refresh_hz > 0 && refresh_hz <= 1000 ? refresh_hz : default_refresh_hz;
+    period_ns_ = platform::performance_frequency() / refresh_hz_;
+    next_due_ = platform::performance_counter();
+    running_ = true;
+}
+
+void tframe_pacer::stop() { running_ = false; }
+
+uint32_t tframe_pacer::wait_ms() const {
+    if (!running_) return 0;
+    const int64_t left = next_due_ - platform::performance_counter();
+    if (left <= 0) return 0;
+    const int64_t per_ms = platform::performance_frequency() / 1000;
+    return static_cast<uint32_t>((left + per_ms - 1) / per_ms);
+}
+
+void tframe_pacer::presented() {
+    if (!running_) return;
+    const int64_t now = platform::performance_counter();
+    next_due_ += period_ns_;
+    if (now - next_due_ > period_ns_) next_due_ = now + period_ns_;
+}
+
 }  // namespace vnta

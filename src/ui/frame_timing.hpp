@@ -47,6 +47,35 @@ private:
 // The frame-rate timer of the display, the toolkit loop and the in-game screen (main thread).
 extern TTickTimerSystem tick_timer;
 
+// Frame pacing: a display without vsync would take as many frames as the loop can draw, so the
+// toolkit loop presents at most one frame per refresh period of the display (60 Hz when the
+// display does not say) and waits for messages in between. The in-game screen's ticks keep their
+// own schedule (its frame hook waits for the next tick within the frame). Off until started: the
+// program starts it for a display without vsync; tests that run the loop on a clock of their own
+// leave it off. Main thread only.
+class tframe_pacer {
+public:
+    static constexpr int32_t default_refresh_hz = 60;
+
+    // Paces from now on at refresh_hz (default_refresh_hz when 0 or less, or above 1000).
+    void start(int32_t refresh_hz);
+    void stop();
+    bool running() const { return running_; }
+    int32_t refresh_hz() const { return refresh_hz_; }
+    // Milliseconds until the next frame is due (rounded up); 0 when it is due or pacing is off.
+    uint32_t wait_ms() const;
+    // A frame was presented: the next one is due a period after the last due time, or a period
+    // from now when the loop fell more than a period behind (no burst of frames to catch up).
+    void presented();
+
+private:
+    bool running_ = false;
+    int32_t refresh_hz_ = 0;
+    int64_t period_ns_ = 0;
+    int64_t next_due_ = 0;  // performance counter
+};
+extern tframe_pacer frame_pacer;
+
 // Game steps counted so far: once per game tick, by the in-game screen and the multiplayer
 // debug form's frame hook.
 extern int32_t game_steps;

@@ -156,7 +156,9 @@ void handle_message(uint32_t message, int32_t wparam, int32_t lparam) {
         app_active = !(wparam == size_minimized || wparam == 4);
         return;
     case WM_CLOSE:
-        if (modal_running()) return;
+        // Under a modal form only a termination signal closes the window; the WM_QUIT that
+        // follows ends every running loop.
+        if (modal_running() && !termination_requested()) return;
         window_closing = true;
         log_write(display_channel, "wm_close");
         // A worker that never stops must not keep a closed game alive: the watchdog ends it.
@@ -288,7 +290,7 @@ void destroy_main_window() {
     shared_pictures.Release(scrollbar_images);
     shared_pictures.Release(face_icons_surface);
     free_cursor_surfaces();
-    if (message_window == main_window.get()) message_window = nullptr;
+    if (message_window() == main_window.get()) set_message_window(nullptr);
     main_window.reset();
     frame_routine = nullptr;
     display_rebuild_routine = nullptr;

@@ -1,5 +1,7 @@
 #include "ui/modal_loop.hpp"
 
+#include <algorithm>
+
 #include "base/thread_error_slots.hpp"
 #include "platform/error.hpp"
 #include "sim/view_scroll.hpp"
@@ -39,6 +41,12 @@ int32_t TDXForm::ShowModal() {
         // error goes on.
         InModal = false;
         game_paused = was_paused;
+        // A form that hid itself from its handler raised in SetVisible with Visible already
+        // false, before the form stack or its hide handlers saw it: the hide is made whole.
+        const bool half_hidden =
+            !Visible && (active_form == this ||
+                         std::find(covered_forms.begin(), covered_forms.end(), this) != covered_forms.end());
+        if (half_hidden) Visible = true;
         if (Visible) Hide();
         throw;
     }
@@ -53,11 +61,21 @@ void ModalLoop(TDXForm* form) {
         if (auto error = thread_error_texts.first_error()) throw Exception(*error);
         tmsg msg;
         if (peek_message(msg, false)) {
-            if (!get_message(msg)) break;
+            if (!get_message(msg)) {
+                // The window is gone: the loops this one runs inside end too.
+                if (form) post_message(WM_QUIT);
+                break;
+            }
             if (!translate_accelerator(msg)) dispatch_message(msg);
             continue;
         }
+        // Paced: before the next frame is due, the loop waits for a message or for that time.
+        if (const uint32_t wait = frame_pacer.wait_ms(); wait > 0) {
+            wait_message(wait);
+            continue;
+        }
         if (frame_routine && frame_routine()) {
+            frame_pacer.presented();
             FrameUpdate();
             if (form && form->OnModalFrame) form->OnModalFrame(form);
         } else {

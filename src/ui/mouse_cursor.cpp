@@ -78,6 +78,8 @@ void free_cursor_surfaces() {
 }
 
 void load_cursor_pictures() {
+    // The mouse thread copies from these pictures; they change only while it waits.
+    std::lock_guard<std::recursive_mutex> guard(surface_mutex);
     for (int k = 0; k < 3; ++k) {
         if (cursor_pictures[k]) cursor_cache.Release(cursor_pictures[k]);
         cursor_pictures[k] = cursor_cache.Get(cursor_files[k], -1);
@@ -113,6 +115,9 @@ void refresh_cursor_surface() {
         mouse_surface->FillRect(0, 0, cursor_size, cursor_size, 0);
         return;
     }
+    // The hourglass or the dead picture the mouse thread put up stays until the thread takes it
+    // down (the frame after this one, now that frames come again).
+    if (busy_cursor || dead_cursor) return;
     if (!cursor_layer_hook) return;
     const tlayer* layer = cursor_layer_hook();
     if (!layer) return;

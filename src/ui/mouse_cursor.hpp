@@ -49,7 +49,8 @@ void load_cursor_pictures();
 void set_cursor_image(int32_t index);
 void hide_mouse_cursor();
 void restore_mouse_cursor();
-// Per frame: black while hidden, else the screens' cursor layer when one is installed.
+// Per frame: black while hidden, else the screens' cursor layer when one is installed, unless the
+// mouse thread shows the hourglass or the dead picture (that stays until the thread takes it down).
 void refresh_cursor_surface();
 void draw_cursor_to_back();
 void restore_cursor_background(int32_t index);

@@ -12,6 +12,7 @@
 #include "platform/text_encoding.hpp"
 #include "ui/main_window.hpp"
 #include "ui/picture_controls.hpp"
+#include "ui/screen_modes.hpp"
 #include "ui/skinned_lists.hpp"
 #include "ui/tooltip.hpp"
 #include "ui/ui_fonts.hpp"
@@ -79,6 +80,7 @@ void TDXListBox::Changed() {
 }
 
 void TDXListBox::ClampSelection() {
+    tevent_scope scope;  // the change handler may free the list
     ItemIndex = std::max(ItemIndex, 0);
     ItemIndex = std::min(ItemIndex, Items.Count() - 1);
     if (ItemIndex < TopIndex) TopIndex = ItemIndex;
@@ -251,8 +253,8 @@ bool TDXColorPanel::HandleEvent(const tdxevent& event) { return BlockMouse && ev
 void TDXComboBox::Init() {
     TDXControl::Init();
     BorderColor = 0x808080;
-    const int32_t screen_w = desktop ? desktop->Width : 0, screen_h = desktop ? desktop->Height : 0;
-    DropForm = TDXControl::Create<TDXDropForm>(desktop, 0, 0, screen_w, screen_h, u"DropForm of " + Name);
+    // The drop-down covers the screen, so that a click beside the list closes it.
+    DropForm = TDXControl::Create<TDXDropForm>(desktop, 0, 0, screen_width, screen_height, u"DropForm of " + Name);
     DropForm->Visible = false;
     DropForm->Owner = this;
     List = TDXControl::Create<TDXListBox>(DropForm, 0, 0, 0, 0, u"DropList of " + Name);
@@ -283,8 +285,7 @@ void TDXComboBox::Changed() {
     TDXControl::Changed();
     if (!List) return;
     const int32_t top = ScreenTop() + Height;
-    const int32_t screen_h = desktop ? desktop->Height : 0;
-    List->SetBounds(ScreenLeft(), top, Width, std::min(screen_h - top, 150));
+    List->SetBounds(ScreenLeft(), top, Width, std::min(screen_height - top, 150));
     List->Changed();
     List->ClampSelection();
 }
@@ -292,6 +293,7 @@ void TDXComboBox::Changed() {
 bool TDXComboBox::HandleEvent(const tdxevent& event) {
     if (event.kind == ev_left_down && !ReadOnly && DropForm) {
         SetFocus(this);
+        if (!DropForm->Visible) DropForm->SetBounds(0, 0, screen_width, screen_height);
         DropForm->SetVisible(!DropForm->Visible);
     }
     return false;
@@ -531,6 +533,7 @@ void TDXGenericButton::Paint() {
 // ---- scroll bar ----
 
 void TDXScrollBar::SetPosition(int32_t value) {
+    tevent_scope scope;  // the change handler may free the bar
     value = std::min(value, Max);
     value = std::max(value, Min);
     if (value == Position) return;
@@ -624,6 +627,7 @@ void TDXCheckBox::Init() {
 }
 
 void TDXCheckBox::SetChecked(bool value) {
+    tevent_scope scope;  // the change handler may free the box
     if (Checked == value) return;
     Checked = value;
     if (OnChange) OnChange(this);

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "base/error_report.hpp"
+#include "base/log_channels.hpp"
 #include "platform/clock.hpp"
 #include "platform/dialogs.hpp"
 
@@ -66,8 +67,14 @@ void TAutoShutdown::Execute() {
     } catch (...) {
         // The process ends all the same; the report is lost.
     }
+    // At once: std::exit would run the static destructors on this thread while the main thread
+    // is stuck, and they join threads the main thread may be joining.
     try {
-        platform::exit_process(watchdog_exit_code);
+        log_flush_all();
+    } catch (...) {
+    }
+    try {
+        platform::end_process_now(watchdog_exit_code);
     } catch (...) {
     }
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The shutdown watchdog: started by the first exit request, it ends the process when the clean-up
 // takes longer than 5 seconds. Then it names the thread the clean-up was stopping, restores the
-// desktop's display settings, writes the error report and ends the process with exit code 3.
+// desktop's display settings, writes the error report, flushes the logs and ends the process at
+// once with exit code 3 (no static destructor runs: the stuck main thread may hold what they free).
 #include <atomic>
 #include <functional>
 #include <memory>

@@ -409,6 +409,7 @@ void TDXImageCheckbox::Paint() {
 }
 
 void TDXImageCheckbox::SetChecked(bool value) {
+    tevent_scope scope;  // the change handler may free the box
     CheckedShown = !value;
     if (value == Checked) return;
     Checked = value;

@@ -7,6 +7,7 @@
 #include "gfx/dx_font.hpp"
 #include "platform/error.hpp"
 #include "platform/text_encoding.hpp"
+#include "ui/screen_modes.hpp"
 #include "ui/skinned_buttons.hpp"
 #include "ui/ui_fonts.hpp"
 #include "ui/window_messages.hpp"
@@ -149,6 +150,7 @@ void TDXImageScrollBar::ApplyElement(const OElement& source, int32_t length) {
 }
 
 void TDXImageScrollBar::SetPosition(int32_t value) {
+    tevent_scope scope;  // the change handler may free the bar
     if (value > Max) value = Max;
     if (value < Min) value = Min;
     if (value == Position) return;
@@ -376,6 +378,7 @@ void TDXImageListBox::Changed() {
 }
 
 void TDXImageListBox::UpdateSelection() {
+    tevent_scope scope;  // the change handler may free the list
     ItemIndex = std::max(ItemIndex, 0);
     ItemIndex = std::min(ItemIndex, Items.Count() - 1);
     if (ItemIndex < TopIndex) TopIndex = ItemIndex;
@@ -514,8 +517,7 @@ void TDXImageComboBox::Init() {
     const tskin_name n = parse_frame_name(Name);
     Template = n.Template;
     Suffix = n.Suffix;
-    const int32_t screen_w = desktop ? desktop->Width : 0, screen_h = desktop ? desktop->Height : 0;
-    DropForm = TDXControl::Create<TDXDropForm>(desktop, 0, 0, screen_w, screen_h, u"DropForm of " + Name);
+    DropForm = TDXControl::Create<TDXDropForm>(desktop, 0, 0, screen_width, screen_height, u"DropForm of " + Name);
     DropForm->Visible = false;
     DropForm->ImageOwner = this;
     const size_t blank = Template.find(' ');
@@ -588,7 +590,8 @@ void TDXImageComboBox::ApplyElement(const OElement& element) {
 void TDXImageComboBox::Changed() {
     TDXControl::Changed();
     if (!List) return;
-    const int32_t screen_w = desktop ? desktop->Width : 0, screen_h = desktop ? desktop->Height : 0;
+    // The screen's size now (the mode may have switched since the box was made).
+    const int32_t screen_w = screen_width, screen_h = screen_height;
     List->Left = ScreenLeft();
     List->Top = clamp32(int64_t{ScreenTop()} + Height);
     List->Changed();

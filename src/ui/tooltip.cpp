@@ -7,6 +7,7 @@
 #include "gfx/surface_text.hpp"
 #include "platform/clock.hpp"
 #include "ui/picture_controls.hpp"
+#include "ui/screen_modes.hpp"
 #include "ui/ui_fonts.hpp"
 
 namespace vnta {
@@ -61,7 +62,7 @@ TDXHint* show_tooltip(TDXControl* control, std::u16string_view text) {
     TDXFont* font = get_ui_color_font("ToolTip text", colour);
     const int32_t font_h = font ? font->Height : 0;
     int32_t lines = 0, widest = 0;
-    if (font) font->WrapText(text, desktop->Width / 3, nullptr, lines, widest);
+    if (font) font->WrapText(text, screen_width / 3, nullptr, lines, widest);
     if (lines == 1 && font) widest = std::min(widest, font->TextWidth(text));
     const int32_t width = widest + 4;
     const int32_t height = lines * font_h + 4;

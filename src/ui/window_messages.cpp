@@ -1,5 +1,7 @@
 #include "ui/window_messages.hpp"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -13,10 +15,19 @@
 
 namespace vnta {
 
-platform::Window* message_window = nullptr;
 twindow_procedure window_procedure = default_window_procedure;
 
 namespace {
+
+// The window of the queue: written on the main thread under window_mutex, read there freely;
+// another thread (a post) reads it only under the lock, so a window the main thread has let go
+// of is never woken.
+std::mutex window_mutex;
+platform::Window* queue_window = nullptr;
+
+// The program is asked to end (a termination signal): any thread sets it, the window
+// procedures read it.
+std::atomic<bool> termination_asked{false};
 
 // Posted messages; any thread.
 std::mutex queue_mutex;
@@ -120,14 +131,31 @@ void post_message(uint32_t message, int32_t wparam, int32_t lparam) {
         posted.push_back(tmsg{message, wparam, lparam});
     }
     queue_arrived.notify_all();
-    if (platform::Window* window = message_window) window->wake();
+    std::lock_guard<std::mutex> guard(window_mutex);
+    if (queue_window) queue_window->wake();
 }
+
+void set_message_window(platform::Window* window) {
+    std::lock_guard<std::mutex> guard(window_mutex);
+    queue_window = window;
+}
+
+platform::Window* message_window() { return queue_window; }
+
+void post_termination_request() {
+    termination_asked = true;
+    post_message(WM_CLOSE, 0, 0);
+}
+
+bool termination_requested() { return termination_asked; }
+
+void clear_termination_request() { termination_asked = false; }
 
 bool peek_message(tmsg& msg, bool remove) {
     if (pop_posted(msg, remove)) return true;
-    if (message_window) {
+    if (queue_window) {
         platform::InputEvent event;
-        if (message_window->next_event(event, 0)) {
+        if (queue_window->next_event(event, 0)) {
             msg = message_of_event(event);
             // An event taken without removing waits at the head of the queue.
             if (!remove) {
@@ -140,13 +168,19 @@ bool peek_message(tmsg& msg, bool remove) {
     return take_due_timer(msg, remove);
 }
 
-void wait_message() {
+void wait_message(uint32_t timeout_ms) {
+    const uint32_t start = platform::tick_count();
     tmsg msg;
     while (!peek_message(msg, false)) {
-        const uint32_t wait = time_to_next_timer();
-        if (message_window) {
+        uint32_t wait = time_to_next_timer();
+        if (timeout_ms != platform::Window::wait_forever) {
+            const uint32_t passed = platform::tick_count() - start;
+            if (passed >= timeout_ms) return;
+            wait = std::min(wait, timeout_ms - passed);
+        }
+        if (queue_window) {
             platform::InputEvent event;
-            if (message_window->next_event(event, wait)) {
+            if (queue_window->next_event(event, wait)) {
                 std::lock_guard<std::mutex> guard(queue_mutex);
                 posted.push_back(message_of_event(event));
             }
@@ -198,7 +232,7 @@ void dispatch_message(const tmsg& msg) {
     if (window_procedure) window_procedure(msg.message, msg.wparam, msg.lparam);
 }
 
-bool key_is_down(uint16_t vk) { return message_window && message_window->key_state(vk).down; }
+bool key_is_down(uint16_t vk) { return queue_window && queue_window->key_state(vk).down; }
 
 void last_mouse_move(int32_t& wparam, int32_t& lparam) {
     wparam = last_move_wparam;
@@ -223,7 +257,8 @@ void default_window_procedure(uint32_t message, int32_t wparam, int32_t lparam) 
         return;
     case WM_CLOSE:
         // A modal dialog ends only by its result; closing under it would leave its loop running.
-        if (active_form && active_form->InModal) return;
+        // A termination signal ends the program all the same: every loop ends on the WM_QUIT.
+        if (active_form && active_form->InModal && !termination_requested()) return;
         default_window_procedure(WM_DESTROY, 0, 0);
         return;
     case WM_DESTROY:

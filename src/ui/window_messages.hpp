@@ -85,8 +85,18 @@ inline int32_t lparam_x(int32_t lparam) { return static_cast<int16_t>(lparam & 0
 inline int32_t lparam_y(int32_t lparam) { return static_cast<int16_t>((static_cast<uint32_t>(lparam) >> 16) & 0xFFFF); }
 
 // The window whose events the queue takes, and whose key state the toolkit reads; set by the main
-// window (and by tests) on the main thread before messages are taken, nil without one.
-extern platform::Window* message_window;
+// window (and by tests) on the main thread before messages are taken, nil without one. A post
+// from another thread wakes it under the same lock, so once set_message_window has let a window
+// go, no thread touches it again.
+void set_message_window(platform::Window* window);
+platform::Window* message_window();  // main thread
+
+// A termination signal: marks the program as asked to end and posts WM_CLOSE, which then closes
+// the window even while a modal form runs (every running loop ends on the WM_QUIT that follows).
+// Any thread.
+void post_termination_request();
+bool termination_requested();
+void clear_termination_request();  // tests
 
 // Turns a window event into its message: keys WM_KEYDOWN/WM_KEYUP (WM_SYSKEYDOWN/WM_SYSKEYUP with
 // Alt) with the virtual key, characters WM_CHAR, mouse events the move, button and double-click
@@ -102,8 +112,9 @@ void post_message(uint32_t message, int32_t wparam = 0, int32_t lparam = 0);
 bool peek_message(tmsg& msg, bool remove);
 // Takes the next message, waiting for one; false when it is WM_QUIT.
 bool get_message(tmsg& msg);
-// Waits until a message is waiting (a posted one, a window event or a due timer).
-void wait_message();
+// Waits until a message is waiting (a posted one, a window event or a due timer), or at most
+// `timeout_ms` milliseconds.
+void wait_message(uint32_t timeout_ms = platform::Window::wait_forever);
 // Empties the queue and stops every timer (a new window, tests).
 void clear_messages();
 

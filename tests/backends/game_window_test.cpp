@@ -1,7 +1,9 @@
 // The game program in its SDL2 window under a virtual X server: started on the demo data with
 // "SKIP WINDOW ENABLEFPSCOUNTER", it shows the white frame-rate line at (3, 3), and Alt+X sent
 // through XTest ends it with exit code 0; started with "--start-mission Demo1", its window shows
-// the mission's map, the same screen the headless game draws. Skipped only when Xvfb cannot start.
+// the mission's map, the same screen the headless game draws, a player can use its panels, and the
+// mission's end or a termination signal (also under a question) ends it. Skipped only when Xvfb
+// cannot start.
 // The headless game's whole screen of that mission at two sizes is pinned by golden CRCs here too.
 #include <fcntl.h>
 #include <signal.h>
@@ -218,6 +220,191 @@ TEST(GameWindowUnderXvfb, ShowsTheMapOfAStartedMission) {
     });
     EXPECT_GT(lit, band_w * band_h / 4 / 2) << "the map is mostly black\n" << g.output();
     EXPECT_GT(colours, 50u) << "the map has hardly any colours\n" << g.output();
+}
+
+// ---- the screen a player meets ----
+
+// A part of the screen as 24-bit pixels.
+struct tshot {
+    int left = 0, top = 0, width = 0, height = 0;
+    std::vector<unsigned long> pixels;
+    unsigned long at(int x, int y) const { return pixels[static_cast<size_t>(y - top) * width + (x - left)]; }
+    // Pixels that differ from another shot of the same place.
+    int differing(const tshot& other) const {
+        int n = 0;
+        for (size_t k = 0; k < pixels.size() && k < other.pixels.size(); ++k) n += pixels[k] != other.pixels[k];
+        return n;
+    }
+    // Pixels whose channels are each within 12 of the colour (the 16-bit display widens them).
+    int near(unsigned long colour) const {
+        int n = 0;
+        for (unsigned long p : pixels) {
+            bool close = true;
+            for (int shift : {16, 8, 0}) {
+                const int a = static_cast<int>((p >> shift) & 0xFF), b = static_cast<int>((colour >> shift) & 0xFF);
+                close = close && std::abs(a - b) <= 12;
+            }
+            n += close;
+        }
+        return n;
+    }
+};
+tshot shot(Display* x, int wleft, int wtop, int left, int top, int width, int height) {
+    XSync(x, False);
+    tshot s{left, top, width, height, {}};
+    if (XImage* image = XGetImage(x, DefaultRootWindow(x), wleft + left, wtop + top, width, height, AllPlanes, ZPixmap)) {
+        for (int y = 0; y < height; ++y)
+            for (int xx = 0; xx < width; ++xx) s.pixels.push_back(XGetPixel(image, xx, y) & 0xFFFFFF);
+        XDestroyImage(image);
+    }
+    return s;
+}
+
+// Demo1 in the game's window at 1024 x 768, played as a person would, each step checked in a
+// picture of the window: the frame-rate line reads white on black; the toolbar's buttons carry
+// their captions and a hovered one its tooltip; Space shows the paused label; the factory's first
+// box opens its list below it (the desktop has the screen's size), a row of it beyond 640 x 480
+// is chosen and a click on the map closes the list; the speed bar's arrow moves its slider; a
+// person chosen from the face panel shows its icons inside the panel and the hot key H gives the
+// hold command (the icon's checked look moves from Free to Hold); the question of Ctrl+F3 shows
+// its text and answers; and under that modal question a termination signal ends the game with
+// exit code 0.
+TEST(GameWindowUnderXvfb, TheDemoAsAPlayerMeetsItAndATerminationSignalUnderAQuestion) {
+    GameUnderXvfb g;
+    if (const std::string why = g.skip_reason(); !why.empty()) GTEST_SKIP() << why;
+    Display* x = g.x;
+    ASSERT_TRUE(g.start({"WINDOW", "SKIP", "ENABLEFPSCOUNTER", "--start-mission", "Demo1"}));
+    g.wait_for(120'000,
+               [&] { return g.output().find("Mission Demo1 started in the in-game screen") != std::string::npos; });
+    ASSERT_FALSE(g.ended) << g.output();
+    ASSERT_TRUE(g.find_window(1024, 768)) << g.output();
+    const int wl = g.left, wt = g.top;
+    XSetInputFocus(x, g.window, RevertToPointerRoot, CurrentTime);
+    auto move = [&](int px, int py) {
+        XTestFakeMotionEvent(x, -1, wl + px, wt + py, 0);
+        XSync(x, False);
+    };
+    auto click = [&](int px, int py) {
+        move(px, py);
+        ::usleep(100'000);
+        XTestFakeButtonEvent(x, 1, True, 0);
+        XTestFakeButtonEvent(x, 1, False, 0);
+        XSync(x, False);
+        g.wait(600);
+    };
+    auto key = [&](KeySym sym, bool ctrl = false) {
+        if (ctrl) XTestFakeKeyEvent(x, XKeysymToKeycode(x, XK_Control_L), True, 0);
+        XTestFakeKeyEvent(x, XKeysymToKeycode(x, sym), True, 0);
+        XTestFakeKeyEvent(x, XKeysymToKeycode(x, sym), False, 0);
+        if (ctrl) XTestFakeKeyEvent(x, XKeysymToKeycode(x, XK_Control_L), False, 0);
+        XSync(x, False);
+        g.wait(600);
+    };
+    auto grab = [&](int left, int top, int width, int height) { return shot(x, wl, wt, left, top, width, height); };
+    move(1000, 300);  // the pointer over the map's far side, away from what is looked at
+    g.wait(1'000);
+
+    // The frame-rate line: white glyphs on their dark box (before, the box was white too).
+    {
+        const tshot line = grab(3, 3, 200, 7);
+        const int white = line.near(0xFFFFFF), dark = line.near(0x000000);
+        EXPECT_GT(white, 60) << "no frame-rate line";
+        EXPECT_GT(dark, white / 2) << "the line's box is not dark";
+    }
+    // The toolbar's captions (the buttons' pictures) and a hovered button's tooltip.
+    for (int k = 0; k < 5; ++k) EXPECT_GT(grab(4 + k * 100, 4, 96, 24).near(0xE8F0D0), 15) << "toolbar button " << k;
+    const tshot below_team = grab(104, 28, 96, 14);
+    move(150, 15);
+    g.wait(1'500);
+    EXPECT_GT(grab(104, 28, 96, 14).differing(below_team), 40) << "no tooltip under the Team button";
+    move(1000, 300);
+    // Space: the paused label over the map; Space again goes on.
+    const tshot map_band = grab(300, 250, 420, 40);
+    key(XK_space);
+    EXPECT_GT(grab(300, 250, 420, 40).differing(map_band), 30) << "no paused label";
+    key(XK_space);
+
+    // The factory (the grey building): its first box opens downwards, a row below 480 is taken,
+    // and a click on the map closes the list.
+    click(447, 160);
+    move(1000, 300);
+    g.wait(500);
+    const tshot boxes = grab(440, 570, 200, 140), above = grab(440, 470, 200, 95);
+    const tshot first_box = grab(444, 576, 140, 24);
+    click(560, 588);
+    EXPECT_GT(grab(440, 570, 200, 140).differing(boxes), 500) << "the list did not open below its box";
+    EXPECT_LT(grab(440, 470, 200, 95).differing(above), 300) << "the list opened upwards";
+    click(470, 620);  // its second row, below 480
+    move(1000, 300);  // the cursor, drawn into the frames, away from what is compared
+    g.wait(400);
+    EXPECT_GT(grab(444, 576, 140, 24).differing(first_box), 20) << "the row was not taken";
+    const tshot closed = grab(440, 600, 156, 100);
+    click(560, 588);
+    EXPECT_GT(grab(440, 600, 156, 100).differing(closed), 500) << "the list did not open again";
+    click(500, 300);  // beside the list, on the map
+    move(1000, 300);
+    g.wait(500);
+    EXPECT_LT(grab(440, 600, 156, 100).differing(closed), 50) << "a click on the map did not close the list";
+
+    // The depot (the brown building): the speed bar's right arrow moves its slider.
+    click(225, 160);
+    move(1000, 300);
+    g.wait(500);
+    const tshot depot_grid = grab(288, 576, 144, 192);
+    const tshot bar = grab(456, 636, 88, 16);
+    click(551, 643);
+    click(551, 643);
+    move(1000, 300);
+    g.wait(500);
+    EXPECT_GT(grab(456, 636, 88, 16).differing(bar), 20) << "the speed bar's slider did not move";
+
+    // A person from the face panel: its icons in the panel's grid; H holds.
+    click(624, 595);
+    move(1000, 300);
+    g.wait(500);
+    EXPECT_GT(grab(288, 576, 144, 192).differing(depot_grid), 20) << "no icons of the person";
+    const tshot hold_cell = grab(384, 624, 48, 48);
+    key(XK_h);
+    EXPECT_GT(grab(384, 624, 48, 48).differing(hold_cell), 8) << "the hot key H did not give the hold command";
+
+    // Ctrl+F3: the question whether to restart, with its text and its two answers.
+    const tshot centre = grab(312, 250, 400, 200);
+    key(XK_F3, true);
+    g.wait(500);
+    const tshot dialog = grab(312, 250, 400, 200);
+    EXPECT_GT(dialog.differing(centre), 2000) << "no question";
+    ASSERT_FALSE(g.ended) << g.output();
+
+    // Under the modal question, a termination signal ends the game.
+    const uint64_t sent = platform::monotonic_ms();
+    ::kill(g.pid, SIGTERM);
+    g.wait(20'000);
+    const bool closed_in_time = g.ended;
+    g.stop();
+    EXPECT_TRUE(closed_in_time) << "still running 20 s after the termination signal\n" << g.output();
+    if (closed_in_time)
+        EXPECT_TRUE(WIFEXITED(g.status) && WEXITSTATUS(g.status) == 0) << g.status << "\n" << g.output();
+    EXPECT_LE(platform::monotonic_ms() - sent, 20'000u);
+}
+
+// A won mission ends the game: Demo1 in its time-demo mode in the window is won at tick 2520,
+// the game is closed, the window goes and the program ends with exit code 0 and one line
+// naming the result.
+TEST(GameWindowUnderXvfb, AWonMissionEndsTheProgramWithItsResult) {
+    GameUnderXvfb g;
+    if (const std::string why = g.skip_reason(); !why.empty()) GTEST_SKIP() << why;
+    ASSERT_TRUE(g.start({"WINDOW", "SKIP", "TIMEDEMO", "--start-mission", "Demo1"}));
+    g.wait_for(120'000,
+               [&] { return g.output().find("Mission Demo1 started in the in-game screen") != std::string::npos; });
+    ASSERT_FALSE(g.ended) << g.output();
+    ASSERT_TRUE(g.find_window(1024, 768)) << g.output();
+    g.wait(300'000);
+    const bool ended = g.ended;
+    g.stop();
+    ASSERT_TRUE(ended) << "still running after 300 s\n" << g.output();
+    EXPECT_TRUE(WIFEXITED(g.status) && WEXITSTATUS(g.status) == 0) << g.status << "\n" << g.output();
+    EXPECT_NE(g.output().find("Mission Demo1 won at tick 2520"), std::string::npos) << g.output();
+    EXPECT_EQ(window_of_size(g.x, 1024, 768), 0u) << "the window is still there";
 }
 
 // ---- the window's picture against the headless game's ----

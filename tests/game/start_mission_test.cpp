@@ -1,7 +1,7 @@
 // The game started with "--headless --start-mission Demo1": the mission runs in the in-game screen
 // on the memory window, its frame hook running the ticks at speed 4 (29 ms a tick), each frame
 // presented, and ends cleanly on a termination signal, printing how many ticks ran in how many
-// frames.
+// frames; and the end of a mission ends the program, naming the result.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -101,6 +101,51 @@ TEST(StartMission, Demo1RunsInTheInGameScreenOnSchedule) {
     EXPECT_GE(frames * 16, ticks);  // frames ran all along
     EXPECT_GE(static_cast<long long>(presented_frames()), frames) << "each frame of the screen is presented";
 }
+
+// The end of a mission ends a game started with --start-mission: the game is closed and the
+// program ends with exit code 0 and one line naming the result. Battle is lost, and nobody
+// answers the headless game's questions: each takes its default answer (the first line of the
+// lost mission's choice, restart, then "No" to the question whether to restart).
+struct tendcase {
+    const char* mission;
+    const char* line;
+    const char* question;  // the default answer written to the error output, or nullptr
+};
+class MissionEnd : public ::testing::TestWithParam<tendcase> {};
+
+TEST_P(MissionEnd, EndsTheProgramNamingItsResult) {
+    const tendcase& c = GetParam();
+    test::TempDir dir;
+    const fs::path game = dir.path() / "game";
+    test::copy_demo_data(game);
+    const fs::path out_file = dir.path() / "stdout.txt", err_file = dir.path() / "stderr.txt";
+    const pid_t pid = test::start_program(test::built_program("VntaFull"),
+                                          {test::built_program("VntaFull").string(), "--program-dir", game.string(),
+                                           "--headless", "TIMEDEMO", "SKIP", "--start-mission", c.mission},
+                                          dir.path() / "config", out_file, err_file);
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    bool ended = false;
+    for (uint64_t end = platform::monotonic_ms() + 300'000; !ended && platform::monotonic_ms() < end;) {
+        if (::waitpid(pid, &status, WNOHANG) == pid) ended = true;
+        else ::usleep(50'000);
+    }
+    if (!ended) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+    }
+    const std::string out = platform::read_file(out_file).value_or("");
+    const std::string err = platform::read_file(err_file).value_or("");
+    ASSERT_TRUE(ended) << "the program did not end with its mission\n" << out;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << err;
+    EXPECT_NE(out.find(c.line), std::string::npos) << out;
+    if (c.question) EXPECT_NE(err.find(c.question), std::string::npos) << err;
+}
+INSTANTIATE_TEST_SUITE_P(StartMission, MissionEnd,
+                         // Demo1's won end: the game window's test (it runs the same way in the window).
+                         ::testing::Values(tendcase{"Battle", "Mission Battle lost at tick",
+                                                    "Restart the mission? (answered 1)"}),
+                         [](const ::testing::TestParamInfo<tendcase>& info) { return std::string(info.param.mission); });
 
 }  // namespace
 }  // namespace vnta

@@ -7,6 +7,7 @@
 #include "base/data_files.hpp"
 #include "gfx/ui_definitions.hpp"
 #include "platform/program_dir.hpp"
+#include "platform/text_encoding.hpp"
 #include "support/demo_data.hpp"
 #include "sim/presentation_hooks.hpp"
 #include "sim/sight.hpp"
@@ -88,6 +89,27 @@ TEST_F(HintMessages, TimedHintsExpireAndTheOthersCloseUp) {
     clear_hint_messages();
     EXPECT_TRUE(hint_messages.empty());
     EXPECT_TRUE(hint_messages_changed);
+}
+
+// A full list takes no more hints, and many hints expiring at once go in one pass, the others
+// keeping their order.
+TEST_F(HintMessages, TheListIsBoundedAndExpiresInOnePass) {
+    for (size_t k = 0; k < hint_message_limit + 50; ++k) {
+        const std::u16string text = platform::utf8_to_utf16(std::to_string(k));
+        add_hint_message(text, k % 2 ? 0 : 1000, 1, -1, -1);
+    }
+    ASSERT_EQ(hint_messages.size(), hint_message_limit) << "the hints past the limit are dropped";
+    EXPECT_EQ(hint_messages.back().Text, platform::utf8_to_utf16(std::to_string(hint_message_limit - 1)));
+    clock_.advance_ms(1001);
+    hint_messages_changed = false;
+    update_hint_messages();
+    EXPECT_TRUE(hint_messages_changed);
+    ASSERT_EQ(hint_messages.size(), hint_message_limit / 2);
+    for (size_t k = 0; k < hint_messages.size(); ++k)
+        EXPECT_EQ(hint_messages[k].Text, platform::utf8_to_utf16(std::to_string(2 * k + 1)));
+    // Room again: a new hint is taken.
+    add_hint_message(u"new", 0, 1, -1, -1);
+    EXPECT_EQ(hint_messages.back().Text, u"new");
 }
 
 TEST_F(HintMessages, TheWrapOfTheTickCountDecidesNothing) {

@@ -472,6 +472,23 @@ TEST(MapPointer, CursorStates) {
     }
 }
 
+// The pointer over the face of the unit that acts (the face panel writes face_pointer_unit, off the
+// map): the "centre on unit" cursor; over another unit's face, or with no face, the arrow.
+TEST(MapPointer, TheFaceUnderThePointerGivesTheCentreOnUnitCursor) {
+    World w;
+    w.lead(w.soldier);
+    const auto [px, py] = World::pixel(12, 12);
+    for (const auto& [face, cursor] : std::vector<std::pair<int32_t, int32_t>>{{w.soldier->id, 74}, {w.enemy->id, 1}, {-1, 1}}) {
+        map_pointer_event(px, py + 4, 0);
+        mouse_off_map = true;
+        face_pointer_unit = face;
+        update_mouse_cursor();
+        EXPECT_EQ(pointer_state.cursor, cursor) << face;
+    }
+    face_pointer_unit = -1;
+    mouse_off_map = false;
+}
+
 // A depot, warehouse or fort within 26 hexes of a depot of the side is refused (text 458), any
 // other building outside every base too (459); the refusal makes the placement state 2.
 TEST(MapPointer, PlacementRefusalsNameTheirText) {

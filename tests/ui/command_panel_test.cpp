@@ -204,6 +204,14 @@ TEST_F(CommandPanelTest, EscapeClicksCancelAndCtrlENeverClicks) {
     sounds.clear();
     EXPECT_TRUE(button->HandleEvent(tdxevent{.kind = ev_key_down, .key = 27}));
     EXPECT_EQ(sounds, std::vector<std::string>{"Effects\\Interface\\cancel.wav"});
+    // Without a cancel icon on the page Escape is not the panel's: it goes on to the map's keys,
+    // which cancel a pending command.
+    sounds.clear();
+    row(0).state.state = 0;
+    panel->ShowPage(51);
+    ASSERT_FALSE(panel->ButtonFor(0)->Visible);
+    EXPECT_FALSE(button->HandleEvent(tdxevent{.kind = ev_key_down, .key = 27}));
+    EXPECT_TRUE(sounds.empty());
 }
 
 // A press and release inside the button clicks it; the release outside does not.

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
 #include <optional>
 #include <string>
 
@@ -15,8 +18,11 @@
 #include "gfx/dx_font.hpp"
 #include "gfx/surface.hpp"
 #include "platform/clock.hpp"
+#include "platform/threads.hpp"
 #include "platform/program_profile.hpp"
 #include "support/font_file.hpp"
+#include "support/temp_dir.hpp"
+#include "support/tga_fixtures.hpp"
 #include "ui/control.hpp"
 #include "ui/display.hpp"
 #include "ui/frame_timing.hpp"
@@ -59,7 +65,7 @@ protected:
         free_cursor_surfaces();
         shutdown_display(true);
         main_window.reset();
-        message_window = nullptr;
+        set_message_window(nullptr);
         free_desktop();
         clear_messages();
         thread_error_texts.clear();
@@ -112,6 +118,13 @@ TEST_F(DisplayTest, TheOpenedWindowSetsLetterSpacingAndTheFormat) {
     ASSERT_EQ(init_display_surfaces(), 0);  // a rebuild opens the window again
     EXPECT_EQ(letter_spacing, 1);
     EXPECT_EQ(window().back_surface().width, 800);
+    // The desktop follows every switch of the screen's size.
+    EXPECT_EQ(desktop->Width, 800);
+    EXPECT_EQ(desktop->Height, 600);
+    screen_width = 1024;
+    screen_height = 768;
+    ASSERT_EQ(init_display_surfaces(), 0);
+    EXPECT_EQ(desktop->GetBoundsRect(), (trect{0, 0, 1024, 768}));
 }
 
 TEST_F(DisplayTest, FrameRateLineUnderTheFakeClock) {
@@ -122,6 +135,12 @@ TEST_F(DisplayTest, FrameRateLineUnderTheFakeClock) {
     game_steps = 30;
     game_tick = 12345;
     EXPECT_EQ(fps_text(1000), "FPS: 0060 AFPS: 0060 TPS: 0000 SPS: 0030 tck: 12345");
+    // The steps per second round halves to even.
+    game_steps = 5;
+    EXPECT_NE(fps_text(2000).find(" SPS: 0002 "), std::string::npos) << fps_text(2000);
+    game_steps = 7;
+    EXPECT_NE(fps_text(2000).find(" SPS: 0004 "), std::string::npos) << fps_text(2000);
+    game_steps = 30;
     multiplayer_status_hook = [] { return std::string(300, 'm'); };
     EXPECT_EQ(fps_text(1000).size(), 255u);
     multiplayer_status_hook = nullptr;
@@ -140,6 +159,10 @@ TEST_F(DisplayTest, FrameRateLineUnderTheFakeClock) {
             if (back_pixel(x, y) == 0xFFFF) ++(x < 3 || y < 3 ? outside : white);
     EXPECT_GE(white, 8);  // at least the one glyph the font has
     EXPECT_EQ(outside, 0);
+    // White on black: the glyph's empty pixels are dark, so the line reads over any picture.
+    EXPECT_EQ(back_pixel(3, 4), 0xFFFF);
+    EXPECT_LE(back_pixel(4, 4), 1u) << "the box behind the glyph";
+    EXPECT_LE(back_pixel(5, 4), 1u);
     EXPECT_FALSE(display_back_surface->pixels) << "left locked";
 
     // The counters start again once more than 2 s have passed.
@@ -236,6 +259,60 @@ TEST_F(DisplayTest, MouseThreadPicturesFollowTheTimeSinceTheLastFrame) {
     EXPECT_TRUE(busy_cursor);
     EXPECT_FALSE(mouse_thread_running());
     for (int k = 0; k < 3; ++k) cursor_pictures[k] = saved[k];
+}
+
+// The hourglass the mouse thread puts up stays in the frames until the thread takes it down: the
+// screens' cursor layer does not paint over it.
+TEST_F(DisplayTest, TheHourglassIsNotPaintedOverByTheScreensCursorLayer) {
+    std::unique_ptr<tlayer> layer = create_layer(cursor_size, cursor_size, "cursor layer");
+    clear_layer(layer.get(), rgb_to_pixel16(0x00FFFF));
+    cursor_layer_hook = [&layer]() -> const tlayer* { return layer.get(); };
+    auto shown = [] {
+        mouse_surface->Lock();
+        const uint16_t pixel = mouse_surface->pixels[0];
+        mouse_surface->Unlock();
+        return pixel;
+    };
+    refresh_cursor_surface();
+    EXPECT_EQ(shown(), rgb_to_pixel16(0x00FFFF)) << "the layer, while the arrow shows";
+    mouse_surface->FillRect(0, 0, cursor_size, cursor_size, 0x00FF00);  // the hourglass the thread drew
+    for (std::atomic<bool>* flag : {&busy_cursor, &dead_cursor}) {
+        *flag = true;
+        refresh_cursor_surface();
+        EXPECT_EQ(shown(), rgb_to_pixel16(0x00FF00));
+        *flag = false;
+    }
+    cursor_layer_hook = nullptr;
+    free_layer(layer);
+}
+
+// The cursor pictures are made again (after the interface changed) only while the mouse thread
+// is not copying from them: the remaking waits for the surface lock that the thread's step holds.
+TEST_F(DisplayTest, CursorPicturesAreRemadeOnlyUnderTheSurfaceLock) {
+    test::TempDir dir(true);
+    for (const char* name : {"sipka2.tga", "sipka_hodiny.tga", "sipka_dead.tga"})
+        dir.write(std::string("Interface/") + name,
+                  test::tga_true_colour(cursor_size, cursor_size,
+                                        std::vector<uint32_t>(cursor_size * cursor_size, 0xFF808080u), 24));
+    load_cursor_pictures();
+    ASSERT_NE(cursor_pictures[1], nullptr);
+    platform::Event locked, release;
+    std::thread mouse_step([&] {  // as the mouse thread's step: the lock held while it copies
+        std::lock_guard<std::recursive_mutex> guard(surface_mutex);
+        locked.set();
+        release.wait(10'000);
+    });
+    ASSERT_TRUE(locked.wait(10'000));
+    TSurf* const arrow = cursor_pictures[0];
+    auto remaking = std::async(std::launch::async, [] { load_cursor_pictures(); });
+    EXPECT_EQ(remaking.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+    EXPECT_EQ(cursor_pictures[0], arrow) << "a picture was freed under the thread's copy";
+    release.set();
+    remaking.get();
+    mouse_step.join();
+    EXPECT_NE(cursor_pictures[1], nullptr);
+    free_cursor_surfaces();  // and the pictures, made from this folder
+    create_cursor_surfaces();
 }
 
 TEST_F(DisplayTest, AFailureOfTheMouseThreadComesUpInTheMainLoop) {

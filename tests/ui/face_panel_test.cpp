@@ -9,6 +9,7 @@
 
 #include "render/unit_faces.hpp"
 #include "sim/unit_info_texts.hpp"
+#include "screen/game_screen.hpp"
 #include "world/input_state.hpp"
 #include "world/unit_record.hpp"
 #include "support/fake_clock.hpp"
@@ -41,7 +42,7 @@ protected:
     }
     void TearDown() override {
         face_box_options = 0;
-        hovered_face_unit = -1;
+        face_pointer_unit = -1;
         WidgetTest::TearDown();
     }
     TDXFace* add_tile() {
@@ -150,9 +151,17 @@ TEST_F(FacePanel, HoverFollowsTheMouse) {
     enter.kind = ev_mouse_enter;
     enter.is_mouse = true;
     face->HandleEvent(enter);
-    EXPECT_EQ(hovered_face_unit, 7);
+    EXPECT_EQ(face_pointer_unit, 7) << "the map pointer's cursor reads it";
     face->MouseLeave();
-    EXPECT_EQ(hovered_face_unit, -1);
+    EXPECT_EQ(face_pointer_unit, -1);
+    // Every event over the screen starts without a face: the screen's preview clears it before
+    // the event reaches a tile.
+    face->HandleEvent(enter);
+    tdxevent move;
+    move.kind = ev_mouse_move;
+    move.is_mouse = true;
+    EXPECT_FALSE(mark_mouse_off_map(move));
+    EXPECT_EQ(face_pointer_unit, -1);
 }
 
 TEST(PersonTiles, HeroesFirstThenStampsThenHigherIds) {

@@ -222,6 +222,107 @@ TEST_F(ToolkitTest, AnErrorInTheModalLoopEndsTheModalStateAndPassesOn) {
     EXPECT_TRUE(below->Enabled);
 }
 
+// A modal form that hides itself from its handler breaks the rule that a modal form ends by its
+// result: the error goes on, but the form stack is whole again (the form below active and
+// enabled) and the form's hide handler ran.
+TEST_F(ToolkitTest, AModalFormThatHidesItselfLeavesTheFormStackWhole) {
+    ProbeForm* below = form(u"Below");
+    below->Show();
+    ProbeForm* a = form(u"A");
+    a->on_command = [](ProbeForm& f, int32_t id) {
+        if (id == 30) f.Hide();
+    };
+    script_ = {command(30)};
+    EXPECT_THROW(a->ShowModal(), Exception);
+    EXPECT_FALSE(a->Visible);
+    EXPECT_FALSE(a->InModal);
+    EXPECT_EQ(a->hides, 1);
+    EXPECT_EQ(active_form, below);
+    EXPECT_TRUE(below->Enabled);
+    EXPECT_TRUE(covered_forms.empty());
+}
+
+// A close request waits for the modal form's result; a termination request (a termination
+// signal) does not: it closes the window, and every loop, the nested modal one and the main one
+// around it, ends on the WM_QUIT that follows.
+TEST_F(ToolkitTest, ATerminationRequestEndsEveryLoopAlsoUnderAModalForm) {
+    ProbeForm* a = form(u"A");
+    ProbeForm* b = form(u"B");
+    b->Tag = 9;
+    int32_t inner = -1;
+    bool inner_ran = false;
+    a->on_command = [&](ProbeForm&, int32_t id) {
+        if (id == 10) {
+            inner = b->ShowModal();
+            inner_ran = true;
+        }
+    };
+    b->on_command = [](ProbeForm&, int32_t id) {
+        if (id == 11) post_termination_request();
+    };
+    a->Show();
+    script_ = {command(10), tmsg{WM_CLOSE, 0, 0}, command(11), command(1)};
+    ModalLoop(nullptr);
+    EXPECT_TRUE(inner_ran);
+    EXPECT_EQ(inner, 0) << "B ended without a result";
+    EXPECT_FALSE(b->Visible);
+    EXPECT_FALSE(b->InModal);
+    EXPECT_EQ(script_.size(), 1u) << "the loops ended at the termination request";
+    EXPECT_TRUE(termination_requested());
+}
+
+// Frames paced to a refresh rate: one frame is due at the start, the next a period after the last
+// due time, and a loop that fell far behind starts over from now instead of catching up.
+TEST(FramePacer, DueTimesFollowTheRefreshPeriod) {
+    FakeClock clock;
+    tframe_pacer pacer;
+    EXPECT_EQ(pacer.wait_ms(), 0u) << "off: never waits";
+    pacer.start(0);
+    EXPECT_EQ(pacer.refresh_hz(), tframe_pacer::default_refresh_hz) << "an unknown rate is 60 Hz";
+    EXPECT_EQ(pacer.wait_ms(), 0u);
+    pacer.presented();
+    EXPECT_EQ(pacer.wait_ms(), 17u) << "16.7 ms, rounded up";
+    clock.advance_ms(10);
+    EXPECT_EQ(pacer.wait_ms(), 7u);
+    clock.advance_ms(7);
+    EXPECT_EQ(pacer.wait_ms(), 0u);
+    pacer.presented();  // due at 33.3 ms: the period counts from the due time, not from now
+    EXPECT_EQ(pacer.wait_ms(), 17u);
+    clock.advance_ms(1000);
+    pacer.presented();
+    EXPECT_EQ(pacer.wait_ms(), 17u) << "after a long frame: a period from now, no burst";
+    pacer.start(75);
+    EXPECT_EQ(pacer.refresh_hz(), 75);
+    pacer.presented();
+    EXPECT_EQ(pacer.wait_ms(), 14u);  // 13.3 ms
+    pacer.start(5000);
+    EXPECT_EQ(pacer.refresh_hz(), tframe_pacer::default_refresh_hz);
+    pacer.stop();
+    EXPECT_EQ(pacer.wait_ms(), 0u);
+}
+
+// The paced loop presents no faster than the refresh rate (on the real clock: 8 frames at 100 Hz
+// take at least 7 periods) and handles a message that comes while it waits for the next frame
+// before that frame.
+TEST_F(ToolkitTest, ThePacedLoopPresentsOneFrameAPeriodAndHandlesMessagesMeanwhile) {
+    ProbeForm* a = form(u"A");
+    a->Show();
+    std::vector<int> command_at_frame;
+    a->on_command = [&](ProbeForm&, int32_t id) {
+        if (id == 40) command_at_frame.push_back(frames_);
+    };
+    script_ = {command(40), command(40), command(40), command(40), command(40), command(40), command(40),
+               tmsg{WM_CLOSE, 0, 0}};
+    frame_pacer.start(100);
+    const uint64_t start = platform::monotonic_ms();
+    ModalLoop(nullptr);
+    const uint64_t took = platform::monotonic_ms() - start;
+    EXPECT_EQ(frames_, 8);
+    EXPECT_GE(took, 70u) << "8 frames at 100 Hz";
+    // Each command, posted by a frame, was handled before the next frame.
+    EXPECT_EQ(command_at_frame, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+}
+
 TEST_F(ToolkitTest, AcceleratorsAndCloseRequests) {
     std::vector<int32_t> commands;
     static std::vector<int32_t>* recorded = nullptr;

@@ -270,7 +270,9 @@ TEST_F(PlainWidgets, ScrollBarArrowsAndDragging) {
     EXPECT_EQ(bar->GrabOffset, 4);
     const struct {
         int32_t y, position;
-    } drags[] = {{50 + 20 + 45, 4}, {50 + 20 + 55, 6}, {50 + 20 + 65, 6}, {50 + 20 + 300, 10}, {50 - 40, 0}};
+    } drags[] = {{50 + 20 + 45, 4}, {50 + 20 + 55, 6}, {50 + 20 + 65, 6}, {50 + 20 + 300, 10},
+                 {-40, 0},  // held above the window: a point above the screen, not 65496 below it
+                 {50 - 40, 0}};
     for (const auto& d : drags) {
         move_to(105, d.y);
         pump();

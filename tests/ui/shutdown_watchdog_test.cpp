@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <filesystem>
 
@@ -11,6 +13,8 @@
 #include "platform/threads.hpp"
 #include "support/fake_clock.hpp"
 #include "support/temp_dir.hpp"
+#include "gfx/surface.hpp"
+#include "ui/mouse_cursor.hpp"
 
 namespace vnta {
 namespace {
@@ -101,6 +105,29 @@ TEST_F(Watchdog, ASecondExitRequestKeepsTheRunningWatchdog) {
     clock.advance_ms(2000);
     ASSERT_TRUE(exited.wait(5000));
     EXPECT_EQ(exit_code, watchdog_exit_code);
+}
+
+// The forced end while the main thread is stuck joining a hung mouse thread (it waits for the
+// surface lock the main thread holds): the process ends at once with exit code 3, without the
+// static destructors that would join the same thread a second time (and hang).
+TEST(WatchdogForcedEnd, EndsAtOnceWhileTheMainThreadIsStuckInAJoin) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    test::TempDir dir(true);
+    EXPECT_EXIT(
+        {
+            ::alarm(60);  // a process that does not end fails the test instead of hanging it
+            test::FakeClock clock;
+            surface_mutex.lock();
+            start_mouse_thread();  // its first step waits for the lock
+            platform::sleep_ms(100);
+            start_shutdown_watchdog();
+            std::thread([&clock] {
+                platform::sleep_ms(50);
+                clock.advance_ms(6000);
+            }).detach();
+            stop_mouse_thread();  // never returns: the thread waits for the lock this thread holds
+        },
+        ::testing::ExitedWithCode(watchdog_exit_code), "");
 }
 
 TEST(ThreadErrorSlots, AWorkerSlotSurfacesWithItsPrefix) {

@@ -17,6 +17,7 @@
 #include "platform/program_profile.hpp"
 #include "ui/control.hpp"
 #include "ui/form.hpp"
+#include "ui/frame_timing.hpp"
 #include "ui/modal_loop.hpp"
 #include "ui/screen_modes.hpp"
 #include "ui/window_messages.hpp"
@@ -79,7 +80,7 @@ protected:
         back_ = std::make_unique<TSurf>("BackSurface");
         back_->WrapDisplaySurface(s.pixels, s.width, s.height, s.pitch, tsurface_role::back);
         back_surface = back_.get();
-        message_window = &window_;
+        set_message_window(&window_);
         clear_messages();
         thread_error_texts.clear();
         screen_width = window_width_;
@@ -110,9 +111,11 @@ protected:
             while (!desktop->Children.empty()) destroy_tree(desktop->Children.back());
         free_desktop();
         frame_routine = nullptr;
+        frame_pacer.stop();
+        clear_termination_request();
         pending_frame_callback = nullptr;
         window_procedure = default_window_procedure;
-        message_window = nullptr;
+        set_message_window(nullptr);
         clear_messages();
         thread_error_texts.clear();
         back_surface = nullptr;

@@ -28,6 +28,7 @@
 #include "zuve/code_cache.hpp"
 #include "sim/base_rules.hpp"
 #include "world/game_globals.hpp"
+#include "world/sim_globals.hpp"
 #include "world/map_marks.hpp"
 #include "sim/unit_creation.hpp"
 #include "sim/unit_removal.hpp"
@@ -209,7 +210,8 @@ void make_units() {
 
 // Battle: two bases face each other across a 40 x 32 plain. Each side has a depot with an oil
 // power plant that powers a manned bunker and a turret with a machine gun at its front, six
-// soldiers and two computer-driven vehicles (a machine gun and a light gun).
+// soldiers and two computer-driven vehicles (a machine gun and a light gun). Played in the fog of
+// war.
 void make_battle() {
     make_flat_map(40, 32);
     for (uint8_t side = 1; side <= 2; ++side) {
@@ -354,28 +356,36 @@ void make_multiplayer(int32_t width, int32_t height, uint8_t camps = 4) {
     }
 }
 
-// The missions whose maps this tool makes.
+// The missions whose maps this tool makes, each with its fog of war (the map's FOG_TYPE: 0 the
+// player sees only what the side's units see, 2 no fog): Demo1 and Battle are played in the fog;
+// in Skirmish the player watches the computer build its base, the multiplayer maps and the
+// campaign's missions leave the fog to their scripts.
 struct tmissionmap {
     std::string_view name;
     void (*make)();
+    uint8_t fog;
 };
 
+constexpr uint8_t with_fog = 0, without_fog = 2;
+
 constexpr tmissionmap mission_maps[] = {
-    {"Demo1", [] {
+    {"Demo1",
+     [] {
          make_ground();
          name_demo_ground();
          make_units();
          // The pond's looping water sound: an area whose name carries the area-sound marker.
          areas[1] = box_area("#SND#water.wav", 27, 33, 17, 23);
          area_count = 1;
-     }},
-    {"Battle", &make_battle},
-    {"Skirmish", &make_skirmish},
-    {"_Multiplayer/TwoRivers", [] { make_multiplayer(40, 32); }},
-    {"_Multiplayer/OpenField", [] { make_multiplayer(48, 40, 8); }},
-    {"_Multiplayer/LeagueHill", [] { make_multiplayer(36, 30); }},
-    {"__Am/01", &make_campaign_mission},
-    {"__Am/02", &make_campaign_mission},
+     },
+     with_fog},
+    {"Battle", &make_battle, with_fog},
+    {"Skirmish", &make_skirmish, without_fog},
+    {"_Multiplayer/TwoRivers", [] { make_multiplayer(40, 32); }, without_fog},
+    {"_Multiplayer/OpenField", [] { make_multiplayer(48, 40, 8); }, without_fog},
+    {"_Multiplayer/LeagueHill", [] { make_multiplayer(36, 30); }, without_fog},
+    {"__Am/01", &make_campaign_mission, without_fog},
+    {"__Am/02", &make_campaign_mission, without_fog},
 };
 
 void start() {
@@ -404,6 +414,7 @@ int run(int argc, char** argv) {
         start();
         map->make();
         your_side = 1;
+        fog_mode = map->fog;
         save_binary_mode = false;
         write_world_state(folder, "map.txt");
     } else if (command == "bin") {

@@ -13,6 +13,10 @@
 //   gradient x0 y0 x1 y1 TOP BOTTOM   a filled rectangle shaded from top to bottom
 //   polygon RRGGBB x y x y x y ... a filled polygon (pixel centres inside, even-odd rule)
 //   outline RRGGBB x y x y x y ... the polygon's edges, one pixel wide
+//   font PATH                      the glyph sheet (tools/glyph_sheet.hpp) of the text lines below,
+//                                  PATH relative to the description's folder
+//   text x0 y0 x1 y1 RRGGBB WORDS  the words, one blank between them, in the sheet's glyphs with one
+//                                  empty column after each, centred in the rectangle (a caption)
 // Errors name the file and line and end with exit code 2.
 #include <png.h>
 
@@ -21,12 +25,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/error.hpp"
 #include "platform/files.hpp"
+#include "tools/glyph_sheet.hpp"
 #include "tools/tool_main.hpp"
 
 using namespace vnta;
@@ -114,8 +120,50 @@ void polygon(canvas& c, const std::vector<int>& xy, uint32_t colour) {
         }
 }
 
+// The characters of a UTF-8 text up to U+FFFF; a byte that starts no character is taken alone.
+std::vector<uint16_t> characters(const std::string& text) {
+    std::vector<uint16_t> out;
+    for (size_t i = 0; i < text.size();) {
+        const auto b = [&](size_t k) { return static_cast<uint8_t>(text[k]); };
+        if ((b(i) & 0xE0) == 0xC0 && i + 1 < text.size()) {
+            out.push_back(static_cast<uint16_t>((b(i) & 0x1F) << 6 | (b(i + 1) & 0x3F)));
+            i += 2;
+        } else if ((b(i) & 0xF0) == 0xE0 && i + 2 < text.size()) {
+            out.push_back(static_cast<uint16_t>((b(i) & 0x0F) << 12 | (b(i + 1) & 0x3F) << 6 | (b(i + 2) & 0x3F)));
+            i += 3;
+        } else {
+            out.push_back(b(i++));
+        }
+    }
+    return out;
+}
+
+// The caption in the sheet's glyphs, centred in the rectangle; a character the sheet lacks fails.
+void caption(canvas& c, const tools::Sheet& sheet, int x0, int y0, int x1, int y1, uint32_t colour,
+             const std::string& text, line_reader& in) {
+    std::vector<const tools::Glyph*> glyphs;
+    int width = 0;
+    for (uint16_t ch : characters(text)) {
+        const tools::Glyph* g = tools::drawn_glyph(sheet, ch);
+        if (!g) in.fail("the font has no glyph for U+" + std::to_string(ch));
+        glyphs.push_back(g);
+        width += g->width + 1;
+    }
+    if (width > 0) --width;  // no empty column after the last
+    int x = x0 + (x1 - x0 - width) / 2;
+    const int y = y0 + (y1 - y0 - sheet.height) / 2;
+    for (const tools::Glyph* g : glyphs) {
+        for (int row = 0; row < g->height; ++row)
+            for (int col = 0; col < g->width; ++col)
+                if (g->rows[static_cast<size_t>(row)][static_cast<size_t>(col)] == '#') c.put(x + col, y + row, colour);
+        x += g->width + 1;
+    }
+}
+
 canvas render(const std::string& name, const std::string& text) {
     canvas c;
+    tools::Sheet font;
+    bool font_read = false;
     std::istringstream lines(text);
     line_reader in{name, 0, {}};
     std::string line;
@@ -173,6 +221,27 @@ canvas render(const std::string& name, const std::string& text) {
                     c.line(xy[2 * i], xy[2 * i + 1], xy[2 * j], xy[2 * j + 1], colour);
                 }
             }
+            continue;
+        } else if (word == "font") {
+            std::string path;
+            if (!(in.words >> path)) in.fail("a font needs its sheet");
+            const std::filesystem::path file = std::filesystem::path(name).parent_path() / path;
+            const std::optional<std::string> sheet = platform::read_file(file);
+            if (!sheet) in.fail("cannot read the font " + file.string());
+            try {
+                font = tools::read_sheet(*sheet);
+            } catch (const Exception& error) {
+                in.fail(file.string() + ": " + error.what());
+            }
+            font_read = true;
+        } else if (word == "text") {
+            const int x0 = in.integer(), y0 = in.integer(), x1 = in.integer(), y1 = in.integer();
+            const uint32_t colour = in.colour();
+            if (!font_read) in.fail("a text needs a font first");
+            std::string words, w;
+            while (in.words >> w) words += (words.empty() ? "" : " ") + w;
+            if (words.empty()) in.fail("a text needs its words");
+            caption(c, font, x0, y0, x1, y1, colour, words, in);
             continue;
         } else {
             in.fail("unknown word " + word);

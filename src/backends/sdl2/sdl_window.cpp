@@ -380,6 +380,16 @@ std::vector<platform::DisplayMode> SdlWindow::display_modes() const {
     return modes;
 }
 
+int32_t SdlWindow::refresh_rate() const {
+    std::string error;
+    if (!start_video(error)) return 0;
+    // The display of the window once it is open, else the first one; 0 when the driver does not say.
+    const int display = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
+    SDL_DisplayMode mode;
+    if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) != 0) return 0;
+    return mode.refresh_rate;
+}
+
 std::unique_ptr<platform::Window> Sdl2Backend::create_window() { return std::make_unique<SdlWindow>(); }
 
 void install_sdl2_backend() { platform::set_window_backend(std::make_shared<Sdl2Backend>()); }

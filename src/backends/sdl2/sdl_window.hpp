@@ -41,6 +41,7 @@ public:
     void move_to(int32_t x, int32_t y) override;
     void show_system_cursor(bool show) override;
     std::vector<platform::DisplayMode> display_modes() const override;
+    int32_t refresh_rate() const override;
     bool is_active() const override { return input_.active; }
 
 private:
