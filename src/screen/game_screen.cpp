@@ -225,7 +225,13 @@ void create_in_game_form(TGameScreen& screen, const tingame_form_row& row) {
 void create_in_game_forms(TGameScreen& screen) {
     screen.InGameForms.clear();
     for (const tingame_form_row& row : forms_before_videos) create_in_game_form(screen, row);
-    create_game_video_forms(desktop);
+    const tgame_video_forms videos = create_game_video_forms(desktop);
+    const std::pair<const char*, TDXForm*> video_rows[] = {
+        {"TSlideForm", videos.slide},  {"TAsciiForm", videos.ascii},      {"TZibXForm", videos.zibx},
+        {"TZibSeqForm", videos.email}, {"TZibSeqForm", videos.receiver}, {"TZibSeqForm", videos.full_screen},
+        {"TAVI_ALL", videos.avi},
+    };
+    for (const auto& [class_name, form] : video_rows) screen.InGameForms.push_back(tingame_form{class_name, form});
     for (const tingame_form_row& row : forms_after_videos) create_in_game_form(screen, row);
     TDXForm* log = create_registered_form("TLogForm", &screen, 0, 0, 0, 0, u"LogFrom");
     if (log->Visible) log->Hide();
