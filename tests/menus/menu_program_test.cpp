@@ -14,38 +14,23 @@
 #include <vector>
 
 #include "backends/headless/memory_window.hpp"
-#include "base/data_files.hpp"
-#include "game/installed_language_file.hpp"
-#include "base/log_channels.hpp"
 #include "base/pak.hpp"
 #include "ui/screen_modes.hpp"
 #include "ui/window_messages.hpp"
 #include "gfx/ui_definitions.hpp"
 #include "gfx/surface.hpp"
 #include "base/thread_error_slots.hpp"
-#include "base/random_streams.hpp"
-#include "base/services.hpp"
 #include "base/settings_tree.hpp"
-#include "game/game_state_start.hpp"
 #include "game/program_start.hpp"
 #include "game/startup.hpp"
-#include "gfx/layer.hpp"
-#include "gfx/picset.hpp"
 #include "menus/campaign_screen.hpp"
 #include "menus/main_menu.hpp"
 #include "menus/menu_forms.hpp"
-#include "menus/mod_video_form.hpp"
 #include "menus/side_choice.hpp"
 #include "platform/dialogs.hpp"
 #include "platform/headless_audio.hpp"
 #include "platform/program_profile.hpp"
-#include "render/graphics_sets.hpp"
-#include "render/map_view.hpp"
-#include "render/palettes.hpp"
-#include "render/registered_pictures.hpp"
-#include "render/terrain_sectors.hpp"
 #include "screen/game_screen.hpp"
-#include "screen/map_pointer.hpp"
 #include "screen/side_panels.hpp"
 #include "sim/mission_end.hpp"
 #include "sound/game_sounds.hpp"
@@ -55,7 +40,6 @@
 #include "support/golden_image.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/control.hpp"
-#include "ui/dialogs.hpp"
 #include "ui/display.hpp"
 #include "ui/form_registry.hpp"
 #include "ui/main_window.hpp"
@@ -63,9 +47,7 @@
 #include "ui/shutdown_watchdog.hpp"
 #include "ui/skinned_buttons.hpp"
 #include "ui/skinned_lists.hpp"
-#include "ui/ui_fonts.hpp"
 #include "video/video_forms.hpp"
-#include "world/definition_loader.hpp"
 #include "world/mission_state.hpp"
 #include "world/unit_record.hpp"
 #include "zuve/mission_variables.hpp"
@@ -82,8 +64,8 @@ struct Ended {
 using demo_menu::tpoint;
 constexpr int32_t rest_x = demo_menu::rest.x, rest_y = demo_menu::rest.y;
 
-// A stand-in of the loading form: what its showing does to the music (Part of the loading screen
-// that the music step must follow).
+// A stand-in of the loading form: its showing turns the menu music off and stops every sound,
+// which the music step must then follow.
 class TestLoadingForm : public TDXForm {
 public:
     void FormShow() override {
@@ -142,32 +124,8 @@ protected:
         thread_error_texts.clear();
         bool ended_normally = true;
         try {
-            // As the game's start runs them (game/program_start).
-            init_game_state();
-            log_init();
-            init_pak_module();
-            init_base_services(u"Vantorra");
-            init_random_streams(1);
-            open_product_settings();
-            read_language_dat();
-            init_data_files();
-            load_ui_fonts();
-            install_sound_hooks();
-            install_dialog_hooks(true);
-            install_video_forms(true);
-            install_mod_video_form();
-            install_campaign_screen();
-            install_menu_forms();
-            init_sound_system();
-            read_sounds_disabled();
-            init_sound_output(0);
-            start_sound_output();
-            frame_music_step = [] { update_music(false); };
-            install_palette_hooks();
-            install_terrain_hooks();
-            install_map_view_hooks();
-            install_map_pointer_hooks();
-            load_game_definitions();
+            // As the game's start runs them (game/program_start), its store library aside.
+            program_start_up(ProgramProfile::game);
             install_game_screen();
             // The script starts with the first screen.
             const std::function<void()> show = startup_hooks.show_main_menu;
@@ -186,24 +144,7 @@ protected:
         stepper_ = nullptr;
         close_game_at_exit();
         clear_game_screen_hooks();
-        free_sound_system();
-        clear_sound_hooks();
-        clear_dialog_hooks();
-        frame_music_step = nullptr;
-        clear_menu_forms();
-        clear_campaign_screen();
-        clear_mod_video_form();
-        clear_video_forms();
-        free_ui_fonts();
-        free_game_graphics();
-        free_all_animgrounds();
-        free_ground_image();
-        clear_map_pointer_hooks();
-        clear_map_view_hooks();
-        clear_terrain_hooks();
-        clear_palette_hooks();
-        free_data_files();
-        finish_registered_pictures();
+        program_clean_up(ProgramProfile::game);
         register_form_factory("TLoadingForm", {});
         platform::open_audio_output = nullptr;
         stop_shutdown_watchdog();
@@ -348,8 +289,8 @@ TEST_F(MenuProgram, ASkirmishGameStartsFromTheMenuAndComesBackToIt) {
         EXPECT_EQ(typeid(options), typeid(TDXForm));
         EXPECT_NE(dynamic_cast<TZibSeqForm*>(in_game_form("TZibSeqForm")), nullptr);
     });
-    // The music: the menu's within a frame, stopped by a loading form.
-    after(2, [] {
+    // The music: the menu's on the next frame, stopped by a loading form.
+    after(1, [] {
         EXPECT_EQ(music_requested_name, "Menu.wav");
         EXPECT_TRUE(sound_system && sound_system->IsPlaying(music_sound));
         in_game_form("TLoadingForm")->Show();
