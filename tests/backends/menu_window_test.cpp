@@ -98,8 +98,9 @@ public:
         XTestFakeButtonEvent(x, 1, False, 0);
         XSync(x, False);
     }
-    // The window's picture as 16-bit 5:6:5 pixels (the display widens each channel's bits) and
-    // its golden CRC; the game is stopped while it is taken, so that it is one whole frame.
+    // The window's picture as 16-bit 5:6:5 pixels (the display widens each channel's bits), the
+    // pointer's corner blanked, and its golden CRC; the game is stopped while it is taken, so
+    // that it is one whole frame.
     uint32_t picture_crc() {
         ::kill(pid, SIGSTOP);
         ::usleep(100'000);
@@ -110,8 +111,11 @@ public:
             for (int y = 0; y < 768; ++y)
                 for (int xx = 0; xx < 1024; ++xx) {
                     const unsigned long p = XGetPixel(image, xx, y);
+                    const bool pointer = xx < places::pointer_corner && y < places::pointer_corner;
                     pixels[size_t(y) * 1024 + size_t(xx)] =
-                        static_cast<uint16_t>((((p >> 16) & 0xFF) >> 3) << 11 | (((p >> 8) & 0xFF) >> 2) << 5 | ((p & 0xFF) >> 3));
+                        pointer ? 0
+                                : static_cast<uint16_t>((((p >> 16) & 0xFF) >> 3) << 11 | (((p >> 8) & 0xFF) >> 2) << 5 |
+                                                        ((p & 0xFF) >> 3));
                 }
             XDestroyImage(image);
             crc = test::golden_crc(test::tgolden_image{pixels.data(), nullptr, 1024, 768, 1024 * 2, true});

@@ -211,12 +211,16 @@ protected:
     }
     static bool menu_shown() { return main_menu && main_menu->Visible && active_form == main_menu; }
     static bool form_shown(const char16_t* name) { return active_form && active_form->Name == name; }
-    // The last presented frame against its golden CRC.
+    // The last presented frame against its golden CRC, the corner where the pointer rests
+    // blanked: the pointer chooses its picture on the wall clock (a late frame shows it busy).
     static ::testing::AssertionResult frame_is(const std::string& name) {
         const backends::MemoryWindow& w = window();
-        const tgolden_image image{w.last_frame().data(), nullptr, screen_width, screen_height, screen_width * 2, true};
         if (w.last_frame().size() != size_t(screen_width) * size_t(screen_height))
             return ::testing::AssertionFailure() << "no whole frame presented";
+        std::vector<uint16_t> pixels = w.last_frame();
+        for (int32_t y = 0; y < demo_menu::pointer_corner; ++y)
+            for (int32_t x = 0; x < demo_menu::pointer_corner; ++x) pixels[size_t(y) * size_t(screen_width) + size_t(x)] = 0;
+        const tgolden_image image{pixels.data(), nullptr, screen_width, screen_height, screen_width * 2, true};
         return matches_golden_image(VNTA_GOLDEN_DIR, name, image);
     }
 

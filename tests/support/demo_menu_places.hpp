@@ -2,7 +2,8 @@
 // Where the demo data's menus put their controls at 1024 x 768 (the game started with SAMERES),
 // from the alien skin (data/Data1/Interface/UIDlgAlien.txt) and the American campaign screen: the
 // points a test clicks in the game's window, checked against the controls by the menus' own
-// test on the memory window. The pointer rests at `rest` while a screen is compared.
+// test on the memory window. The pointer rests at `rest` while a screen is compared, and the
+// corner it covers is left out of the comparison.
 #include <cstdint>
 
 namespace vnta::test::demo_menu {
@@ -12,6 +13,8 @@ struct tpoint {
 };
 
 inline constexpr tpoint rest{4, 4};
+// The corner blanked in a compared picture: the pointer's picture (32 x 32) at rest.
+inline constexpr int32_t pointer_corner = 32;
 
 // The main menu: a 260 x 360 window centred in the alien view (rows 100 to 768), buttons of
 // 208 x 24 at (29, 24 + 42 k) in it, k the row in the skin: 0 the player, 1 campaign, 2
