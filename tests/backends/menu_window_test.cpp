@@ -1,8 +1,9 @@
 // The game in its SDL2 window under a virtual X server, as a person starts it ("WINDOW SAMERES"
 // on the demo data): it opens into the main menu, which the window shows exactly as the headless
 // game draws it (the golden image of the menus' test); XTest clicks on "campaign" and "American"
-// show the American campaign screen, pinned the same way; its cancel button, then "skirmish", the
-// first row and OK start "_skirmish\Duel", and when the game ends it reports its in-game screen.
+// show the American campaign screen, pinned the same way; its cancel button, then "skirmish" (the
+// list pinned too), the first row and OK start "_skirmish\Duel", and when the program ends it
+// reports its in-game screen.
 // Skipped only when Xvfb cannot start.
 #include <signal.h>
 #include <sys/wait.h>
@@ -193,15 +194,22 @@ TEST(MenuWindowUnderXvfb, TheMainMenuCampaignScreenAndASkirmishGame) {
     g.click(places::campaign_cancel);
     EXPECT_TRUE(g.shows("main_menu_1024", 20'000)) << "cancel did not bring the menu back";
     g.click(places::menu_button(2));
-    ::usleep(500'000);
+    EXPECT_TRUE(g.shows("skirmish_1024", 20'000)) << "no skirmish list";
     g.click(places::skirmish_first_row);
-    ::usleep(300'000);
+    EXPECT_TRUE(g.shows("skirmish_duel_1024", 20'000)) << "its first row is not chosen";
     g.click(places::skirmish_ok);
-    // The game runs a while, then Alt+X ends the program, which reports the game's screen.
-    ::usleep(4'000'000);
+    // The game comes (the window shows none of the menus), runs a while, and Alt+X ends the
+    // program, which reports the game's screen.
+    const uint32_t list = menus_golden("skirmish_duel_1024"), menu = menus_golden("main_menu_1024");
+    g.move(places::rest);
+    g.wait_for(60'000, [&] {
+        const uint32_t now = g.picture_crc();
+        return now != 0 && now != list && now != menu;
+    });
+    ::usleep(3'000'000);
     ASSERT_FALSE(g.ended) << g.output();
     g.key(XK_x, XK_Alt_L);
-    g.wait_for(20'000, [] { return false; });
+    g.wait_for(60'000, [] { return false; });
     const bool closed = g.ended;
     g.stop();
     EXPECT_TRUE(closed) << g.output();

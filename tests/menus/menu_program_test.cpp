@@ -347,8 +347,8 @@ TEST_F(MenuProgram, ASkirmishGameStartsFromTheMenuAndComesBackToIt) {
 
 // At the game's size the points the window test clicks reach their controls, and the screens on
 // the way are those pinned for it: the main menu, then (campaign, American) the campaign screen
-// of "Am" with its golden image; back through its cancel button, then skirmish, the first row and
-// OK start the map.
+// of "Am"; back through its cancel button, then the skirmish list, its first row chosen, and OK
+// starts the map.
 TEST_F(MenuProgram, TheWindowTestsClicksReachTheirControlsAtTheGamesSize) {
     namespace places = demo_menu;
     when([] { return menu_shown(); }, [] { move_to(rest_x, rest_y); });
@@ -374,13 +374,20 @@ TEST_F(MenuProgram, TheWindowTestsClicksReachTheirControlsAtTheGamesSize) {
         click(places::campaign_cancel);
     });
     when([] { return menu_shown(); }, [] { click(places::menu_button(2)); });
-    when([] { return form_shown(u"Skirmish"); }, [] {
+    when([] { return form_shown(u"Skirmish"); }, [] { move_to(rest_x, rest_y); });
+    after(4, [] {
         auto* list = dynamic_cast<TSkirmish*>(skirmish_form);
+        EXPECT_TRUE(frame_is("skirmish_1024"));
         EXPECT_TRUE(holds(*list->List, places::skirmish_first_row));
         EXPECT_TRUE(holds(*list->LoadButton, places::skirmish_ok));
         click(places::skirmish_first_row);
+        move_to(rest_x, rest_y);
     });
-    when([] { return form_shown(u"Skirmish"); }, [] { click(places::skirmish_ok); });
+    after(4, [] {
+        EXPECT_EQ(dynamic_cast<TSkirmish*>(skirmish_form)->SelectedMap, "Duel");
+        EXPECT_TRUE(frame_is("skirmish_duel_1024"));
+        click(places::skirmish_ok);
+    });
     std::string mission;
     when([] { return the_game_screen && the_game_screen->Visible && game_running; }, [&] { mission = mission_path; });
     EXPECT_TRUE(run({"SAMERES"}));
