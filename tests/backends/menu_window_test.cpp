@@ -1,10 +1,9 @@
 // The game in its SDL2 window under a virtual X server, as a person starts it ("WINDOW SAMERES"
 // on the demo data): it opens into the main menu, which the window shows exactly as the headless
-// game draws it (the golden image of the menus' test); XTest clicks on "campaign" and "American"
-// show the American campaign screen, pinned the same way; its cancel button, then "skirmish" (the
-// list pinned too), the first row and OK start "_skirmish\Duel", and when the program ends it
-// reports its in-game screen.
-// Skipped only when Xvfb cannot start.
+// game draws it (the golden images of the menus' test); XTest clicks on "campaign" (the side
+// choice) and "American" show the American campaign screen, each pinned the same way; its cancel
+// button, then "skirmish" (the list pinned too), the first row and OK start "_skirmish\Duel",
+// and when the program ends it reports its in-game screen. Skipped only when Xvfb cannot start.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -188,7 +187,7 @@ TEST(MenuWindowUnderXvfb, TheMainMenuCampaignScreenAndASkirmishGame) {
     ASSERT_TRUE(g.find_window()) << g.output();
     EXPECT_TRUE(g.shows("main_menu_1024", 30'000)) << "the window is not the headless game's main menu\n" << g.output();
     g.click(places::menu_button(1));
-    ::usleep(500'000);
+    EXPECT_TRUE(g.shows("side_choice_1024", 20'000)) << "no side choice";
     g.click(places::american);
     EXPECT_TRUE(g.shows("campaign_am_1024", 20'000)) << "no campaign screen of Am in the window\n" << g.output();
     g.click(places::campaign_cancel);
@@ -208,8 +207,12 @@ TEST(MenuWindowUnderXvfb, TheMainMenuCampaignScreenAndASkirmishGame) {
     });
     ::usleep(3'000'000);
     ASSERT_FALSE(g.ended) << g.output();
-    g.key(XK_x, XK_Alt_L);
-    g.wait_for(60'000, [] { return false; });
+    // A key sent while the game's start makes its window anew goes to the old one: Alt+X again
+    // until the program ends.
+    for (int tries = 0; tries < 12 && !g.ended; ++tries) {
+        g.key(XK_x, XK_Alt_L);
+        g.wait_for(5'000, [] { return false; });
+    }
     const bool closed = g.ended;
     g.stop();
     EXPECT_TRUE(closed) << g.output();

@@ -361,7 +361,9 @@ TEST_F(MenuProgram, TheWindowTestsClicksReachTheirControlsAtTheGamesSize) {
         }
         click(places::menu_button(1));
     });
-    when([] { return form_shown(u"Choose side"); }, [] {
+    when([] { return form_shown(u"Choose side"); }, [] { move_to(rest_x, rest_y); });
+    after(4, [] {
+        EXPECT_TRUE(frame_is("side_choice_1024"));
         EXPECT_TRUE(holds(*dynamic_cast<TChoiceSide*>(choice_side_form)->American, places::american));
         click(places::american);
     });
