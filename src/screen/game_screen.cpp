@@ -788,6 +788,8 @@ void install_game_screen() {
             start_multiplayer_mission();
             return;
         }
+        // The desktop picture behind the menus goes; the game screen takes the game's mode.
+        if (TDXForm* picture = in_game_form("TDesktopImg"); picture && picture->Visible) picture->Hide();
         the_game_screen->StartMultiplayer();
         the_game_screen->Show();
     };
