@@ -77,7 +77,12 @@ public:
             ::usleep(50'000);
         }
     }
-    std::string output() const { return platform::read_file(out_file_).value_or(""); }
+    // The game's output, and how it ended when it has.
+    std::string output() const {
+        std::string out = platform::read_file(out_file_).value_or("");
+        if (ended) out += "\n(the game ended, status " + std::to_string(status) + ")";
+        return out;
+    }
     bool find_window() {
         wait_for(120'000, [&] { return (window = viewable_window(1024, 768)) != 0; });
         if (!window) return false;
@@ -185,7 +190,7 @@ TEST(MenuWindowUnderXvfb, TheMainMenuCampaignScreenAndASkirmishGame) {
     ASSERT_NE(menus_golden("main_menu_1024"), 0u);
     ASSERT_TRUE(g.start());
     ASSERT_TRUE(g.find_window()) << g.output();
-    EXPECT_TRUE(g.shows("main_menu_1024", 30'000)) << "the window is not the headless game's main menu\n" << g.output();
+    ASSERT_TRUE(g.shows("main_menu_1024", 30'000)) << "the window is not the headless game's main menu\n" << g.output();
     g.click(places::menu_button(1));
     EXPECT_TRUE(g.shows("side_choice_1024", 20'000)) << "no side choice";
     g.click(places::american);
