@@ -21,6 +21,7 @@
 #include "video/video_forms.hpp"
 #include "lobby/ingame_chat.hpp"
 #include "menus/campaign_screen.hpp"
+#include "menus/menu_forms.hpp"
 #include "menus/mod_video_form.hpp"
 #include "net/session_host.hpp"
 #include "net/store_binding.hpp"
@@ -238,10 +239,13 @@ void program_start_up(ProgramProfile profile) {
         install_mod_video_form();  // "HlavniMenu" and its next form
         install_campaign_screen();  // "CampForm" and the end of a campaign mission
         install_multiplayer_game_forms();  // the in-game chat, diplomacy and statistics forms
+        install_menu_forms();  // "MainMenu" and its dialogs, the first screen, the returns to it
         init_sound_system();
         read_sounds_disabled();
         init_sound_output(0);
         start_sound_output();
+        // The menu music and the game's music follow their state on every frame.
+        frame_music_step = [] { update_music(false); };
     }
     // Pictures and palettes: the game and the editor draw, the server does not.
     if (profile != ProgramProfile::server) {
@@ -262,6 +266,8 @@ void program_clean_up(ProgramProfile profile) {
     free_sound_system();
     clear_sound_hooks();
     if (profile == ProgramProfile::game) clear_dialog_hooks();
+    frame_music_step = nullptr;
+    clear_menu_forms();
     clear_campaign_screen();
     clear_multiplayer_game_forms();
     clear_mod_video_form();

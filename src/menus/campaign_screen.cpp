@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "base/data_files.hpp"
 #include "base/language_state.hpp"
@@ -13,6 +14,7 @@
 #include "gfx/surface.hpp"
 #include "gfx/surface_text.hpp"
 #include "gfx/ui_definitions.hpp"
+#include "menus/menu_forms.hpp"
 #include "platform/dialogs.hpp"
 #include "platform/files.hpp"
 #include "platform/paths.hpp"
@@ -81,7 +83,7 @@ void wait(uint32_t ms) {
         wait_ms(ms);
 }
 
-void show_desktop_picture() {
+void show_desktop_background() {
     if (video_form_hooks.show_desktop_background)
         video_form_hooks.show_desktop_background();
     else if (startup_hooks.show_desktop_background)
@@ -693,6 +695,8 @@ void TCampForm::FormCreate() {
 
 void TCampForm::FormShow() { PrepareToShow(); }
 
+void TCampForm::FormHide() { RemovePlaceholder(); }
+
 void TCampForm::PrepareToShow() {
     // 1. The layout of the interface style.
     if (interface_style != layout_style) {
@@ -914,6 +918,7 @@ void TCampForm::StartOperation(tcampsave* save) {
     RemovePlaceholder();
     campaign_selected_save = save;
     desktop_video_end = play_pending_rejection;
+    hide_desktop_picture();
     const tcamp_start_plan plan = plan_campaign_start(*save, campaign);
     log_write(log_channel_engine, "Campaign screen: start from " + save->name);
     switch (plan.kind) {
@@ -999,7 +1004,7 @@ void play_pending_rejection() {
         wait(2000);
         return;
     }
-    show_desktop_picture();
+    show_desktop_background();
     if (campaign_form) campaign_form->Show();
 }
 
@@ -1010,6 +1015,7 @@ struct tsaved_campaign_hooks {
     bool installed = false;
     std::function<void()> show_campaign_form;
     std::function<bool(std::string&, int32_t&)> campaign_entry;
+    std::function<void(bool)> video_end;
 };
 tsaved_campaign_hooks saved_campaign_hooks;
 }  // namespace
@@ -1030,6 +1036,13 @@ void install_campaign_screen() {
         else
             campaign_form->Show();
     };
+    // The video end of a start operation: the reject check once its video has closed without
+    // a mission to start; a started mission only takes it away.
+    saved_campaign_hooks.video_end = video_form_hooks.video_end;
+    video_form_hooks.video_end = [](bool campaign_started) {
+        const std::function<void()> end = std::exchange(desktop_video_end, nullptr);
+        if (!campaign_started && end) end();
+    };
     saved_campaign_hooks.campaign_entry = video_form_hooks.campaign_entry;
     video_form_hooks.campaign_entry = [](std::string& name, int32_t& mission) {
         const tcampsave* save = campaign_selected_save ? campaign_selected_save : current_campaign_save;
@@ -1045,6 +1058,7 @@ void clear_campaign_screen() {
     register_form_factory("TCampForm", nullptr);
     mission_end_hooks.show_campaign_form = std::move(saved_campaign_hooks.show_campaign_form);
     video_form_hooks.campaign_entry = std::move(saved_campaign_hooks.campaign_entry);
+    video_form_hooks.video_end = std::move(saved_campaign_hooks.video_end);
     desktop_video_end = nullptr;
     campaign_screen_hooks = {};
     saved_campaign_hooks = {};

@@ -203,7 +203,7 @@ struct tcampaign_screen_hooks {
 extern tcampaign_screen_hooks campaign_screen_hooks;
 
 // The desktop's video-end procedure: set by the start operation to play_pending_rejection and
-// called by the desktop picture when its video ends; empty until a start.
+// run once when the video it plays closes without a mission to start; empty until a start.
 extern std::function<void()> desktop_video_end;
 
 class TCampForm : public TDXForm {
@@ -215,6 +215,8 @@ public:
     void FrameTick() override;
     void FormCreate() override;
     void FormShow() override;
+    // The placeholder lives only while the screen is shown: a game start rebuilds the save tree.
+    void FormHide() override;
     void Command(int32_t id) override;
 
     // Steps 1 to 9 of showing the screen.

@@ -174,6 +174,83 @@ void call(void (*entry)()) {
 
 }  // namespace
 
+// ---- the in-game forms ----
+
+namespace {
+
+// The forms of the table before the video forms and after them; bounds -1 are the screen's
+// width or height, -2 centres a 212 x 512 form on the screen, -3 a 200 x 40 one.
+struct tingame_form_row {
+    const char* class_name;
+    const char16_t* name;
+    int32_t left, top, width, height;
+};
+constexpr int32_t screen_size = -1, centred_menu = -2, centred_pause = -3;
+constexpr tingame_form_row forms_before_videos[] = {
+    {"TMenuFile", u"MenuFileForm", centred_menu, centred_menu, 212, 512},
+    {"TOptiony", u"Options", 0, 0, 0, 0},
+    {"TTeamForm", u"TeamForm", 0, 0, 800, 600},
+    {"TReview", u"ReviewTeamForm", 0, 0, 800, 600},
+    {"TSkillsUp", u"SkillsUpForm", 0, 0, 800, 600},
+    {"TVictoryForm", u"VictoryForm", 0, 0, 0, 0},
+    {"THelpForm", u"HelpForm", 0, 0, 500, 500},
+    {"TDesktopImg", u"Deska pro background", 0, 0, 800, 600},
+    {"TDiplomacyForm", u"DiplomacyForm", centred_menu, centred_menu, 212, 512},
+    {"TChatForm", u"ChatForm", 0, 0, 0, 0},
+    {"TDebrief", u"Debriefing", 0, 0, 0, 0},
+    {"TMultiDebrief", u"MultiDebriefing", 0, 0, 0, 0},
+    {"TLoadForm", u"LoadForm", 0, 0, 0, 0},
+    {"TLoadingForm", u"LoadingForm", 0, 0, screen_size, screen_size},
+};
+constexpr tingame_form_row forms_after_videos[] = {
+    {"TPauseForm", u"PauseForm", centred_pause, centred_pause, 200, 40},
+};
+
+int32_t row_value(int32_t value, int32_t screen, int32_t size) {
+    if (value == screen_size) return screen;
+    if (value == centred_menu || value == centred_pause) return (screen - size) / 2;
+    return value;
+}
+
+void create_in_game_form(TGameScreen& screen, const tingame_form_row& row) {
+    const int32_t width = row_value(row.width, screen_width, 0), height = row_value(row.height, screen_height, 0);
+    TDXForm* form = create_registered_form(row.class_name, desktop, row_value(row.left, screen_width, width),
+                                           row_value(row.top, screen_height, height), width, height, row.name);
+    if (form->Visible) form->Hide();
+    screen.InGameForms.push_back(tingame_form{row.class_name, form});
+}
+
+// The rows of the in-game forms table in its order (the video forms in their place among them),
+// then the message log panel as the screen's own child.
+void create_in_game_forms(TGameScreen& screen) {
+    screen.InGameForms.clear();
+    for (const tingame_form_row& row : forms_before_videos) create_in_game_form(screen, row);
+    const tgame_video_forms videos = create_game_video_forms(desktop);
+    const std::pair<const char*, TDXForm*> video_rows[] = {
+        {"TSlideForm", videos.slide},  {"TAsciiForm", videos.ascii},      {"TZibXForm", videos.zibx},
+        {"TZibSeqForm", videos.email}, {"TZibSeqForm", videos.receiver}, {"TZibSeqForm", videos.full_screen},
+        {"TAVI_ALL", videos.avi},
+    };
+    for (const auto& [class_name, form] : video_rows) screen.InGameForms.push_back(tingame_form{class_name, form});
+    for (const tingame_form_row& row : forms_after_videos) create_in_game_form(screen, row);
+    TDXForm* log = create_registered_form("TLogForm", &screen, 0, 0, 0, 0, u"LogFrom");
+    if (log->Visible) log->Hide();
+    screen.LogFrom = log;
+}
+
+}  // namespace
+
+TDXForm* in_game_form(std::string_view class_name) {
+    if (!the_game_screen || !desktop) return nullptr;
+    for (const tingame_form& row : the_game_screen->InGameForms) {
+        if (row.class_name != class_name) continue;
+        // A form freed before the screen (the desktop frees its forms one by one) is gone.
+        const auto& forms = desktop->Children;
+        return std::find(forms.begin(), forms.end(), row.form) != forms.end() ? row.form : nullptr;
+    }
+    return nullptr;
+}
+
 // ---- the form ----
 
 void TGameScreen::FormCreate() {
@@ -242,8 +319,8 @@ void TGameScreen::FormCreate() {
     create_face_panel(*this);   // the unit tiles' boxes and splitters
     create_info_panel(*this);   // the unit information panel
     create_side_decorations(*this);
-    // The in-game forms, hidden on the desktop (those whose classes exist).
-    if (desktop) create_game_video_forms(desktop);
+    // The in-game forms, hidden on the desktop, and the message log panel.
+    if (desktop) create_in_game_forms(*this);
     MiniMapShowsMap = true;
     HideCursorOnce = ClearMapWindowOnce = false;
     LastShownInfoUnit = -1;
@@ -626,6 +703,14 @@ void TGameScreen::Done() {
     if (desktop && LaidOut) desktop->OnPaint = nullptr;
     if (the_game_screen == this) the_game_screen = nullptr;
     clear_top_layer_hooks();
+    // The in-game forms go with the screen that made them (those the desktop still holds).
+    for (const tingame_form& row : InGameForms)
+        if (desktop && std::find(desktop->Children.begin(), desktop->Children.end(), row.form) != desktop->Children.end()) {
+            row.form->InModal = false;
+            destroy_tree(row.form);
+        }
+    InGameForms.clear();
+    LogFrom = nullptr;
     while (!Children.empty()) destroy_tree(Children.back());
     clear_face_panel();
     clear_info_panel();
@@ -703,6 +788,8 @@ void install_game_screen() {
             start_multiplayer_mission();
             return;
         }
+        // The desktop picture behind the menus goes; the game screen takes the game's mode.
+        if (TDXForm* picture = in_game_form("TDesktopImg"); picture && picture->Visible) picture->Hide();
         the_game_screen->StartMultiplayer();
         the_game_screen->Show();
     };

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ui/form.hpp"
 #include "ui/picture_controls.hpp"
@@ -71,14 +72,24 @@ int32_t message_line_colour(int32_t kind);
 
 class TCommPanel;
 
+// One row of the in-game forms the screen makes on the desktop at its creation: the form's class
+// and the form. The screen knows the classes only by name (the menus and the multiplayer screens
+// register them), so a class not built yet is the registry's plain hidden form.
+struct tingame_form {
+    const char* class_name = "";
+    TDXForm* form = nullptr;
+};
+
 class TGameScreen : public TDXForm {
 public:
     bool LaidOut = false;
     std::u16string ScreenshotName;
     TDXImage* TopBar = nullptr;
     TGameWindow* GameWindow = nullptr;
-    // The message log panel; nil until the menus build it.
+    // The message log panel "LogFrom" (class TLogForm), the screen's own child.
     TDXControl* LogFrom = nullptr;
+    // The in-game forms on the desktop, in the order they were made.
+    std::vector<tingame_form> InGameForms;
     bool MiniMapShowsMap = true;
     bool HideCursorOnce = false;
     bool ClearMapWindowOnce = false;
@@ -166,6 +177,10 @@ struct tgameend {
 extern tgameend last_game_end;
 // "won", "lost" or "ended" for a result code.
 const char* game_result_word(int32_t result);
+
+// The in-game form of that class ("TDesktopImg", "TOptiony", ...): nil without the screen, for a
+// class the screen does not make, and for a form freed already.
+TDXForm* in_game_form(std::string_view class_name);
 
 // The screen's entries that other parts reach through hooks.
 void show_command_hint(std::u16string_view text, int32_t duration_ms);

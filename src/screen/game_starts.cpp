@@ -22,6 +22,7 @@
 #include "sim/game_strings.hpp"
 #include "ui/screen_modes.hpp"
 #include "ui/tooltip.hpp"
+#include "ui/ui_templates.hpp"
 #include "video/video_sequence.hpp"
 #include "world/definition_loader.hpp"
 #include "world/mission_state.hpp"
@@ -30,7 +31,6 @@
 namespace vnta {
 
 tgamestartscreenhooks game_start_screen_hooks;
-int32_t loaded_interface_style = 0;
 
 bool game_set_up = false;
 
@@ -195,10 +195,10 @@ void TGameScreen::FinishStart() {
         nation = MultiDef.players[static_cast<size_t>(MultiDef.own_player)].nation;
     }
     interface_style = start_interface_style(screen_modes.modes[3].width, nation);
-    if (interface_style != loaded_interface_style) {
-        loaded_interface_style = interface_style;
-        if (game_start_screen_hooks.load_skin) game_start_screen_hooks.load_skin(interface_style);
-    }
+    // The style last loaded is the skin's, which the menus' style-0 templates reset: a game
+    // started from the menus loads its skin again.
+    if (interface_style != remembered_skin_style && game_start_screen_hooks.load_skin)
+        game_start_screen_hooks.load_skin(interface_style);
     if (game_start_screen_hooks.recompute_minimap_scale) game_start_screen_hooks.recompute_minimap_scale();
     if (no_ground_image()) {
         loading_phase_hook(436, u"");

@@ -41,8 +41,6 @@ extern tgamestartscreenhooks game_start_screen_hooks;
 
 // init_game has run: the first start of the program runs it (tests set it to leave it out).
 extern bool game_set_up;
-// The interface style last loaded by a start (0: none yet).
-extern int32_t loaded_interface_style;
 
 // The mission texts of a campaign header: the lines 1, 5 and 3 after the key line.
 struct tcampaignheader {

@@ -29,6 +29,7 @@ int32_t render_time_ms = 0;
 std::atomic<uint32_t> last_frame_tick{0};
 std::function<std::string()> multiplayer_status_hook;
 std::function<void()> achievements_frame_hook;
+std::function<void()> frame_music_step;
 std::function<void(bool)> sound_set_active_hook;
 std::function<void(std::string_view, int)> fatal_display_exit_hook;
 
@@ -149,6 +150,7 @@ void draw_fps_text() {
 }
 
 bool present_frame() {
+    if (frame_music_step) frame_music_step();
     last_frame_tick = platform::tick_count();
     struct end_step {
         ~end_step() {

@@ -33,6 +33,9 @@ extern std::function<std::string()> multiplayer_status_hook;
 // The per-frame step of the achievements service, run at the end of every present_frame; empty
 // until installed.
 extern std::function<void()> achievements_frame_hook;
+// The music step, run first in every present_frame, so that the menu music and the game's music
+// follow their state between ticks; the game's start-up installs it (the server stays silent).
+extern std::function<void()> frame_music_step;
 
 // Exit code of the fatal display exit.
 inline constexpr int fatal_display_exit_code = 4;

@@ -253,11 +253,9 @@ bool TDXImageButton::HandleEvent(const tdxevent& event) {
             Captured = Pressed = false;
             Invalidate();
             hot_control = nullptr;
+            // The button is not hot while its click runs: a dialog the click shows gets the
+            // mouse (the next move over the button makes it hot again).
             if (event.inside) {
-                // Still under the pointer: the button stays hot so that leaving it is seen (a
-                // click that frees the button drops it from being hot).
-                Hover = true;
-                hot_control = this;
                 play_click_sound();
                 Click();
             }

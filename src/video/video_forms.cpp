@@ -72,7 +72,8 @@ bool campaign_entry(std::string& name, int32_t& mission) {
 }
 
 void start_campaign_or_next(std::string& campaign, TDXForm*& next_form) {
-    if (!campaign.empty()) {
+    const bool starts = !campaign.empty();
+    if (starts) {
         if (video_form_hooks.start_campaign) video_form_hooks.start_campaign(campaign);
     } else if (next_form) {
         show_background_form();
@@ -80,6 +81,7 @@ void start_campaign_or_next(std::string& campaign, TDXForm*& next_form) {
     }
     campaign.clear();
     next_form = nullptr;
+    if (video_form_hooks.video_end) video_form_hooks.video_end(starts);
 }
 
 // The area of the receiver and e-mail pictures, bound to the layout entry "AsciiArea". Interface

@@ -33,6 +33,9 @@ struct tvideo_form_hooks {
     std::function<int32_t(const std::u16string& text, const std::vector<std::u16string>& answers)> ask;
     // The desktop background form; the start-up's own hook when empty.
     std::function<void()> show_desktop_background;
+    // The desktop's video end: run when a sequence or AVI form has closed, with whether it
+    // started a campaign.
+    std::function<void(bool campaign_started)> video_end;
 };
 extern tvideo_form_hooks video_form_hooks;
 

@@ -500,6 +500,45 @@ TEST_F(CampaignScreen, TheMenuOpensItAndCancelReturns) {
     EXPECT_TRUE(form_->Visible);
 }
 
+TEST_F(CampaignScreen, HiddenItKeepsNoPlaceholderForTheNextTreeToOutlive) {
+    campaign_save("Am01-0$A");
+    TCampForm* f = show();
+    ASSERT_NE(campaign_placeholder, nullptr);
+    f->Command(486);
+    EXPECT_EQ(campaign_placeholder, nullptr);
+    // A game's start lists the saves anew; the screen freed afterwards touches none of the old.
+    list_campaign_saves();
+    form_camp_->Destroy();
+    form_camp_ = nullptr;
+}
+
+TEST_F(CampaignScreen, AStartsVideoEndRunsOnceWhenNoMissionFollows) {
+    install_campaign_screen();
+    TCampForm* f = show();
+    f->Hide();
+    auto* avi = TDXControl::Create<TAVI_ALL>(desktop, 0, 0, 640, 480, u"ZibSeqForm");
+    int ran = 0;
+    // Back to the screen: the screen, then the video end.
+    desktop_video_end = [&ran] { ++ran; };
+    avi->next_form = f;
+    avi->VideoEnded();
+    EXPECT_TRUE(f->Visible);
+    EXPECT_EQ(ran, 1);
+    EXPECT_FALSE(desktop_video_end) << "once";
+    avi->VideoEnded();
+    EXPECT_EQ(ran, 1);
+    // A mission to start: only taken away.
+    desktop_video_end = [&ran] { ++ran; };
+    avi->campaign = "Am.txt";
+    avi->VideoEnded();
+    EXPECT_EQ(ran, 1);
+    EXPECT_FALSE(desktop_video_end);
+    EXPECT_EQ(started, std::vector<std::string>{"Am.txt"});
+    clear_campaign_screen();
+    EXPECT_FALSE(video_form_hooks.video_end);
+    avi->Destroy();
+}
+
 TEST_F(CampaignScreen, InstalledHooks) {
     install_campaign_screen();
     EXPECT_TRUE(form_factory_registered("TCampForm"));

@@ -179,6 +179,36 @@ TEST_F(ButtonTest, PressMoveOutAndRelease) {
     EXPECT_EQ(sounds_, (std::vector<std::string>{"Effects\\Interface\\bclick.wav"}));
 }
 
+// A click's command may show a dialog over the form: the button does not hold the mouse while it
+// runs, so the dialog's first click is the dialog's.
+TEST_F(ButtonTest, TheClickRunsWithTheMouseFree) {
+    auto* dialog = form<ProbeForm>(u"Dialog", 100, 100, 100, 60);
+    auto* answer = control<TDXImageButton>(dialog, u"Skin:button||Yes$2", 0, 0, 0, 0);
+    answer->SetCommand(1);
+    answer->Left = 10;
+    answer->Top = 10;
+    dialog->Tag = 42;
+    int32_t result = 0;
+    TDXControl* hot_in_click = button_;
+    form_->on_command = [&](ProbeForm&, int32_t) {
+        hot_in_click = hot_control;
+        // The dialog's one click, then its modal loop ends.
+        move_to(115, 115);
+        push({.kind = K::button_down, .x = 115, .y = 115, .button = 0});
+        push({.kind = K::button_up, .x = 115, .y = 115, .button = 0});
+        pending_frame_callback = [frames = 0](TDXForm* f) mutable {
+            if (++frames > 1000) f->ModalResult = -1;
+        };
+        result = dialog->ShowModal();
+    };
+    mouse(K::mouse_move, 25, 35);
+    mouse(K::button_down, 25, 35);
+    mouse(K::button_up, 25, 35);
+    EXPECT_EQ(hot_in_click, nullptr);
+    EXPECT_EQ(result, dialog->Tag) << "the dialog's own button answered it";
+    EXPECT_EQ(sounds_.size(), 2u);
+}
+
 TEST_F(ButtonTest, Keys) {
     key('G');
     EXPECT_EQ(commands_.size(), 1u);

@@ -384,6 +384,8 @@ constexpr tmissionmap mission_maps[] = {
     {"_Multiplayer/TwoRivers", [] { make_multiplayer(40, 32); }, without_fog},
     {"_Multiplayer/OpenField", [] { make_multiplayer(48, 40, 8); }, without_fog},
     {"_Multiplayer/LeagueHill", [] { make_multiplayer(36, 30); }, without_fog},
+    {"_skirmish/Duel", &make_skirmish, without_fog},
+    {"_skirmish/^Draft", &make_campaign_mission, without_fog},
     {"__Am/01", &make_campaign_mission, without_fog},
     {"__Am/02", &make_campaign_mission, without_fog},
 };
