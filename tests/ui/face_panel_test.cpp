@@ -355,6 +355,7 @@ TEST_F(FaceTiles, BuildingsGetTheFacePictureOfTheirCategory) {
     install_face_panel_hooks();
     pjednotka depot = world_.building(8, 8, 0, 1, b_depot);
     pjednotka factory = world_.building(14, 14, 0, 1, b_factory);  // no picture of its own: none
+    for (pjednotka b : {depot, factory}) free_unit_image(unit_faces()[size_t(b->id)]);  // earlier tests' images
     make_unit_image(depot->id);
     make_unit_image(factory->id);
     EXPECT_EQ(unit_faces()[size_t(depot->id)].width, 5);
@@ -363,6 +364,7 @@ TEST_F(FaceTiles, BuildingsGetTheFacePictureOfTheirCategory) {
     clear_face_panel_hooks();
     EXPECT_EQ(unit_face_hooks.building_category, nullptr);
     free_unit_image(unit_faces()[size_t(depot->id)]);
+    free_unit_image(unit_faces()[size_t(factory->id)]);
     interface_style = style;
 }
 
