@@ -47,7 +47,7 @@ void BM_scaled_unit_images(benchmark::State& state) {
     for (auto _ : state) {
         if (first) {
             state.PauseTiming();
-            for (tunitimage& image : faces) image.scaled[width].reset();
+            for (tunitimage& image : faces) image.scaled[width].clear();
             state.ResumeTiming();
         }
         for (tunitimage& image : faces) {

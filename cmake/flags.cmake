@@ -23,6 +23,11 @@ if(VNTA_LTO AND NOT VNTA_SANITIZE AND NOT VNTA_TSAN AND NOT VNTA_FUZZ AND CMAKE_
   check_ipo_supported(RESULT vnta_lto_supported OUTPUT vnta_lto_output LANGUAGES C CXX)
   if(vnta_lto_supported)
     set(CMAKE_INTERPROCEDURAL_OPTIMIZATION ON)
+    # The link sees every translation unit at once: two different definitions of one class or one
+    # declaration read with two types are faults, whatever VNTA_WERROR says.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      add_link_options(-Werror=odr -Werror=lto-type-mismatch)
+    endif()
   else()
     message(STATUS "Link-time optimisation not available: ${vnta_lto_output}")
   endif()

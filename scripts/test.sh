@@ -11,7 +11,8 @@ jobs=$(nproc)
 # - build-asan (clang) under the sanitizers: the tests, the fuzz targets and the sanitized runs of
 #   vtsim below. The engine is compiled once for all three; the tests' own code unoptimised.
 # - build-gcc (gcc, no sanitizer): the engine, vtsim and the demo data, the second compiler of the
-#   determinism comparison.
+#   determinism comparison; link-time optimised, and the link check links every engine object once
+#   so that a class defined twice (-Wodr) or a declaration read with two types fails the build.
 # Debug information is line tables only: enough for the sanitizers' and the fuzzer's stack traces.
 CC=clang CXX=clang++ bash scripts/build.sh build-asan -DVNTA_FUZZ=ON -DVNTA_BENCH=OFF -DVNTA_WERROR=ON \
   -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1" -DCMAKE_CXX_FLAGS_DEBUG="-gline-tables-only"
@@ -19,7 +20,7 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-asan && ctest --output-on-failure -j "$jobs")
 CC=gcc CXX=g++ bash scripts/build.sh build-gcc -DVNTA_TESTS=OFF -DVNTA_BENCH=OFF -DVNTA_WERROR=ON \
-  -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" -- vtsim demo_data
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" -- vtsim demo_data vnta_link_check
 # - build-tsan (clang) under ThreadSanitizer: the engine and the game program only, for the race
 #   check of the game's threads below (the demo data comes from build-asan).
 CC=clang CXX=clang++ bash scripts/build.sh build-tsan -DVNTA_TSAN=ON -DVNTA_TESTS=OFF -DVNTA_BENCH=OFF \

@@ -26,13 +26,13 @@ namespace vnta {
 
 namespace {
 
-// For the run: empty presentation hooks, no player settings and a private empty settings home;
+// For the run: empty presentation hooks (unless the run keeps them), no player settings and a private empty settings home;
 // all given back (and the world freed) when the run ends.
 class theadlessenvironment {
 public:
-    explicit theadlessenvironment(void (*teardown)())
+    theadlessenvironment(void (*teardown)(), bool keep_presentation)
         : teardown_(teardown), hooks_(presentation_hooks), settings_(std::move(registry_settings)), micrologic_(def_micrologic) {
-        presentation_hooks = tpresentationhooks{};
+        if (!keep_presentation) presentation_hooks = tpresentationhooks{};
         if (const char* home = std::getenv("VNTA_CONFIG_HOME")) previous_home_ = home;
         static int counter = 0;
         home_ = std::filesystem::temp_directory_path() /
@@ -83,7 +83,7 @@ void collect_state_lines(std::vector<std::string>& lines) {
 
 theadlessresult run_headless(const theadlessscenario& scenario, const theadlessoptions& options,
                              const headless_observer& observer) {
-    theadlessenvironment environment(scenario.teardown);
+    theadlessenvironment environment(scenario.teardown, options.keep_presentation);
     free_world();
     init_game_state();
     load_game_options();  // no settings: the defaults

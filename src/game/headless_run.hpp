@@ -77,6 +77,9 @@ struct theadlessoptions {
     // The run ends at the tick the mission ends on (won or lost); the tick that only took the
     // end is not reported, so the reported ticks are those the world moved on.
     bool stop_at_mission_end = false;
+    // The presentation hooks installed before the run stay for it, as in the game: the drawn
+    // run of the determinism checks, which draws a frame from its observer after every tick.
+    bool keep_presentation = false;
 };
 
 // How a run ended: the ticks reported and, when the mission ended, the end state (positive:
@@ -92,7 +95,7 @@ struct theadlessresult {
 using headless_observer = std::function<void(int32_t tick, int32_t checksum, const std::vector<std::string>& lines)>;
 
 // Runs the scenario headless: no display and no sound (the presentation hooks are empty for the
-// run), a private empty settings home (so the player's game options are their defaults), the
+// run unless keep_presentation), a private empty settings home (so the player's game options are their defaults), the
 // game state's start values, init_random_streams(seed), the scenario's set-up and then `ticks`
 // game ticks. The world is freed and the hooks restored afterwards, also when a step throws.
 theadlessresult run_headless(const theadlessscenario& scenario, const theadlessoptions& options,

@@ -153,6 +153,11 @@ std::unique_ptr<Bitmap> decode_bitmap_file(std::string_view file) {
     const bool top_down = stored_height < 0;
     const int32_t height = top_down ? -stored_height : stored_height;
     if (width < 1 || width > image_max_side || height < 1 || height > image_max_side) return nullptr;
+    // The file must hold every row before the bitmap is made: a short file claiming a large
+    // picture costs nothing.
+    const uint64_t stride = (uint64_t(width) * uint64_t(depth) + 31) / 32 * 4;
+    if (bits_offset < 14ull + info_size || uint64_t(bits_offset) + stride * uint64_t(height) > file.size())
+        return nullptr;
 
     auto bitmap = std::make_unique<Bitmap>(width, height, depth, !top_down);
     if (depth == 8) {
@@ -173,13 +178,10 @@ std::unique_ptr<Bitmap> decode_bitmap_file(std::string_view file) {
         const bool is_555 = bitmap->masks == std::array<uint32_t, 3>{0x7C00, 0x03E0, 0x001F};
         if (!is_565 && !is_555) return nullptr;
     }
-    const size_t stride = bitmap->stride();
-    if (bits_offset < 14ull + info_size || uint64_t(bits_offset) + uint64_t(stride) * uint64_t(height) > file.size())
-        return nullptr;
     // The file's rows lie in the order the bitmap keeps them: copy them as they stand.
     for (int32_t stored = 0; stored < height; ++stored) {
         const int32_t y = top_down ? stored : height - 1 - stored;
-        std::memcpy(bitmap->scan_line(y), file.data() + bits_offset + size_t(stored) * stride, stride);
+        std::memcpy(bitmap->scan_line(y), file.data() + bits_offset + size_t(stored) * size_t(stride), size_t(stride));
     }
     return bitmap;
 }

@@ -183,13 +183,16 @@ void register_palette(uint16_t* palette, int32_t kind, int32_t subtype, std::str
     if (!palette) return;
     auto it = std::find_if(palette_entries.begin(), palette_entries.end(),
                            [&](const tpaletteentry& e) { return e.palette == palette; });
-    if (it == palette_entries.end()) {
+    const bool known = it != palette_entries.end();
+    if (!known) {
         palette_entries.emplace_back();
         it = palette_entries.end() - 1;
     }
     tpaletteentry& e = *it;
     e.palette = palette;
-    std::copy(palette, palette + tpalette16_entries, e.registered.begin());
+    // New colours become the registered ones; the register's own result is not taken for them.
+    if (!known || !std::equal(e.applied.begin(), e.applied.end(), palette))
+        std::copy(palette, palette + tpalette16_entries, e.registered.begin());
     take_vectors(e);
     e.kind = kind;
     e.subtype = subtype;
@@ -197,6 +200,7 @@ void register_palette(uint16_t* palette, int32_t kind, int32_t subtype, std::str
     e.name = std::string(name.substr(0, palette_name_max));
     apply_color_profiles(e);
     build_dimmed_palette(palette);
+    std::copy(palette, palette + tpalette16_entries, e.applied.begin());
 }
 
 void unregister_palette(tpalette16& palette) {
@@ -222,6 +226,7 @@ void reapply_profiles(int32_t entry) {
     take_vectors(e);
     apply_color_profiles(e);
     build_dimmed_palette(e.palette);
+    std::copy(e.palette, e.palette + tpalette16_entries, e.applied.begin());
 }
 
 namespace {

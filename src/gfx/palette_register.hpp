@@ -88,6 +88,9 @@ struct tpaletteentry {
     int32_t index = 0;
     uint16_t* palette = nullptr;
     std::array<uint16_t, tpalette16_entries> registered{};
+    // The 512 colours the register last left in the palette (profiles applied, dimmed half
+    // rebuilt): a palette that still holds them was given no new colours since.
+    std::array<uint16_t, tpalette16_entries> applied{};
     std::array<std::array<double, 3>, 256> vectors{};  // red, green, blue on 0..255
     std::string name;                                  // at most 40 characters
 };
@@ -100,7 +103,9 @@ extern pcolorprofile mission_color_profile;
 inline constexpr std::string_view global_color_profile_name = "data\\GlobalColorProfile\\colors.txt";
 
 // Registers the palette (or refreshes its entry): takes its 512 colours as the registered ones,
-// applies the global and then the mission profile and rebuilds entries 256..511. Nothing for nil.
+// applies the global and then the mission profile and rebuilds entries 256..511. A palette
+// registered again that still holds what the register left in it keeps its registered colours:
+// the profiles are applied to them anew, never on top of their own result. Nothing for nil.
 void register_palette(uint16_t* palette, int32_t kind, int32_t subtype, std::string_view name, int32_t index);
 // Removes every entry of the palette, frees it and leaves the pointer nil.
 void unregister_palette(tpalette16& palette);

@@ -519,10 +519,11 @@ bool TPicSet::LoadFromFile(std::string_view name) {
         if (alias) {
             frame.alias = alias;
         } else if (!pic_data_is_valid(type_letter, frame.data.get(), frame.data_size, frame.width, frame.height)) {
-            frame.loaded = false;
+            // A frame of pixels without coded data that holds them (none at all, or too little)
+            // keeps its record: loaded, its hot spot and its anchor block, which the object
+            // drawing places other parts by. Only its data goes, so it draws nothing.
             frame.data.reset();
-            frame.anchors.reset();
-            frame.anchor_length = 0;
+            frame.data_size = 0;
         }
     }
     if (damaged) log_write(log_channel_graphics, "damaged picture set " + std::string(name));

@@ -14,8 +14,9 @@
 // Files come from mods and paks, so nothing in them is trusted: every length is checked against
 // the file, and a record that runs past the end stops the load there (the frames before it stay,
 // the rest stay unloaded) with the line "damaged picture set <name>" on channel 13. The coded data
-// of each frame is checked once at load by the rules of its letter; a frame that fails stays
-// unloaded and draws nothing, so the decoders need no checks of their own. Alias entries outside
+// of each frame is checked once at load by the rules of its letter; a frame that fails (a frame of
+// pixels without data among them) stays loaded with its hot spot and anchors but keeps no data
+// and draws nothing, so the decoders need no checks of their own. Alias entries outside
 // 1..F, and entries a short table lacks, count as 0.
 //
 // In the dedicated server, picture and alias files are not loaded (the load fails); palettes load

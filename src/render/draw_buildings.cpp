@@ -315,7 +315,7 @@ void draw_building(pjednotka u, TRegPic* picture) {
         log_write(log_channel_graphics, "Building " + std::to_string(b.id) + ": health " + std::to_string(b.hp) +
                                             " above its maximum " + std::to_string(b.max_hp));
     }
-    hex_screen_xy_checked(b.x, b.y, b.screen_x, b.screen_y);
+    // The anchor is the tick's (the hex's point, sim/object_moves).
     b.fire_x = b.screen_x;
     b.fire_y = b.screen_y - 30;
     b.fire_depth = 62;

@@ -11,6 +11,7 @@
 #include "render/draw_turret.hpp"
 #include "render/graphics_sets.hpp"
 #include "render/object_drawing.hpp"
+#include "sim/object_moves.hpp"
 #include "sim/unit_stats.hpp"
 #include "world/def_vehicles.hpp"
 #include "world/hex_geometry.hpp"
@@ -120,24 +121,8 @@ tvehicleframe vehicle_frame(const tclovek& v) {
     if (v.from_dir % 6 == 0 && v.to_dir % 6 == 5) f += 36;
     o.from36 = f;
     o.to36 = t;
-    // 2. The point and the chassis facing.
-    const auto between = [&](int32_t from, int32_t to, int64_t num, int64_t den) {
-        return static_cast<int32_t>(from + (int64_t(to) - from) * num / den);
-    };
-    if (v.fire_kind == 12 && v.action == 39) {
-        o.screen_x = between(v.from_screen_x, v.to_screen_x, p, 2 * n);
-        o.screen_y = between(v.from_screen_y, v.to_screen_y, p, 2 * n);
-    } else if (v.fire_kind == 12 && v.action == 40) {
-        o.screen_x = between(v.from_screen_x, v.to_screen_x, p + n, 2 * n);
-        o.screen_y = between(v.from_screen_y, v.to_screen_y, p + n, 2 * n);
-    } else if (v.action == 0) {
-        o.screen_x = v.from_screen_x;
-        o.screen_y = v.from_screen_y;
-    } else {
-        o.screen_x = between(v.from_screen_x, v.to_screen_x, p, n);
-        o.screen_y = between(v.from_screen_y, v.to_screen_y, p, n);
-    }
-    o.chassis_dir36 = v.action == 0 ? mod36(f) : mod36((t - f) * p / n + f);
+    // 2. The point and the chassis facing, as the tick placed them (sim/object_moves).
+    vehicle_anchor(v, o.screen_x, o.screen_y, o.chassis_dir36);
     // 3. The tilt between the two ends of the action.
     const int32_t from_lean = v.lean[1], to_lean = v.lean[2];
     const int32_t l = v.action == 0 ? from_lean : static_cast<int32_t>((to_lean - from_lean + 1) * p / n + from_lean);
@@ -201,9 +186,6 @@ void draw_vehicle(pjednotka u, TRegPic* picture) {
     const tdefchassis* def = chassis_def(v);
     if (!def) return;
     const tvehicleframe o = vehicle_frame(v);
-    v.screen_x = o.screen_x;
-    v.screen_y = o.screen_y;
-    v.chassis_dir36 = static_cast<uint8_t>(o.chassis_dir36);
     const int32_t C = o.chassis_frame, W = o.wheel_frame, K = o.flag_frame;
     const int64_t p = v.action_progress, n = std::max(1, v.action_duration);
     const tgraphicset& chassis = chassis_sets[v.chassis];
@@ -334,16 +316,8 @@ void draw_behemoth(pjednotka u, TRegPic* picture) {
     if (!u || !picture) return;
     tclovek& v = *u;
     if (!chassis_def(v)) return;
-    const tvehicleframe o = vehicle_frame(v);
+    // Its anchor and chassis facing, and its mounts' facings, are the tick's (sim/object_moves).
     const int64_t p = v.action_progress, n = std::max(1, v.action_duration);
-    if (v.action == 0) {
-        hex_screen_xy_checked(v.x, v.y, v.screen_x, v.screen_y);
-        v.chassis_dir36 = static_cast<uint8_t>((v.dir % 6) * 6);
-    } else {
-        v.screen_x = o.screen_x;
-        v.screen_y = o.screen_y;
-        v.chassis_dir36 = static_cast<uint8_t>(o.chassis_dir36);
-    }
     const int32_t e = v.action == 57 ? static_cast<int32_t>(p * 5 / n) : 5;
     const int32_t K = v.chassis_dir36 + 1;
     const tgraphicset& chassis = chassis_sets[v.chassis];
@@ -361,7 +335,6 @@ void draw_behemoth(pjednotka u, TRegPic* picture) {
     for (size_t m = 1; m <= 8 && m < v.parts.size(); ++m) {
         const pjednotka mount = v.parts[m];
         if (!mount || mount == u) continue;
-        mount->chassis_dir36 = static_cast<uint8_t>(mod36(int32_t(v.chassis_dir36) + mount->specs[0]));
         int32_t mx = x, my = y - e, md = e + 32;
         if (m <= 6) {
             mx = x + t[m + 1].x;
@@ -379,7 +352,6 @@ void draw_mastodont(pjednotka u, TRegPic* picture) {
     const tgraphicset& chassis = chassis_sets[v.chassis];
     const int32_t facing = v.dir % 6;
     if (v.dying > 0) {
-        hex_screen_xy_checked(v.x, v.y, v.screen_x, v.screen_y);
         const size_t back = v.move_step < 6 ? v.move_step : 6;
         int32_t bx = 0, by = 0;
         hex_screen_xy_checked(v.x - hex_dx[back], v.y - hex_dy[back], bx, by);
@@ -388,7 +360,6 @@ void draw_mastodont(pjednotka u, TRegPic* picture) {
         picture->AddPart(bx, by, 32, chassis.set.get(), frame16(frame), v.chassis_palette.get());
         return;
     }
-    interpolate_screen_pos(v, v.action_progress);
     const int32_t duration = std::max(1, v.action_duration);
     const int32_t p1 = std::max(1, v.action_progress) - 1;
     int32_t D = v.from_dir % 6, F = 1;

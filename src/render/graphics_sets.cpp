@@ -215,7 +215,7 @@ void load_game_graphics() {
     shared("misc\\textiky", load_gmz);
     for (const char* box : {"people\\opicak-box", "people\\u-m-eng-box", "people\\u-f-eng-box", "people\\a-m-eng-box",
                             "people\\a-f-eng-box", "people\\r-m-eng-box", "people\\r-f-eng-box"})
-        for (int32_t n = 1; n <= 4; ++n) shared(box + std::to_string(n), load_gmz);
+        for (int32_t n = 1; n <= 4; ++n) shared(box + std::to_string(n), load_gmz_gms);  // with the box's shadow
     for (const char* crater : {"efects\\craters\\craters_rocket", "efects\\craters\\craters_car",
                                "efects\\craters\\craters_building_small", "efects\\craters\\craters_building_big"})
         shared(crater, load_gmz);

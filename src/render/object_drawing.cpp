@@ -66,38 +66,15 @@ void set_fire_point(tclovek& u, int32_t x, int32_t y, int32_t depth) {
     u.fire_depth = depth;
 }
 
-int32_t person_progress(const tclovek& p) {
-    return object_draw_hooks.stepped_progress ? object_draw_hooks.stepped_progress(p) : p.action_progress;
-}
-
-// A building's point without its drawing: the hex's flat position lifted by its centre node.
-void building_point(tclovek& b) {
-    int32_t c = 0, r = 0;
-    hex_center_node(b.x, b.y, c, r);
-    const int32_t height = node_in_map(c, r) ? node_rows[r][c].height : 0;
-    b.screen_x = b.x * 28 - b.y * 14;
-    b.screen_y = b.y * 18 - height;
-    set_fire_point(b, b.screen_x, b.screen_y, 52);
-}
-
 }  // namespace
 
-void interpolate_screen_pos(tclovek& u, int32_t progress) {
-    const int64_t duration = std::max(1, u.action_duration);
-    const auto step = [&](int32_t from, int32_t to) {
-        return static_cast<int32_t>(from + (int64_t(to) - from) * progress / duration);
-    };
-    u.screen_x = step(u.from_screen_x, u.to_screen_x);
-    u.screen_y = step(u.from_screen_y, u.to_screen_y);
-}
-
+// The moves start and the anchor points (screen_x, screen_y) are placed in the tick
+// (sim/object_moves): the entries draw at them and write nothing of the unit but its fire point.
 void draw_person_object(pjednotka u, int32_t mode) {
     if (!u) return;
     TRegPic* pic = begin_picture(u->picture, u->old_picture, "clovek ");
     pic->palette_mode = static_cast<uint8_t>(mode);
     pic->water_see_through_flag = true;
-    if (u->action_started && object_draw_hooks.start_person_move) object_draw_hooks.start_person_move(u);
-    interpolate_screen_pos(*u, person_progress(*u));
     pic->effect_mode = 0;
     if (u->action == 43) {
         pic->effect_mode = shares_your_sight(u->side) ? 2 : 4;
@@ -124,8 +101,6 @@ void draw_vehicle_object(pjednotka u, int32_t mode) {
     TRegPic* pic = begin_picture(u->picture, u->old_picture, "clovek ");
     pic->palette_mode = static_cast<uint8_t>(mode);
     pic->water_see_through_flag = true;
-    if (u->action_started && object_draw_hooks.start_vehicle_move) object_draw_hooks.start_vehicle_move(u);
-    interpolate_screen_pos(*u, u->action_progress);
     if (near_view(u->x, u->y, 400)) {
         if (object_draw_hooks.draw_vehicle) object_draw_hooks.draw_vehicle(u, pic);
     } else {
@@ -145,7 +120,7 @@ void draw_building_object(pjednotka u, int32_t mode) {
     if ((mode == object_visible || mode == object_remembered) && near_view(u->x, u->y, 500)) {
         if (object_draw_hooks.draw_building) object_draw_hooks.draw_building(u, pic);
     } else {
-        building_point(*u);
+        set_fire_point(*u, u->screen_x, u->screen_y, 52);
     }
     compare_pictures(pic, u->old_picture);
     if (u->palettes_changed) pic->changed = true;
@@ -199,17 +174,11 @@ void draw_ground_spot(tgroundspot& s, int32_t fog) {
 void refresh_object_screen_pos(pjednotka u) {
     if (!u || game_tick < int64_t(u->screen_pos_tick) + screen_pos_refresh_ticks) return;
     u->screen_pos_tick = game_tick;
+    // The anchor is the tick's, current after every tick: only the fire point follows it here.
     switch (u->kind) {
         case kind_person:
-        case kind_vehicle:
-            interpolate_screen_pos(*u, u->kind == kind_person ? person_progress(*u) : u->action_progress);
-            set_fire_point(*u, u->screen_x, u->screen_y - 40, 72);
-            break;
-        case kind_building:
-            hex_screen_xy_checked(u->x, u->y, u->screen_x, u->screen_y);
-            set_fire_point(*u, u->screen_x, u->screen_y - 30, 62);
-            break;
-        case kind_crate: hex_screen_xy_checked(u->x, u->y, u->screen_x, u->screen_y); break;
+        case kind_vehicle: set_fire_point(*u, u->screen_x, u->screen_y - 40, 72); break;
+        case kind_building: set_fire_point(*u, u->screen_x, u->screen_y - 30, 62); break;
         default: break;
     }
 }
@@ -286,13 +255,9 @@ void install_object_drawing_hooks() {
         if (building) mark_picture_changed(building->picture);
     };
     hit_hooks.redraw_element = &mark_environment_element_changed;
-    // The tick starts the people's moves (sim/object_moves.hpp); the drawing starts only those
-    // whose action began after it.
-    object_draw_hooks.start_person_move = &start_person_move;
-    object_draw_hooks.stepped_progress = &person_stepped_progress;
+    // The moves start in the tick, never here: a start from the drawing would draw stream 4 and
+    // write the unit's move outside the tick, which a program without drawing would not.
     object_draw_hooks.draw_person = &draw_person_picture;
-    // The vehicles' moves start only in the tick: a start from the drawing would draw stream 4
-    // outside it (after loading a save, say), which a program without drawing would not.
     object_draw_hooks.draw_vehicle = &draw_vehicle_picture;
     object_draw_hooks.draw_building = &draw_building;
     // The bump table and the firing slots are built once per program.
@@ -327,8 +292,6 @@ void install_object_drawing_hooks() {
 
 void clear_object_drawing_hooks() {
     ground_spot_hooks = {};
-    object_draw_hooks.start_person_move = nullptr;
-    object_draw_hooks.stepped_progress = nullptr;
     object_draw_hooks.draw_person = nullptr;
     object_draw_hooks.draw_vehicle = nullptr;
     object_draw_hooks.draw_building = nullptr;

@@ -35,13 +35,9 @@ inline constexpr int32_t screen_pos_refresh_ticks = 15;
 // The extra depth of the effect pass.
 inline constexpr int32_t object_effect_depth = 130;
 
-// The drawing of people, vehicles and buildings and the moves the tick starts for them, installed
-// by their own modules; while an entry is nil its part is left out (no parts, the plain progress).
+// The drawing of people, vehicles and buildings, installed by their own modules; while an entry is
+// nil its part is left out (no parts).
 struct tobjectdrawhooks {
-    void (*start_person_move)(pjednotka person) = nullptr;
-    void (*start_vehicle_move)(pjednotka vehicle) = nullptr;
-    // The progress a person whose animation steps in whole frames is drawn at.
-    int32_t (*stepped_progress)(const tclovek& person) = nullptr;
     void (*draw_person)(pjednotka person, TRegPic* picture) = nullptr;
     void (*draw_vehicle)(pjednotka vehicle, TRegPic* picture) = nullptr;
     void (*draw_building)(pjednotka building, TRegPic* picture) = nullptr;
@@ -60,12 +56,8 @@ void draw_remains_object(tcorpse* remains, int32_t mode);
 void draw_environment_object(tenvironment_object* object, int32_t fog);
 void draw_ground_spot(tgroundspot& spot, int32_t fog);
 
-// from + (to - from) * progress / duration for x and y, the product first, truncated towards
-// zero; a duration below 1 counts as 1.
-void interpolate_screen_pos(tclovek& unit, int32_t progress);
-// The screen point and fire point of a unit, at most once per 15 ticks: people and vehicles
-// interpolated, fire point (x, y - 40, 72); buildings at their hex, (x, y - 30, 62); crates at
-// their hex; other kinds nothing.
+// The fire point of a unit from its anchor (placed by the tick), at most once per 15 ticks:
+// people and vehicles (x, y - 40, 72), buildings (x, y - 30, 62); other kinds nothing.
 void refresh_object_screen_pos(pjednotka unit);
 
 // The map view's passes: the whole picture (effect mode 4 nothing, 0 or below the parts, else

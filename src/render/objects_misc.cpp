@@ -48,7 +48,9 @@ void draw_environment_element(const tenvironment_object& e, TRegPic* picture) {
 
 void draw_crate(tclovek& c, TRegPic* picture) {
     if (game_tick < c.arrival_tick) return;
-    hex_screen_xy_checked(c.x, c.y, c.screen_x, c.screen_y);
+    // At its hex's point (the tick's anchor of a crate; a remembered crate is a copy of its own).
+    int32_t sx = 0, sy = 0;
+    hex_screen_xy_checked(c.x, c.y, sx, sy);
     const tgraphicset* g = nullptr;
     int32_t frame = 1;
     if (c.crate_type >= 1 && c.crate_type <= 3) {
@@ -58,7 +60,7 @@ void draw_crate(tclovek& c, TRegPic* picture) {
         g = shared_set("misc\\art" + std::to_string(c.amount));
     }
     if (!g || frame < 1 || frame > 32767) return;
-    picture->AddPart(c.screen_x, c.screen_y, 32, g->set.get(), static_cast<int16_t>(frame), g->palette.get());
+    picture->AddPart(sx, sy, 32, g->set.get(), static_cast<int16_t>(frame), g->palette.get());
 }
 
 void draw_flag(const tbattleflag& flag, int32_t n, TRegPic* picture) {

@@ -12,6 +12,7 @@
 #include "platform/text_encoding.hpp"
 #include "render/draw_people.hpp"
 #include "render/explosions.hpp"
+#include "render/object_drawing.hpp"
 #include "render/graphics_sets.hpp"
 #include "render/lasers_warps.hpp"
 #include "render/map_effects.hpp"
@@ -722,6 +723,8 @@ void overlay_pass() {
     // restore_overlay_background); this frame's items start afresh.
     overlay_register->Clear();
     overlay_register->SetLayer(overlay_layer);
+    // The rectangles the objects pass redrew go to the change list (and the list is emptied).
+    flush_object_draw_rects(overlay_layer);
     if (!overlay_layer) return;
     trect r;
     get_view_rect(r);

@@ -1,5 +1,6 @@
 #include "render/unit_faces.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -138,10 +139,13 @@ void get_unit_image_scaled(tunitimage& image, int32_t w, int32_t h, tlayer& resu
     if (w < 0 || h < 0 || w > image.width || h > image.height || w > unit_image_max_scaled_width ||
         !image.pixels32)
         return;
-    std::unique_ptr<uint16_t[]>& copy = image.scaled[static_cast<size_t>(w)];
-    if (!copy) {
+    std::vector<tscaledimage>& copies = image.scaled[static_cast<size_t>(w)];
+    auto found = std::find_if(copies.begin(), copies.end(), [h](const tscaledimage& c) { return c.height == h; });
+    if (found == copies.end()) {
         const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
-        copy = std::make_unique<uint16_t[]>(n > 0 ? n : 1);
+        tscaledimage made;
+        made.height = h;
+        made.pixels = std::make_unique<uint16_t[]>(n > 0 ? n : 1);
         if (n > 0) {
             // The scratch buffer is sized for this request.
             std::vector<uint32_t> scratch(n);
@@ -149,12 +153,15 @@ void get_unit_image_scaled(tunitimage& image, int32_t w, int32_t h, tlayer& resu
                               reinterpret_cast<const uint8_t*>(image.pixels32.get()), image.width, image.height,
                               4 * image.width);
             if (display_565) {
-                rgb32_to_rgb565(scratch.data(), copy.get(), n);
+                rgb32_to_rgb565(scratch.data(), made.pixels.get(), n);
             } else {
-                convert_row_32_to_555(scratch.data(), copy.get(), n);
+                convert_row_32_to_555(scratch.data(), made.pixels.get(), n);
             }
         }
+        copies.push_back(std::move(made));
+        found = copies.end() - 1;
     }
+    const std::unique_ptr<uint16_t[]>& copy = found->pixels;
     result.pixels = copy.get();
     result.pitch = 2 * w;
     result.width = w;
@@ -185,10 +192,22 @@ timagegrid fit_image_grid(int32_t count, int32_t area_width, int32_t area_height
     return best;
 }
 
-void compose_portrait_picture(TXichtPortret& portrait) {
+void compose_portrait_picture(TXichtPortret& portrait, bool talking_frames) {
     try {
         xicht_load_components(portrait);
         portrait.GenerujPortret();
+        if (talking_frames) {
+            xicht_load_anim_components(portrait);
+            try {
+                portrait.PrepareAnimations();
+            } catch (...) {
+                xicht_unload_anim_components(portrait);
+                throw;
+            }
+            xicht_unload_anim_components(portrait);
+            // The frames are made; the work area goes until the next composition.
+            portrait.FreeWorkLayer();
+        }
     } catch (const Exception& e) {
         log_write(log_channel_graphics, std::string("Face picture: ") + e.what());
     }

@@ -1,7 +1,8 @@
 #pragma once
 // Face images of units for the panels of the in-game screen: one image per unit id, made on
-// demand, kept at full size in 16 and 32 bits, with copies scaled to the widths the panels ask
-// for cached by width. Presentation only; the server keeps none of this. Main thread only.
+// demand, kept at full size in 16 and 32 bits, with copies scaled to the sizes the panels ask
+// for cached by width and height. Presentation only; the server keeps none of this. Main thread
+// only.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -17,13 +18,21 @@ struct tclovek;
 
 inline constexpr int32_t unit_image_max_scaled_width = 100;
 
+// A copy of a face image scaled to one width (the index of its list) and this height.
+struct tscaledimage {
+    int32_t height = 0;
+    std::unique_ptr<uint16_t[]> pixels;  // width x height in the display's format
+};
+
 struct tunitimage {
     std::unique_ptr<uint16_t[]> pixels;    // width x height in the display's format
     std::unique_ptr<uint32_t[]> pixels32;  // the same as 32-bit pixels
     int32_t width = 0;
     int32_t height = 0;
-    // The copy scaled to each width 0..100 (its height is the one first asked for that width).
-    std::array<std::unique_ptr<uint16_t[]>, unit_image_max_scaled_width + 1> scaled;
+    // The copies scaled to each width 0..100, one per height asked for at that width: the panels
+    // ask for one unit at one width with different heights (the face panel's tile, the info
+    // panel's persons and vehicles).
+    std::array<std::vector<tscaledimage>, unit_image_max_scaled_width + 1> scaled;
 };
 
 // JednotkyFaces: the face image of every unit id 1..2000 (element 0 unused).
@@ -63,7 +72,7 @@ void set_unit_image(tunitimage& image, const uint16_t* pixels, int32_t width, in
 
 // The image scaled to w x h as a layer record lent from the cache (pitch 2 w) into `result`, a
 // fresh record. The record stays zeroed when w or h exceeds the image, w exceeds 100, or the image
-// has no 32-bit copy. The copy for a width is made once and reused.
+// has no 32-bit copy. The copy for a width and height is made once and reused.
 void get_unit_image_scaled(tunitimage& image, int32_t w, int32_t h, tlayer& result);
 
 struct timagegrid {
@@ -77,9 +86,10 @@ struct timagegrid {
 timagegrid fit_image_grid(int32_t count, int32_t area_width, int32_t area_height, int32_t image_width,
                           int32_t image_height, int32_t gap_x, int32_t gap_y);
 
-// Composes a new person's portrait picture (its components loaded for the while); faulty face
-// data is logged on channel 13 and leaves the portrait without a picture.
-void compose_portrait_picture(TXichtPortret& portrait);
+// Composes a new person's portrait picture (its components loaded for the while) and, with
+// talking_frames, the patches of its talking face (the animation variants loaded for the while);
+// faulty face data is logged on channel 13 and leaves the portrait without a picture.
+void compose_portrait_picture(TXichtPortret& portrait, bool talking_frames);
 // Draws a speaking person's face into the layer (raw coordinates from its top-left): the layer
 // is cleared to black, then the portrait's picture, the upper frame of the eyebrow variant, the
 // upper frame of the eye variant and the lower frame of the mouth variant go over it (a frame

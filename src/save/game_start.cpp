@@ -28,6 +28,7 @@
 #include "zuve/unit_identifiers.hpp"
 #include "world/faces/face_data.hpp"
 #include "world/game_globals.hpp"
+#include "sim/object_moves.hpp"
 #include "sim/game_session.hpp"
 #include "sim/grass_blast.hpp"
 #include "sim/game_strings.hpp"
@@ -232,6 +233,8 @@ void begin_game() {
     if (map_geometry) {
         update_terrain_heights();
         compute_hex_debug_values(0, 0);
+        // The world is drawn where it stands before its first tick.
+        update_object_anchors();
     }
     call(game_start_hooks.begin_presentation);
     for (int32_t a = 1; a <= area_count; ++a) {

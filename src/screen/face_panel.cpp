@@ -194,7 +194,7 @@ void clear_face_panel() {
 
 void free_scaled_faces() {
     for (tunitimage& image : unit_faces())
-        for (auto& copy : image.scaled) copy.reset();
+        for (auto& copies : image.scaled) copies.clear();
 }
 
 void layout_face_boxes() {
@@ -416,6 +416,15 @@ bool hooks_installed = false;
 void install_face_panel_hooks() {
     if (hooks_installed) return;
     hooks_installed = true;
+    // A building's face picture is named by its interface category and the category's name in
+    // the icon-group table.
+    unit_face_hooks.building_category = [](int32_t unit_id) { return unit_ui_category(unit_by_id(unit_id)); };
+    unit_face_hooks.category_name = [](int32_t category, std::string& name) {
+        const int32_t row = find_icon_group(category);
+        if (row < 0) return false;
+        name = std::string(icon_groups[static_cast<size_t>(row)].name);
+        return true;
+    };
     saved_hit_marker = hit_hooks.hit_marker;
     hit_hooks.hit_marker = [](pjednotka unit) {
         if (saved_hit_marker) saved_hit_marker(unit);
@@ -426,6 +435,7 @@ void install_face_panel_hooks() {
 
 void clear_face_panel_hooks() {
     if (!hooks_installed) return;
+    unit_face_hooks = tunitfacehooks{};
     hit_hooks.hit_marker = saved_hit_marker;
     saved_hit_marker = nullptr;
     hooks_installed = false;

@@ -84,8 +84,9 @@ void create_face_panel(TDXControl& screen);
 // from the style's in-game folder; the panel's height is its picture's.
 void load_face_panel_pictures();
 void clear_face_panel();
-// The hit marker also raises the hit unit's first alert (its tile flashes); the clear puts back
-// what was installed before.
+// The hit marker also raises the hit unit's first alert (its tile flashes), and the unit faces
+// learn a building's interface category and its name (so buildings get face pictures); the clear
+// puts back what was installed before.
 void install_face_panel_hooks();
 void clear_face_panel_hooks();
 

@@ -512,8 +512,8 @@ void TGameScreen::FrameTick() {
         tick_timer.CountFrame(true);
         return;
     }
-    // 2
-    GameWindow->FullRedrawCount = 2;
+    // 2. The map window copies only what the view's frame changed (the change list); a whole copy
+    // follows a scroll, a full redraw of the view, the desktop's paint or the end of a pause.
     tick_timer.CountFrame(false);
     ++frame_counts.frames;
     PurgeFakeControls();

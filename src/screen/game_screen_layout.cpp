@@ -50,7 +50,7 @@ void restyle_unit_faces(int32_t style) {
         if (!unit) continue;
         if (unit->kind == kind_person && unit->portrait) {
             restyle_portrait(*unit->portrait, unit->class_, style);
-            if (portrait_picture_hook) portrait_picture_hook(*unit->portrait);
+            if (portrait_picture_hook) portrait_picture_hook(*unit->portrait, portrait_is_local(*unit));
         }
         if (unit_hooks.free_unit_image) unit_hooks.free_unit_image(id);
     }

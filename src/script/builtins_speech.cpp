@@ -82,7 +82,8 @@ int32_t say_line(int32_t speaker, std::string_view identifier, bool radio, bool 
         if (!person) {
             if (!sound.empty() && hooks.play_dialog_sound) hooks.play_dialog_sound(sound);
         } else {
-            h = hooks.speak_line ? hooks.speak_line(person, sound, spoken, radio) : 0;
+            // A script's line keeps the exclamations silent while it plays.
+            h = hooks.speak_line ? hooks.speak_line(person, sound, spoken, radio, true) : 0;
         }
     }
     if (person) {

@@ -33,9 +33,10 @@ struct ZuvePresentationHooks {
     // Stops the person's previous speech and plays the dialogue sound `sound` (".wav" appended,
     // looked up among the dialogue sounds), or, without such a file or with an empty name, a
     // silent timer as long as the text; shows the text as the current speech with its radio
-    // flag. Returns the sound's handle (>= 0), which the waits ask about. Headless: handle 0, a
-    // sound that has already ended.
-    std::function<int32_t(pjednotka person, const std::string& sound, const std::u16string& text, bool radio)>
+    // flag; with block_exclamations nobody exclaims while the line plays. Returns the sound's
+    // handle (>= 0), which the waits ask about. Headless: handle 0, a sound that has already ended.
+    std::function<int32_t(pjednotka person, const std::string& sound, const std::u16string& text, bool radio,
+                          bool block_exclamations)>
         speak_line;
     // The radio click, played when the dialogue sound exists.
     std::function<void(const std::string& sound)> play_radio_click;

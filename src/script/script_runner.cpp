@@ -1,6 +1,7 @@
 #include "script/script_runner.hpp"
 
 #include "platform/error.hpp"
+#include "script/builtin_families.hpp"
 #include "platform/text_encoding.hpp"
 #include "zuve/builtin_calls.hpp"
 #include "zuve/code_cache.hpp"
@@ -24,6 +25,9 @@ void clear_script_runtime() {
 
 ScriptRunner::ScriptRunner(const ZuveNameHooks* engine_variables)
     : saved_hooks_(zuve_name_hooks), saved_error_hook_(runtime_error_hook), saved_game_tick_(vnta::game_tick) {
+    // The built-ins the scripts call: a program that links the runner alone has no other object
+    // that would install them.
+    if (!zuve_builtin_library) install_builtin_library();
     clear_script_runtime();
     vnta::game_tick = 0;
     runtime_error_hook = [this](const std::string& text) { errors_.push_back(text); };

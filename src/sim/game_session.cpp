@@ -48,7 +48,8 @@ tticksteps default_tick_steps() {
                       &execute_queued_game_strings, &regrow_grass, &StepAllUnits,      &update_charges,
                       &process_pending_hits, &update_health,        &age_corpses,       &start_object_moves,
                       &decay_side_contacts,
-                      &expire_sight_sources, &process_dead_units,   &sync_step,         &check_out_of_sync};
+                      &expire_sight_sources, &process_dead_units,   &update_object_anchors,
+                      &sync_step,            &check_out_of_sync};
 }
 tticksteps tick_steps = default_tick_steps();
 
@@ -242,6 +243,10 @@ void GameTick() {
         call(presentation_hooks.environment_sound_step);
         tick_steps.process_dead_units();
         carry_out_deferred_destroys();
+        // The moves of what started since the first start (a hit's reaction, an occupant let out
+        // of a building that went) start in this tick too, and every unit's anchor follows.
+        tick_steps.start_object_moves();
+        tick_steps.update_object_anchors();
     }
     update_display_strings();
 

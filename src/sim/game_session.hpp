@@ -78,12 +78,15 @@ struct tticksteps {
     void (*process_pending_hits)();
     void (*update_health)();
     void (*age_corpses)();
-    // The starts of the moves of people whose action began this tick (sim/object_moves.hpp), in
-    // every program, right before the map view's own tick step.
+    // The starts of the moves of the units whose action began this tick (sim/object_moves.hpp),
+    // in every program, right before the map view's own tick step, and again after the last
+    // step that may start an action.
     void (*start_object_moves)();
     void (*decay_side_contacts)();
     void (*expire_sight_sources)();
     void (*process_dead_units)();
+    // The anchor points every unit is drawn at, last (sim/object_moves.hpp).
+    void (*update_object_anchors)();
     void (*sync_step)();
     void (*check_out_of_sync)();
 };

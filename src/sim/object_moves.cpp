@@ -7,6 +7,7 @@
 #include "base/log_channels.hpp"
 #include "base/random_streams.hpp"
 #include "platform/error.hpp"
+#include "sim/person_animation.hpp"
 #include "sim/weapon_use.hpp"
 #include "world/def_vehicles.hpp"
 #include "world/map_geometry.hpp"
@@ -181,6 +182,106 @@ void start_vehicle_move(pjednotka vehicle) {
     v.lean[2] = static_cast<int8_t>(vehicle_lean_at(v, v.to_x, v.to_y, v.to_dir));
     v.action_started = 0;
     v.last_action = static_cast<uint8_t>(v.action);
+}
+
+int32_t anchor_between(int32_t from, int32_t to, int64_t progress, int64_t duration) {
+    const int64_t d = std::max<int64_t>(1, duration);
+    return static_cast<int32_t>(from + (int64_t(to) - from) * progress / d);
+}
+
+void vehicle_anchor(const tclovek& v, int32_t& x, int32_t& y, int32_t& dir36) {
+    const int64_t p = v.action_progress;
+    const int64_t n = std::max(1, v.action_duration);
+    // A turn across north goes the short way.
+    int32_t f = (v.from_dir % 6) * 6, t = (v.to_dir % 6) * 6;
+    if (v.from_dir % 6 == 5 && v.to_dir % 6 == 0) t += 36;
+    if (v.from_dir % 6 == 0 && v.to_dir % 6 == 5) f += 36;
+    if (v.fire_kind == 12 && v.action == 39) {
+        x = anchor_between(v.from_screen_x, v.to_screen_x, p, 2 * n);
+        y = anchor_between(v.from_screen_y, v.to_screen_y, p, 2 * n);
+    } else if (v.fire_kind == 12 && v.action == 40) {
+        x = anchor_between(v.from_screen_x, v.to_screen_x, p + n, 2 * n);
+        y = anchor_between(v.from_screen_y, v.to_screen_y, p + n, 2 * n);
+    } else if (v.action == 0) {
+        x = v.from_screen_x;
+        y = v.from_screen_y;
+    } else {
+        x = anchor_between(v.from_screen_x, v.to_screen_x, p, n);
+        y = anchor_between(v.from_screen_y, v.to_screen_y, p, n);
+    }
+    const int64_t facing = v.action == 0 ? f : (int64_t(t) - f) * p / n + f;
+    dir36 = static_cast<int32_t>(((facing % 36) + 36) % 36);
+}
+
+namespace {
+
+bool is_animal_class(int32_t c) { return c == 13 || c == 14 || c == 18 || c == 19 || c == 20 || c == 21; }
+
+void hex_anchor(tclovek& u) { hex_screen_xy_checked(u.x, u.y, u.screen_x, u.screen_y); }
+
+}  // namespace
+
+void update_object_anchor(tclovek& u) {
+    // A move not started yet (a world just read, before its first tick) starts from its hex.
+    if (u.action_started && (u.kind == kind_person || u.kind == kind_vehicle)) {
+        hex_anchor(u);
+        return;
+    }
+    switch (u.kind) {
+        case kind_person: {
+            if (u.dying != 0) {
+                hex_anchor(u);
+                break;
+            }
+            int32_t progress = (u.action_progress < 1 && u.action != 0) ? 1 : u.action_progress;
+            const int32_t sequence = person_stepped_sequence(u);
+            if (!is_animal_class(u.class_) && sequence >= 0) progress = stepped_progress(progress - 1, u.action_duration, sequence);
+            u.screen_x = anchor_between(u.from_screen_x, u.to_screen_x, progress, u.action_duration);
+            u.screen_y = anchor_between(u.from_screen_y, u.to_screen_y, progress, u.action_duration);
+            break;
+        }
+        case kind_vehicle: {
+            if (u.vehicle_type == vehicle_type_mastodont) {
+                if (u.dying > 0) {
+                    hex_anchor(u);
+                } else {
+                    u.screen_x = anchor_between(u.from_screen_x, u.to_screen_x, u.action_progress, u.action_duration);
+                    u.screen_y = anchor_between(u.from_screen_y, u.to_screen_y, u.action_progress, u.action_duration);
+                }
+                break;
+            }
+            int32_t dir36 = 0;
+            if (u.vehicle_type == vehicle_type_behemoth && u.action == 0) {
+                hex_anchor(u);
+                dir36 = (u.dir % 6) * 6;
+            } else {
+                vehicle_anchor(u, u.screen_x, u.screen_y, dir36);
+            }
+            u.chassis_dir36 = static_cast<uint8_t>(dir36);
+            if (u.vehicle_type != vehicle_type_behemoth) break;
+            // Its mounts face with it, each turned by its own offset.
+            for (size_t m = 1; m <= 8 && m < u.parts.size(); ++m) {
+                const pjednotka mount = u.parts[m];
+                if (!mount || mount == &u) continue;
+                mount->chassis_dir36 = static_cast<uint8_t>(((dir36 + mount->specs[0]) % 36 + 36) % 36);
+            }
+            break;
+        }
+        case kind_building:
+        case kind_crate:
+            hex_anchor(u);
+            break;
+        default:
+            break;
+    }
+}
+
+void update_object_anchors() {
+    const int32_t last = jednotky_max_id < max_units ? jednotky_max_id : max_units;
+    for (int32_t id = 1; id <= last; ++id) {
+        const pjednotka u = Jednotky[static_cast<size_t>(id)];
+        if (u && u->placed) update_object_anchor(*u);
+    }
 }
 
 void start_object_moves() {

@@ -1,11 +1,11 @@
 #pragma once
-// The start of a person's move: when an action begins, its two hexes, facings and screen points
+// The start of a unit's move: when an action begins, its two hexes, facings and screen points
 // (between which the unit is drawn), the walk-cycle half and the variant of an idle or work
-// animation. The animation variant is drawn from random stream 4, which the sync checksum
-// covers, and the weapon and animal rules of the next tick read it; so the moves start in the
-// tick itself, in every program (game, server, vtsim), not in the drawing. The drawing calls
-// start_person_move again only for a unit whose action started after the tick's step.
-// Main thread only.
+// animation; and the anchor point every unit is drawn at. The animation variant is drawn from
+// random stream 4, which the sync checksum covers, and the weapon and animal rules of the next
+// tick read it; the anchor is saved with the world ("DRAW") and the projectiles start from it. So
+// all of it happens in the tick itself, in every program (game, server, vtsim); the drawing only
+// reads it. Main thread only.
 #include <cstdint>
 
 #include "world/unit_record.hpp"
@@ -46,7 +46,32 @@ void start_vehicle_move(pjednotka vehicle);
 
 // The tick's step: start_person_move for every placed person and start_vehicle_move for every
 // placed vehicle, by unit id ascending. A person whose move cannot start (negative anim_state)
-// is logged on the graphics channel and skipped; the others go on.
+// is logged on the graphics channel and skipped; the others go on. The tick runs it at the
+// effects step and once more at its end, for the actions that started after the first run (a
+// hit's reaction, an occupant let out of a destroyed building), so that every move starts in the
+// tick its action started in.
 void start_object_moves();
+
+// The anchor of a unit between the two screen points of its action: from + (to - from) *
+// progress / duration, the product first and the division truncating to zero (a duration below 1
+// counts as 1).
+int32_t anchor_between(int32_t from, int32_t to, int64_t progress, int64_t duration);
+// A vehicle's anchor point and chassis facing (0..35) at its progress: standing (action 0) at the
+// start point and facing; a vehicle of fire kind 12 in its half steps 39 and 40 over the first or
+// second half of the way; else along the way, the facing turning from its start facing to its end
+// facing (the short way across north).
+void vehicle_anchor(const tclovek& vehicle, int32_t& x, int32_t& y, int32_t& dir36);
+// Sets the point a unit is drawn at (screen_x, screen_y; a vehicle's chassis_dir36 too) from its
+// move and its hex: a person or vehicle whose move has not started yet (a world just read) at its
+// hex's point, its facing kept; a dying person or Mastodont, a standing Behemoth, a building and a crate at
+// their hex's point (hex_screen_xy_checked); a person between the points of its action at its
+// progress (at least 1 while an action runs), a person whose animation steps in whole frames at
+// the start of its step (person_stepped_progress's sequences; not the animals); a Mastodont at its
+// plain progress; a vehicle by vehicle_anchor. A Behemoth's mounts take its chassis facing turned
+// by their own offset.
+void update_object_anchor(tclovek& unit);
+// The tick's last step: the anchors of every placed unit, by unit id. The game start runs it too,
+// so that a world is drawn where it stands before its first tick.
+void update_object_anchors();
 
 }  // namespace vnta

@@ -206,7 +206,7 @@ void double_laser_decision(pjednotka u) {
 }
 
 void beam_hits(pjednotka u) {
-    const tlaserbeam beam = enemy_beam_on_unit(u);
+    const tbeamunits beam = enemy_beam_on_unit(u);
     const pjednotka a = beam.laser, b = beam.partner;
     if (!a || !b || a->reload_left != 0 || b->reload_left != 0) return;
     if (!unit_has_power(a) || !unit_has_power(b) || stop_action) return;

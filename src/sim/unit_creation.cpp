@@ -257,9 +257,11 @@ pjednotka create_human(thumancreate& request, bool dead) {
     p->gallery = request.gallery;
     p->face = request.face;
     const tportretrecord* given = request.gallery_mode == 2 ? request.portrait.get() : nullptr;
-    // A world being read rebuilds its people's faces from their stored seeds after the streams
-    // were read: the clothing's draw on stream 21 is given back, so the loaded game goes on with
-    // the streams of the game that was saved.
+    // A world being read rebuilds its people's faces after the streams were read: every draw of
+    // the rebuild is given back (stream 21 of the clothing, and stream 13 of a gallery face, whose
+    // clothing may fall back to the plain choice and whose gallery may be read for the first time
+    // in this program), so the loaded game goes on with the streams of the game that was saved.
+    const uint32_t kept_13 = random_seeds[13];
     const uint32_t kept_21 = random_seeds[21];
     if (p->gallery_mode == 0) {
         const uint32_t kept = random_seeds[13];
@@ -277,7 +279,10 @@ pjednotka create_human(thumancreate& request, bool dead) {
         p->face_seed = request.face_seed;
         if (creation_hooks.init_portrait) creation_hooks.init_portrait(p, given);
     }
-    if (world_loading) random_seeds[21] = kept_21;
+    if (world_loading) {
+        random_seeds[13] = kept_13;
+        random_seeds[21] = kept_21;
+    }
     p->color_digit = p->color_code.empty() ? 0 : static_cast<uint8_t>(p->color_code[0] - '0');
     // 6. Voice (a local stream: only the sound uses it).
     if (p->voice == 0) {

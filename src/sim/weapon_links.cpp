@@ -195,8 +195,8 @@ void make_laser_beam(int32_t x1, int32_t y1, int32_t x2, int32_t y2, tshape& lis
     if (x1 > x2) std::reverse(list.items.begin(), list.items.end());
 }
 
-tlaserbeam beam_at_hex(int32_t x, int32_t y, int32_t side, pjednotka unit) {
-    tlaserbeam found;
+tbeamunits beam_at_hex(int32_t x, int32_t y, int32_t side, pjednotka unit) {
+    tbeamunits found;
     if (!unit) return found;
     for (int32_t s = 1; s <= 8; ++s) {
         if (s == side || !is_enemy_of_side(s, unit)) continue;
@@ -215,7 +215,7 @@ tlaserbeam beam_at_hex(int32_t x, int32_t y, int32_t side, pjednotka unit) {
     return found;
 }
 
-tlaserbeam enemy_beam_on_unit(pjednotka unit) {
+tbeamunits enemy_beam_on_unit(pjednotka unit) {
     if (!unit) return {};
     auto beam_over = [](int32_t x, int32_t y) {
         const thex* h = cell(x, y);

@@ -42,15 +42,15 @@ bool unlink_double_laser(pjednotka unit, pjednotka other, bool hide);
 void make_laser_beam(int32_t x1, int32_t y1, int32_t x2, int32_t y2, tshape& list);
 
 // A beam found over a hex: the double laser that keeps it and its partner.
-struct tlaserbeam {
+struct tbeamunits {
     pjednotka laser = nullptr;
     pjednotka partner = nullptr;
 };
 // The beam over (x, y) of a side other than `side` that counts the unit as its enemy; the last
 // match wins. Empty (laser nil) when none. Reads the sides' double-laser lists of side_state.
-tlaserbeam beam_at_hex(int32_t x, int32_t y, int32_t side, pjednotka unit);
+tbeamunits beam_at_hex(int32_t x, int32_t y, int32_t side, pjednotka unit);
 // The enemy beam over the first hex of the unit that has a beam on it.
-tlaserbeam enemy_beam_on_unit(pjednotka unit);
+tbeamunits enemy_beam_on_unit(pjednotka unit);
 
 // ---- Time lapser ----
 

@@ -289,9 +289,9 @@ void unit_sound_position(pjednotka unit, int32_t& x, int32_t& y) {
     x = 0;
     y = 0;
     if (!unit) return;
-    hex_screen_xy_checked(unit->x, unit->y, x, y);
-    x /= 10;
-    y /= 10;
+    // Where the unit is drawn (between two hexes while it moves), in tens of map pixels.
+    x = unit->screen_x / 10;
+    y = unit->screen_y / 10;
 }
 
 int32_t play_unit_sound(pjednotka unit, int32_t slot, std::string_view name, bool loop, bool fade_in) {
@@ -671,14 +671,17 @@ void install_sound_hooks() {
     mission_loader_hooks.mount_sound_pak = [](std::string_view pak, bool mount) { mount_sound_pak(pak, mount); };
     mission_loader_hooks.load_env_sounds_for_map = [](std::string_view section) { load_environment_sounds(section); };
     zuve_presentation_hooks.play_sound = [](const std::string& file) { play_sound(file); };
-    // A dialogue sound without a speaker lies among the dialogue sounds.
+    // A dialogue sound without a speaker is looked up like every dialogue line: the language
+    // folders, "Dialogs" and "Sound\Dialogs", the mod's sounds first.
     zuve_presentation_hooks.play_dialog_sound = [](const std::string& sound) {
-        play_dialog_sound("Dialogs\\" + sound + ".wav");
+        std::string name = sound;
+        if (resolve_dialog_file(name)) play_dialog_sound(name + ".wav");
     };
     zuve_presentation_hooks.stop_all_sounds = [] { stop_all_game_sounds(); };
     zuve_presentation_hooks.speak_line = [](pjednotka person, const std::string& sound, const std::u16string& text,
-                                            bool radio) {
-        const int32_t id = play_unit_dialog(person, sound.empty() ? std::string("?") : sound, text, false);
+                                            bool radio, bool block_exclamations) {
+        const int32_t id =
+            play_unit_dialog(person, sound.empty() ? std::string("?") : sound, text, block_exclamations);
         last_title_radio = radio;
         return id < 0 ? 0 : id;
     };

@@ -79,7 +79,7 @@ void close_game_sounds();
 
 // ---- Unit sounds ----
 enum : int32_t { sound_slot_a = 0, sound_slot_b = 1, sound_slot_c = 2, sound_slot_d = 3 };
-// The unit's sound position: its hex centre on the map in map pixels div 10.
+// The unit's sound position: the anchor it is drawn at (screen_x, screen_y), in map pixels div 10.
 void unit_sound_position(pjednotka unit, int32_t& x, int32_t& y);
 // Fades out what the slot holds, plays "Effects\" + name at the unit and keeps the id there.
 int32_t play_unit_sound(pjednotka unit, int32_t slot, std::string_view name, bool loop, bool fade_in);

@@ -46,7 +46,9 @@ int32_t clamp_to_int32(int64_t v, int64_t low, int64_t high) {
     return static_cast<int32_t>(std::clamp(v, low, high));
 }
 
-// The data of a channel read from its stream, or from memory when decoded whole.
+// The data of a channel read from its stream, or from memory when decoded whole. Data that cannot
+// be read or decoded (its blocks run out before its size, say) ends the stream there and marks
+// the channel broken: what was read counts, nothing more comes.
 int32_t channel_read(TKanal& ch, uint8_t* out, int32_t count) {
     if (count <= 0) return 0;
     if (!ch.memory.empty()) {
@@ -57,17 +59,57 @@ int32_t channel_read(TKanal& ch, uint8_t* out, int32_t count) {
     }
     if (!ch.wav) return 0;
     int32_t done = 0;
-    while (done < count) {
-        const int32_t n = ch.wav->Read(out + done, count - done);
-        if (n <= 0) break;
-        done += n;
+    try {
+        while (done < count) {
+            const int32_t n = ch.wav->Read(out + done, count - done);
+            if (n <= 0) break;
+            done += n;
+        }
+    } catch (const Exception&) {
+        ch.wav.reset();
+        ch.broken = true;
     }
     return done;
 }
 
 void channel_seek(TKanal& ch, int32_t position) {
-    if (ch.memory.empty() && ch.wav) ch.wav->Seek(position);
+    if (ch.memory.empty() && ch.wav) {
+        try {
+            ch.wav->Seek(position);
+        } catch (const Exception&) {
+            ch.wav.reset();
+            ch.broken = true;
+        }
+    }
     ch.read_pos = position;
+}
+
+// Fills `space` bytes from the channel's copy of its loop region, from its phase on, and moves
+// the phase: the first piece up to the region's end, then whole regions, each copy doubling what
+// is already there.
+void fill_from_region_copy(TKanal& ch, uint8_t* out, int32_t space) {
+    const auto region = static_cast<int32_t>(ch.region_copy.size());
+    int32_t phase = std::clamp(ch.read_pos - ch.loop_start, 0, region - 1);
+    const int32_t first = std::min(space, region - phase);
+    std::memcpy(out, ch.region_copy.data() + phase, static_cast<size_t>(first));
+    int32_t filled = first;
+    if (filled < space) {
+        // The region from its start, then the filled part copied onto its own end.
+        const int32_t whole = std::min(space - filled, region);
+        std::memcpy(out + filled, ch.region_copy.data(), static_cast<size_t>(whole));
+        const int32_t start = filled;
+        filled += whole;
+        while (filled < space) {
+            const int32_t n = std::min(space - filled, filled - start);
+            std::memcpy(out + filled, out + start, static_cast<size_t>(n));
+            filled += n;
+        }
+        phase = (space - start) % region;
+    } else {
+        phase += first;
+        if (phase >= region) phase = 0;
+    }
+    ch.read_pos = ch.loop_start + phase;
 }
 
 // Volume and pan of a channel for the listener, its offset and its fade.
@@ -193,7 +235,9 @@ int32_t TSoundSystem::Play(std::string_view name, bool positional, int32_t x, in
         }
         if (!wav || wav->format.bytes_per_sec == 0) return 0;
         const double ms = static_cast<double>(wav->data_size) / wav->format.bytes_per_sec * 1000.0;
-        return AddTimedSound(static_cast<int32_t>(std::nearbyint(ms)));
+        // A header's rate may be as low as 1 byte a second: the length is held to what a time
+        // in milliseconds can be.
+        return AddTimedSound(static_cast<int32_t>(std::nearbyint(std::min(ms, double(INT32_MAX)))));
     }
     return queue_play(findable ? std::string(name) : std::string(), positional, x, y, loop, volume, fade_in);
 }
@@ -578,6 +622,12 @@ void TSfxThread::open_channel(const tsoundcmd& cmd) {
             out.unlock(ch->buffer, lock);
             ch->wav.reset();
         }
+        if (ch->broken) {
+            // A sound that cannot be decoded is dropped like a missing one.
+            out.release(ch->buffer);
+            drop();
+            return;
+        }
         out.play(ch->buffer, loop);
     } else {
         ch->wav = std::move(wav);
@@ -609,9 +659,28 @@ void TSfxThread::refill(TKanal& ch, uint32_t offset, uint32_t bytes) {
     if (ch.looping) {
         int empty_reads = 0;
         while (filled < space) {
+            if (ch.in_region_copy) {
+                fill_from_region_copy(ch, data.data() + filled, space - filled);
+                filled = space;
+                break;
+            }
             if (ch.read_pos >= ch.loop_end) {
                 progress = 379;
                 channel_seek(ch, ch.loop_start);
+                // A region shorter than the span is read once; the rest is copies of it.
+                const int32_t region = ch.loop_end - ch.loop_start;
+                if (region > 0 && region < space && !ch.broken) {
+                    ch.region_copy.assign(static_cast<size_t>(region), '\0');
+                    const int32_t n = channel_read(ch, reinterpret_cast<uint8_t*>(ch.region_copy.data()), region);
+                    ch.region_copy.resize(static_cast<size_t>(std::max(n, 0)));
+                    if (ch.region_copy.empty()) {
+                        ch.ended = true;
+                        break;
+                    }
+                    ch.in_region_copy = true;
+                    ch.read_pos = ch.loop_start;
+                    continue;
+                }
             }
             const int32_t n = channel_read(ch, data.data() + filled, std::min(space - filled, ch.loop_end - ch.read_pos));
             if (n <= 0) {
@@ -637,6 +706,8 @@ void TSfxThread::refill(TKanal& ch, uint32_t offset, uint32_t bytes) {
         else
             ch.read_pos += n;
     }
+    // Data that could not be decoded ends the sound where it broke.
+    if (ch.broken) ch.ended = true;
     std::memcpy(lock.first, data.data(), lock.first_bytes);
     if (lock.second_bytes) std::memcpy(lock.second, data.data() + lock.first_bytes, lock.second_bytes);
     out.unlock(ch.buffer, lock);

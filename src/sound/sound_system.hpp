@@ -84,6 +84,12 @@ struct TKanal {
     // The whole data, decoded when it opened: a looping compressed sound, whose loop seeks are
     // then moves within memory.
     std::string memory;
+    // The data could not be read or decoded (a damaged entry): the sound ends like a missing one.
+    bool broken = false;
+    // A loop region shorter than the half of the ring a refill writes: read once, then copied in
+    // blocks (playing from it once `in_region_copy` is set, its phase in read_pos).
+    std::string region_copy;
+    bool in_region_copy = false;
 };
 
 class TSoundSystem;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -239,6 +240,32 @@ TEST_F(ImageFiles, RefusedBitmaps) {
          }()},
     };
     for (const auto& c : cases) EXPECT_FALSE(decode_bitmap_file(c.file)) << c.what;
+}
+
+// The peak of the process's resident memory in kB since the last reset_peak_memory (VmHWM), or -1.
+int64_t peak_memory_kb() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stoll(line.substr(6));
+    return -1;
+}
+bool reset_peak_memory() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    return static_cast<bool>(clear.flush());
+}
+
+TEST_F(ImageFiles, AShortBitmapClaimingALargePictureCostsNoMemory) {
+    // 60 bytes that claim 8192 x 8192 pixels of 32 bits: refused before 256 MB are taken for it.
+    std::string file = bmp_file(1, 1, 32, {}, {std::string("\x01\x02\x03\x04", 4)});
+    const uint32_t side = 8192;
+    std::memcpy(file.data() + 18, &side, 4);
+    std::memcpy(file.data() + 22, &side, 4);
+    file.resize(60);
+    if (!reset_peak_memory() || peak_memory_kb() < 0) GTEST_SKIP() << "no peak memory figures here";
+    const int64_t before = peak_memory_kb();
+    EXPECT_FALSE(decode_bitmap_file(file));
+    EXPECT_LT(peak_memory_kb() - before, 64 * 1024);
 }
 
 // The demo data's interface pictures: the missing-face picture and a 32-bit one with soft alpha.

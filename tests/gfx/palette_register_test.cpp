@@ -140,6 +140,23 @@ TEST_F(PaletteRegister, RegisteringTwiceKeepsOneEntry) {
     EXPECT_TRUE(palette_entries.empty());
 }
 
+TEST_F(PaletteRegister, RegisteringAgainReappliesFromTheRegisteredColours) {
+    profiles("begin ? not type human ! all 80 end");
+    auto p = make_palette(200, 100, 40);
+    // Registered twice and three times as it stands: 200 -> 160 each time, never 128.
+    for (int32_t n = 1; n <= 3; ++n) {
+        register_palette(p.get(), palette_kind_vehicle, 0, "v", 0);
+        EXPECT_EQ(rgb_of(p[3]), (std::array<uint8_t, 3>{160, 80, 32})) << n;
+    }
+    ASSERT_EQ(palette_entries.size(), 1u);
+    EXPECT_EQ(rgb_of(palette_entries[0].registered[3]), (std::array<uint8_t, 3>{200, 100, 40}));
+    // A palette its owner gave new colours takes them as the registered ones.
+    for (size_t i = 0; i < 256; ++i) p[i] = rgb_to_color16(104, 200, 40);
+    register_palette(p.get(), palette_kind_vehicle, 0, "v", 0);
+    EXPECT_EQ(rgb_of(palette_entries[0].registered[3]), (std::array<uint8_t, 3>{104, 200, 40}));
+    EXPECT_EQ(p[3], rgb_to_color16_real(104 * 0.8, 200 * 0.8, 40 * 0.8));
+}
+
 TEST_F(PaletteRegister, ColourActions) {
     struct Case {
         const char* rule;

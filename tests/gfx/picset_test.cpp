@@ -373,22 +373,55 @@ TEST_F(PicSetFiles, CodedDataChecks) {
                                    static_cast<int32_t>(over.size()), 2, 2));
 }
 
-TEST_F(PicSetFiles, FailingFrameStaysUnloadedAndDrawsNothing) {
-    tpic_frame_source a = solid_frame(4, 4);
-    std::string file = encode_picset('S', {a, a});
-    // Frame 1's data: make it a single empty run, D kept, so the stream covers nothing.
-    const size_t data_at = 9 + 10 + 4;
-    for (size_t i = data_at; i < data_at + 3; ++i) file[i] = 0;
+TEST_F(PicSetFiles, FrameWithoutItsDataKeepsItsAnchorsAndDrawsNothing) {
+    // Frame 1's data is a single empty run (D kept), so the stream covers nothing; frame 2 of 3 x 2
+    // pixels has no data at all (D = 0); frame 3 is whole. The first two stay loaded with their
+    // hot spot and anchor block and draw nothing.
+    tpic_frame_source a = solid_frame(4, 4, -1, -2);
+    a.anchors = {5, 6, 7};
+    tpic_frame_source b = solid_frame(3, 2, -3, -4);
+    b.anchors = {8, 9};
+    std::string file = "Vg 1";
+    append_u16le(file, 0);
+    file += 'S';
+    append_u16le(file, 3);
+    std::string empty_run = encode_pic_record('S', a);
+    const size_t data_at = 2 + 10 + 8;  // after L, the anchor block (hot spot and three values), w, h, D
+    for (size_t i = data_at; i < data_at + 3; ++i) empty_run[i] = 0;
+    file += empty_run;
+    std::string no_data = encode_pic_record('S', b);
+    no_data.resize(2 + 8 + 4);  // L, the anchor block (hot spot and two values), w, h
+    append_u32le(no_data, 0);
+    file += no_data;
+    file += encode_pic_record('S', a);
     dir_.write("j.gms", file);
     TPicSet set("j.gms");
-    EXPECT_FALSE(set.GetPic(1)->Loaded());
-    EXPECT_TRUE(set.GetPic(2)->Loaded());
-    auto layer = create_layer(8, 8, "j");
-    clear_layer(layer.get(), 0xFFFF);
-    set.Draw(layer.get(), 2, 2, 1, nullptr);
-    EXPECT_EQ(layer_get_pixel(layer.get(), 3, 3), 0xFFFF);
-    set.Draw(layer.get(), 0, 0, 2, nullptr);
-    EXPECT_EQ(layer_get_pixel(layer.get(), 1, 0), 0x7BEF);
+    ASSERT_EQ(set.Count(), 3);
+    struct Row {
+        int32_t frame;
+        int16_t hot_x, hot_y, first_anchor;
+        bool draws;
+    };
+    for (const Row r : {Row{1, -1, -2, 5, false}, Row{2, -3, -4, 8, false}, Row{3, -1, -2, 5, true}}) {
+        SCOPED_TRACE(r.frame);
+        const TPic* p = set.GetPic(static_cast<uint16_t>(r.frame));
+        EXPECT_TRUE(p->Loaded());
+        EXPECT_EQ(p->hot_x, r.hot_x);
+        EXPECT_EQ(p->hot_y, r.hot_y);
+        tanchor_cursor c = pic_anchor_points(*p);
+        p->SkipAnchor(c);
+        int16_t ax = 0, ay = 0;
+        p->NextAnchor(c, ax, ay);
+        EXPECT_EQ(ax, r.first_anchor);
+        EXPECT_EQ(p->data != nullptr, r.draws);
+        auto layer = create_layer(8, 8, "j");
+        clear_layer(layer.get(), 0xFFFF);
+        set.Draw(layer.get(), 4, 4, static_cast<uint16_t>(r.frame), nullptr);
+        bool drawn = false;
+        for (int32_t y = 0; y < 8; ++y)
+            for (int32_t x = 0; x < 8; ++x) drawn = drawn || layer_get_pixel(layer.get(), x, y) != 0xFFFF;
+        EXPECT_EQ(drawn, r.draws);
+    }
 }
 
 }  // namespace

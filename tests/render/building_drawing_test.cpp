@@ -19,6 +19,7 @@
 #include "render/graphics_sets.hpp"
 #include "render/object_drawing.hpp"
 #include "render/palettes.hpp"
+#include "sim/object_moves.hpp"
 #include "sim/unit_creation.hpp"
 #include "support/golden_image.hpp"
 #include "support/temp_dir.hpp"
@@ -220,6 +221,7 @@ protected:
     }
     std::vector<Part> draw(tclovek& b) {
         TRegPic pic("budova ");
+        update_object_anchor(b);  // the tick places the anchor the drawing draws at
         draw_building(&b, &pic);
         std::vector<Part> out;
         for (const auto& part : pic.parts)
@@ -418,6 +420,7 @@ TEST_F(BuildingDrawing, LaboratoryDrawsTheExtensionPartsOfItsRecord) {
         lab.action = p.action;
         lab.action_progress = p.progress;
         TRegPic pic("budova ");
+        update_object_anchor(lab);
         draw_building(&lab, &pic);
         // Each part: shadow, base and its side-coloured layer.
         ASSERT_EQ(pic.Count(), 9) << n;
@@ -666,6 +669,7 @@ TEST_F(BuildingDrawing, GoldenFrame) {
     int32_t n = 0;
     const auto put = [&](tclovek& b, int32_t px, int32_t py) {
         TRegPic pic("budova ");
+        update_object_anchor(b);
         draw_building(&b, &pic);
         EXPECT_GT(pic.Count(), 0) << n;
         for (auto& part : pic.parts) {

@@ -22,6 +22,7 @@
 #include "render/placement_ghost.hpp"
 #include "render/terrain_sectors.hpp"
 #include "render/water.hpp"
+#include "sim/object_moves.hpp"
 #include "support/demo_data.hpp"
 #include "support/golden_image.hpp"
 #include "world/def_buildings.hpp"
@@ -190,6 +191,7 @@ TEST(DemoBuildings, TheArmouryDrawsEveryPhaseInItsGoldenFrame) {
             draw_building_layers(b.get(), &pic, armoury, b->dir, phase, st, b->screen_x, b->screen_y);
         } else {
             EXPECT_EQ(choose_building_phase(armoury, st), c.phase) << i;
+            update_object_anchor(*b);
             draw_building(b.get(), &pic);
         }
         // Base and shadow, plus the three layers of the whole building (the gate only while it
@@ -211,6 +213,7 @@ TEST(DemoBuildings, TheArmouryDrawsEveryPhaseInItsGoldenFrame) {
         auto b = make_building(static_cast<uint8_t>(i % 6), type);
         TRegPic pic("budova");
         EXPECT_EQ(choose_building_phase(type, building_phase_state(*b)), 3) << int(type);
+        update_object_anchor(*b);
         draw_building(b.get(), &pic);
         // Base and shadow, lamp, gate, and the turret's mount with its gun.
         EXPECT_EQ(pic.Count(), has_turret_layer(type) ? 6 : 4) << int(type);

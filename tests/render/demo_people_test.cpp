@@ -18,6 +18,7 @@
 #include "render/draw_turret.hpp"
 #include "render/graphics_sets.hpp"
 #include "render/palettes.hpp"
+#include "sim/object_moves.hpp"
 #include "support/demo_data.hpp"
 #include "support/golden_image.hpp"
 #include "world/def_people.hpp"
@@ -77,6 +78,7 @@ TEST(DemoPeople, EveryDemoClassAndTurretDrawsItsGoldenFrame) {
         load_person_pictures(&p);
         priprav_paletu_pro_cloveka(&p);
         TRegPic pic("clovek ");
+        update_object_anchor(p);
         draw_person_picture(&p, &pic);
         EXPECT_GT(pic.Count(), 0) << int(p.class_) << " action " << p.action;
         shift(pic, x - p.screen_x, row_y - p.screen_y);

@@ -17,6 +17,7 @@
 #include "render/draw_vehicles.hpp"
 #include "render/graphics_sets.hpp"
 #include "render/palettes.hpp"
+#include "sim/object_moves.hpp"
 #include "support/demo_data.hpp"
 #include "support/golden_image.hpp"
 #include "world/def_vehicles.hpp"
@@ -92,6 +93,7 @@ TEST(DemoVehicles, EveryDemoChassisTurnsTiltsAndFiresInItsGoldenFrame) {
             load_vehicle_pictures(v.get());
             priprav_paletu_pro_vozidlo(v.get());
             TRegPic pic("clovek ");
+            update_object_anchor(*v);
             draw_vehicle_picture(v.get(), &pic);
             EXPECT_GT(pic.Count(), 3) << int(r.chassis) << " action " << p.action;
             pic.DrawTo(layer.get(), view.x, view.y);

@@ -46,7 +46,7 @@ TEST(FaceDeterminism, TheDemoMissionRunsAlikeWithAndWithoutThePresentation) {
         name = "Depot";
         return category == 12;
     };
-    int32_t people = 0, portraits = 0, person_images = 0, other_images = 0, depots = 0;
+    int32_t people = 0, portraits = 0, person_images = 0, other_images = 0, depots = 0, talking = 0;
     std::vector<theadlesstick> with;
     run_headless(*demo, options, [&](int32_t tick, int32_t checksum, const std::vector<std::string>& lines) {
         with.push_back({tick, checksum, lines});
@@ -57,6 +57,17 @@ TEST(FaceDeterminism, TheDemoMissionRunsAlikeWithAndWithoutThePresentation) {
             if (u->kind == kind_person) {
                 ++people;
                 portraits += u->portrait && u->portrait->picture ? 1 : 0;
+                // The talking frames were made with the picture: an open mouth changes the face.
+                if (u->portrait && u->portrait->picture) {
+                    auto closed = create_layer(80, 100, "closed"), open = create_layer(80, 100, "open");
+                    draw_talking_face(*u, 0, 0, 0, closed.get());
+                    draw_talking_face(*u, 0, 0, 1, open.get());
+                    bool differ = false;
+                    for (int32_t y = 0; y < 100 && !differ; ++y)
+                        for (int32_t x = 0; x < 80 && !differ; ++x)
+                            differ = layer_get_pixel(closed.get(), x, y) != layer_get_pixel(open.get(), x, y);
+                    talking += differ ? 1 : 0;
+                }
             }
             make_unit_image(id);
             const tunitimage& image = unit_faces()[static_cast<size_t>(id)];
@@ -84,6 +95,7 @@ TEST(FaceDeterminism, TheDemoMissionRunsAlikeWithAndWithoutThePresentation) {
     EXPECT_EQ(compare_headless_runs(without, with), "");
     EXPECT_GT(people, 0);
     EXPECT_GT(portraits, 0) << "the people's portraits were composed";
+    EXPECT_GT(talking, 0) << "with their talking frames";
     EXPECT_EQ(person_images, people);
     EXPECT_GT(other_images, depots) << "the vehicles' faces";
     EXPECT_GT(depots, 0) << "the depot's face";

@@ -204,9 +204,9 @@ TEST_F(ObjectDrawing, HiddenVehiclesAndRecolouredPalettes) {
     draw_vehicle_object(&car, object_visible);
     EXPECT_TRUE(car.picture->changed) << "equal parts, recoloured palettes";
 
-    // Out of the box of 400 pixels: no parts, fire point at the screen point with depth 52.
-    car.from_screen_x = car.to_screen_x = 3000;
-    car.from_screen_y = car.to_screen_y = 200;
+    // Out of the box of 400 pixels: no parts, fire point at the (tick's) screen point with depth 52.
+    car.screen_x = 3000;
+    car.screen_y = 200;
     car.x = 120;
     car.y = 10;
     draw_vehicle_object(&car, object_visible);
@@ -224,10 +224,11 @@ TEST_F(ObjectDrawing, BuildingsOutOfTheBoxKeepTheirPoints) {
     tclovek b = unit_of(kind_building, 200, 100);
     Owned own_b(b);
     for (int32_t mode : {object_visible, object_remembered, object_hidden}) {
-        b.screen_x = b.screen_y = b.fire_depth = 0;
+        b.screen_x = 200 * 28 - 100 * 14;  // the tick's anchor
+        b.screen_y = 100 * 18;
+        b.fire_depth = 0;
         draw_building_object(&b, mode);
-        EXPECT_EQ(b.screen_x, 200 * 28 - 100 * 14);
-        EXPECT_EQ(b.screen_y, 100 * 18);
+        EXPECT_EQ(b.screen_x, 200 * 28 - 100 * 14) << "the drawing leaves the anchor alone";
         EXPECT_EQ(b.fire_x, b.screen_x);
         EXPECT_EQ(b.fire_y, b.screen_y);
         EXPECT_EQ(b.fire_depth, 52);
@@ -237,7 +238,7 @@ TEST_F(ObjectDrawing, BuildingsOutOfTheBoxKeepTheirPoints) {
     b.x = 5;
     b.y = 5;
     draw_building_object(&b, object_hidden);
-    EXPECT_EQ(b.screen_x, 5 * 28 - 5 * 14) << "hidden in the view: the point alone";
+    EXPECT_EQ(b.fire_x, b.screen_x) << "hidden in the view: the fire point alone";
     EXPECT_EQ(drawn, 0);
     fog_mode = 1;
     draw_building_object(&b, object_remembered);
@@ -245,52 +246,44 @@ TEST_F(ObjectDrawing, BuildingsOutOfTheBoxKeepTheirPoints) {
     EXPECT_EQ(b.picture->palette_mode, 0) << "with fog of war buildings keep their palette";
 }
 
-TEST_F(ObjectDrawing, ScreenPointsAndTheirRefresh) {
+// The anchor is the tick's: the refresh and the drawing follow it with the fire point and never
+// move it (its rules are sim/object_moves', tested there).
+TEST_F(ObjectDrawing, TheFirePointFollowsTheTicksAnchor) {
     tclovek p = unit_of(kind_person, 5, 5);
     Owned own_p(p);
     p.from_screen_x = 100;
     p.to_screen_x = 128;
-    p.from_screen_y = 90;
-    p.to_screen_y = 72;
     p.action_progress = 3;
+    p.screen_x = 108;
+    p.screen_y = 85;
     p.screen_pos_tick = 0;
     refresh_object_screen_pos(&p);
-    EXPECT_EQ(p.screen_x, 100 + 28 * 3 / 10);
-    EXPECT_EQ(p.screen_y, 90 - 18 * 3 / 10) << "truncated towards zero";
-    EXPECT_EQ(p.fire_y, p.screen_y - 40);
+    EXPECT_EQ(p.screen_x, 108);
+    EXPECT_EQ(p.fire_x, 108);
+    EXPECT_EQ(p.fire_y, 85 - 40);
     EXPECT_EQ(p.fire_depth, 72);
     EXPECT_EQ(p.screen_pos_tick, 1000);
-
-    p.action_progress = 10;
+    p.screen_x = 128;
     game_tick = 1014;
     refresh_object_screen_pos(&p);
-    EXPECT_EQ(p.screen_x, 108) << "a second refresh within 14 ticks changes nothing";
+    EXPECT_EQ(p.fire_x, 108) << "a second refresh within 14 ticks changes nothing";
     game_tick = 1015;
     refresh_object_screen_pos(&p);
-    EXPECT_EQ(p.screen_x, 128);
-
-    // Duration 0 counts as 1; the product does not overflow.
-    p.action_duration = 0;
-    p.action_progress = 1;
-    game_tick = 2000;
-    refresh_object_screen_pos(&p);
-    EXPECT_EQ(p.screen_x, 128);
-    p.action_duration = -5;
-    p.to_screen_x = 100000;
-    p.action_progress = 100000;
-    interpolate_screen_pos(p, p.action_progress);
-    EXPECT_EQ(p.screen_x, static_cast<int32_t>(100 + int64_t(99900) * 100000));
+    EXPECT_EQ(p.fire_x, 128);
     draw_person_object(&p, object_visible);
+    EXPECT_EQ(p.screen_x, 128) << "the drawing reads the anchor";
+    EXPECT_EQ(p.screen_y, 85);
 
     tclovek b = unit_of(kind_building, 5, 5);
+    b.screen_x = 70;
+    b.screen_y = 90;
     refresh_object_screen_pos(&b);
-    EXPECT_EQ(b.screen_x, 70);
+    EXPECT_EQ(b.fire_x, 70);
     EXPECT_EQ(b.fire_y, 90 - 30);
     EXPECT_EQ(b.fire_depth, 62);
     tclovek c = unit_of(kind_crate, 6, 5);
     c.fire_depth = 9;
     refresh_object_screen_pos(&c);
-    EXPECT_EQ(c.screen_x, 6 * 28 - 70);
     EXPECT_EQ(c.fire_depth, 9);
 }
 

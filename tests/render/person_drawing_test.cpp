@@ -22,6 +22,7 @@
 #include "render/graphics_sets.hpp"
 #include "render/object_drawing.hpp"
 #include "render/terrain_sectors.hpp"
+#include "sim/object_moves.hpp"
 #include "support/golden_image.hpp"
 #include "support/temp_dir.hpp"
 #include "world/def_people.hpp"
@@ -190,6 +191,7 @@ protected:
 
     std::vector<Part> draw(tclovek& p) {
         TRegPic pic("clovek ");
+        update_object_anchor(p);  // the tick places the anchor the drawing draws at
         draw_person_picture(&p, &pic);
         std::vector<Part> out;
         for (const auto& part : pic.parts)
@@ -520,6 +522,7 @@ TEST_F(PersonDrawing, PlaceholderOfAClassWithoutPictures) {
     p.action_progress = 12;
     p.action_duration = 40;
     p.aiming = 1;
+    update_object_anchor(p);
     const int32_t x = p.screen_x, y = p.screen_y;
     const std::vector<Part> parts = draw(p);
     std::vector<Part> expected = {{"figure", x, y, 32, 7}, {"figure", x, y, 32, 5}, {"figure", x, y, 32, 9},
@@ -588,6 +591,7 @@ TEST_F(PersonDrawing, GoldenPoses) {
         poses[i](p);
         if (p.dying != 0) hex_screen_xy_checked(p.x, p.y, p.from_screen_x, p.from_screen_y);
         TRegPic pic("clovek ");
+        update_object_anchor(p);
         draw_person_picture(&p, &pic);
         if (p.dying != 0) {
             // The corpse lies at its hex; move it into the strip.

@@ -18,7 +18,7 @@ void make_image(tunitimage& image, int32_t w, int32_t h, uint16_t fill) {
     set_unit_image(image, pixels.data(), w, h);
 }
 
-TEST(UnitFaces, ScaledCopiesAreCachedByWidth) {
+TEST(UnitFaces, ScaledCopiesAreCachedByWidthAndHeight) {
     display_565 = true;
     tunitimage image;
     make_image(image, 80, 100, 0xF800);
@@ -36,6 +36,26 @@ TEST(UnitFaces, ScaledCopiesAreCachedByWidth) {
     tlayer b;
     get_unit_image_scaled(image, 52, 65, b);
     EXPECT_EQ(b.pixels, a.pixels);  // the same copy
+
+    // One width at two heights (the face panel's tile and the info panel's picture of one unit):
+    // each height has a copy of its own, whole, and the first one stays as it was.
+    std::vector<uint16_t> ramp(80 * 100);
+    for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<uint16_t>(i / 80 / 4 * 0x0841);  // grey rows, darkest at the top
+    tunitimage tall;
+    set_unit_image(tall, ramp.data(), 80, 100);
+    tlayer low, high, low_again;
+    get_unit_image_scaled(tall, 40, 10, low);
+    get_unit_image_scaled(tall, 40, 50, high);
+    get_unit_image_scaled(tall, 40, 10, low_again);
+    ASSERT_TRUE(low.pixels && high.pixels);
+    EXPECT_NE(high.pixels, low.pixels);
+    EXPECT_EQ(low_again.pixels, low.pixels);
+    EXPECT_EQ(high.height, 50);
+    uint32_t sum = 0;
+    for (int32_t i = 0; i < 40 * 50; ++i) sum += high.pixels[i];  // every pixel of the copy readable
+    EXPECT_GT(sum, 0u);
+    EXPECT_GT(high.pixels[40 * 49], high.pixels[0]);  // the ramp runs down the whole copy
+    EXPECT_EQ(tall.scaled[40].size(), 2u);
 
     // Requests the image or the cache cannot serve leave the record zeroed and make no copy.
     struct Case {
@@ -66,7 +86,7 @@ TEST(UnitFaces, ScaledCopiesAreCachedByWidth) {
     free_unit_image(image);
     EXPECT_EQ(image.width, 0);
     EXPECT_FALSE(image.pixels);
-    EXPECT_FALSE(image.scaled[52]);
+    EXPECT_TRUE(image.scaled[52].empty());
 }
 
 TEST(UnitFaces, MoveTakesTheRecordToTheNewId) {

@@ -19,6 +19,7 @@
 #include "render/draw_vehicles.hpp"
 #include "render/graphics_sets.hpp"
 #include "render/object_drawing.hpp"
+#include "sim/object_moves.hpp"
 #include "support/golden_image.hpp"
 #include "support/temp_dir.hpp"
 #include "world/def_vehicles.hpp"
@@ -202,6 +203,7 @@ protected:
     std::vector<Part> draw(tclovek& v, TRegPic* into = nullptr) {
         TRegPic pic("clovek ");
         TRegPic* p = into ? into : &pic;
+        update_object_anchor(v);  // the tick places the anchor and chassis facing the drawing reads
         draw_vehicle_picture(&v, p);
         std::vector<Part> out;
         for (const auto& part : p->parts)
@@ -533,6 +535,7 @@ TEST_F(VehicleDrawing, GoldenFrame) {
         v->from_screen_x = v->to_screen_x = px;
         v->from_screen_y = v->to_screen_y = py;
         TRegPic pic("clovek ");
+        update_object_anchor(*v);
         draw_vehicle_picture(v.get(), &pic);
         EXPECT_GT(pic.Count(), 0) << n;
         pic.DrawTo(layer.get(), view.x, view.y);

@@ -45,8 +45,9 @@ protected:
         saved_and_loaded = false;
         zuve_presentation_hooks = {};
         zuve_presentation_hooks.speak_line = [this](pjednotka p, const std::string& sound, const std::u16string& text,
-                                                     bool radio) {
-            events.push_back("speak " + std::to_string(p->id) + " " + sound + " " + narrow(text) + (radio ? " radio" : ""));
+                                                     bool radio, bool block_exclamations) {
+            events.push_back("speak " + std::to_string(p->id) + " " + sound + " " + narrow(text) + (radio ? " radio" : "") +
+                             (block_exclamations ? "" : " unblocked"));
             return 7;
         };
         zuve_presentation_hooks.play_radio_click = [this](const std::string& s) { events.push_back("click " + s); };

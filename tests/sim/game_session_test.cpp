@@ -56,6 +56,7 @@ public:
             [] { note("contacts"); },
             [] { note("sight"); },
             [] { note("dead"); },
+            [] { note("anchors"); },
             [] { note("sync"); },
             [] { note("out_of_sync"); },
         };
@@ -101,13 +102,14 @@ TEST(GameTick, StepsRunInOrder) {
     GameTick();
     EXPECT_EQ(wind_state.wind_time[1], 1) << "the wind steps in the core, after the grass";
     EXPECT_EQ(spy.take(), (Calls{"script", "mc", "end_check", "drain", "grass", "input", "units", "charges", "hits",
-                                 "health", "corpses", "moves", "effects", "contacts", "sight", "env_sound", "dead", "sync",
-                                 "out_of_sync"}));
+                                 "health", "corpses", "moves", "effects", "contacts", "sight", "env_sound", "dead", "moves",
+                                 "anchors", "sync", "out_of_sync"}));
     EXPECT_EQ(game_tick, 5);
     fake_clock += 20;  // under 50 ms since the input step: none this tick, no grass either
     GameTick();
     EXPECT_EQ(spy.take(), (Calls{"script", "mc", "end_check", "drain", "units", "charges", "hits", "health",
-                                 "corpses", "moves", "effects", "contacts", "sight", "env_sound", "dead", "sync", "out_of_sync"}));
+                                 "corpses", "moves", "effects", "contacts", "sight", "env_sound", "dead", "moves", "anchors",
+                                 "sync", "out_of_sync"}));
 }
 
 TEST(GameTick, PausedTickStillRunsScriptsOrdersAndChecks) {

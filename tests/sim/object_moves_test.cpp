@@ -2,6 +2,7 @@
 // from stream 4, by action code; and the tick's step over all placed people.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "base/random_streams.hpp"
@@ -379,6 +380,139 @@ TEST(StartObjectMoves, VehiclesDrawStreamFourInIdOrder) {
     start_object_moves();
     EXPECT_EQ(a->anim_values[0], first);
     EXPECT_EQ(b->anim_values[0], second);
+}
+
+// ---- Anchors ----
+
+// The point every unit is drawn at, placed by the tick: one row per rule.
+TEST(ObjectAnchors, PlacedByTheirMoves) {
+    TestWorld world;
+    int32_t hx = 0, hy = 0;
+    hex_screen_xy_checked(10, 10, hx, hy);
+    struct Row {
+        const char* what;
+        std::function<void(tclovek&)> set;
+        int32_t x, y, dir36;  // dir36 -1: not a vehicle's
+    };
+    const auto way = [](tclovek& u, int32_t action, int32_t progress, int32_t duration) {
+        u.action = action;
+        u.from_screen_x = 100;
+        u.to_screen_x = 128;
+        u.from_screen_y = 90;
+        u.to_screen_y = 72;
+        u.action_progress = progress;
+        u.action_duration = duration;
+        u.fire_kind = 0;
+        u.from_dir = u.to_dir = 0;
+        u.action_started = 0;
+    };
+    const std::vector<Row> people = {
+        {"standing on its from point", [&](tclovek& u) { way(u, 0, 0, 10); }, 100, 90, -1},
+        {"along the way, truncated towards zero", [&](tclovek& u) { way(u, 2, 3, 10); }, 108, 85, -1},
+        {"a running action at least at progress 1", [&](tclovek& u) { way(u, 2, 0, 7); }, 104, 88, -1},
+        {"a duration of 0 counts as 1", [&](tclovek& u) { way(u, 2, 1, 0); }, 128, 72, -1},
+        {"no overflow of the product", [&](tclovek& u) { way(u, 2, 100000, -5); u.to_screen_x = 100000; },
+         static_cast<int32_t>(100 + int64_t(99900) * 100000), static_cast<int32_t>(90 - int64_t(18) * 100000), -1},
+        {"crawling in whole steps of its sequence", [&](tclovek& u) { way(u, 4, 5, 12); u.crawl = 1; }, 109, 84, -1},
+        {"walking upright at its plain progress", [&](tclovek& u) { way(u, 4, 5, 12); }, 111, 83, -1},
+        {"an animal at its plain progress", [&](tclovek& u) { way(u, 16, 5, 12); u.class_ = 14; }, 111, 83, -1},
+        {"a dying person at its hex", [&](tclovek& u) { way(u, 2, 5, 12); u.dying = 4; }, hx, hy, -1},
+        {"a move not started yet at its hex", [&](tclovek& u) { way(u, 2, 5, 12); u.action_started = 1; }, hx, hy, -1},
+    };
+    for (const Row& r : people) {
+        SCOPED_TRACE(r.what);
+        pjednotka p = world.person(10, 10, 1);
+        r.set(*p);
+        update_object_anchor(*p);
+        EXPECT_EQ(p->screen_x, r.x);
+        EXPECT_EQ(p->screen_y, r.y);
+    }
+    const std::vector<Row> vehicles = {
+        {"standing at its from point and facing", [&](tclovek& u) { way(u, 0, 4, 10); u.from_dir = 2; u.to_dir = 3; },
+         100, 90, 12},
+        {"turning the short way across north", [&](tclovek& u) { way(u, 7, 5, 10); u.from_dir = 0; u.to_dir = 5; },
+         114, 81, 33},
+        {"the other way across north", [&](tclovek& u) { way(u, 8, 5, 10); u.from_dir = 5; u.to_dir = 0; }, 114, 81, 33},
+        {"a half step forward of fire kind 12", [&](tclovek& u) { way(u, 39, 5, 10); u.fire_kind = 12; }, 107, 86, 0},
+        {"the half step back", [&](tclovek& u) { way(u, 40, 5, 10); u.fire_kind = 12; }, 121, 77, 0},
+        {"a Mastodont at its plain progress, its facing kept",
+         [&](tclovek& u) { way(u, 2, 5, 10); u.vehicle_type = vehicle_type_mastodont; u.chassis_dir36 = 7; }, 114, 81, 7},
+        {"a dying Mastodont at its hex",
+         [&](tclovek& u) { way(u, 2, 5, 10); u.vehicle_type = vehicle_type_mastodont; u.dying = 3; u.chassis_dir36 = 7; },
+         hx, hy, 7},
+        {"a move not started yet at its hex, its facing kept",
+         [&](tclovek& u) { way(u, 2, 5, 10); u.action_started = 1; u.chassis_dir36 = 9; }, hx, hy, 9},
+        {"a standing Behemoth at its hex, facing its direction",
+         [&](tclovek& u) { way(u, 0, 5, 10); u.vehicle_type = vehicle_type_behemoth; u.dir = 4; }, hx, hy, 24},
+    };
+    for (const Row& r : vehicles) {
+        SCOPED_TRACE(r.what);
+        pjednotka v = world.vehicle(10, 10, 0, 1);
+        v->chassis_dir36 = 0;
+        r.set(*v);
+        update_object_anchor(*v);
+        EXPECT_EQ(v->screen_x, r.x);
+        EXPECT_EQ(v->screen_y, r.y);
+        EXPECT_EQ(v->chassis_dir36, r.dir36);
+    }
+    for (pjednotka u : {world.building(10, 10, 0, 1, b_depot), world.crate(10, 10)}) {
+        u->screen_x = u->screen_y = 0;
+        update_object_anchor(*u);
+        EXPECT_EQ(u->screen_x, hx);
+        EXPECT_EQ(u->screen_y, hy);
+    }
+}
+
+// Every placed unit after the tick's steps, a Behemoth's mounts facing with it; the tick's own
+// slot runs it last, after the second start of the moves.
+TEST(ObjectAnchors, TheTicksLastStep) {
+    TestWorld world;
+    pjednotka b = world.vehicle(10, 10, 0, 1);
+    pjednotka mount = world.vehicle(14, 10, 0, 1, {}, false);  // a part, off the map like every mount
+    pjednotka off = world.person(5, 5, 1, class_soldier, 1, false);
+    b->vehicle_type = vehicle_type_behemoth;
+    b->action = 0;
+    b->action_started = 0;
+    b->dir = 1;
+    b->parts[1] = mount;
+    mount->specs[0] = 33;
+    off->screen_x = 7;
+    update_object_anchors();
+    EXPECT_EQ(b->chassis_dir36, 6);
+    EXPECT_EQ(mount->chassis_dir36, 3) << "(6 + 33) mod 36";
+    EXPECT_EQ(off->screen_x, 7) << "not on the map";
+    EXPECT_EQ(default_tick_steps().update_object_anchors, &update_object_anchors);
+    b->parts[1] = nullptr;
+}
+
+// An action that starts after the tick's first start of the moves (here one the dead units'
+// step starts) gets its move in the same tick, its variant drawn there, and its anchor follows.
+TEST(ObjectAnchors, ALateActionStartsItsMoveInItsOwnTick) {
+    TestWorld world;
+    static pjednotka late = nullptr;
+    late = world.person(10, 10, 1);
+    late->action = 0;
+    late->action_started = 0;
+    tick_steps = default_tick_steps();
+    tick_steps.step_all_units = [] {};
+    tick_steps.process_dead_units = [] {
+        late->action = 15;
+        late->action_started = 1;
+        late->action_progress = 0;
+        late->action_duration = 12;
+    };
+    set_random_stream_seed(4, 77);
+    const int32_t variant = random_stream_4(4);
+    set_random_stream_seed(4, 77);
+    GameTick();
+    tick_steps = default_tick_steps();
+    EXPECT_EQ(late->action_started, 0);
+    EXPECT_EQ(late->last_action, 15);
+    EXPECT_EQ(late->anim_state, variant);
+    int32_t hx = 0, hy = 0;
+    hex_screen_xy_checked(10, 10, hx, hy);
+    EXPECT_EQ(late->screen_x, hx);
+    EXPECT_EQ(late->screen_y, hy);
 }
 
 }  // namespace

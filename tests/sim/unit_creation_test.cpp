@@ -17,6 +17,7 @@
 #include "world/hex_geometry.hpp"
 #include "support/test_world.hpp"
 #include "world/face_fixture.hpp"
+#include "world/faces/gallery.hpp"
 #include "world/faces/portrait.hpp"
 
 namespace vnta {
@@ -588,6 +589,47 @@ TEST_F(Creation, AGivenFaceSeedMakesTheSamePortraitTwice) {
         unit_hooks.free_portrait(u->portrait);
         u->portrait = nullptr;
     }
+    unit_hooks.free_portrait = nullptr;
+    unit_hooks.copy_dead_portrait = nullptr;
+    unit_hooks.drop_artefact = nullptr;
+}
+
+// A world being read rebuilds every face without moving a synced stream. A gallery face whose
+// face type has no clothing for the person's class (no "mec" component here) falls back to the
+// plain choice, which draws stream 13: the draw is given back while the world is read.
+TEST_F(Creation, ALoadedGalleryFaceMovesNoStream) {
+    test::FaceFiles faces;
+    faces.install();
+    install_creation_hooks();
+    init_random_streams(5);
+    auto gallery = std::make_unique<TXichtGallery>("", "loaded");
+    auto entry = std::make_unique<TXichtPortret>(xicht_face_type("male"));
+    ASSERT_TRUE(entry->type);
+    entry->ChooseAllPlain();
+    gallery->Add(std::move(entry));
+    register_gallery("loaded", std::move(gallery));
+    std::vector<pjednotka> people;
+    for (const bool loading : {true, false}) {
+        SCOPED_TRACE(loading ? "while a world is read" : "in a running game");
+        thumancreate r = human(20 + 2 * int32_t(people.size()), 20, class_mechanic);
+        r.gallery_mode = 1;
+        r.gallery = "loaded";
+        r.face = 1;
+        r.face_seed = 77;
+        world_loading = loading;
+        const auto streams = random_seeds;
+        people.push_back(create_human(r));
+        world_loading = false;
+        ASSERT_TRUE(people.back());
+        ASSERT_TRUE(people.back()->portrait);
+        EXPECT_EQ(random_seeds[13] == streams[13], loading);
+        EXPECT_EQ(random_seeds[21], streams[21]) << "no class clothing: the weighted draw is not reached";
+    }
+    for (pjednotka u : people) {
+        unit_hooks.free_portrait(u->portrait);
+        u->portrait = nullptr;
+    }
+    free_galleries();
     unit_hooks.free_portrait = nullptr;
     unit_hooks.copy_dead_portrait = nullptr;
     unit_hooks.drop_artefact = nullptr;

@@ -157,7 +157,7 @@ TEST(DoubleLaser, EnemiesUnderABeamAreFound) {
     pjednotka enemy = w.person(12, 10, 2);
     pjednotka own = w.person(15, 10, 1);
     pjednotka aside = w.person(13, 12, 2);
-    const tlaserbeam hit = enemy_beam_on_unit(enemy);
+    const tbeamunits hit = enemy_beam_on_unit(enemy);
     EXPECT_EQ(hit.laser, a);
     EXPECT_EQ(hit.partner, b);
     EXPECT_EQ(enemy_beam_on_unit(own).laser, nullptr);

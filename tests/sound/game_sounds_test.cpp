@@ -35,9 +35,32 @@ protected:
 
 TEST_F(GameSounds, HooksPlayStopAndAskThroughTheSoundSystem) {
     const std::string tone = make_wav(test::test_signal(22050, 3), 1, 22050);
-    start({{"Effects\\Tone.wav", tone}, {"Dialogs\\Demo\\Hello.wav", tone}});
+    start({{"Effects\\Tone.wav", tone}, {"Dialogs\\Demo\\Hello.wav", tone}, {"Sound\\Dialogs\\Demo\\Only.wav", tone}});
     dir_.write("mission1.vtp", test::raw_pak({{"Effects\\Mission.wav", tone}}));
     install_sound_hooks();
+
+    // A dialogue sound without a speaker is looked up as every dialogue line is: this one lies in
+    // "Sound\Dialogs"; one that is nowhere plays nothing.
+    const int32_t before = last_sound_id;
+    zuve_presentation_hooks.play_dialog_sound("Demo\\Only");
+    EXPECT_EQ(last_sound_id, before + 1);
+    pass();
+    EXPECT_NE(channel(last_sound_id), nullptr);
+    zuve_presentation_hooks.play_dialog_sound("Demo\\Nowhere");
+    EXPECT_EQ(last_sound_id, before + 1);
+    // A script's line keeps the exclamations silent while it plays, as its caller asks.
+    tclovek speaker;
+    speaker.id = 5;
+    speaker.kind = kind_person;
+    dialog_speaker = 0;
+    const int32_t line = zuve_presentation_hooks.speak_line(&speaker, "Demo\\Hello", u"Hello", false, true);
+    EXPECT_GT(line, 0);
+    EXPECT_EQ(dialog_speaker, 5);
+    dialog_speaker = 0;
+    zuve_presentation_hooks.speak_line(&speaker, "Demo\\Hello", u"Hello", false, false);
+    EXPECT_EQ(dialog_speaker, 0);
+    zuve_presentation_hooks.stop_all_sounds();
+    pass();
 
     zuve_presentation_hooks.play_sound("Effects\\Tone.wav");
     zuve_presentation_hooks.play_dialog_sound("Demo\\Hello");

@@ -34,7 +34,11 @@ const std::string kSpeech = make_wav(nonzero_signal(11025), 1, 22050);
 TEST_F(SoundTest, WithoutAThreadSpeechIsATimedPseudoSoundAndOtherSoundsGiveZero) {
     std::string no_rate = make_wav(nonzero_signal(100), 1, 22050);
     std::memset(no_rate.data() + 28, 0, 4);  // bytes per second 0
-    start({{"Dialogs\\Line.wav", kSpeech}, {"Effects\\Click.wav", kSpeech}, {"Dialogs\\NoRate.wav", no_rate}},
+    std::string slow_wav = make_wav(nonzero_signal(1100000), 1, 22050);
+    const uint32_t one = 1;
+    std::memcpy(slow_wav.data() + 28, &one, 4);  // bytes per second 1
+    start({{"Dialogs\\Line.wav", kSpeech}, {"Effects\\Click.wav", kSpeech}, {"Dialogs\\NoRate.wav", no_rate},
+           {"Dialogs\\Slow.wav", slow_wav}},
           false);
     ASSERT_FALSE(sound_system->thread_running.load());
     const int32_t speech = sound_system->PlaySound("DIALOGS\\line.wav", false, 0, false);
@@ -48,6 +52,13 @@ TEST_F(SoundTest, WithoutAThreadSpeechIsATimedPseudoSoundAndOtherSoundsGiveZero)
     EXPECT_EQ(sound_system->PlaySound("Effects\\Click.wav", false, 0, false), 0);
     EXPECT_EQ(sound_system->PlaySound("Dialogs\\Missing.wav", false, 0, false), 0);
     EXPECT_EQ(sound_system->PlaySound("Dialogs\\NoRate.wav", false, 0, false), 0);
+    // 2.2 MB at one byte a second: longer than a time in milliseconds holds, so held to the
+    // longest one.
+    const int32_t slow = sound_system->PlaySound("Dialogs\\Slow.wav", false, 0, false);
+    ASSERT_GT(slow, 0);
+    test::fake_tick() += 2000000000u;
+    EXPECT_TRUE(sound_system->IsPlaying(slow));
+    sound_system->StopSound(slow, false);
 
     // StopAll cancels pseudo-sounds, StopSound and TogglePauseSound remove one.
     const int32_t a = sound_system->PlaySound("Dialogs\\Line.wav", false, 0, false);
@@ -183,6 +194,32 @@ TEST_F(SoundTest, FadeOutOfALoopWithTwoCuesPlaysThroughTheTailWithOneCueItFades)
         ++passes;
     }
     EXPECT_EQ(passes, 6);  // -1000 per pass, stopped below -5000
+}
+
+TEST_F(SoundTest, ALoopRegionOfOneFrameIsCopiedInBlocks) {
+    // 22050 Hz mono 8 bits: an intro of 1000 frames, a loop region of the one frame 1000, a tail.
+    std::vector<uint8_t> b(3000, 250);
+    std::fill(b.begin(), b.begin() + 1000, uint8_t{60});
+    b[1000] = 200;
+    start({{"Effects\\Hum.wav", make_wav(test::bytes_as_8bit(b), 1, 22050, {1000, 1001}, 8)}});
+    const int32_t id = sound_system->PlaySound("Effects\\Hum.wav", true, 0, false);
+    pass();
+    ASSERT_NE(channel(id), nullptr);
+    ASSERT_TRUE(channel(id)->looping);
+    device->capturing = true;
+    run(44100 * 2);
+    ASSERT_NE(channel(id), nullptr);
+    // Read once, then filled from the copy: one read of the region, none per frame.
+    EXPECT_TRUE(channel(id)->in_region_copy);
+    EXPECT_EQ(channel(id)->region_copy, std::string(1, char(200)));
+    // What came out: the intro, then the one frame over and over, nothing of the tail.
+    const auto left = left_of(device->captured());
+    const int16_t intro = (60 - 128) * 256, region = (200 - 128) * 256;
+    const auto first_region = std::find(left.begin(), left.end(), region);
+    ASSERT_NE(first_region, left.end());
+    EXPECT_NEAR(std::count(left.begin(), first_region, intro), 2 * 1000, 2);  // each frame twice (22050 -> 44100)
+    EXPECT_TRUE(std::all_of(first_region, left.end(), [&](int16_t v) { return v == region; }));
+    EXPECT_GT(left.end() - first_region, 44100);
 }
 
 TEST_F(SoundTest, SilentListenerKeepsPositionalSoundsPlaying) {
@@ -322,22 +359,46 @@ TEST_F(SoundTest, StopAllFlushAndStopEndEveryChannel) {
     EXPECT_EQ(sound_system->PlaySound("Effects\\Tone.wav", false, 0, false), 0);
 }
 
-TEST_F(SoundTest, AnErrorOnTheThreadGoesToItsSlotWithTheProgressMarker) {
-    // A compressed sound longer than the threshold whose blocks run out early: the stream fails later.
-    auto entry = test::compressed_entry(nonzero_signal(44100 * 6), 2, 44100);
-    std::string size;  // more PCM than the blocks hold
+// A compressed entry whose data size claims more PCM than its blocks hold (up to four times the
+// stored bytes, which the pak reader accepts).
+std::string overstated_entry(size_t samples) {
+    auto entry = test::compressed_entry(nonzero_signal(samples), 1, 44100);
+    std::string size;
     append_u32le(size, static_cast<uint32_t>(entry.size() - sound_header_size) * 4);
     entry.replace(40, 4, size);
-    start({{"Sounds\\Broken.wav", entry, pak_kind_sound}});
-    sound_system->PlaySound("Sounds\\Broken.wav", false, 0, false);
-    for (int i = 0; i < 200 && sound_system->thread_running.load(); ++i) {
+    return entry;
+}
+
+TEST_F(SoundTest, ASoundThatCannotBeDecodedIsDroppedAndTheThreadGoesOn) {
+    // One that would be held whole and one long enough to be streamed, each running out of
+    // blocks before its size; beside them a looping tone.
+    start({{"Sounds\\Short.wav", overstated_entry(20000), pak_kind_sound},
+           {"Sounds\\Long.wav", overstated_entry(44100 * 6), pak_kind_sound},
+           {"Effects\\Tone.wav", make_wav(nonzero_signal(4410, 2), 1, 44100)}});
+    const int32_t tone = sound_system->PlaySound("Effects\\Tone.wav", true, 0, false);
+    const int32_t held = sound_system->PlaySound("Sounds\\Short.wav", false, 0, false);
+    const int32_t streamed = sound_system->PlaySound("Sounds\\Long.wav", false, 0, false);
+    ASSERT_TRUE(pass());
+    EXPECT_EQ(channel(held), nullptr) << "dropped like a missing file";
+    EXPECT_FALSE(sound_system->IsPlaying(held));
+    ASSERT_NE(channel(streamed), nullptr);
+    EXPECT_FALSE(channel(streamed)->is_static);
+    for (int i = 0; i < 200 && sound_system->IsPlaying(streamed); ++i) {
         device->render_frames(4410);
-        pass();
+        ASSERT_TRUE(pass()) << thread_error_texts.text(ErrorSlot::sound_thread);
     }
-    EXPECT_FALSE(sound_system->thread_running.load());
-    const std::string text = thread_error_texts.text(ErrorSlot::sound_thread);
-    EXPECT_EQ(text.rfind("ERROR CODE: 378 : File Sounds\\Broken.wav is invalid", 0), 0u) << text;
-    EXPECT_EQ(sound_system->PlaySound("Effects\\Any.wav", false, 0, false), 0);  // no thread any more
+    EXPECT_FALSE(sound_system->IsPlaying(streamed)) << "it ends where its data broke";
+    EXPECT_TRUE(sound_system->thread_running.load());
+    EXPECT_EQ(thread_error_texts.text(ErrorSlot::sound_thread), "");
+    // The thread still takes commands: the looping tone stops with StopAll, a new sound plays.
+    EXPECT_TRUE(sound_system->IsPlaying(tone));
+    sound_system->StopAll();
+    pass();
+    EXPECT_FALSE(sound_system->IsPlaying(tone));
+    EXPECT_EQ(device->buffer_count(), 0u);
+    const int32_t again = sound_system->PlaySound("Effects\\Tone.wav", false, 0, false);
+    pass();
+    EXPECT_TRUE(sound_system->IsPlaying(again));
 }
 
 TEST(SoundThread, RunsOnItsOwnThreadBesideTheDevice) {

@@ -243,22 +243,26 @@ TEST_F(UnitSounds, TheListenerFollowsTheViewAndFallsSilentWhilePaused) {
     EXPECT_EQ(sound_listener_x.load(), -9999);
     stop_action = false;
 
-    // Slots A and B move with their unit.
+    // Slots A and B move with their unit, where it is drawn: halfway between two hexes while it
+    // drives from one to the next, not at the centre of its hex.
     test::VehicleMake parts;
     parts.weapon = 3;
     pjednotka v = world_.vehicle(5, 5, 0, 1, parts);
+    int32_t x = 0, y = 0, x2 = 0, y2 = 0;
+    hex_screen_xy(5, 5, x, y);
+    v->screen_x = x;
+    v->screen_y = y;
     play_vehicle_sound(v);
     pass();
-    v->x = 12;  // as if it had driven there
-    v->y = 9;
+    EXPECT_EQ(channel(v->sound_slots[sound_slot_b])->x, x / 10);
+    hex_screen_xy(6, 5, x2, y2);
+    v->screen_x = (x + x2) / 2;  // as the drawing placed it, on its way to (6, 5)
+    v->screen_y = (y + y2) / 2;
     update_sound_listener(false);
     pass();
-    int32_t x = 0, y = 0;
-    hex_screen_xy(12, 9, x, y);
-    EXPECT_EQ(channel(v->sound_slots[sound_slot_b])->x, x / 10);
-    EXPECT_EQ(channel(v->sound_slots[sound_slot_b])->y, y / 10);
-    v->x = 5;
-    v->y = 5;
+    EXPECT_EQ(channel(v->sound_slots[sound_slot_b])->x, (x + x2) / 2 / 10);
+    EXPECT_EQ(channel(v->sound_slots[sound_slot_b])->y, (y + y2) / 2 / 10);
+    EXPECT_NE((x + x2) / 2 / 10, x / 10);
 }
 
 // An area sound is 1 dB louder for each hex its area comes closer to the view centre.

@@ -2,6 +2,8 @@
 // PNG frames and a manifest; errors end with one line and exit code 2.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "gfx/colour_packing.hpp"
 #include "gfx/image_files.hpp"
 #include "gfx/picset.hpp"
@@ -161,6 +163,76 @@ TEST(Vtpic, SceneShapesOfSomeRepeatsOnly) {
     EXPECT_EQ(std::vector<int16_t>({a, b, d}), (std::vector<int16_t>{4, 0, 6}));
     dir.write("bad.scene", "name bad.gmz\nletter Z\nsize 4 4\nrep 2 1\n");
     EXPECT_NE(vtpic(dir, {"scene", (dir.path() / "bad.scene").string(), (dir.path() / "png2").string()}).exit_code, 0);
+}
+
+// The palette indexes of frame i of a 24 x 40 'X' set with hot spot (-12, -36), row by row.
+std::vector<uint16_t> frame_indexes(TPicSet& set, int32_t i) {
+    uint16_t palette[256];
+    for (int k = 0; k < 256; ++k) palette[k] = static_cast<uint16_t>(k);
+    std::vector<uint16_t> out(24 * 40, 0);
+    const TPic* f = set.GetPic(static_cast<uint16_t>(i));
+    if (f && f->data) span_x(f->data.get(), out.data(), 48, palette, 12, 36, f->width, f->height, f->hot_x, f->hot_y, 0, 0, 24, 40);
+    return out;
+}
+
+// Upright facings: a standing figure keeps its height and its feet on the anchor in every facing,
+// inside its frame, its anchors upright with it; turned in the picture plane half a turn, the same
+// figure stands on its head and its frame cuts it off.
+TEST(Vtpic, UprightFacingsStandInTheirFramesWithTheAnchorAtTheFeet) {
+    test::TempDir dir(true);
+    const std::string figure = "letter X\nsize 24 40\nhot -12 -36\nfacings 6\nramp 1 4 101010 f0f0f0\n"
+                               "box -3 -30 3 0 2 8\nbox 3 -22 9 -18 3 8\nanchor 0 -28\n";
+    dir.write("up.scene", "name up.gmx\nturn upright\n" + figure);
+    dir.write("flat.scene", "name flat.gmx\n" + figure);
+    dir.write("still.scene", "name still.gmx\nturn none\n" + figure);
+    for (const char* scene : {"up", "flat", "still"}) {
+        const std::string name = scene;
+        test::ProgramRun run = vtpic(dir, {"scene", (dir.path() / (name + ".scene")).string(), (dir.path() / "png").string()});
+        ASSERT_EQ(run.exit_code, 0) << run.err;
+        run = vtpic(dir, {"build", (dir.path() / "png" / (name + ".manifest")).string(), dir.path().string()});
+        ASSERT_EQ(run.exit_code, 0) << run.err;
+    }
+    TPicSet up("up.gmx");
+    ASSERT_EQ(up.Count(), 6);
+    for (int32_t f = 1; f <= 6; ++f) {
+        SCOPED_TRACE(f);
+        const std::vector<uint16_t> px = frame_indexes(up, f);
+        int32_t top = 40, bottom = -1, left = 24, right = -1;
+        for (int32_t y = 0; y < 40; ++y)
+            for (int32_t x = 0; x < 24; ++x) {
+                if (!px[size_t(y * 24 + x)]) continue;
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        EXPECT_EQ(top, 36 - 30) << "as tall as drawn";
+        EXPECT_EQ(bottom, 35) << "the feet on the anchor's row";
+        EXPECT_GT(left, 0) << "inside its frame";
+        EXPECT_LT(right, 23);
+        tanchor_cursor c = pic_anchor_points(*up.GetPic(static_cast<uint16_t>(f)));
+        up.GetPic(static_cast<uint16_t>(f))->SkipAnchor(c);
+        int16_t ax, ay;
+        up.GetPic(static_cast<uint16_t>(f))->NextAnchor(c, ax, ay);
+        EXPECT_EQ(ax, 0);
+        EXPECT_EQ(ay, -28) << "the head's anchor stays above the feet";
+    }
+    // Seen from the other side the arm is on the other side.
+    const auto arm_column = [](const std::vector<uint16_t>& px) {
+        for (int32_t y = 8; y < 24; ++y)
+            for (int32_t x = 0; x < 24; ++x)
+                if (px[size_t(y * 24 + x)] == 3) return x;
+        return -1;
+    };
+    const int32_t near_side = arm_column(frame_indexes(up, 1)), far_side = arm_column(frame_indexes(up, 4));
+    EXPECT_GE(near_side, 0);
+    EXPECT_LT(near_side, 12);
+    EXPECT_GT(far_side, 12);
+    TPicSet flat("flat.gmx");
+    const auto drawn = [](const std::vector<uint16_t>& px) { return std::count_if(px.begin(), px.end(), [](uint16_t v) { return v != 0; }); };
+    EXPECT_LT(drawn(frame_indexes(flat, 4)) * 4, drawn(frame_indexes(flat, 1))) << "upside down and cut off";
+    TPicSet still("still.gmx");
+    for (int32_t f = 2; f <= 6; ++f) EXPECT_EQ(frame_indexes(still, f), frame_indexes(still, 1)) << f;
 }
 
 TEST(Vtpic, TgaFilesOfEveryDepthDecodeToThePicture) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "render/unit_faces.hpp"
@@ -13,6 +15,8 @@
 #include "world/input_state.hpp"
 #include "world/unit_record.hpp"
 #include "support/fake_clock.hpp"
+#include "support/temp_dir.hpp"
+#include "support/tga_fixtures.hpp"
 #include "support/test_world.hpp"
 #include "widget_fixture.hpp"
 
@@ -263,14 +267,14 @@ TEST_F(FaceSplitters, DragsStopAtTheirLimits) {
 
 TEST_F(FaceSplitters, ReleaseFreesTheScaledFaces) {
     tunitimage& image = unit_faces()[5];
-    image.scaled[20] = std::make_unique<uint16_t[]>(4);
-    image.scaled[100] = std::make_unique<uint16_t[]>(4);
+    image.scaled[20].push_back({2, std::make_unique<uint16_t[]>(40)});
+    image.scaled[100].push_back({2, std::make_unique<uint16_t[]>(200)});
     TDXSplitter* s = face_panel.splitters[1];
     EXPECT_TRUE(s->HandleEvent(mouse(ev_left_down, 5)));
     s->HandleEvent(mouse(ev_left_up, 5));
     EXPECT_EQ(s->Left, 450) << "no drag";
-    EXPECT_EQ(image.scaled[20], nullptr);
-    EXPECT_EQ(image.scaled[100], nullptr);
+    EXPECT_TRUE(image.scaled[20].empty());
+    EXPECT_TRUE(image.scaled[100].empty());
 }
 
 // The tile table over a small world: the face panel's boxes made as in the screen, your side 1.
@@ -336,6 +340,32 @@ TEST_F(FaceTiles, OwnPlacedUnitsGetTilesInTheirBoxes) {
         EXPECT_EQ(it->tile->Name, std::u16string(name.begin(), name.end())) << c.what;
         EXPECT_EQ(it->tile->Parent, face_panel.boxes[size_t(c.box - 1)]) << c.what;
     }
+}
+
+TEST_F(FaceTiles, BuildingsGetTheFacePictureOfTheirCategory) {
+    // The face panel's hooks name a building's picture by its interface category: a depot of
+    // nation 1 under the American style shows Interface\Amer\Faces\1Depot.tga.
+    test::TempDir dir(true);
+    std::filesystem::create_directories(dir.path() / "Interface" / "Amer" / "Faces");
+    const std::vector<uint32_t> red(5 * 3, 0xFFFF0000u);
+    std::ofstream(dir.path() / "Interface" / "Amer" / "Faces" / "1Depot.tga", std::ios::binary)
+        << test::tga_true_colour(5, 3, red, 32);
+    const int32_t style = interface_style;
+    interface_style = 1;
+    install_face_panel_hooks();
+    pjednotka depot = world_.building(8, 8, 0, 1, b_depot);
+    pjednotka factory = world_.building(14, 14, 0, 1, b_factory);  // no picture of its own: none
+    for (pjednotka b : {depot, factory}) free_unit_image(unit_faces()[size_t(b->id)]);  // earlier tests' images
+    make_unit_image(depot->id);
+    make_unit_image(factory->id);
+    EXPECT_EQ(unit_faces()[size_t(depot->id)].width, 5);
+    EXPECT_EQ(unit_faces()[size_t(depot->id)].height, 3);
+    EXPECT_EQ(unit_faces()[size_t(factory->id)].width, 0);
+    clear_face_panel_hooks();
+    EXPECT_EQ(unit_face_hooks.building_category, nullptr);
+    free_unit_image(unit_faces()[size_t(depot->id)]);
+    free_unit_image(unit_faces()[size_t(factory->id)]);
+    interface_style = style;
 }
 
 TEST_F(FaceTiles, PeopleAreShownHeroesFirstThenByStampHigherIdFirst) {

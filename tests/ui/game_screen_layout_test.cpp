@@ -343,7 +343,7 @@ TEST_F(GameScreenLayout, ASwitchRestylesThePortraitsAndFreesTheFaces) {
     const auto free_before = unit_hooks.free_unit_image;
     const auto compose_before = portrait_picture_hook;
     unit_hooks.free_unit_image = [](int32_t id) { freed.push_back(id); };
-    portrait_picture_hook = [](TXichtPortret&) { ++composed; };
+    portrait_picture_hook = [](TXichtPortret&, bool) { ++composed; };
     face_tiles_dirty = false;
     load(1, 1024, 768);
     EXPECT_TRUE(face_tiles_dirty) << "the tiles are made anew";

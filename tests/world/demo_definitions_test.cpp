@@ -12,6 +12,7 @@
 #include "world/def_buildings.hpp"
 #include "world/def_environment.hpp"
 #include "world/def_sounds.hpp"
+#include "world/faces/face_data.hpp"
 
 namespace vnta {
 namespace {
@@ -110,6 +111,24 @@ TEST_F(DemoDefinitions, ClearingWhatWasReadRestoresTheStart) {
     clear_read_game_definitions();
     clear_read_game_definitions();
     EXPECT_EQ(definition_summary(), at_start);
+}
+
+// The demo face colours are written in the format's byte order, blue first (0xBBGGRR): every
+// skin of the three face types is warm, its red above its blue.
+TEST_F(DemoDefinitions, FaceColoursAreBlueGreenRed) {
+    for (const char* type : {"male", "female", "ape"}) {
+        SCOPED_TRACE(type);
+        const TXichtTyp* t = xicht_face_type(type);
+        ASSERT_NE(t, nullptr);
+        const TDruhBarvy& skin = t->colour_kinds[2];
+        EXPECT_EQ(skin.name, "skin");
+        ASSERT_FALSE(skin.colours.empty());
+        for (const txichtcolour& c : skin.colours) {
+            const int32_t red = c.colour & 0xFF, blue = (c.colour >> 16) & 0xFF;
+            EXPECT_GT(red, blue) << std::hex << c.colour;
+        }
+    }
+    free_face_types();
 }
 
 }  // namespace

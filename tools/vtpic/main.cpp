@@ -28,7 +28,22 @@
 //   letter L
 //   size W H                    frame size
 //   hot X Y                     hot spot (offset of the top-left pixel from the anchor point)
-//   facings N                   frames, one per facing, turning the shapes about the anchor point
+//   facings N                   frames, one per facing, the shapes turned by the "turn" rule
+//   turn plane                  (the default) each facing turns the shapes about the anchor point in
+//                               the picture plane, a full turn over the facings: things seen from
+//                               above (vehicles, missiles)
+//   turn upright [A]            each facing shows the figure standing, seen from its direction: the
+//                               scene is drawn heading A degrees (0 toward the viewer, 90 to the
+//                               right; 0 when left out); facing f heads 150 - 360 f / N degrees (for
+//                               six facings the map's directions: up-right, right, down-right,
+//                               down-left, left, up-left). Every shape keeps its height; its centre
+//                               turns about the upright through the anchor, its depth taken as how
+//                               far it stands out toward the viewer, its width narrowing with its
+//                               own thickness; shapes that come nearer are drawn over the others
+//   turn ground [A]             the shapes lie on the ground, seen at the view's slant (a ground
+//                               length toward the viewer shows at 3/4), and turn with the facing's
+//                               heading as for "upright": a shadow that follows its body
+//   turn none                   every facing the same (a shadow the light casts the same way)
 //   ramp FIRST LAST RRGGBB RRGGBB   palette entries FIRST..LAST run between the two colours
 //   ellipse CX CY RX RY INDEX DEPTH
 //   box X0 Y0 X1 Y1 INDEX DEPTH
@@ -303,9 +318,70 @@ bool inside_polygon(const std::vector<double>& p, double x, double y) {
     return in;
 }
 
+// How a scene's facings turn its shapes.
+enum class turn_rule { plane, upright, ground, none };
+
+// A ground length toward the viewer shows at this part of its length.
+constexpr double ground_slant = 0.75;
+// How far an upright shape stands out toward the viewer for each step of depth above the mean
+// depth of its frame's shapes.
+constexpr double upright_stand_out = 0.5;
+
+// The heading of facing f of n in degrees, 0 toward the viewer and 90 to the right.
+double facing_heading(int32_t f, int32_t n) { return 150.0 - 360.0 * f / n; }
+
+// The box round a shape: centre and half extents.
+struct shape_box {
+    double cx = 0, cy = 0, hw = 0, hh = 0;
+};
+shape_box box_of(const shape& s) {
+    if (s.kind == shape::ellipse) return {s.v[0], s.v[1], s.v[2], s.v[3]};
+    double x0 = s.v[0], y0 = s.v[1], x1 = s.v[0], y1 = s.v[1];
+    for (size_t i = 0; i + 1 < s.v.size(); i += 2) {
+        x0 = std::min(x0, s.v[i]);
+        x1 = std::max(x1, s.v[i]);
+        y0 = std::min(y0, s.v[i + 1]);
+        y1 = std::max(y1, s.v[i + 1]);
+    }
+    return {(x0 + x1) / 2, (y0 + y1) / 2, (x1 - x0) / 2, (y1 - y0) / 2};
+}
+
+// A standing shape turned by psi degrees about the upright through the anchor, in picture
+// coordinates: its centre moves by its lateral place and its depth (how far it stands out
+// toward the viewer from `base`), its width narrows to what its thickness (its height, at most
+// its width) shows, and what comes nearer is lowered by the slant. `order` tells how much nearer
+// it came: shapes are drawn from the farthest, so that a turned figure hides its far side.
+shape turn_upright(const shape& s, double psi, double base, double& order) {
+    const double c = std::cos(psi * M_PI / 180), sn = std::sin(psi * M_PI / 180);
+    const shape_box b = box_of(s);
+    const double forward = (s.depth - base) * upright_stand_out;
+    const double wx = b.cx * c + forward * sn, wz = -b.cx * sn + forward * c;
+    const double t = std::min(1.0, std::max(b.hh, 1.5) / std::max(b.hw, 0.5));
+    const double scale = std::sqrt(c * c + t * t * sn * sn);
+    const double lower = wz * ground_slant;
+    shape out = s;
+    if (s.kind == shape::ellipse) {
+        out.v = {wx, s.v[1] + lower, std::max(0.5, b.hw * scale), s.v[3]};
+    } else if (s.kind == shape::box) {
+        out.v = {wx - b.hw * scale, s.v[1] + lower, wx + b.hw * scale, s.v[3] + lower};
+    } else {
+        // A shape of its own outline turns its far side toward the viewer past the side view.
+        const double mirror = c < 0 ? -1 : 1;
+        for (size_t i = 0; i + 1 < s.v.size(); i += 2) {
+            out.v[i] = wx + (s.v[i] - b.cx) * scale * mirror;
+            out.v[i + 1] = s.v[i + 1] + lower;
+        }
+    }
+    order = wz - forward;
+    out.depth = s.depth + int(std::lround(order));
+    return out;
+}
+
 int scene(const fs::path& file, const fs::path& out_dir) {
     std::string name, letter = "Z";
     int32_t w = 0, h = 0, hot_x = 0, hot_y = 0, facings = 1, poses = 1, repeats = 1;
+    turn_rule turn = turn_rule::plane;
+    double drawn_heading = 0;
     int32_t scope_first = 1, scope_last = 1 << 30;
     int32_t rep_first = 1, rep_last = 1 << 30;
     std::map<int, uint32_t> palette;
@@ -324,6 +400,18 @@ int scene(const fs::path& file, const fs::path& out_dir) {
             hot_y = number(l, 2);
         } else if (l[0] == "facings") {
             facings = number(l, 1);
+        } else if (l[0] == "turn" && (l.size() == 2 || l.size() == 3)) {
+            const std::string& rule = l[1];
+            if (rule == "plane") turn = turn_rule::plane;
+            else if (rule == "upright") turn = turn_rule::upright;
+            else if (rule == "ground") turn = turn_rule::ground;
+            else if (rule == "none") turn = turn_rule::none;
+            else throw ToolError(file.string() + ": turn is plane, upright [A], ground [A] or none");
+            if (l.size() == 3) {
+                if (turn != turn_rule::upright && turn != turn_rule::ground)
+                    throw ToolError(file.string() + ": only upright and ground take a heading");
+                drawn_heading = number(l, 2);
+            }
         } else if (l[0] == "poses") {
             poses = number(l, 1);
         } else if (l[0] == "repeat") {
@@ -401,18 +489,50 @@ int scene(const fs::path& file, const fs::path& out_dir) {
     for (int32_t rep = 0; rep < repeats; ++rep)
     for (int32_t f = 0; f < facings; ++f)
     for (int32_t pose = 1; pose <= poses; ++pose) {
-        const double a = 2 * M_PI * f / facings, ca = std::cos(a), sa = std::sin(a);
+        // Plane: the angle of the facing's turn in the picture; upright and ground: its heading
+        // against the one the scene is drawn at.
+        const double a = turn == turn_rule::plane ? 2 * M_PI * f / facings : 0, ca = std::cos(a), sa = std::sin(a);
+        const double psi = facing_heading(f, facings) - drawn_heading;
+        const double cp = std::cos(psi * M_PI / 180), sp = std::sin(psi * M_PI / 180);
+        // The shapes of this frame, in the order they are drawn (later over earlier). Upright ones
+        // are turned into picture coordinates here; the others are turned per pixel below.
+        std::vector<shape> drawn;
+        for (const shape& s : shapes)
+            if (pose >= s.first_pose && pose <= s.last_pose && rep + 1 >= s.first_rep && rep + 1 <= s.last_rep)
+                drawn.push_back(s);
+        double base = 0;
+        for (const shape& s : drawn) base += s.depth;
+        if (!drawn.empty()) base /= double(drawn.size());
+        if (turn == turn_rule::upright) {
+            std::vector<std::pair<double, shape>> turned;
+            for (const shape& s : drawn) {
+                double order = 0;
+                shape t = turn_upright(s, psi, base, order);
+                turned.emplace_back(order, std::move(t));
+            }
+            std::stable_sort(turned.begin(), turned.end(),
+                             [](const auto& x, const auto& y) { return x.first < y.first; });
+            drawn.clear();
+            for (auto& [order, t] : turned) drawn.push_back(std::move(t));
+        }
         rgba_image img{uint32_t(w), uint32_t(h), std::vector<uint8_t>(size_t(w) * h * 4, 0)};
         rgba_image dep{uint32_t(w), uint32_t(h), std::vector<uint8_t>(size_t(w) * h * 4, 0)};
         for (int32_t y = 0; y < h; ++y)
             for (int32_t x = 0; x < w; ++x) {
-                // The point relative to the anchor, turned back into the scene's facing 0.
+                // The point relative to the anchor, turned back into the scene as written.
                 const double px = x + hot_x + 0.5, py = y + hot_y + 0.5;
-                const double sx = px * ca + py * sa, sy = -px * sa + py * ca;
+                double sx = px, sy = py;
+                if (turn == turn_rule::plane) {
+                    sx = px * ca + py * sa;
+                    sy = -px * sa + py * ca;
+                } else if (turn == turn_rule::ground) {
+                    const double wz = py / ground_slant;
+                    sx = px * cp - wz * sp;
+                    sy = (px * sp + wz * cp) * ground_slant;
+                }
                 int index = -1, depth = 0;
                 double shade = 1;
-                for (const shape& s : shapes) {
-                    if (pose < s.first_pose || pose > s.last_pose || rep + 1 < s.first_rep || rep + 1 > s.last_rep) continue;
+                for (const shape& s : drawn) {
                     bool in = false;
                     double t = 1;
                     if (s.kind == shape::ellipse) {
@@ -463,8 +583,24 @@ int scene(const fs::path& file, const fs::path& out_dir) {
             if (pose < an.first_pose || pose > an.last_pose || rep + 1 < an.first_rep || rep + 1 > an.last_rep) continue;
             if (first) manifest << " anchors";
             first = false;
-            manifest << " " << std::lround(an.x * ca - an.y * sa) << " " << std::lround(an.x * sa + an.y * ca);
-            if (an.triple) manifest << " " << an.depth;
+            double ax = an.x, ay = an.y, ad = an.depth;
+            if (turn == turn_rule::plane) {
+                ax = an.x * ca - an.y * sa;
+                ay = an.x * sa + an.y * ca;
+            } else if (turn == turn_rule::upright) {
+                // Anchors stand in the figure's plane (a head right above the feet stays there);
+                // a triple's depth follows how much nearer its point came.
+                const double wz = -an.x * sp;
+                ax = an.x * cp;
+                ay = an.y + wz * ground_slant;
+                ad = an.depth + wz;
+            } else if (turn == turn_rule::ground) {
+                const double forward = an.y / ground_slant;
+                ax = an.x * cp + forward * sp;
+                ay = (-an.x * sp + forward * cp) * ground_slant;
+            }
+            manifest << " " << std::lround(ax) << " " << std::lround(ay);
+            if (an.triple) manifest << " " << std::lround(ad);
         }
         manifest << "\n";
     }

@@ -12,6 +12,8 @@
 #include "world/def_people.hpp"
 #include "world/def_sides.hpp"
 #include "world/faces/gallery.hpp"
+#include "world/game_globals.hpp"
+#include "world/multi_def.hpp"
 #include "world/unit_constants.hpp"
 
 namespace vnta {
@@ -301,7 +303,9 @@ TXichtPortret* copy_portrait(const TXichtPortret* portrait) { return clone_portr
 
 }  // namespace
 
-void (*portrait_picture_hook)(TXichtPortret& portrait) = nullptr;
+void (*portrait_picture_hook)(TXichtPortret& portrait, bool talking_frames) = nullptr;
+
+bool portrait_is_local(const tclovek& person) { return !multiplayer || person.side == your_side; }
 
 void init_person_portrait(pjednotka person, const tportretrecord* given) {
     if (!person) return;
@@ -349,7 +353,7 @@ void init_person_portrait(pjednotka person, const tportretrecord* given) {
     person->color_code = key.substr(0, 8);
     // A voice the portrait leaves at 0 is drawn by the person creation.
     if (portrait->voice != 0) person->voice = portrait->voice;
-    if (portrait_picture_hook) portrait_picture_hook(*portrait);
+    if (portrait_picture_hook) portrait_picture_hook(*portrait, portrait_is_local(*person));
     person->portrait = portrait.release();
 }
 

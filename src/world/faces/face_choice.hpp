@@ -39,9 +39,12 @@ std::unique_ptr<TXichtPortret> random_face(int32_t sex, int32_t face, int32_t na
 // leaves the person without a portrait.
 void init_person_portrait(pjednotka person, const tportretrecord* given);
 // The presentation's step after a person's portrait was chosen: the game and the editor compose
-// its picture here (nil in the server and vtsim). It draws no random number and changes nothing
-// of the person.
-extern void (*portrait_picture_hook)(TXichtPortret& portrait);
+// its picture here, and with talking_frames the frames of its talking face (nil in the server and
+// vtsim). It draws no random number and changes nothing of the person.
+extern void (*portrait_picture_hook)(TXichtPortret& portrait, bool talking_frames);
+// Whether a person's talking frames are made: for every person outside multiplayer, else only for
+// the people of the local player's side.
+bool portrait_is_local(const tclovek& person);
 
 // A portrait in another interface style: the style's background and, for the animals, their
 // foreground; the picture is to be composed again (portrait_picture_hook).
