@@ -205,9 +205,17 @@ void TMyEdit::keyPressEvent(QKeyEvent* event) {
     bool taken = false;
     run_handler([&] {
         EventScope scope(*this);
-        taken = KeyDown(event->key(), event->modifiers());
-        // The text of the same event stands for the character message that follows the key.
-        for (const QChar c : event->text()) taken = KeyPress(c.unicode()) || taken;
+        const Qt::KeyboardModifiers modifiers = event->modifiers();
+        taken = KeyDown(event->key(), modifiers);
+        // The text of the same event stands for the character message that follows the key. With
+        // Ctrl (and no Alt) a letter's message is its control code, whatever text the platform
+        // gives, and only Space has a character besides.
+        const bool control = (modifiers & Qt::ControlModifier) && !(modifiers & Qt::AltModifier);
+        for (const QChar c : event->text()) {
+            char16_t character = c.unicode();
+            if (control && character != u' ') character = c.isLetter() ? static_cast<char16_t>(c.toUpper().unicode() & 0x1F) : 0;
+            taken = KeyPress(character) || taken;
+        }
     });
     event->setAccepted(taken);
 }
@@ -247,6 +255,19 @@ bool TMyEdit::prefix_command(char prefix, int key) {
 }
 
 bool TMyEdit::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
+    // A modifier key alone is no key here: Ctrl pressed again after Ctrl+K keeps the prefix.
+    switch (key) {
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr:
+        case Qt::Key_Meta:
+        case Qt::Key_Super_L:
+        case Qt::Key_Super_R:
+        case Qt::Key_CapsLock:
+        case Qt::Key_NumLock: return false;
+        default: break;
+    }
     key_consumed_ = false;
     set_old_cursor(GetCursor());
     const Qt::KeyboardModifiers m =

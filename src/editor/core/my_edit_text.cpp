@@ -295,7 +295,10 @@ void TMyEditText::Undo() {
                 if (TEdLine* l = GetLine(record.line)) l->text.append(static_cast<size_t>(record.trailing), ' ');
                 DeleteText(record.column, record.line, 1, record.length);
                 break;
-            default: InsertString(record.column, record.line, 1, record.text); break;
+            default:
+                // A deletion beyond the line's end took nothing; putting nothing back must not pad.
+                if (!record.text.empty()) InsertString(record.column, record.line, 1, record.text);
+                break;
         }
         cursor_ = {record.cursor_column, record.cursor_line};
         block_begin_ = {record.block_begin_column, record.block_begin_line};
