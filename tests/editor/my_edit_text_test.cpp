@@ -376,7 +376,9 @@ TEST(MyEditText, TypingAndABackspaceAreOneUndoStepWithGroupUndoAndFourWithout) {
         while (!e.undo_list().empty()) {
             e.Undo();
             ++steps;
-            if (steps == 1 && !group) EXPECT_EQ(e.Text(), "xabcy");
+            if (steps == 1 && !group) {
+                EXPECT_EQ(e.Text(), "xabcy");
+            }
         }
         EXPECT_EQ(steps, group ? 1 : 4);
         EXPECT_EQ(e.Text(), "xy");

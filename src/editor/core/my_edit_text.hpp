@@ -138,7 +138,7 @@ public:
     TEdPos GetCursor() const { return cursor_; }
     TEdPos old_cursor() const { return old_cursor_; }
     void set_old_cursor(TEdPos pos) { old_cursor_ = pos; }
-    virtual void ScrollToCursor();
+    void ScrollToCursor();
     int32_t left_column() const { return left_column_; }
     int32_t top_line() const { return top_line_; }
     int32_t rows() const { return rows_; }
