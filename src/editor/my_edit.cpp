@@ -547,7 +547,19 @@ void TMyEdit::draw_run(QPainter& painter, int& x, std::string_view text, int pai
         const TEdColours& c = colours[static_cast<size_t>(pair)];
         painter.fillRect(x, 0, w, line_height_, c.background);
         painter.setPen(c.text);
-        painter.drawText(x, ascent_, QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+        // Each character in its own cell: the font's own advance may be a fraction off the cell
+        // width, and a whole string drawn at once would drift away from the caret, the block and
+        // the mouse's columns along a long line.
+        QString glyph(1, QChar());
+        for (size_t k = 0; k < text.size(); ++k) {
+            const auto ch = static_cast<unsigned char>(text[k]);
+            if (ch == ' ') continue;
+            const int at = x + static_cast<int>(k) * char_width_;
+            if (at + char_width_ <= 0) continue;
+            if (at >= line_image_.width()) break;
+            glyph[0] = QChar(static_cast<char16_t>(ch));
+            painter.drawText(at, ascent_, glyph);
+        }
     }
     x += w;
 }

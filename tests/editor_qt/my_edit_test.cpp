@@ -355,5 +355,32 @@ TEST(MyEdit, PaintsTheRowsTheGutterAndTheMarks) {
     EXPECT_TRUE(yellow);
 }
 
+TEST(MyEdit, EveryCharacterSitsInItsColumnsCell) {
+    // A bar far along a line, and one at its start: each is drawn inside the cell of its column,
+    // where the caret, the block and the mouse place that column, whatever the font's own advance.
+    Shown s;
+    const int32_t far = s.edit.columns() - 2;
+    s.edit.SetText("|" + std::string(static_cast<size_t>(far - 2), ' ') + "|");
+    const QImage image = s.edit.grab().toImage();
+    const int cw = s.edit.char_width(), lh = s.edit.line_height();
+    const auto yellow_in = [&](int from, int to) {
+        int count = 0;
+        for (int y = 0; y < lh; ++y)
+            for (int x = std::max(from, 0); x < to; ++x) {
+                const QColor c(image.pixel(x, y));
+                if (c.red() > 0x80 && c.green() > 0x80 && c.blue() < 0x60) ++count;
+            }
+        return count;
+    };
+    const int text = TMyEdit::gutter_width + 3;
+    for (const int32_t column : {1, far}) {
+        SCOPED_TRACE(column);
+        const int cell = text + (column - 1) * cw;
+        EXPECT_GT(yellow_in(cell, cell + cw), 0);
+        EXPECT_EQ(yellow_in(cell - 2 * cw, cell), 0) << "nothing in the two cells before";
+        EXPECT_EQ(yellow_in(cell + cw, cell + 3 * cw), 0) << "nor in the two after";
+    }
+}
+
 }  // namespace
 }  // namespace vnta::editor
