@@ -22,7 +22,8 @@ QLabel* text(QWidget* parent, const char* line, int x, int y, int w) {
 QRadioButton* radio(QWidget* parent, const char* name, const char* caption, int x, int y) {
     auto* r = new QRadioButton(QString::fromUtf8(caption), parent);
     r->setObjectName(name);
-    r->setGeometry(x, y, 300, 22);
+    r->move(x, y);
+    r->adjustSize();  // a click on the button's text or mark chooses it
     return r;
 }
 

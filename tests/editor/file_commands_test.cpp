@@ -214,7 +214,13 @@ TEST_F(MissionBrowser, ShowsTheCurrentGroupOrTheGroupsAndTheButtonsFollow) {
     EXPECT_EQ(b.level, 0);
     EXPECT_EQ(b.selected_entry(), "_default");  // the group left is chosen again
     browser_enter(b);
+    b.selected = 0;
+    buttons = open_mission_buttons(b);
+    EXPECT_TRUE(buttons.open);
+    EXPECT_FALSE(buttons.remove || buttons.duplicate);  // ".." is no mission
     b.selected = 1;
+    buttons = open_mission_buttons(b);
+    EXPECT_TRUE(buttons.open && buttons.remove && buttons.duplicate);
     EXPECT_TRUE(open_mission_open(b, result));
     EXPECT_EQ(result, "_default\\Editor1");
 }

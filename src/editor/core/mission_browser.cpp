@@ -118,7 +118,8 @@ topenbuttons open_mission_buttons(const tmissionbrowser& b) {
         return buttons;
     }
     buttons.open_caption = u"&Open";
-    buttons.remove = buttons.duplicate = chosen;
+    // ".." (Up) is no mission: nothing to remove or duplicate.
+    buttons.remove = buttons.duplicate = b.mission_selected();
     buttons.new_mission = buttons.up = true;
     buttons.label = u"Directory: " + wide(b.group);
     return buttons;

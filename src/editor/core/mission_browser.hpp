@@ -37,7 +37,8 @@ void browser_enter(tmissionbrowser& b);
 // Back to the groups (level 0), the group left chosen.
 void browser_up(tmissionbrowser& b);
 
-// TFOpenMission's buttons after every change.
+// TFOpenMission's buttons after every change: "&Remove" and "&Duplicate as" need a mission chosen
+// (not "..").
 struct topenbuttons {
     std::u16string open_caption;  // "&ChDir" at level 0, "&Open" at level 1
     bool open = false, remove = false, duplicate = false, new_mission = false, up = false;
