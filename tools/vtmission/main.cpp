@@ -42,7 +42,6 @@
 #include "world/hex_mask.hpp"
 #include "world/definition_loader.hpp"
 #include "world/map_geometry.hpp"
-#include "world/sim_globals.hpp"
 #include "world/unit_record.hpp"
 
 namespace {
