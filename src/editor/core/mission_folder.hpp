@@ -21,8 +21,8 @@ namespace vnta::editor {
 std::filesystem::path missions_disk_folder();
 std::filesystem::path mission_disk_folder(std::string_view mission);
 // The on-disk backup root "..\BackupData\Missions\", taken lexically from the data write root (the
-// mod's folder, else the program folder) and never above the program folder: "mods\BackupData\
-// Missions\" with a mod, the program folder's "BackupData\Missions\" without one.
+// mod's folder, else the program folder) and never above the program folder: with a mod
+// "mods\BackupData\Missions\", without one the program folder's "BackupData\Missions\".
 std::filesystem::path backup_missions_folder();
 
 // Writes the mission folder: "description.txt" and, unless `leave_map_out`, the world state into
