@@ -41,7 +41,10 @@ TFOpenMission::TFOpenMission(QWidget* parent)
     ButUp = button(this, "ButUp", "Up", x, top + 174);
     ButCancel = button(this, "ButCancel", "&Cancel", x, 430 - 40);
     LBMissions->installEventFilter(this);
+    // The chosen entry is the selected one: the list makes its first row current without
+    // selecting it when it takes the focus, and a click on that row then changes only the selection.
     connect(LBMissions, &QListWidget::currentRowChanged, this, &TFOpenMission::LBMissionsClick);
+    connect(LBMissions, &QListWidget::itemSelectionChanged, this, &TFOpenMission::LBMissionsClick);
     connect(LBMissions, &QListWidget::itemDoubleClicked, this, [this] {
         if (ButOpen->isEnabled()) run_handler([this] { ButOpenClick(); });
     });
@@ -96,7 +99,8 @@ void TFOpenMission::UpdateButtons() {
 }
 
 void TFOpenMission::LBMissionsClick() {
-    browser.selected = LBMissions->currentRow();
+    const QListWidgetItem* current = LBMissions->currentItem();
+    browser.selected = current && current->isSelected() ? LBMissions->currentRow() : -1;
     UpdateButtons();
 }
 

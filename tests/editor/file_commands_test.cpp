@@ -199,7 +199,7 @@ TEST_F(MissionBrowser, ShowsTheCurrentGroupOrTheGroupsAndTheButtonsFollow) {
     // A group folder that is gone: the groups.
     browser_show(b, "_gone\\Map");
     EXPECT_EQ(b.level, 0);
-    EXPECT_EQ(b.entries, (std::vector<std::string>{"_Multiplayer", "__AM", "__AR", "__RU", "_default"}));
+    EXPECT_EQ(b.entries, (std::vector<std::string>{"_Multiplayer", "__AM", "__AR", "__RU", "_default", "_skirmish"}));
     buttons = open_mission_buttons(b);
     EXPECT_EQ(buttons.open_caption, u"&ChDir");
     EXPECT_FALSE(buttons.open || buttons.new_mission || buttons.up || buttons.remove);

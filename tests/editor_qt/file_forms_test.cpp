@@ -2,6 +2,8 @@
 // question dialog's buttons, the open-mission dialog's keys, and, in the running editor, "&Open"
 // of Editor1 through the dialog, "Save &As" into a new folder and the wizard's "Load a map".
 #include <QAction>
+#include <QApplication>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -161,12 +163,33 @@ TEST_F(FileForms, TheOpenDialogGoesDownAndUpWithItsKeysAndOpensTheChosenMission)
     EXPECT_EQ(group_label, "Directory: _default\\");
     EXPECT_EQ(form.result(), 1);
     EXPECT_EQ(form.Result, "_default\\Editor1");
+
+    // Shown at the current mission's group nothing is chosen, also after the list takes the focus
+    // (which makes its first row current without selecting it); a click on ".." chooses it.
+    editor_state.current_mission = "_default\\Editor1";
+    bool open_after_focus = true, open_after_click = false;
+    whenever([&] {
+        if (!shown_modal("FOpenMission")) return false;
+        QFocusEvent focus_in(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(form.LBMissions, &focus_in);
+        open_after_focus = form.ButOpen->isEnabled();
+        QListWidgetItem* up = form.LBMissions->item(0);
+        QTest::mouseClick(form.LBMissions->viewport(), Qt::LeftButton, {},
+                          form.LBMissions->visualItemRect(up).center());
+        open_after_click = form.ButOpen->isEnabled() && !form.ButRemove->isEnabled();
+        QTest::mouseClick(form.ButCancel, Qt::LeftButton);
+        return true;
+    });
+    exec_modal(&form);
+    EXPECT_FALSE(open_after_focus);
+    EXPECT_TRUE(open_after_click);
+    EXPECT_EQ(form.result(), 2);
 }
 
 // "&Open" of Editor1 through its dialog, "Save &As" under a new name, "Save a Cop&y" and the
 // wizard's "Load a map", which runs "&Open".
 TEST_F(FileForms, TheEditorOpensEditor1SavesItAsACopyAndTheWizardOpensTheOpenDialog) {
-    std::string opened_caption, saved_caption;
+    std::string opened_caption, saved_caption, restarted_caption;
     int open_dialogs = 0;
     select_test_mod();
     in_turn({
@@ -202,6 +225,13 @@ TEST_F(FileForms, TheEditorOpensEditor1SavesItAsACopyAndTheWizardOpensTheOpenDia
         [&] {
             if (QApplication::activeModalWidget() || !FEdMain->windowTitle().endsWith("Copy1]")) return false;
             saved_caption = FEdMain->windowTitle().toStdString();
+            // "&Restart" starts the saved copy, which compiles its script with Editor1's library.
+            QTimer::singleShot(0, [] { FEdMain->menu_item("IRestart")->trigger(); });
+            return true;
+        },
+        [&] {
+            if (QApplication::activeModalWidget()) return false;
+            restarted_caption = FEdMain->windowTitle().toStdString();
             QTimer::singleShot(0, [] { FEdMain->menu_item("Wizard1")->trigger(); });
             return true;
         },
@@ -228,6 +258,7 @@ TEST_F(FileForms, TheEditorOpensEditor1SavesItAsACopyAndTheWizardOpensTheOpenDia
     EXPECT_EQ(run_editor_main(), -1);
     EXPECT_TRUE(opened_caption.ends_with("/mods/testmod/Missions/_default\\Editor1]")) << opened_caption;
     EXPECT_TRUE(saved_caption.ends_with("/mods/testmod/Missions/_default\\Copy1]")) << saved_caption;
+    EXPECT_EQ(restarted_caption, saved_caption);
     EXPECT_EQ(open_dialogs, 1);
     const fs::path copy = game_ / "mods" / "testmod" / "Missions" / "_default" / "Copy1";
     for (const char* file : {"description.txt", "map.txt", "map.bin", "nodes.bin", "sources.txt", "libarysources.txt",
