@@ -57,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 LoadMission("F", false);
                 check(mission_campaign < camp_names.size());
                 check(platform::is_plain_relative_name(mission_input_name) || mission_input_name.empty());
+                check(platform::is_plain_relative_name(mission_output_name) || mission_output_name.empty());
                 break;
             case 1: read_module_list("Missions\\F\\s.txt"); break;
             default: read_library_list("Missions\\F\\s.txt"); break;

@@ -82,7 +82,8 @@ SaveStream& reading() {
 
 void reset_stream(SaveStream& s) {
     save_stream_detail::binary_reader = nullptr;
-    soubor_close(s.text);
+    // A write still open here was never finished: it is dropped, not stored.
+    soubor_discard(s.text);
     s.writer.clear();
     s.reader.reset({});
     s.name.clear();
@@ -141,6 +142,12 @@ void save_close() {
     } else {
         soubor_close(s.text);
     }
+}
+
+void save_discard() {
+    SaveStream& s = stream();
+    if (s.direction != Direction::writing) return;
+    reset_stream(s);
 }
 
 void save_keyword(uint8_t n) {

@@ -83,6 +83,8 @@ std::string_view keyword_word(uint8_t n);
 // Writing. `name` is a data name; the file goes to its on-disk place (local_data_path).
 void save_open(std::string_view name);
 void save_close();  // binary: end byte 255, then the file is stored in one piece
+// Ends a write that failed: nothing of it is stored, the file keeps what it held before.
+void save_discard();
 void save_keyword(uint8_t n);
 void save_keyword_line(uint8_t n);
 void save_newline();

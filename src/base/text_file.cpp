@@ -247,12 +247,17 @@ void soubor_close(tsoubor& f) {
 
 void soubor_create_file(tsoubor& f, const std::filesystem::path& path) {
     if (path.has_parent_path()) platform::create_folders(path.parent_path());
-    f.out.open(path);
+    f.out.open_replacing(path);
     f.at_line_start = true;
     f.indent.clear();
 }
 
 void soubor_create(tsoubor& f, std::string_view name) { soubor_create_file(f, local_data_path(name)); }
+
+void soubor_discard(tsoubor& f) {
+    f.out.discard();
+    soubor_close(f);
+}
 
 std::string quote_word(std::string_view text) {
     // The reader ends the file at NUL and at byte 26, and hands line breaks and tabs over as

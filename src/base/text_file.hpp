@@ -46,9 +46,12 @@ double soubor_read_real(tsoubor& f);   // comma or full stop; EConvertError when
 int32_t soubor_read_hex(tsoubor& f);
 void soubor_close(tsoubor& f);
 
-// Writing.
+// Writing. The text goes into a temporary file beside the target; soubor_close puts it in the
+// target's place, so a write that fails or is left unfinished (the record discarded, or destroyed
+// while open) leaves the old file as it was.
 void soubor_create(tsoubor& f, std::string_view name);  // at local_data_path(name)
 void soubor_create_file(tsoubor& f, const std::filesystem::path& path);
+void soubor_discard(tsoubor& f);  // ends a write without keeping it
 void soubor_write_word(tsoubor& f, std::string_view text);
 void soubor_write_int(tsoubor& f, int32_t value);
 void soubor_write_real(tsoubor& f, double value);

@@ -23,6 +23,7 @@
 #include "editor/core/mod_list.hpp"
 #include "editor/editor_glyphs.hpp"
 #include "editor/fedmain.hpp"
+#include "editor/file_forms.hpp"
 #include "editor/form_registry.hpp"
 #include "editor/mod_forms.hpp"
 #include "editor/qt_text.hpp"
@@ -137,6 +138,7 @@ void editor_main() {
     // 3
     pak_force_directories("mods");
     // 4: the mod forms, the wizard and the identification form; the headers' picture.
+    install_file_forms();
     auto creator = std::make_unique<TFrmCreateMod>();
     auto picker = std::make_unique<TFrmSelectMod>(creator.get());
     create_editor_form("TFrmWizard");
@@ -180,6 +182,7 @@ void editor_main() {
     } catch (...) {
         clear_editor_script_build();
         free_editor_windows(main_window_form);
+        clear_file_forms();
         clear_game_screen_hooks();
         clear_video_forms();
         throw;
@@ -189,6 +192,7 @@ void editor_main() {
     log_write(3, "Desktop colour depth: nothing to restore");
     clear_editor_script_build();
     free_editor_windows(main_window_form);
+    clear_file_forms();
     clear_game_screen_hooks();
     clear_video_forms();
     free_sound_system();

@@ -17,6 +17,7 @@
 #include "editor/core/edit_commands.hpp"
 #include "editor/core/edit_state.hpp"
 #include "editor/core/editor_entries.hpp"
+#include "editor/core/file_commands.hpp"
 #include "editor/editor_glyphs.hpp"
 #include "editor/editor_main.hpp"
 #include "editor/form_registry.hpp"
@@ -356,6 +357,12 @@ void TFEdMain::connect_item(QAction* action, const std::string& name) {
             {"IWinDebug", &TFEdMain::IWinDebugClick},
             {"IEscape", &TFEdMain::IEscapeClick},
             {"Wizard1", &TFEdMain::Wizard1Click},
+            {"IOpen", &TFEdMain::IOpenMissionClick},
+            {"IRestart", &TFEdMain::IRestartMissionClick},
+            {"ISave", &TFEdMain::ISaveMapClick},
+            {"ISaveAs", &TFEdMain::ISaveMapAsClick},
+            {"ISaveCopy", &TFEdMain::ISaveAMapCopyClick},
+            {"ICreateBackup", &TFEdMain::ICreateBackupClick},
         };
         if (auto it = handlers.find(name); it != handlers.end()) handler = slot(it->second);
     }
@@ -708,8 +715,17 @@ void TFEdMain::IEscapeClick() {
 }
 
 void TFEdMain::Wizard1Click() {
-    if (editor_entries.run_wizard && editor_entries.run_wizard()) run_editor_command("IOpen");
+    if (editor_entries.run_wizard && editor_entries.run_wizard()) IOpenMissionClick();
 }
+
+// ---- The mission file commands ----
+
+void TFEdMain::IOpenMissionClick() { open_mission_command(); }
+void TFEdMain::IRestartMissionClick() { restart_mission_command(); }
+void TFEdMain::ISaveMapClick() { save_mission_command(); }
+void TFEdMain::ISaveMapAsClick() { save_mission_as_command(false); }
+void TFEdMain::ISaveAMapCopyClick() { save_mission_as_command(true); }
+void TFEdMain::ICreateBackupClick() { create_backup_command(); }
 
 // ---- Timers ----
 
@@ -766,6 +782,9 @@ void TFEdMain::install_engine_hooks() {
         UpdateModeMenu();
     };
     editor_entries.after_edit = [this] { update_editor_menus(); };
+    editor_entries.update_caption = [this] { UpdateCaption(); };
+    editor_entries.update_map_controls = [this] { UpdateMapControls(); };
+    editor_entries.update_mode_menu = [this] { UpdateModeMenu(); };
     editor_entries.new_map_before = [this] { menu_item("MTools")->setEnabled(false); };
     editor_entries.new_map_after = [this] { UpdateModeMenu(); };
     editor_entries.continue_game = [] { call_entry(editor_entries.enter_test_play); };
@@ -776,6 +795,9 @@ void TFEdMain::clear_engine_hooks() {
     game_start_hooks.mission_loaded = nullptr;
     game_start_hooks.empty_map_started = nullptr;
     editor_entries.after_edit = nullptr;
+    editor_entries.update_caption = nullptr;
+    editor_entries.update_map_controls = nullptr;
+    editor_entries.update_mode_menu = nullptr;
     editor_entries.new_map_before = nullptr;
     editor_entries.new_map_after = nullptr;
     editor_entries.continue_game = nullptr;

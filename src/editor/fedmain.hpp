@@ -123,6 +123,13 @@ public slots:
     void ISelectionClick();
     void IEscapeClick();
     void Wizard1Click();
+    // The mission file commands (editor/core/file_commands).
+    void IOpenMissionClick();
+    void IRestartMissionClick();
+    void ISaveMapClick();
+    void ISaveMapAsClick();
+    void ISaveAMapCopyClick();
+    void ICreateBackupClick();
     void ErrorTimerTimer();
     void InitTimerTimer();
     void WizardTimerTimer();

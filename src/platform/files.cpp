@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -60,11 +61,19 @@ std::optional<std::string> read_file(const fs::path& path) {
     return data;
 }
 
-void write_file_atomic(const fs::path& path, std::string_view data) {
-    if (path.has_parent_path()) create_folders(path.parent_path());
+namespace {
+// A temporary name beside `path` that no other writer of this process or another uses.
+fs::path temporary_name(const fs::path& path) {
     static std::atomic<unsigned> counter{0};
     fs::path tmp = path;
     tmp += ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
+    return tmp;
+}
+}  // namespace
+
+void write_file_atomic(const fs::path& path, std::string_view data) {
+    if (path.has_parent_path()) create_folders(path.parent_path());
+    const fs::path tmp = temporary_name(path);
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) io_error("Cannot create", tmp, errno);
     try {
@@ -171,15 +180,26 @@ bool wildcard_match(std::string_view pattern, std::string_view name) {
 
 OutFile::OutFile(const fs::path& path) { open(path); }
 
-OutFile::~OutFile() {
-    if (file_) std::fclose(file_);
-}
+OutFile::~OutFile() { discard(); }
 
 void OutFile::open(const fs::path& path) {
     if (file_) close();
     path_ = path;
+    temporary_.clear();
     file_ = std::fopen(path.c_str(), "wbe");
     if (!file_) io_error("Cannot create", path, errno);
+}
+
+void OutFile::open_replacing(const fs::path& path) {
+    if (file_) close();
+    path_ = path;
+    temporary_ = temporary_name(path);
+    file_ = std::fopen(temporary_.c_str(), "wbxe");  // created new, never an existing file
+    if (!file_) {
+        const int err = errno;
+        temporary_.clear();
+        io_error("Cannot create", path, err);
+    }
 }
 
 size_t OutFile::write_some(const void* data, size_t count) {
@@ -195,7 +215,30 @@ void OutFile::close() {
     if (!file_) return;
     std::FILE* f = file_;
     file_ = nullptr;
-    if (std::fclose(f) != 0) io_error("Cannot close", path_, errno);
+    if (temporary_.empty()) {
+        if (std::fclose(f) != 0) io_error("Cannot close", path_, errno);
+        return;
+    }
+    const fs::path tmp = std::exchange(temporary_, fs::path());
+    const bool written = std::fflush(f) == 0 && ::fsync(::fileno(f)) == 0;
+    const int write_error = errno;
+    if (std::fclose(f) != 0 || !written) {
+        const int err = written ? errno : write_error;
+        ::unlink(tmp.c_str());
+        io_error("Cannot write", path_, err ? err : EIO);
+    }
+    if (::rename(tmp.c_str(), path_.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(tmp.c_str());
+        io_error("Cannot replace", path_, err);
+    }
+}
+
+void OutFile::discard() {
+    if (!file_) return;
+    std::fclose(file_);
+    file_ = nullptr;
+    if (!temporary_.empty()) ::unlink(std::exchange(temporary_, fs::path()).c_str());
 }
 
 }  // namespace vnta::platform

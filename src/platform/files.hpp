@@ -67,17 +67,25 @@ public:
     OutFile& operator=(const OutFile&) = delete;
 
     void open(const fs::path& path);
+    // Writes into a new temporary file beside `path`; close() puts it in the place of `path` by a
+    // rename, so that readers see the old or the whole new file. A file that is discarded, or
+    // destroyed while still open (an error left the writer), leaves the old file as it was.
+    void open_replacing(const fs::path& path);
     bool is_open() const { return file_ != nullptr; }
     // Writes up to `count` bytes and returns how many were written.
     size_t write_some(const void* data, size_t count);
     void write(const void* data, size_t count);  // all or EInOutError
     void write(std::string_view text) { write(text.data(), text.size()); }
     void close();
+    // Closes without keeping what was written: a replacing file's temporary file is removed (the
+    // old file stays); a plain file keeps what reached it.
+    void discard();
     const fs::path& path() const { return path_; }
 
 private:
     std::FILE* file_ = nullptr;
     fs::path path_;
+    fs::path temporary_;  // the replacing file's temporary name; empty for a plain file
 };
 
 }  // namespace vnta::platform

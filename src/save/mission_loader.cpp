@@ -49,9 +49,13 @@ std::string description_name(tsoubor& f, std::string_view keyword) {
     return name;
 }
 
-// An input/output name: a plain file name without a folder (it becomes a write path).
+// An input/output name: a plain file name without a folder (it becomes a write path), or empty
+// for none (a mission without working files stores two empty names).
 std::string io_name(tsoubor& f) {
-    std::string name = description_name(f, "mission input/output name");
+    std::string name = soubor_read_word(f);
+    if (is_end_word(name)) name.clear();
+    if (name.empty()) return name;
+    platform::require_plain_relative_name(name, "mission input/output name");
     if (std::any_of(name.begin(), name.end(), is_separator)) {
         throw EPathError("mission input/output name is no plain file name: " + name);
     }

@@ -49,4 +49,31 @@ void read_module_list(std::string_view file_name) { read_list(file_name, true, z
 
 void read_library_list(std::string_view file_name) { read_list(file_name, false, zuve_module_lists.libraries); }
 
+namespace {
+
+void write_list(std::string_view file_name, const std::vector<std::string>& list, bool marked) {
+    tsoubor f;
+    soubor_create(f, file_name);
+    soubor_write_line(f, "SOURCE_CODES");
+    soubor_indent(f, 2);
+    for (const std::string& entry : list) {
+        const bool enabled = !marked || (!entry.empty() && entry[0] == '+');
+        soubor_write_word(f, enabled ? "ENABLED" : "DISABLED");
+        soubor_write_line(f, marked && !entry.empty() ? std::string_view(entry).substr(1) : std::string_view(entry));
+    }
+    soubor_unindent(f, 2);
+    soubor_write_line(f, "END_OF_SOURCE_CODES");
+    soubor_close(f);
+}
+
+}  // namespace
+
+void write_sources_list(std::string_view folder) {
+    write_list(std::string(folder) + "sources.txt", zuve_module_lists.modules, true);
+}
+
+void write_library_list(std::string_view folder) {
+    write_list(std::string(folder) + "libarysources.txt", zuve_module_lists.libraries, false);
+}
+
 }  // namespace vnta

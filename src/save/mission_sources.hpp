@@ -8,7 +8,8 @@
 //   END_OF_SOURCE_CODES
 //
 // The readers fill the compiler's lists (zuve_module_lists, zuve/lexer.hpp): a module entry as
-// "+" or "-" followed by its name, a library entry by its name alone. Main thread only.
+// "+" or "-" followed by its name, a library entry by its name alone; the writers store them
+// back. Main thread only.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,5 +32,12 @@ void read_library_list(std::string_view file_name);
 // them to `list`, each with its "+" or "-" mark when `marked`, else the name alone. `file_name`
 // names the file in the errors.
 void read_source_code_entries(tsoubor& f, std::string_view file_name, bool marked, std::vector<std::string>& list);
+
+// Writes "sources.txt" into the mission folder (a data folder name ending in a separator) from
+// the module list: each entry "ENABLED" when it begins with "+", else "DISABLED", then its name
+// without the mark. A name that holds a blank is written quoted.
+void write_sources_list(std::string_view folder);
+// Writes "libarysources.txt" into the folder from the library list, every entry "ENABLED".
+void write_library_list(std::string_view folder);
 
 }  // namespace vnta

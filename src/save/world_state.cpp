@@ -340,7 +340,8 @@ void write_world_state(std::string_view folder, std::string_view file_name) {
             save_newline();
         }
     } catch (...) {
-        save_close();
+        // Nothing of a failed write reaches the file: the world state it held stays.
+        save_discard();
         throw;
     }
     save_close();

@@ -15,6 +15,7 @@
 #include "platform/files.hpp"
 #include "platform/paths.hpp"
 #include "platform/program_dir.hpp"
+#include "platform/program_profile.hpp"
 #include "zuve/builtin_calls.hpp"
 #include "zuve/compiler.hpp"
 #include "zuve/event_table.hpp"
@@ -30,6 +31,15 @@
 namespace vnta {
 
 namespace {
+
+// The game lets the compiler's module and library lists go once a script is loaded or compiled.
+// The editor keeps them: its main window owns them and writes them back with the mission
+// (sources.txt, libarysources.txt), so a save after a load keeps the mission's script.
+void forget_module_lists(bool libraries_too) {
+    if (program_profile() == ProgramProfile::editor) return;
+    zuve_module_lists.modules.clear();
+    if (libraries_too) zuve_module_lists.libraries.clear();
+}
 
 constexpr std::string_view short_file = "Unexpected end of file (ZUVE_load_bin)";
 
@@ -165,7 +175,7 @@ void install_code_bin(CodeBin& bin) {
     tzuvemodule* scopes[3] = {global_scope, export_scope, module_scope};
     for (int s = 0; s < 3; ++s)
         for (const std::string& name : bin.names[s]) declare_loaded_name(name, scopes[s]);
-    zuve_module_lists = {};
+    forget_module_lists(true);
 }
 
 // The names of a scope's variables in slot order.
@@ -334,11 +344,11 @@ bool compile_mission_scripts(std::string_view mission) {
     } catch (...) {
         zuve_lexer.close_zuve_source();
         free_compile_data();
-        zuve_module_lists.modules.clear();
+        forget_module_lists(false);
         throw;
     }
     free_compile_data();
-    zuve_module_lists.modules.clear();
+    forget_module_lists(false);
     script_loaded = compiled;
     if (script_loaded) {
         prepare_script_run();

@@ -220,6 +220,30 @@ TEST(TextFile, WriterRoundTripsThroughDataNames) {
 // back equal unless it holds a character the reader cannot carry (NUL and byte 26 end the input,
 // line breaks and tabs arrive as blanks) or must be quoted and ends with an ampersand (the closing
 // quote would read as an escaped one); those read back with blanks in their place.
+// The writer replaces a file whole at its close: a write that is discarded, or whose record goes
+// while still open (an error left it), leaves the old file and no temporary file beside it.
+TEST(TextFile, AWriteReplacesTheFileOnlyWhenClosed) {
+    test::TempDir dir;
+    const auto path = dir.write("keep.txt", "old\r\n");
+    {
+        tsoubor f;
+        soubor_create_file(f, path);
+        soubor_write_line(f, "lost");
+    }
+    tsoubor f;
+    soubor_create_file(f, path);
+    soubor_write_line(f, "dropped");
+    soubor_discard(f);
+    EXPECT_EQ(platform::read_file(path).value_or(""), "old\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+    soubor_create_file(f, path);
+    soubor_write_line(f, "new");
+    EXPECT_EQ(platform::read_file(path).value_or(""), "old\r\n");  // not before the close
+    soubor_close(f);
+    EXPECT_EQ(platform::read_file(path).value_or(""), "new\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
 TEST(TextFile, EveryWrittenWordReadsBack) {
     const std::string alphabet("aZ9,.&\"{} \t\r\n\x1a\xe9", 15);
     const std::string uncarried("\t\r\n\x1a", 4);

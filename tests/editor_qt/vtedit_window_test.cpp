@@ -1,6 +1,8 @@
 // The real editor under Xvfb, as a person uses it: the mod picker's window appears, a click on
 // "Select Mod" brings the maximised main window with its caption, Alt+X ends the program with exit
-// code 0 and the main window's settings written.
+// code 0 and the main window's settings written. "&Open" of Editor1 through its dialog by keys,
+// "Save &As" into a new folder, which the game then plays and whose checksums are Editor1's.
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -20,6 +22,7 @@
 
 #include "platform/clock.hpp"
 #include "platform/files.hpp"
+#include "platform/text_encoding.hpp"
 #include "support/demo_data.hpp"
 #include "support/temp_dir.hpp"
 #include "support/xvfb.hpp"
@@ -141,6 +144,55 @@ public:
         XTestFakeButtonEvent(x, 1, False, 0);
         XSync(x, False);
     }
+    // A key with the modifier keys held (left Shift, Control and Alt keysyms).
+    void key(KeySym sym, std::initializer_list<KeySym> held = {}) {
+        for (KeySym h : held) XTestFakeKeyEvent(x, XKeysymToKeycode(x, h), True, 0);
+        XTestFakeKeyEvent(x, XKeysymToKeycode(x, sym), True, 0);
+        XTestFakeKeyEvent(x, XKeysymToKeycode(x, sym), False, 0);
+        for (KeySym h : held) XTestFakeKeyEvent(x, XKeysymToKeycode(x, h), False, 0);
+        XSync(x, False);
+        ::usleep(30'000);
+    }
+    // Types ASCII text, with Shift for the characters that need it.
+    void type(std::string_view text) {
+        for (char c : text) {
+            const KeySym sym = static_cast<unsigned char>(c);
+            const KeyCode code = XKeysymToKeycode(x, sym);
+            if (XkbKeycodeToKeysym(x, code, 0, 0) == sym)
+                key(sym);
+            else
+                key(sym, {XK_Shift_L});
+        }
+    }
+    void focus(Window w) {
+        XSetInputFocus(x, w, RevertToPointerRoot, CurrentTime);
+        XSync(x, False);
+        ::usleep(200'000);
+    }
+    // Waits until the window's title passes the test.
+    bool wait_for_title(Window w, uint64_t ms, const std::function<bool(const std::string&)>& wanted) {
+        bool seen = false;
+        wait_for(ms, [&] {
+            XSync(x, False);
+            return seen = wanted(window_name(x, w));
+        });
+        return seen;
+    }
+    // The colour of the pixel at (left, top) of the screen once it is not black.
+    unsigned long pixel_at(int left, int top) {
+        unsigned long pixel = 0;
+        wait_for(10'000, [&] {
+            XSync(x, False);
+            XImage* image = XGetImage(x, DefaultRootWindow(x), left, top, 1, 1, AllPlanes, ZPixmap);
+            if (!image) return false;
+            pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+            XDestroyImage(image);
+            return pixel != 0;
+        });
+        return pixel;
+    }
+    const fs::path& game() const { return game_; }
+    const fs::path& folder() const { return dir_.path(); }
     std::string output() const { return platform::read_file(out_file_).value_or(""); }
     std::string settings() const { return platform::read_file(dir_.path() / "config" / "quorvel" / "editor.txt").value_or(""); }
     void stop() {
@@ -214,6 +266,90 @@ TEST(EditorUnderXvfb, PickTheTestModWorkInTheMainWindowAndLeaveWithAltX) {
     for (const char* line : {"export_bitmaps_path=\n", "last_map=\n", "game_difficulty=2\n", "akt_camp=Am\n",
                              "profile=Test Mod\\Commander"})
         EXPECT_NE(settings.find(line), std::string::npos) << line << "\n" << settings;
+}
+
+
+// "&Open" by keys: the dialog (caption " ", our top bar in its header) at the groups, "_default"
+// entered, Editor1 opened; "Save &As" with a name the filter changes (refused, the field then
+// shows what is left) and again: the caption names the copy. The game plays the copy from the
+// mod, and the copy runs tick for tick as Editor1 does.
+TEST(EditorUnderXvfb, OpenEditor1SaveItAsCopy1AndTheGamePlaysTheCopy) {
+    EditorUnderXvfb e;
+    if (const std::string why = e.skip_reason(); !why.empty()) GTEST_SKIP() << why;
+    ASSERT_TRUE(e.start());
+    const Window picker = e.wait_for_window(120'000, [](const std::string& name) { return name == "Vantorra Ed"; });
+    ASSERT_NE(picker, 0u) << e.output();
+    int left = 0, top = 0, width = 0, height = 0;
+    e.place_of(picker, left, top, width, height);
+    e.pixel_at(left + 4, top + 4);  // painted
+    e.click(left + 20 + 52, top + 396 + 14);
+    const auto main_caption = [](const std::string& name) { return name.starts_with(" Vantorra Ed v"); };
+    const Window main = e.wait_for_window(60'000, main_caption);
+    ASSERT_NE(main, 0u) << e.output();
+
+    e.focus(main);
+    e.key(XK_o, {XK_Control_L});
+    const Window open = e.wait_for_window(20'000, [](const std::string& name) { return name == " "; });
+    ASSERT_NE(open, 0u) << e.output();
+    e.place_of(open, left, top, width, height);
+    EXPECT_EQ(width, 420);
+    const unsigned long header = e.pixel_at(left + 4, top + 4);
+    EXPECT_GT((header >> 8) & 0xFF, (header >> 16) & 0xFF) << std::hex << header;  // our green top bar
+    e.type("_d");
+    e.key(XK_Return);
+    ::usleep(700'000);  // the list's search starts afresh
+    e.type("E");
+    e.key(XK_Return);
+    EXPECT_TRUE(e.wait_for_title(main, 60'000, [](const std::string& name) {
+        return name.ends_with("/mods/testmod/Missions/_default\\Editor1]");
+    })) << window_name(e.x, main) << "\n" << e.output();
+
+    e.focus(main);
+    e.key(XK_s, {XK_Shift_L, XK_Control_L});
+    const Window save_as = e.wait_for_window(20'000, [](const std::string& name) { return name == "FSaveAs"; });
+    ASSERT_NE(save_as, 0u) << e.output();
+    e.place_of(save_as, left, top, width, height);
+    e.click(left + 132 + 60, top + 270 + 46 + 12);  // the name field
+    e.type("..\\Copy1");
+    e.key(XK_Return);  // refused: the field keeps "Copy1"
+    ::usleep(300'000);
+    EXPECT_TRUE(window_name(e.x, main).ends_with("\\Editor1]"));
+    e.key(XK_Return);
+    EXPECT_TRUE(e.wait_for_title(main, 60'000, [](const std::string& name) {
+        return name.ends_with("/mods/testmod/Missions/_default\\Copy1]");
+    })) << window_name(e.x, main) << "\n" << e.output();
+
+    e.focus(main);
+    e.key(XK_x, {XK_Alt_L});
+    e.wait_for(20'000, [] { return false; });
+    const bool closed = e.ended;
+    e.stop();
+    ASSERT_TRUE(closed) << "still running 20 s after Alt+X\n" << e.output();
+    EXPECT_TRUE(WIFEXITED(e.status) && WEXITSTATUS(e.status) == 0) << e.status << "\n" << e.output();
+    const fs::path copy = e.game() / "mods" / "testmod" / "Missions" / "_default" / "Copy1";
+    for (const char* file : {"description.txt", "map.txt", "map.bin", "nodes.bin", "sources.txt", "libarysources.txt"})
+        EXPECT_TRUE(fs::exists(copy / file)) << file;
+    EXPECT_NE(e.settings().find("last_map=_default\\Copy1\n"), std::string::npos) << e.settings();
+
+    // The game plays the copy from the mod.
+    const std::string program_dir = e.game().string();
+    const test::ProgramRun game =
+        test::run_built_program("VntaFull", {"--program-dir", program_dir, "--headless", "--start-mission",
+                                             "_default\\Copy1", "mod", "testmod"},
+                                e.folder() / "game_config", e.folder(), "started in the in-game screen");
+    EXPECT_EQ(game.exit_code, 0) << game.out << game.err;
+    EXPECT_NE(game.out.find("Mission _default\\Copy1 started in the in-game screen"), std::string::npos) << game.out;
+    // Tick for tick the copy is Editor1: the mod's copies and the program folder's original.
+    const auto checksums = [&](const std::string& folder, const std::string& mission) {
+        return test::run_built_program("vtsim", {"--program-dir", folder, "--mod", "testmod", "--mission",
+                                                 "_default\\" + mission, "--ticks", "200"},
+                                       e.folder() / "sim_config", e.folder());
+    };
+    const test::ProgramRun copied = checksums(program_dir, "Copy1");
+    ASSERT_EQ(copied.exit_code, 0) << copied.err;
+    EXPECT_EQ(test::lines_of(copied.out).size(), 200u);
+    EXPECT_EQ(checksums(program_dir, "Editor1").out, copied.out);
+    EXPECT_EQ(checksums(test::demo_data_folder().string(), "Editor1").out, copied.out);
 }
 
 }  // namespace

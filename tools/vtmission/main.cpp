@@ -11,6 +11,7 @@
 // stderr as one line: exit 2 for a usage error and for a failure.
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -356,6 +357,44 @@ void make_multiplayer(int32_t width, int32_t height, uint8_t camps = 4) {
     }
 }
 
+// Editor1, the map the editor's tests open: a 40 x 60 meadow with a river across its middle
+// (water two deep), a hill in the north-east whose slopes rise to 24, a scout of side 1 south of
+// the river and one of side 2 north of it, a tree, an oil deposit and two areas ("ford" over the
+// crossing, "hill" over the hilltop). Played in the fog, as the editor saves a mission.
+void make_editor_mission() {
+    constexpr int32_t width = 40, height = 60;
+    make_flat_map(width, height);
+    for (int32_t y = 28; y <= 31; ++y)
+        for (int32_t k = 0; k < width; ++k) {
+            thex& h = hex_rows[y][column_of(y, k)];
+            h.ground_type = 4;  // water
+            h.water_level = 2;
+        }
+    // The hill: node heights falling by 2 per node from its top, a sixth of the rows down and
+    // three quarters of the way across.
+    const tmapgeometry& g = *map_geometry;
+    const int32_t top_row = g.first_node_row + (g.last_node_row - g.first_node_row) / 6;
+    const int32_t top_col = g.node_first_col[static_cast<size_t>(top_row)] +
+                            3 * (g.node_last_col[static_cast<size_t>(top_row)] - g.node_first_col[static_cast<size_t>(top_row)]) / 4;
+    for (int32_t r = g.first_node_row; r <= g.last_node_row; ++r)
+        for (int32_t c = g.node_first_col[static_cast<size_t>(r)]; c <= g.node_last_col[static_cast<size_t>(r)]; ++c) {
+            const int32_t distance = std::max(std::abs(c - top_col), std::abs(r - top_row));
+            if (distance < 12) node_rows[r][c].height = static_cast<uint8_t>(2 * (12 - distance));
+        }
+    person(10, 44, 1, 1, "scout_south");
+    person(12, 16, 2, 1, "scout_north", 1);
+    tenvironmentcreate tree;
+    tree.y = 40;
+    tree.x = column_of(tree.y, 24);
+    tree.set = 1;
+    if (!can_create_environment(tree)) fail("cannot place the tree");
+    create_environment(tree);
+    deposit(20, 50, mark_oil);
+    areas[1] = box_area("ford", 16, 22, 27, 32);
+    areas[2] = box_area("hill", 26, 34, 6, 14);
+    area_count = 2;
+}
+
 // The missions whose maps this tool makes, each with its fog of war (the map's FOG_TYPE: 0 the
 // player sees only what the side's units see, 2 no fog): Demo1 and Battle are played in the fog;
 // in Skirmish the player watches the computer build its base, the multiplayer maps and the
@@ -388,6 +427,7 @@ constexpr tmissionmap mission_maps[] = {
     {"_skirmish/^Draft", &make_campaign_mission, without_fog},
     {"__Am/01", &make_campaign_mission, without_fog},
     {"__Am/02", &make_campaign_mission, without_fog},
+    {"_default/Editor1", &make_editor_mission, with_fog},
 };
 
 void start() {

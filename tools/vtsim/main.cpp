@@ -5,9 +5,11 @@
 // with that of the saved game loaded and continued.
 //
 //   vtsim [--program-dir D] (--scenario NAME | --mission NAME | --load SAVE) [--ticks N] [--seed S]
-//         [--orders F] [--state-log L] [--save-at TICK SAVE] [--after OTHER]
+//         [--orders F] [--state-log L] [--save-at TICK SAVE] [--after OTHER] [--mod NAME]
 //   vtsim --list          (the names of the scenarios, one a line)
 //
+// --mod NAME: the data of the mod in mods/NAME first, as the game's word "mod NAME" plays it (a
+// mission the editor saved into the mod, say).
 // --mission NAME: the mission folder Missions\NAME of the data, with its orders.txt when it has
 // one. --load SAVE: the saved game SAVE, continued with its mission's orders. --save-at TICK SAVE:
 // the game is saved as SAVE after tick TICK and goes on. Saves live in the profile "vtsim" of the
@@ -30,11 +32,13 @@
 #include <vector>
 
 #include "base/data_files.hpp"
+#include "base/mod_state.hpp"
 #include "base/settings_tree.hpp"
 #include "game/headless_run.hpp"
 #include "platform/files.hpp"
 #include "platform/paths.hpp"
 #include "platform/program_dir.hpp"
+#include "platform/program_profile.hpp"
 #include "save/saved_game_writer.hpp"
 #include "sim/game_strings.hpp"
 #include "tools/orders_file.hpp"
@@ -49,6 +53,7 @@ using tools::read_orders;
 constexpr const char* usage_text =
     "usage: vtsim [--program-dir D] (--scenario NAME | --mission NAME | --load SAVE) [--ticks N]\n"
     "             [--seed S] [--orders F] [--state-log L] [--save-at TICK SAVE] [--after OTHER]\n"
+    "             [--mod NAME]\n"
     "       vtsim --list | --help | --version\n"
     "  --scenario NAME     a built-in scenario (--list names them)\n"
     "  --mission NAME      the mission folder Missions/NAME of the data, with its orders.txt\n"
@@ -59,6 +64,7 @@ constexpr const char* usage_text =
     "  --state-log L       every tick's state lines written to L\n"
     "  --save-at TICK SAVE the game saved as SAVE after tick TICK\n"
     "  --after OTHER       the built-in scenario OTHER runs first in the same process\n"
+    "  --mod NAME          the data of the mod in mods/NAME first, as the game plays it\n"
     "Saves live in UserProfiles/normal/vtsim/GameSaves of the program folder.\n";
 
 // The profile whose "GameSaves" folder holds the saves of --save-at and --load.
@@ -78,7 +84,7 @@ bool is_save_name(const std::string& name) {
 
 // What the command line asks for.
 struct tsimrequest {
-    std::string scenario, mission, load, orders_file, state_log_file, save_name, after;
+    std::string scenario, mission, load, orders_file, state_log_file, save_name, after, mod;
     int32_t save_at = -1;
     theadlessoptions options;
 };
@@ -104,6 +110,11 @@ constexpr tswitch switches[] = {
          return parse_int(v[0], INT32_MIN, INT32_MAX, r.options.seed) ? std::string() : "--seed needs a 32-bit number";
      }},
     {"--after", 1, [](tsimrequest& r, const std::string* v) { r.after = v[0]; return std::string(); }},
+    {"--mod", 1,
+     [](tsimrequest& r, const std::string* v) {
+         r.mod = v[0];
+         return is_mod_folder_name(v[0]) ? std::string() : "--mod needs the name of a folder of mods";
+     }},
     {"--orders", 1, [](tsimrequest& r, const std::string* v) { r.orders_file = v[0]; return std::string(); }},
     {"--state-log", 1, [](tsimrequest& r, const std::string* v) { r.state_log_file = v[0]; return std::string(); }},
     {"--save-at", 2,
@@ -165,6 +176,8 @@ int run(int argc, char** argv) {
     if (!request.save_name.empty() && !is_save_name(request.save_name))
         return usage("the save name " + request.save_name + " is no plain file name");
     if (const std::string problem = platform::program_dir_problem(); !problem.empty()) return load_error(problem);
+    // The mod is chosen as the game's words choose it, when the data is opened.
+    if (!request.mod.empty()) set_program_arguments({"mod", request.mod});
     // A mission or save that is not there fails its set-up: the error ends the run (exit 2).
     if (!request.mission.empty()) scenario = &mission_scenario(request.mission);
     if (!request.load.empty() || request.save_at >= 0) user_profiles_dir = platform::program_path("UserProfiles");

@@ -43,11 +43,22 @@ struct teditorentries {
     std::function<void()> forget_debugger_thread;
     std::function<void()> refresh_area_page;
     std::function<void()> load_script_modules;
+    // The mission file commands' steps that other parts own: the unit list page's refresh, and
+    // the saves of the changed script modules and of the mission's colour profile into the
+    // folder of a mission (its name below "Missions\").
+    std::function<void()> refresh_unit_list;
+    std::function<void(const std::string& mission)> save_script_modules;
+    std::function<void(const std::string& mission)> save_mission_colors;
     // What the main window offers the editor's other parts, installed by it while it exists: the
-    // refresh after a map edit (update_editor_menus), the new-map dialog's before ("&Tools"
-    // disabled) and after (the mode menus), and the debugger's and the script run's "continue the
-    // game", which enters test play (through enter_test_play, test play's own entry).
+    // refresh after a map edit or a file command (update_editor_menus), the new-map dialog's
+    // before ("&Tools" disabled) and after (the mode menus), and the debugger's and the script
+    // run's "continue the game", which enters test play (through enter_test_play, test play's own
+    // entry).
     std::function<void()> after_edit;
+    // The caption, the mission controls (UpdateMapControls) and the mode menus (UpdateModeMenu).
+    std::function<void()> update_caption;
+    std::function<void()> update_map_controls;
+    std::function<void()> update_mode_menu;
     std::function<void()> new_map_before;
     std::function<void()> new_map_after;
     std::function<void()> continue_game;

@@ -53,6 +53,15 @@ struct teditorstate {
     int32_t game_width = 1024;
     int32_t game_height = 768;
     bool sound_off = false;
+    // The mission files: the editor's copy of the mission's face seed (random stream 22), the fog
+    // mode the map options dialog chose for saves, the campaign save chosen for test play (its
+    // name, empty for none, and mission number), which "&Restart" starts, and the file name of an
+    // imported ground image (empty for none).
+    uint32_t face_seed = 0;
+    uint8_t map_fog_choice = 0;
+    std::string campaign_save_name;
+    int32_t campaign_save_mission = 0;
+    std::string ground_image_name;
 };
 extern teditorstate editor_state;
 
