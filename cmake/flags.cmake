@@ -9,6 +9,15 @@ if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
   set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "Build type" FORCE)
 endif()
 
+# clang links with lld where it is installed: the sanitizer builds link a hundred programs against
+# the whole engine, which the system linker takes about three times as long for.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  find_program(VNTA_LLD_PROGRAM ld.lld)
+  if(VNTA_LLD_PROGRAM)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
+
 # Determinism: no fused multiply-add contraction, no fast-math, IEEE semantics.
 add_compile_options(-Wall -Wextra -ffp-contract=off -fno-fast-math)
 # GCC 12 reports false -Wrestrict overlaps inside std::string at -O2 and above.

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need; skips what is installed.
 set -euo pipefail
 packages=(
-  g++ clang libclang-rt-14-dev cmake ninja-build ccache pkg-config
+  g++ clang libclang-rt-14-dev lld cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libpng-dev python3
   liblua5.4-dev

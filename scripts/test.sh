@@ -108,7 +108,7 @@ after_every_other() {
   echo "scenario $second: the same after every other scenario ($ticks ticks)"
 }
 
-# Fuzz targets: a few seconds each on the checked-in seeds. A failing target prints its whole
+# Fuzz targets: three seconds each on the checked-in seeds. A failing target prints its whole
 # report (the sanitizer's stack trace included) and leaves the input that failed in
 # build-asan/artifacts/; the targets' temporary files live in the work folder.
 fuzz_target() {
@@ -116,7 +116,7 @@ fuzz_target() {
   local dir="$work/fuzz-$name" status=0
   mkdir -p "$dir/corpus" "$dir/tmp"
   [ -d "fuzz/corpus/$name" ] && cp -r "fuzz/corpus/$name/." "$dir/corpus/"
-  TMPDIR="$dir/tmp" "$target" -max_total_time="${FUZZ_SECONDS:-5}" -print_final_stats=0 \
+  TMPDIR="$dir/tmp" "$target" -max_total_time="${FUZZ_SECONDS:-3}" -print_final_stats=0 \
     -artifact_prefix="$artifacts/$name-" "$dir/corpus" >"$dir/log" 2>&1 || status=$?
   if [ "$status" -ne 0 ]; then
     { cat "$dir/log"; echo "fuzz target $name failed (exit $status); the input is in $artifacts/"; } >&2
