@@ -156,7 +156,7 @@ void TOPMultiForm::FormCreate() {
     // 1, 2: the map folders (the translations of their names come with the name lists).
     MapFolders = build_map_list(false);
     // 3
-    create_registered_form("TWaitFor", desktop, 0, 0, 0, 0, u"Multiplayer wait for someone");
+    WaitingDialog = create_registered_form("TWaitFor", desktop, 0, 0, 0, 0, u"Multiplayer wait for someone");
     // 4
     Window = TDXControl::Create<TDXImageFrame>(this, 0, 0, 0, 0, u"Multi:|Wind");
     KickFrame = TDXControl::Create<TDXImageFrame>(this, 0, 0, 0, 0, u"Multi:|Listicka");
@@ -222,11 +222,11 @@ void TOPMultiForm::FormCreate() {
     NameEdit->SetText(multiplayer_name(stored));
     multi.player_name = platform::wide_to_ansi(NameEdit->Text);
     // 8
-    create_registered_form("TOPChatForm", desktop, 0, 0, screen_width, screen_height, u"ChatForm");
+    ChatForm = create_registered_form("TOPChatForm", desktop, 0, 0, screen_width, screen_height, u"ChatForm");
     if (desktop)
         for (TDXControl* c : std::vector<TDXControl*>(desktop->Children))
             if (c->Name == u"Multi_Avatar") destroy_control_tree(c);
-    create_registered_form("TMulti_Avatar", desktop, 0, 0, screen_width, screen_height, u"Multi_Avatar");
+    AvatarEditor = create_registered_form("TMulti_Avatar", desktop, 0, 0, screen_width, screen_height, u"Multi_Avatar");
 }
 
 void TOPMultiForm::Done() {
@@ -235,7 +235,16 @@ void TOPMultiForm::Done() {
         multi.status_callback = nullptr;
     }
     if (lobby_room == this) lobby_room = nullptr;
+    if (multi_frame_hook && !multiplayer) multi_frame_hook = nullptr;
     MapFolders.clear();
+    for (TDXForm** form : {&WaitingDialog, &ChatForm, &AvatarEditor}) {
+        if (*form && desktop) {
+            (*form)->InModal = false;
+            if ((*form)->Visible) (*form)->Hide();
+            destroy_control_tree(*form);
+        }
+        *form = nullptr;
+    }
     TDXForm::Done();
 }
 
@@ -1147,6 +1156,14 @@ namespace {
 // 801 hosts a game and shows the room, 802 joins the address of the command line.
 class TRoomEntryForm : public TDXForm {
 public:
+    // The room is this form's: it goes with it.
+    void Done() override {
+        if (lobby_room) {
+            if (lobby_room->Visible) lobby_room->Hide();
+            destroy_control_tree(lobby_room);
+        }
+        TDXForm::Done();
+    }
     void Command(int32_t id) override {
         if (id != 801 && id != 802) return;
         if (!lobby_room) {
@@ -1169,6 +1186,8 @@ public:
 
 bool installed = false;
 std::function<TDXForm*()> saved_create_join;
+std::function<void()> saved_stop_client;
+bool entry_installed = false;
 
 TDXForm* room_entry_form() {
     if (desktop)
@@ -1191,7 +1210,23 @@ void install_lobby_room() {
     };
     multi_game_hooks.present_frame = [] { present_frame(); };
     saved_create_join = startup_hooks.create_join_form;
-    if (!startup_hooks.create_join_form) startup_hooks.create_join_form = room_entry_form;
+    saved_stop_client = startup_hooks.stop_multi_client;
+    entry_installed = !startup_hooks.create_join_form;
+    if (entry_installed) {
+        startup_hooks.create_join_form = room_entry_form;
+        // The program's end: the client the entry started stops, and the entry goes with its room.
+        startup_hooks.stop_multi_client = [] {
+            if (multi_client_active) {
+                multi_client_active = false;
+                multi.StopClient();
+            }
+            TDXControl* entry = nullptr;
+            if (desktop)
+                for (TDXControl* c : desktop->Children)
+                    if (dynamic_cast<TRoomEntryForm*>(c)) entry = c;
+            if (entry) destroy_control_tree(entry);
+        };
+    }
 }
 
 void clear_lobby_room() {
@@ -1200,7 +1235,11 @@ void clear_lobby_room() {
     register_form_factory("TOPMultiForm", nullptr);
     multi_game_hooks.screen_command = nullptr;
     multi_game_hooks.present_frame = nullptr;
-    startup_hooks.create_join_form = std::move(saved_create_join);
+    if (entry_installed) {
+        startup_hooks.create_join_form = std::move(saved_create_join);
+        startup_hooks.stop_multi_client = std::move(saved_stop_client);
+    }
+    entry_installed = false;
     lobby_room_hooks = tlobbyroomhooks{};
 }
 

@@ -89,6 +89,10 @@ class TOPMultiForm : public TDXForm {
 public:
     TDXImageFrame* Window = nullptr;
     TDXImageFrame* KickFrame = nullptr;
+    // The forms the room makes on the desktop and frees with itself.
+    TDXForm* WaitingDialog = nullptr;
+    TDXForm* ChatForm = nullptr;
+    TDXForm* AvatarEditor = nullptr;
     std::array<TDXImageCheckbox*, 7> Tabs{};  // 1..6
     TDXImageButton* StartButton = nullptr;
     TDXImageButton* LeaveButton = nullptr;
