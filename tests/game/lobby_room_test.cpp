@@ -16,6 +16,7 @@
 
 #include "backends/headless/memory_window.hpp"
 #include "base/data_files.hpp"
+#include "base/language_texts.hpp"
 #include "base/log_channels.hpp"
 #include "base/main_ini.hpp"
 #include "base/pak.hpp"
@@ -53,7 +54,9 @@
 #include "ui/program_control.hpp"
 #include "ui/shutdown_watchdog.hpp"
 #include "ui/ui_fonts.hpp"
+#include "ui/skinned_text.hpp"
 #include "ui/window_messages.hpp"
+#include "video/video_forms.hpp"
 #include "world/definition_loader.hpp"
 #include "world/multi_def.hpp"
 #include "world/sim_globals.hpp"
@@ -72,7 +75,7 @@ protected:
     void SetUp() override {
         test::copy_demo_data(dir_.path());
         ::setenv("VNTA_CONFIG_HOME", (dir_.path() / "config").c_str(), 1);
-        std::vector<std::string> args{"WINDOW", "/H"};
+        std::vector<std::string> args = arguments_;
         ASSERT_EQ(handle_common_switches(ProgramProfile::game, args), -1);
         backends::install_headless_backend();
         platform::set_exit_hook([](int code) { throw Ended{code}; });
@@ -99,6 +102,20 @@ protected:
         load_game_definitions();
         install_game_screen();
         install_lobby_room();
+        // The in-game screen leaves its video forms on the desktop when the program ends; they
+        // go here, before the desktop does, with the room's own clean-up.
+        const auto stop_client = startup_hooks.stop_multi_client;
+        startup_hooks.stop_multi_client = [stop_client] {
+            if (stop_client) stop_client();
+            tgame_video_forms& f = game_video_forms;
+            for (TDXForm* form : std::initializer_list<TDXForm*>{f.full_screen, f.receiver, f.email, f.avi, f.slide,
+                                                                 f.ascii, f.zibx})
+                if (form) {
+                    form->InModal = false;
+                    destroy_control_tree(form);
+                }
+            f = tgame_video_forms{};
+        };
     }
     void TearDown() override {
         stop_peer();
@@ -138,14 +155,18 @@ protected:
         host_at_start = host_switch = false;
     }
 
+    std::vector<std::string> arguments_{"WINDOW", "/H"};
+
     // The vtnet peer that joins the room's game.
     void start_peer() {
         const std::string address = "127.0.0.1:" + std::to_string(server_port);
-        peer_ = test::start_program(test::built_program("vtnet"),
-                                    {"vtnet", "--program-dir", dir_.path().string(), "join", address, "--name",
-                                     "Alice", "--ticks", "600"},
-                                    dir_.path() / "peer_config", dir_.path() / "peer_out.txt",
-                                    dir_.path() / "peer_err.txt");
+        start_vtnet({"join", address, "--name", "Alice", "--ticks", "600"});
+    }
+    void start_vtnet(const std::vector<std::string>& words) {
+        std::vector<std::string> args{"vtnet", "--program-dir", dir_.path().string()};
+        args.insert(args.end(), words.begin(), words.end());
+        peer_ = test::start_program(test::built_program("vtnet"), args, dir_.path() / "peer_config",
+                                    dir_.path() / "peer_out.txt", dir_.path() / "peer_err.txt");
     }
     int wait_peer(uint64_t ms) {
         const uint64_t end = platform::monotonic_ms() + ms;
@@ -191,9 +212,56 @@ protected:
     std::string peer_output() const { return platform::read_file(dir_.path() / "peer_out.txt").value_or(""); }
     std::string peer_errors() const { return platform::read_file(dir_.path() / "peer_err.txt").value_or(""); }
 
+    // Runs the start-up with the switches given at SetUp until `step`, called after every
+    // presented frame (also inside modal dialogs), answers true or the time is up; false then.
+    bool run(const std::function<bool()>& step, uint64_t limit_ms = 60'000) {
+        const uint64_t deadline = platform::monotonic_ms() + limit_ms;
+        bool finished = false, timed_out = false;
+        startup_hooks.show_main_menu = [&] {
+            const auto present = frame_routine;
+            frame_routine = [&, present] {
+                const bool shown = present ? present() : false;
+                if (!finished && !timed_out) {
+                    if (step()) {
+                        finished = true;
+                        request_program_exit();
+                    } else if (platform::monotonic_ms() > deadline) {
+                        timed_out = true;
+                        request_program_exit();
+                    }
+                }
+                return shown;
+            };
+        };
+        try {
+            StartUp();
+        } catch (const Ended&) {
+            return false;
+        }
+        return finished;
+    }
+    // The query dialog shown now: its message, closed with its first answer; empty when none.
+    static std::string close_query_dialog() {
+        auto* dialog = dynamic_cast<TDialogForm*>(active_form);
+        if (!dialog || !dialog->InModal) return {};
+        dialog->ModalResult = 1;
+        return dialog->MessageLabel ? platform::utf16_to_utf8(dialog->MessageLabel->Caption) : std::string("?");
+    }
+
     test::TempDir dir_{true};
     std::vector<std::string> boxes_;
     pid_t peer_ = -1;
+};
+
+// The switches of the join: the game at the address of a vtnet host.
+class LobbyRoomGuest : public LobbyRoomGame {
+protected:
+    void SetUp() override {
+        host_port_ = 20000 + int32_t((::getpid() + 7) % 20000);
+        arguments_ = {"WINDOW", "/J", "X", "127.0.0.1:" + std::to_string(host_port_)};
+        LobbyRoomGame::SetUp();
+    }
+    int32_t host_port_ = 0;
 };
 
 // The row of the players panel that shows a name; nil when none is shown.
@@ -311,6 +379,159 @@ TEST_F(LobbyRoomGame, HostSwitchRoomPeerJoinsAndStartRunsTheMissionInLockstep) {
     EXPECT_EQ(ticks, 600);
     EXPECT_NE(peer_output().find("end state 0"), std::string::npos);
     EXPECT_EQ(peer_errors().find("sync lost"), std::string::npos);
+}
+
+// The host's room: a selected tab cannot be unchecked, Start shows only while no start request is
+// pending, the two league refusals, and command 839 without and with a selected game.
+TEST_F(LobbyRoomGame, HostTabsStartButtonLeagueRefusalsAndJoiningAListedGame) {
+    int step = 0;
+    std::vector<std::string> queries;
+    std::string failure;
+    const bool done = run([&]() -> bool {
+        TOPMultiForm* room = lobby_room;
+        if (std::string q = close_query_dialog(); !q.empty()) {
+            queries.push_back(q);
+            return false;
+        }
+        if (!room || !room->Visible || !multi.Joined) return step == 100;
+        switch (step) {
+        case 0:
+            if (MultiDef.MapName.empty()) return false;
+            EXPECT_TRUE(room->Tabs[3]->Checked);
+            // Clicking the selected tab leaves it checked; another tab takes the selection.
+            room->Tabs[3]->HandleEvent(tdxevent{});
+            EXPECT_TRUE(room->Tabs[3]->Checked);
+            EXPECT_EQ(room->SelectedTab, 3);
+            EXPECT_TRUE(room->MapPanel->Visible);
+            room->Tabs[1]->SetChecked(true);
+            EXPECT_EQ(room->SelectedTab, 1);
+            EXPECT_FALSE(room->Tabs[3]->Checked);
+            EXPECT_TRUE(room->PlayersPanel->Visible);
+            EXPECT_FALSE(room->MapPanel->Visible);
+            // The host's lock box is the lock; Start shows while no start request is pending.
+            EXPECT_EQ(room->LockBox->Caption, get_lang_text(817));
+            EXPECT_TRUE(room->StartButton->Visible);
+            multi.start_requested = true;
+            step = 1;
+            return false;
+        case 1:
+            EXPECT_FALSE(room->StartButton->Visible);
+            multi.start_requested = false;
+            step = 2;
+            return false;
+        case 2: {
+            EXPECT_TRUE(room->StartButton->Visible);
+            // A league game with a player on a private address, then one who has not logged in
+            // (the room takes the session's definition every frame, the dialog's too: set anew).
+            auto league_game = [](uint8_t first_address_byte) {
+                MultiDef.league = 1;
+                MultiDef.player_count = 2;
+                MultiDef.players[1].name = "Zed";
+                MultiDef.players[1].address = {2, 0, 0, 0, first_address_byte, 168, 1, 5};
+                MultiDef.players[0].league_session_id = "S1";
+                MultiDef.players[1].league_session_id = "NOID";
+            };
+            league_game(192);
+            room->Command(804);
+            league_game(8);
+            const int32_t lines = room->ChatList->Items.Count();
+            room->Command(804);
+            EXPECT_EQ(room->ChatList->Items.Count(), lines + 1);
+            if (room->ChatList->Items.Count() > lines)
+                EXPECT_EQ(room->ChatList->Items.GetString(lines), u"Player \"Zed\" Needs to login");
+            EXPECT_FALSE(multi.start_requested);
+            step = 3;
+            return false;
+        }
+        case 3: {
+            // 839 without a selection does nothing; with one it leaves this game and joins the
+            // listed one, which does not answer: the join's text is shown and the room goes.
+            room->Command(839);
+            EXPECT_TRUE(multi.Joined);
+            EXPECT_TRUE(room->Visible);
+            tlanserver lan;
+            lan.address = make_ipv4_address(platform::Ipv4Endpoint{platform::make_ipv4(127, 0, 0, 1),
+                                                                    uint16_t(server_port + 1)});
+            lan.name = "Elsewhere";
+            lan.seed = 4242;
+            lan.players = 1;
+            lan.most_players = 4;
+            lan.expiry = net_clock_ms() + 600'000;
+            {
+                std::lock_guard guard(multi.ListLock);
+                multi.lan_servers.push_back(lan);
+            }
+            step = 4;
+            return false;
+        }
+        case 4: {
+            TDXImageColourServerListBox* list = room->GamesPanel->Servers;
+            if (list->Items.Count() == 0) return false;
+            EXPECT_EQ(list->Items.GetString(0), u"TCP/IP    Elsewhere  1/4");
+            list->ItemIndex = 0;
+            list->UpdateSelection();
+            step = 100;
+            room->Command(839);
+            return false;
+        }
+        default: return step == 100;
+        }
+    });
+    EXPECT_TRUE(done) << "stopped at step " << step;
+    // (The failed join's status text is a language text the demo data leaves empty: no dialog.)
+    ASSERT_GE(queries.size(), 2u);
+    EXPECT_EQ(queries[0], "You can not do a lan match with Clanbase");
+    EXPECT_EQ(queries[1], "Not all players have Logged In");
+    EXPECT_FALSE(multi.Joined);
+}
+
+// A guest's room in the game of a vtnet host: the settings are read-only, the lock box is the
+// ready mark (checking it makes the guest ready at the host), and there is no Start button.
+TEST_F(LobbyRoomGuest, TheGuestSeesReadOnlySettingsAndItsLockBoxIsTheReadyMark) {
+    start_vtnet({"host", "--map", "TwoRivers\\Duel", "--players", "3", "--port", std::to_string(host_port_),
+                 "--ticks", "10", "--name", "Hal"});
+    // The host's port is open once it printed it.
+    const uint64_t until = platform::monotonic_ms() + 20'000;
+    while (peer_output().find("port ") == std::string::npos && platform::monotonic_ms() < until) ::usleep(20'000);
+    ASSERT_NE(peer_output().find("port "), std::string::npos) << peer_errors();
+    int step = 0;
+    const bool done = run([&]() -> bool {
+        TOPMultiForm* room = lobby_room;
+        if (!room || !room->Visible || !multi.Joined) return false;
+        if (MultiDef.MapName != "TwoRivers\\Duel" || room->BuiltMap != MultiDef.MapName) return false;
+        switch (step) {
+        case 0: {
+            EXPECT_FALSE(multi.IsHost());
+            EXPECT_EQ(room->SelectedTab, 1);
+            EXPECT_FALSE(room->StartButton->Visible);
+            EXPECT_EQ(room->LockBox->Caption, get_lang_text(818));
+            EXPECT_FALSE(room->RandomPositionsBox->Enabled);
+            EXPECT_FALSE(room->SharedSidesBox->Enabled);
+            EXPECT_TRUE(room->MapPanel->MapBox->ReadOnly);
+            EXPECT_TRUE(room->MapPanel->GameTypeBox->ReadOnly);
+            EXPECT_FALSE(room->Tabs[4]->Visible);
+            EXPECT_TRUE(room->KickFrame->Visible);
+            int shown = 0;
+            for (TDXImageComboBox* box : room->OptionsPanel->Boxes)
+                if (box && box->Visible) {
+                    ++shown;
+                    EXPECT_TRUE(box->ReadOnly);
+                }
+            EXPECT_EQ(shown, 5);  // the description's five settings
+            // The host's random colours (setting 28) show in the guest's box.
+            if (MultiDef.settings[28] > 0) EXPECT_TRUE(room->RandomColoursBox->Checked);
+            room->LockBox->SetChecked(true);
+            step = 1;
+            return false;
+        }
+        case 1: {
+            const int32_t own = MultiDef.own_player;
+            return own > 0 && MultiDef.players[size_t(own)].ready != 0;
+        }
+        default: return false;
+        }
+    });
+    EXPECT_TRUE(done) << "stopped at step " << step << "; host: " << peer_errors();
 }
 
 }  // namespace
