@@ -35,6 +35,7 @@
 #include "net/session_host.hpp"
 #include "platform/clock.hpp"
 #include "platform/dialogs.hpp"
+#include "platform/net_socket.hpp"
 #include "platform/program_profile.hpp"
 #include "platform/text_encoding.hpp"
 #include "render/graphics_sets.hpp"
@@ -45,12 +46,14 @@
 #include "screen/map_pointer.hpp"
 #include "sim/sync_check.hpp"
 #include "support/demo_data.hpp"
+#include "support/golden_image.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/dialogs.hpp"
 #include "ui/display.hpp"
 #include "ui/main_window.hpp"
 #include "ui/modal_loop.hpp"
 #include "ui/mouse_cursor.hpp"
+#include "ui/tooltip.hpp"
 #include "ui/program_control.hpp"
 #include "ui/shutdown_watchdog.hpp"
 #include "ui/ui_fonts.hpp"
@@ -91,8 +94,12 @@ protected:
         open_product_settings();
         read_language_dat();
         init_data_files();
-        // A port of this test's own: other programs of the machine may host games too.
+        // A port of this test's own: other programs of the machine may host games too. The LAN
+        // search goes to a port nobody answers on, so the games list shows only what the test
+        // gives it.
         server_port = 20000 + int32_t(::getpid() % 20000);
+        platform::set_broadcast_targets({platform::Ipv4Endpoint{platform::make_ipv4(127, 0, 0, 1),
+                                                                uint16_t(server_port + 2)}});
         load_ui_fonts();
         install_dialog_hooks(false);
         install_palette_hooks();
@@ -151,29 +158,33 @@ protected:
         platform::set_exit_hook({});
         platform::set_message_box_hook({});
         platform::set_window_backend(nullptr);
+        platform::set_broadcast_targets({});
         multiplayer = false;
         host_at_start = host_switch = false;
     }
 
     std::vector<std::string> arguments_{"WINDOW", "/H"};
 
-    // The vtnet peer that joins the room's game.
-    void start_peer() {
+    // The vtnet peers: one that joins the room's game, or the host of a game the room joins.
+    void start_peer(const std::string& name) {
         const std::string address = "127.0.0.1:" + std::to_string(server_port);
-        start_vtnet({"join", address, "--name", "Alice", "--ticks", "600"});
+        start_vtnet({"join", address, "--name", name, "--ticks", "600"});
     }
     void start_vtnet(const std::vector<std::string>& words) {
         std::vector<std::string> args{"vtnet", "--program-dir", dir_.path().string()};
         args.insert(args.end(), words.begin(), words.end());
-        peer_ = test::start_program(test::built_program("vtnet"), args, dir_.path() / "peer_config",
-                                    dir_.path() / "peer_out.txt", dir_.path() / "peer_err.txt");
+        const size_t k = peers_.size();
+        peers_.push_back(test::start_program(test::built_program("vtnet"), args, dir_.path() / "peer_config",
+                                             out_file(k), err_file(k)));
     }
-    int wait_peer(uint64_t ms) {
+    fs::path out_file(size_t k) const { return dir_.path() / ("peer_out" + std::to_string(k) + ".txt"); }
+    fs::path err_file(size_t k) const { return dir_.path() / ("peer_err" + std::to_string(k) + ".txt"); }
+    int wait_peer(size_t k, uint64_t ms) {
         const uint64_t end = platform::monotonic_ms() + ms;
-        while (peer_ > 0 && platform::monotonic_ms() < end) {
+        while (peers_[k] > 0 && platform::monotonic_ms() < end) {
             int status = 0;
-            if (::waitpid(peer_, &status, WNOHANG) == peer_) {
-                peer_ = -1;
+            if (::waitpid(peers_[k], &status, WNOHANG) == peers_[k]) {
+                peers_[k] = -1;
                 return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
             }
             ::usleep(20'000);
@@ -181,11 +192,29 @@ protected:
         return -2;
     }
     void stop_peer() {
-        if (peer_ <= 0) return;
-        ::kill(peer_, SIGKILL);
-        ::waitpid(peer_, nullptr, 0);
-        peer_ = -1;
+        for (pid_t& pid : peers_)
+            if (pid > 0) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, nullptr, 0);
+                pid = -1;
+            }
     }
+    // The host holds a player of that name in that team, ready.
+    static bool has_participant(const std::string& name, int32_t team) {
+        if (!multi_server) return false;
+        std::lock_guard guard(multi_server->lock);
+        for (const TClientInfo& c : multi_server->participants)
+            if (c.name == name && c.team == team && c.ready) return true;
+        return false;
+    }
+    std::vector<std::string> checksums(size_t k) const {
+        std::vector<std::string> lines;
+        for (const std::string& line : test::lines_of(peer_output(k)))
+            if (line.size() == 17 && line[6] == ' ') lines.push_back(line);
+        return lines;
+    }
+    ::testing::AssertionResult golden(const std::string& name);
+    bool pin_tabs(TOPMultiForm& room, const std::string& prefix);
     backends::MemoryWindow& window() { return dynamic_cast<backends::MemoryWindow&>(*main_window); }
     void click(const TDXControl* c) {
         platform::InputEvent e;
@@ -209,8 +238,10 @@ protected:
                 return false;
         return true;
     }
-    std::string peer_output() const { return platform::read_file(dir_.path() / "peer_out.txt").value_or(""); }
-    std::string peer_errors() const { return platform::read_file(dir_.path() / "peer_err.txt").value_or(""); }
+    std::string peer_output(size_t k) const { return platform::read_file(out_file(k)).value_or(""); }
+    std::string peer_errors(size_t k) const {
+        return k < peers_.size() ? platform::read_file(err_file(k)).value_or("") : std::string();
+    }
 
     // Runs the start-up with the switches given at SetUp until `step`, called after every
     // presented frame (also inside modal dialogs), answers true or the time is up; false then.
@@ -250,7 +281,8 @@ protected:
 
     test::TempDir dir_{true};
     std::vector<std::string> boxes_;
-    pid_t peer_ = -1;
+    std::vector<pid_t> peers_;
+    int32_t tab_ = 1, tab_frames_ = 0;
 };
 
 // The switches of the join: the game at the address of a vtnet host.
@@ -271,29 +303,52 @@ const TStrana* row_of(const TOPMultiForm& room, const std::string& name) {
     return nullptr;
 }
 
-TEST_F(LobbyRoomGame, HostSwitchRoomPeerJoinsAndStartRunsTheMissionInLockstep) {
-    enum class phase { hosting, map_chosen, peer_joined, host_in_team, started, done } at = phase::hosting;
-    uint64_t deadline = platform::monotonic_ms() + 150'000;
+// The whole screen as the memory window presented it last, against its pinned CRC.
+::testing::AssertionResult LobbyRoomGame::golden(const std::string& name) {
+    const std::vector<uint16_t>& frame = window().last_frame();
+    const test::tgolden_image image{.pixels = frame.data(),
+                                    .width = screen_width,
+                                    .height = screen_height,
+                                    .pitch = screen_width * 2};
+    if (frame.size() != size_t(screen_width) * size_t(screen_height))
+        return ::testing::AssertionFailure() << "no frame of the screen's size";
+    return test::matches_golden_image(VNTA_GOLDEN_DIR, name, image);
+}
+
+// Shows tab n of the room and, two frames later, pins the screen; false while it waits.
+bool LobbyRoomGame::pin_tabs(TOPMultiForm& room, const std::string& prefix) {
+    if (tab_ > 5) return true;
+    if (tab_frames_ == 0) {
+        room.RememberedEdit = nullptr;
+        TDXControl::SetFocus(nullptr);
+        hide_tooltip();
+        room.Tabs[size_t(tab_)]->SetChecked(true);
+        room.SelectTab(tab_);
+    }
+    if (++tab_frames_ < 3) return false;
+    EXPECT_TRUE(golden(prefix + "_tab" + std::to_string(tab_)));
+    tab_frames_ = 0;
+    ++tab_;
+    return tab_ > 5;
+}
+
+// The host's room with two vtnet peers in two teams, pinned on its five tabs; then Start takes
+// the three programs into the mission, which runs in lockstep for 600 ticks.
+TEST_F(LobbyRoomGame, HostSwitchRoomPeersJoinAndStartRunsTheMissionInLockstep) {
+    enum class phase { hosting, map_chosen, first_joined, second_joined, host_in_team, pinned, started, done };
+    phase at = phase::hosting;
     uint64_t peer_team_seen = 0, peer_row_seen = 0, last_click = 0;
-    std::string failure;
     bool started_game = false;
     int32_t sync_lost_at = -1;
     int32_t last_tick = 0;
-    startup_hooks.show_main_menu = [&] {
-        const auto present = frame_routine;
-        frame_routine = [&, present] {
-            const bool shown = present ? present() : false;
+    const bool finished = run(
+        [&]() -> bool {
             TOPMultiForm* room = lobby_room;
             const uint64_t now = platform::monotonic_ms();
-            if (now > deadline && at != phase::done) {
-                failure = "stopped at phase " + std::to_string(int(at));
-                at = phase::done;
-                request_program_exit();
-            }
             switch (at) {
             case phase::hosting:
-                // The room is shown once the own host took the join; the host hosts the first map
-                // that has a plain game and then chooses Two Rivers.
+                // The room is shown once the own host took the join; the host hosts the first
+                // map that has a plain game and then chooses Two Rivers.
                 if (room && room->Visible && multi.Joined && !MultiDef.MapName.empty()) {
                     EXPECT_TRUE(multi.IsHost());
                     EXPECT_EQ(room->SelectedTab, 3);
@@ -302,42 +357,55 @@ TEST_F(LobbyRoomGame, HostSwitchRoomPeerJoinsAndStartRunsTheMissionInLockstep) {
                     room->MapPanel->MapBox->ListSelect(nullptr);
                     at = phase::map_chosen;
                 }
-                break;
+                return false;
             case phase::map_chosen:
                 if (MultiDef.MapName == "TwoRivers\\Duel" && room->BuiltMap == MultiDef.MapName) {
                     EXPECT_EQ(room->Description.team_count, 2);
                     EXPECT_EQ(room->CaptionLabel->Caption.empty(), false);
                     room->SelectTab(1);
-                    start_peer();
-                    at = phase::peer_joined;
+                    start_peer("Alice");
+                    at = phase::first_joined;
                 }
-                break;
-            case phase::peer_joined: {
+                return false;
+            case phase::first_joined: {
                 // The peer takes a side of team 2 and is ready: the room shows it within one
                 // status period of the host having it.
-                if (!peer_team_seen && multi_server) {
-                    std::lock_guard guard(multi_server->lock);
-                    for (const TClientInfo& c : multi_server->participants)
-                        if (c.name == "Alice" && c.team == 2 && c.ready) peer_team_seen = now;
-                }
+                if (!peer_team_seen && has_participant("Alice", 2)) peer_team_seen = now;
                 const TStrana* row = row_of(*room, "Alice");
                 if (peer_team_seen && row && row->Status->State == 2 && room->PlayersPanel->Teams[2]->Visible) {
                     peer_row_seen = now;
+                    start_peer("Bob");
+                    at = phase::second_joined;
+                }
+                return false;
+            }
+            case phase::second_joined:
+                if (row_of(*room, "Bob") && has_participant("Bob", 1)) {
                     click(room->PlayersPanel->Teams[1]->JoinButton);
                     at = phase::host_in_team;
                 }
-                break;
-            }
+                return false;
             case phase::host_in_team:
-                // Start once every player has seen the newest player list (the host starts only
-                // then, as the player sees from the notice).
+                // Every player has seen the newest player list: the host can start now.
                 if (room->Sides.ok && MultiDef.players[0].team == 1 && room->StartButton->Visible && settled()) {
-                    EXPECT_TRUE(row_of(*room, "Player") || row_of(*room, "Commander"));
-                    click(room->StartButton);
-                    last_click = now;
-                    at = phase::started;
+                    EXPECT_TRUE(row_of(*room, "Commander"));  // the demo data's profile
+                    EXPECT_TRUE(row_of(*room, "Bob"));
+                    // Start shows only while no start request is pending.
+                    multi.start_requested = true;
+                    room->FrameTick();
+                    EXPECT_FALSE(room->StartButton->Visible);
+                    multi.start_requested = false;
+                    room->FrameTick();
+                    EXPECT_TRUE(room->StartButton->Visible);
+                    at = phase::pinned;
                 }
-                break;
+                return false;
+            case phase::pinned:
+                if (!pin_tabs(*room, "room_host")) return false;
+                click(room->StartButton);
+                last_click = now;
+                at = phase::started;
+                return false;
             case phase::started:
                 if (game_screen && game_screen->Visible && multiplayer) started_game = true;
                 // A start the host could not take yet shows the button again: it is clicked again.
@@ -347,43 +415,36 @@ TEST_F(LobbyRoomGame, HostSwitchRoomPeerJoinsAndStartRunsTheMissionInLockstep) {
                 }
                 if (sync_loss && sync_lost_at < 0) sync_lost_at = sync_loss->tick;
                 last_tick = game_tick;
-                if (started_game && game_tick >= 600) {
-                    at = phase::done;
-                    request_program_exit();
-                }
-                break;
-            case phase::done: break;
+                return started_game && game_tick >= 600;
+            case phase::done: return true;
             }
-            return shown;
-        };
-    };
-    int code = -1;
-    try {
-        StartUp();
-    } catch (const Ended& ended) {
-        code = ended.code;
-    }
-    EXPECT_EQ(code, -1);
-    EXPECT_EQ(failure, "") << "boxes: " << (boxes_.empty() ? "" : boxes_.front()) << "\npeer: " << peer_errors();
+            return false;
+        },
+        150'000);
+    EXPECT_TRUE(finished) << "stopped at phase " << int(at) << "\npeer: " << peer_errors(0);
     ASSERT_NE(peer_row_seen, 0u);
     EXPECT_LE(peer_row_seen - peer_team_seen, status_period_ms + 500);
     EXPECT_TRUE(started_game);
     EXPECT_GE(last_tick, 600);
     EXPECT_EQ(sync_lost_at, -1);
-    // The peer ran the same 600 ticks and ended.
-    EXPECT_EQ(wait_peer(60'000), 0) << peer_errors();
-    const std::vector<std::string> lines = test::lines_of(peer_output());
-    int ticks = 0;
-    for (const std::string& line : lines)
-        if (line.size() == 17 && line[6] == ' ') ++ticks;
-    EXPECT_EQ(ticks, 600);
-    EXPECT_NE(peer_output().find("end state 0"), std::string::npos);
-    EXPECT_EQ(peer_errors().find("sync lost"), std::string::npos);
+    // The peers ran the same 600 ticks and ended.
+    for (size_t k = 0; k < peers_.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(wait_peer(k, 60'000), 0) << peer_errors(k);
+        int ticks = 0;
+        for (const std::string& line : test::lines_of(peer_output(k)))
+            if (line.size() == 17 && line[6] == ' ') ++ticks;
+        EXPECT_EQ(ticks, 600);
+        EXPECT_NE(peer_output(k).find("end state 0"), std::string::npos);
+        EXPECT_EQ(peer_errors(k).find("sync lost"), std::string::npos);
+    }
+    // Both peers computed the same checksums.
+    if (peers_.size() == 2) EXPECT_EQ(checksums(0), checksums(1));
 }
 
-// The host's room: a selected tab cannot be unchecked, Start shows only while no start request is
-// pending, the two league refusals, and command 839 without and with a selected game.
-TEST_F(LobbyRoomGame, HostTabsStartButtonLeagueRefusalsAndJoiningAListedGame) {
+// The host's room: a selected tab cannot be unchecked, the two league refusals, and command 839
+// without and with a selected game.
+TEST_F(LobbyRoomGame, HostTabsLeagueRefusalsAndJoiningAListedGame) {
     int step = 0;
     std::vector<std::string> queries;
     std::string failure;
@@ -408,15 +469,9 @@ TEST_F(LobbyRoomGame, HostTabsStartButtonLeagueRefusalsAndJoiningAListedGame) {
             EXPECT_FALSE(room->Tabs[3]->Checked);
             EXPECT_TRUE(room->PlayersPanel->Visible);
             EXPECT_FALSE(room->MapPanel->Visible);
-            // The host's lock box is the lock; Start shows while no start request is pending.
+            // The host's lock box is the lock.
             EXPECT_EQ(room->LockBox->Caption, get_lang_text(817));
             EXPECT_TRUE(room->StartButton->Visible);
-            multi.start_requested = true;
-            step = 1;
-            return false;
-        case 1:
-            EXPECT_FALSE(room->StartButton->Visible);
-            multi.start_requested = false;
             step = 2;
             return false;
         case 2: {
@@ -488,19 +543,32 @@ TEST_F(LobbyRoomGame, HostTabsStartButtonLeagueRefusalsAndJoiningAListedGame) {
 // A guest's room in the game of a vtnet host: the settings are read-only, the lock box is the
 // ready mark (checking it makes the guest ready at the host), and there is no Start button.
 TEST_F(LobbyRoomGuest, TheGuestSeesReadOnlySettingsAndItsLockBoxIsTheReadyMark) {
-    start_vtnet({"host", "--map", "TwoRivers\\Duel", "--players", "3", "--port", std::to_string(host_port_),
+    // A host that waits for a fourth player, so that the game never starts.
+    start_vtnet({"host", "--map", "TwoRivers\\Duel", "--players", "4", "--port", std::to_string(host_port_),
                  "--ticks", "10", "--name", "Hal"});
     // The host's port is open once it printed it.
     const uint64_t until = platform::monotonic_ms() + 20'000;
-    while (peer_output().find("port ") == std::string::npos && platform::monotonic_ms() < until) ::usleep(20'000);
-    ASSERT_NE(peer_output().find("port "), std::string::npos) << peer_errors();
+    while (peer_output(0).find("port ") == std::string::npos && platform::monotonic_ms() < until) ::usleep(20'000);
+    ASSERT_NE(peer_output(0).find("port "), std::string::npos) << peer_errors(0);
     int step = 0;
     const bool done = run([&]() -> bool {
         TOPMultiForm* room = lobby_room;
         if (!room || !room->Visible || !multi.Joined) return false;
         if (MultiDef.MapName != "TwoRivers\\Duel" || room->BuiltMap != MultiDef.MapName) return false;
         switch (step) {
-        case 0: {
+        case 0:
+            // The room joins the second team; a vtnet player joins the host's first.
+            room->Command(100002);
+            start_vtnet({"join", "127.0.0.1:" + std::to_string(host_port_), "--name", "Bob", "--ticks", "10"});
+            step = 1;
+            return false;
+        case 1:
+            if (MultiDef.player_count < 3 || MultiDef.players[size_t(MultiDef.own_player)].team != 2 ||
+                !row_of(*room, "Bob") || !row_of(*room, "Hal"))
+                return false;
+            step = 2;
+            return false;
+        case 2: {
             EXPECT_FALSE(multi.IsHost());
             EXPECT_EQ(room->SelectedTab, 1);
             EXPECT_FALSE(room->StartButton->Visible);
@@ -519,19 +587,24 @@ TEST_F(LobbyRoomGuest, TheGuestSeesReadOnlySettingsAndItsLockBoxIsTheReadyMark) 
                 }
             EXPECT_EQ(shown, 5);  // the description's five settings
             // The host's random colours (setting 28) show in the guest's box.
-            if (MultiDef.settings[28] > 0) EXPECT_TRUE(room->RandomColoursBox->Checked);
-            room->LockBox->SetChecked(true);
-            step = 1;
+            EXPECT_EQ(MultiDef.settings[28], 1);
+            EXPECT_TRUE(room->RandomColoursBox->Checked);
+            step = 3;
             return false;
         }
-        case 1: {
+        case 3:
+            if (!pin_tabs(*room, "room_guest")) return false;
+            room->LockBox->SetChecked(true);
+            step = 4;
+            return false;
+        case 4: {
             const int32_t own = MultiDef.own_player;
             return own > 0 && MultiDef.players[size_t(own)].ready != 0;
         }
         default: return false;
         }
     });
-    EXPECT_TRUE(done) << "stopped at step " << step << "; host: " << peer_errors();
+    EXPECT_TRUE(done) << "stopped at step " << step << "; host: " << peer_errors(0);
 }
 
 }  // namespace
