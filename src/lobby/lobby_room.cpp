@@ -10,9 +10,12 @@
 #include "base/settings_tree.hpp"
 #include "gfx/dx_font.hpp"
 #include "gfx/ui_definitions.hpp"
+#include "net/adverts.hpp"
 #include "net/game_start.hpp"
+#include "net/master_server.hpp"
 #include "net/session_client.hpp"
 #include "net/session_host.hpp"
+#include "net/store_binding.hpp"
 #include "platform/clock.hpp"
 #include "platform/text_encoding.hpp"
 #include "render/palettes.hpp"
@@ -34,7 +37,6 @@ tlobbyroomhooks lobby_room_hooks;
 TOPMultiForm* lobby_room = nullptr;
 bool multi_screens_active = false;
 bool join_by_address = false;
-std::string session_password;
 
 namespace {
 
@@ -97,6 +99,13 @@ void show_hint(TDXControl* control, const std::u16string& text, bool timed) {
         show_tooltip(control, text);
 }
 
+// Takes the game's advert back from the master server: launch '1' when the game starts, '0' when
+// the host leaves (nothing is sent without an endpoint).
+void withdraw_advert(char launch) {
+    std::string result;
+    advertise_game(true, launch, result, tadvertoptions{.no_listing = no_listing});
+}
+
 bool is_name_or_chat_edit(const TOPMultiForm& room, const TDXControl* c) {
     return c && (c == room.ChatEdit || c == room.NameEdit);
 }
@@ -104,10 +113,7 @@ bool is_name_or_chat_edit(const TOPMultiForm& room, const TDXControl* c) {
 }  // namespace
 
 std::u16string multiplayer_name(std::u16string_view candidate) {
-    if (lobby_room_hooks.store_user_name) {
-        std::u16string store = lobby_room_hooks.store_user_name();
-        if (!store.empty()) return store;
-    }
+    if (std::u16string store = steam_user_name(); !store.empty()) return store;
     if (!candidate.empty()) return std::u16string(candidate);
     return current_profile_name();
 }
@@ -439,8 +445,8 @@ void TOPMultiForm::FrameTick() {
         if (first) LastGames = 0;
     }
     // 7
-    if (due(LastMaster, master_period_ms, now) && lobby_room_hooks.request_master_list)
-        lobby_room_hooks.request_master_list();
+    if (due(LastMaster, master_period_ms, now))
+        if (const std::shared_ptr<TMasterServerThread> thread = master_server()) thread->Start();
     // 8
     if (due(LastGames, games_period_ms, now)) rebuild_games_list();
     // 9
@@ -863,7 +869,7 @@ void TOPMultiForm::rebuild_games_list() {
         for (const tlanserver& lan : multi.lan_servers) local.push_back(server_entry_of(lan));
     }
     std::vector<tserverentry> listed;
-    if (lobby_room_hooks.master_list) listed = lobby_room_hooks.master_list();
+    if (const std::shared_ptr<TMasterServerThread> thread = master_server()) listed = thread->servers.Copy();
     tgameslist games = build_games_list(local, listed, MultiDef.seed, remembered);
     list->Clear();
     GameEntries.clear();
@@ -1063,7 +1069,7 @@ void TOPMultiForm::Command(int32_t id) {
     const troomcommand c = decode_room_command(id);
     switch (c.kind) {
     case troomcommand::leave:
-        if (multi.IsHost() && lobby_room_hooks.withdraw_advert) lobby_room_hooks.withdraw_advert("0");
+        if (multi.IsHost()) withdraw_advert('0');
         multi.Leave();
         host_switch = false;
         Hide();
@@ -1080,7 +1086,7 @@ void TOPMultiForm::Command(int32_t id) {
         } else if (ErrorShown) {
             show_query_dialog(ErrorText, answers_485, false);
         } else {
-            if (lobby_room_hooks.withdraw_advert) lobby_room_hooks.withdraw_advert("1");
+            withdraw_advert('1');
             if (MultiDef.league && lobby_room_hooks.league_start)
                 lobby_room_hooks.league_start();
             else

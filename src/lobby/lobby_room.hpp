@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "lobby/lobby_panels.hpp"
+#include "net/adverts.hpp"
 #include "net/games_list.hpp"
 #include "net/map_description.hpp"
 #include "net/side_setup.hpp"
@@ -26,14 +27,6 @@ class TOPMultiForm;
 
 // What later parts of the program install; each may stay empty (the step is skipped).
 struct tlobbyroomhooks {
-    // The store's user name; empty when there is none.
-    std::function<std::u16string()> store_user_name;
-    // Asks the master-server client for a new list (every 3000 ms while the room is shown).
-    std::function<void()> request_master_list;
-    // A copy of the master server's list, taken under its lock; nothing without the client.
-    std::function<std::vector<tserverentry>()> master_list;
-    // Withdraws the game's advert with the launch flag ("0" leaving, "1" starting).
-    std::function<void(const std::string& launch)> withdraw_advert;
     // The league: the start of a league game, the league panel's own command 1029, the panel
     // itself (made in the room's panel place when the league features are on) and its refresh
     // when the room is shown.
@@ -65,9 +58,8 @@ extern TOPMultiForm* lobby_room;
 // The multiplayer screens are in use.
 extern bool multi_screens_active;
 // The create and join form's choice: join the typed address (join_address of ui/program_control)
-// rather than a listed game, and the password typed for the game.
+// rather than a listed game. The password typed for the game is net/adverts' session_password.
 extern bool join_by_address;
-extern std::string session_password;
 
 // The player's name in multiplayer: the store's user name, else the candidate, else the current
 // profile's name.

@@ -17,7 +17,7 @@ tserverentry server_entry_of(const tlanserver& lan) {
     e.players = uint32_t(std::max(lan.players, 0));
     e.max_players = uint32_t(std::max(lan.most_players, 0));
     e.name = lan.name;
-    e.seed = lan.seed;
+    e.session_seed = lan.seed;
     e.has_password = lan.has_password;
     e.dedicated = lan.dedicated;
     e.mod_name = lan.mod_name;
@@ -73,7 +73,7 @@ tgameslist build_games_list(const std::vector<tserverentry>& local, const std::v
     auto take = [&](const tserverentry& e, bool lan) {
         if (remembered != none && e.address == remembered && list.selection < 0) list.selection = position;
         ++position;
-        if (int64_t(e.seed) == own_seed) return;
+        if (int64_t(e.session_seed) == own_seed) return;
         tgamesrow row;
         const std::string players = std::to_string(e.players) + "/" + std::to_string(e.max_players);
         const std::string label = mod_label(e.mod_name, e.mod_version);

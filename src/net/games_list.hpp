@@ -1,6 +1,6 @@
 #pragma once
-// The games a multiplayer screen lists: the server entry every list shares (a game found on the
-// local network or listed by the master server), the installed mods that label and colour a row,
+// The games a multiplayer screen lists: the server entries (tserverentry, net/master_server) of
+// the games found on the local network and listed by the master server, the installed mods that label and colour a row,
 // and the rows of the game room's games list as plain data (the room's list box shows them; the
 // dedicated server may build the same rows). Main thread only; the callers copy the session's
 // lists under its locks first.
@@ -9,26 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "net/master_server.hpp"
 #include "net/session_client.hpp"
 #include "net/sock_thread.hpp"
 
 namespace vnta {
-
-// One game of a server list.
-struct tserverentry {
-    tipv4address address;  // the identity of a game
-    int32_t expiry = 0;    // ms tick after which the entry is probed again
-    uint32_t players = 0;
-    uint32_t max_players = 0;
-    std::string name;  // at most 20 characters
-    int32_t seed = 0;  // the game's session seed
-    uint8_t has_password = 0;
-    uint8_t dedicated = 0;
-    std::string mod_name;     // the host's mod folder, empty without a mod; at most 20 characters
-    std::string mod_version;  // at most 10 characters
-    int32_t round_trip = 0;   // ms
-    uint32_t probe_sent = 0;  // ms tick of the pending probe; 0 none
-};
 
 // The entry of a game the LAN search found.
 tserverentry server_entry_of(const tlanserver& lan);

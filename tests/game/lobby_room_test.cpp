@@ -562,12 +562,18 @@ TEST_F(LobbyRoomGuest, TheGuestSeesReadOnlySettingsAndItsLockBoxIsTheReadyMark) 
             start_vtnet({"join", "127.0.0.1:" + std::to_string(host_port_), "--name", "Bob", "--ticks", "10"});
             step = 1;
             return false;
-        case 1:
-            if (MultiDef.player_count < 3 || MultiDef.players[size_t(MultiDef.own_player)].team != 2 ||
-                !row_of(*room, "Bob") || !row_of(*room, "Hal"))
+        case 1: {
+            // Everyone in a team: the vtnet player ready in the first, the room in the second.
+            bool bob_ready = false;
+            for (int32_t p = 0; p < MultiDef.player_count; ++p)
+                if (MultiDef.players[size_t(p)].name == "Bob")
+                    bob_ready = MultiDef.players[size_t(p)].team == 1 && MultiDef.players[size_t(p)].ready;
+            if (MultiDef.player_count < 3 || MultiDef.players[size_t(MultiDef.own_player)].team != 2 || !bob_ready ||
+                !row_of(*room, "Bob") || !row_of(*room, "Hal") || room->BuiltMap != MultiDef.MapName)
                 return false;
             step = 2;
             return false;
+        }
         case 2: {
             EXPECT_FALSE(multi.IsHost());
             EXPECT_EQ(room->SelectedTab, 1);

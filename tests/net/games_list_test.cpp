@@ -23,7 +23,7 @@ tserverentry game(uint8_t last, int32_t seed, const char* name, uint32_t players
                   const char* version = "") {
     tserverentry e;
     e.address = make_ipv4_address(platform::Ipv4Endpoint{platform::make_ipv4(127, 0, 0, last), 27963});
-    e.seed = seed;
+    e.session_seed = seed;
     e.name = name;
     e.players = players;
     e.max_players = 4;
