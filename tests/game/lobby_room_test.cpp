@@ -541,17 +541,29 @@ TEST_F(LobbyRoomGame, HostTabsLeagueRefusalsAndJoiningAListedGame) {
 }
 
 // A guest's room in the game of a vtnet host: the settings are read-only, the lock box is the
-// ready mark (checking it makes the guest ready at the host), and there is no Start button.
-TEST_F(LobbyRoomGuest, TheGuestSeesReadOnlySettingsAndItsLockBoxIsTheReadyMark) {
-    // A host that waits for a fourth player, so that the game never starts.
-    start_vtnet({"host", "--map", "TwoRivers\\Duel", "--players", "4", "--port", std::to_string(host_port_),
-                 "--ticks", "10", "--name", "Hal"});
+// ready mark (checking it makes the guest ready at the host), there is no Start button; pinned on
+// its five tabs with three players in two teams. Once ready, the host starts and the guest plays
+// the mission in lockstep.
+TEST_F(LobbyRoomGuest, ReadOnlySettingsTheReadyMarkAndTheGameTheHostStarts) {
+    // A host of three players, which starts once all are ready.
+    start_vtnet({"host", "--map", "TwoRivers\\Duel", "--players", "3", "--port", std::to_string(host_port_),
+                 "--ticks", "300", "--name", "Hal"});
     // The host's port is open once it printed it.
     const uint64_t until = platform::monotonic_ms() + 20'000;
     while (peer_output(0).find("port ") == std::string::npos && platform::monotonic_ms() < until) ::usleep(20'000);
     ASSERT_NE(peer_output(0).find("port "), std::string::npos) << peer_errors(0);
     int step = 0;
+    int32_t own_colour = -1;
+    bool synchronised = true;
     const bool done = run([&]() -> bool {
+        // Once every player is ready the host starts: the guest's room hands over to the game,
+        // which runs in lockstep with the two vtnet players.
+        if (step == 5) {
+            if (!multiplayer || !game_screen || !game_screen->Visible) return false;
+            own_colour = MultiDef.players[size_t(MultiDef.own_player)].colour;
+            if (sync_loss) synchronised = false;
+            return game_tick >= 200;
+        }
         TOPMultiForm* room = lobby_room;
         if (!room || !room->Visible || !multi.Joined) return false;
         if (MultiDef.MapName != "TwoRivers\\Duel" || room->BuiltMap != MultiDef.MapName) return false;
@@ -559,7 +571,7 @@ TEST_F(LobbyRoomGuest, TheGuestSeesReadOnlySettingsAndItsLockBoxIsTheReadyMark) 
         case 0:
             // The room joins the second team; a vtnet player joins the host's first.
             room->Command(100002);
-            start_vtnet({"join", "127.0.0.1:" + std::to_string(host_port_), "--name", "Bob", "--ticks", "10"});
+            start_vtnet({"join", "127.0.0.1:" + std::to_string(host_port_), "--name", "Bob", "--ticks", "300"});
             step = 1;
             return false;
         case 1: {
@@ -605,12 +617,17 @@ TEST_F(LobbyRoomGuest, TheGuestSeesReadOnlySettingsAndItsLockBoxIsTheReadyMark) 
             return false;
         case 4: {
             const int32_t own = MultiDef.own_player;
-            return own > 0 && MultiDef.players[size_t(own)].ready != 0;
+            if (own > 0 && MultiDef.players[size_t(own)].ready != 0) step = 5;
+            return false;
         }
         default: return false;
         }
     });
     EXPECT_TRUE(done) << "stopped at step " << step << "; host: " << peer_errors(0);
+    // The guest commands a side of its own, set up as the host set it up.
+    EXPECT_GE(own_colour, 1);
+    EXPECT_LE(own_colour, 8);
+    EXPECT_TRUE(synchronised);
 }
 
 }  // namespace
