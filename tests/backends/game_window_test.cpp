@@ -77,8 +77,9 @@ public:
         if (xvfb_.display().empty()) return "no X server for the game window test: " + xvfb_.reason();
         return x ? std::string() : "cannot connect to Xvfb";
     }
-    bool start(std::initializer_list<const char*> switches) {
+    bool start(std::initializer_list<const char*> switches, const std::function<void(const fs::path&)>& prepare = {}) {
         test::copy_demo_data(game_);
+        if (prepare) prepare(game_);
         pid = test::start_game_under_xvfb(xvfb_, game_, dir_.path() / "config", out_file_, switches);
         return pid > 0;
     }
@@ -700,6 +701,53 @@ TEST(GameScreenGolden, TheDemoMissionsWholeScreenAtTwoSizes) {
                                         picture.width * 2, false};
         EXPECT_TRUE(test::matches_golden_image(VNTA_GOLDEN_DIR, c.name, image));
     }
+}
+
+// The game room as a person gets there: the host switch hosts a game and shows the room, a vtnet
+// player joins it; the window shows the picture the headless game's room pins with the same
+// player in it (tests/game/golden/room_host_peer_map_tab.png).
+TEST(GameWindowUnderXvfb, TheHostedRoomIsTheHeadlessRoom) {
+    GameUnderXvfb g;
+    if (const std::string why = g.skip_reason(); !why.empty()) GTEST_SKIP() << why;
+    Display* x = g.x;
+    const int port = 20000 + int(::getpid() % 20000);
+    ASSERT_TRUE(g.start({"WINDOW", "/H"}, [port](const fs::path& game) {
+        std::string ini = platform::read_file(game / "vnta.ini").value_or("");
+        const size_t at = ini.find("ServerPort=-1");
+        ASSERT_NE(at, std::string::npos);
+        ini.replace(at, 13, "ServerPort=" + std::to_string(port));
+        platform::write_file_atomic(game / "vnta.ini", ini);
+    }));
+    g.wait_for(120'000, [&] { return g.output().find("Display: 800x600 window") != std::string::npos; });
+    ASSERT_FALSE(g.ended) << g.output();
+    ASSERT_TRUE(g.find_window(800, 600)) << g.output();
+    const int left = g.left, top = g.top;
+    // The pointer where the headless game has it: the screen's top left corner.
+    XTestFakeMotionEvent(x, -1, left, top, 0);
+    XSync(x, False);
+    const fs::path peer_out = g.folder() / "peer_out.txt", peer_err = g.folder() / "peer_err.txt";
+    const pid_t peer = test::start_program(
+        test::built_program("vtnet"),
+        {"vtnet", "--program-dir", g.game().string(), "join", "127.0.0.1:" + std::to_string(port), "--name", "Alice"},
+        g.folder() / "peer_config", peer_out, peer_err);
+    ASSERT_GT(peer, 0);
+    const tpicture golden =
+        png_picture(fs::path(__FILE__).parent_path().parent_path() / "game" / "golden" / "room_host_peer_map_tab.png");
+    ASSERT_EQ(golden.width, 800);
+    bool same = false;
+    tpicture shown;
+    g.wait_for(40'000, [&] {
+        shown = window_picture(x, g.pid, left, top, 800, 600);
+        same = shown.pixels == golden.pixels;
+        if (!same) g.wait(300);
+        return same;
+    });
+    ::kill(peer, SIGKILL);
+    ::waitpid(peer, nullptr, 0);
+    ASSERT_FALSE(g.ended) << g.output();
+    int differ = 0;
+    for (size_t k = 0; k < shown.pixels.size() && k < golden.pixels.size(); ++k) differ += shown.pixels[k] != golden.pixels[k];
+    EXPECT_TRUE(same) << differ << " pixels differ\n" << g.output() << platform::read_file(peer_err).value_or("");
 }
 
 }  // namespace

@@ -199,12 +199,12 @@ protected:
                 pid = -1;
             }
     }
-    // The host holds a player of that name in that team, ready.
+    // The host holds a player of that name in that team (-1: in any), ready.
     static bool has_participant(const std::string& name, int32_t team) {
         if (!multi_server) return false;
         std::lock_guard guard(multi_server->lock);
         for (const TClientInfo& c : multi_server->participants)
-            if (c.name == name && c.team == team && c.ready) return true;
+            if (c.name == name && (c.team == team || (team < 0 && c.team != 0)) && c.ready) return true;
         return false;
     }
     std::vector<std::string> checksums(size_t k) const {
@@ -440,6 +440,29 @@ TEST_F(LobbyRoomGame, HostSwitchRoomPeersJoinAndStartRunsTheMissionInLockstep) {
     }
     // Both peers computed the same checksums.
     if (peers_.size() == 2) EXPECT_EQ(checksums(0), checksums(1));
+}
+
+// The room right after the host switch, with a vtnet player in it: the first map that has a
+// plain game on the map tab; the game window under Xvfb shows the same picture
+// (tests/backends/game_window_test.cpp).
+TEST_F(LobbyRoomGame, TheHostedRoomWithAPeerOnTheMapTab) {
+    int frames = 0;
+    const bool done = run([&]() -> bool {
+        TOPMultiForm* room = lobby_room;
+        if (!room || !room->Visible || !multi.Joined || room->BuiltMap.empty()) return false;
+        if (peers_.empty()) {
+            EXPECT_EQ(MultiDef.MapName, "OpenField\\Skirmish");
+            start_peer("Alice");
+            return false;
+        }
+        // (The peer takes team 1 or 2, which this map does not name: no row shows it either way.)
+        if (MultiDef.player_count != 2 || MultiDef.players[1].team == 0 || !MultiDef.players[1].ready) return false;
+        if (++frames < 3) return false;
+        EXPECT_EQ(room->SelectedTab, 3);
+        EXPECT_TRUE(golden("room_host_peer_map_tab"));
+        return true;
+    });
+    EXPECT_TRUE(done) << peer_errors(0);
 }
 
 // The host's room: a selected tab cannot be unchecked, the two league refusals, and command 839
