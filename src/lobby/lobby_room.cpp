@@ -103,7 +103,9 @@ void show_hint(TDXControl* control, const std::u16string& text, bool timed) {
 // the host leaves (nothing is sent without an endpoint).
 void withdraw_advert(char launch) {
     std::string result;
-    advertise_game(true, launch, result, tadvertoptions{.no_listing = no_listing});
+    tadvertoptions options;
+    options.no_listing = no_listing;
+    advertise_game(true, launch, result, options);
 }
 
 bool is_name_or_chat_edit(const TOPMultiForm& room, const TDXControl* c) {
@@ -429,13 +431,9 @@ void TOPMultiForm::FrameTick() {
         show_query_dialog(get_lang_text(873), answers_485, false);
     }
     // 5
-    {
-        static bool waiting_shown = false;
-        const bool shown = multi.Joined && multi.host_silent;
-        if (shown != waiting_shown) {
-            waiting_shown = shown;
-            if (multi_game_hooks.waiting_dialog) multi_game_hooks.waiting_dialog(1, shown);
-        }
+    if (const bool shown = multi.Joined && multi.host_silent; shown != WaitingShown) {
+        WaitingShown = shown;
+        if (multi_game_hooks.waiting_dialog) multi_game_hooks.waiting_dialog(1, shown);
     }
     const uint32_t now = platform::tick_count();
     // 6

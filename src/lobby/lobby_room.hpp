@@ -131,6 +131,8 @@ public:
     bool LockIsHosts = false;
     // Set while the room fills its controls: their change callbacks send nothing.
     bool Filling = false;
+    // The waiting dialog is shown for a silent host.
+    bool WaitingShown = false;
 
     void Done() override;
     bool HandleEvent(const tdxevent& event) override;
