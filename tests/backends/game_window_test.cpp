@@ -705,7 +705,7 @@ TEST(GameScreenGolden, TheDemoMissionsWholeScreenAtTwoSizes) {
 
 // The game room as a person gets there: the host switch hosts a game and shows the room, a vtnet
 // player joins it; the window shows the picture the headless game's room pins with the same
-// player in it (tests/game/golden/room_host_peer_map_tab.png).
+// player in it (tests/game/golden/room_host_peer_map_tab.png), the cursor's corner aside.
 TEST(GameWindowUnderXvfb, TheHostedRoomIsTheHeadlessRoom) {
     GameUnderXvfb g;
     if (const std::string why = g.skip_reason(); !why.empty()) GTEST_SKIP() << why;
@@ -738,6 +738,9 @@ TEST(GameWindowUnderXvfb, TheHostedRoomIsTheHeadlessRoom) {
     tpicture shown;
     g.wait_for(40'000, [&] {
         shown = window_picture(x, g.pid, left, top, 800, 600);
+        // The cursor's corner, blanked in the headless picture too.
+        for (int y = 0; y < 32 && y < shown.height; ++y)
+            for (int xx = 0; xx < 32 && xx < shown.width; ++xx) shown.pixels[size_t(y) * size_t(shown.width) + size_t(xx)] = 0;
         same = shown.pixels == golden.pixels;
         if (!same) g.wait(300);
         return same;

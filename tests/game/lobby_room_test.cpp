@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -303,15 +304,21 @@ const TStrana* row_of(const TOPMultiForm& room, const std::string& name) {
     return nullptr;
 }
 
-// The whole screen as the memory window presented it last, against its pinned CRC.
+// The whole screen as the memory window presented it last, against its pinned CRC. The cursor's
+// corner is blanked: the pointer chooses its picture on the wall clock.
 ::testing::AssertionResult LobbyRoomGame::golden(const std::string& name) {
-    const std::vector<uint16_t>& frame = window().last_frame();
+    std::vector<uint16_t> frame = window().last_frame();
+    if (frame.size() != size_t(screen_width) * size_t(screen_height))
+        return ::testing::AssertionFailure() << "no frame of the screen's size";
+    int32_t px = 0, py = 0;
+    window().mouse_position(px, py);
+    for (int32_t y = std::max(py, 0); y < py + 32 && y < screen_height; ++y)
+        for (int32_t x = std::max(px, 0); x < px + 32 && x < screen_width; ++x)
+            frame[size_t(y) * size_t(screen_width) + size_t(x)] = 0;
     const test::tgolden_image image{.pixels = frame.data(),
                                     .width = screen_width,
                                     .height = screen_height,
                                     .pitch = screen_width * 2};
-    if (frame.size() != size_t(screen_width) * size_t(screen_height))
-        return ::testing::AssertionFailure() << "no frame of the screen's size";
     return test::matches_golden_image(VNTA_GOLDEN_DIR, name, image);
 }
 
@@ -455,8 +462,8 @@ TEST_F(LobbyRoomGame, TheHostedRoomWithAPeerOnTheMapTab) {
             start_peer("Alice");
             return false;
         }
-        // (The peer takes team 1 or 2, which this map does not name: no row shows it either way.)
-        if (MultiDef.player_count != 2 || MultiDef.players[1].team == 0 || !MultiDef.players[1].ready) return false;
+        // On a map without teams the peer keeps its side of team 0 and asks for a position.
+        if (MultiDef.player_count != 2 || MultiDef.players[1].position == 0 || !MultiDef.players[1].ready) return false;
         if (++frames < 3) return false;
         EXPECT_EQ(room->SelectedTab, 3);
         EXPECT_TRUE(golden("room_host_peer_map_tab"));
