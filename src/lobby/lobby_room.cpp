@@ -1146,10 +1146,15 @@ void TOPMultiForm::start_game(bool late) {
         const tsideboxes boxes{RandomPositionsBox->Checked, RandomColoursBox->Checked, SharedSidesBox->Checked};
         build_sides(MultiDef, Description, boxes, MultiDef.own_player);
     }
-    if (late && lobby_room_hooks.remember_for_statistics) lobby_room_hooks.remember_for_statistics(*this);
-    Hide();
     start_running_ = false;
-    start_multiplayer_game(late, Description.game_type);
+    if (late) {
+        // The network statistics window remembers the shown room and hides it.
+        start_multiplayer_game(true, Description.game_type);
+        if (Visible) Hide();
+        return;
+    }
+    Hide();
+    start_multiplayer_game(false, Description.game_type);
 }
 
 // ---- installation -------------------------------------------------------------------------------

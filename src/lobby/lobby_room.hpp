@@ -48,8 +48,6 @@ struct tlobbyroomhooks {
     // The join-password dialog for a game that has a password: false when it was cancelled
     // (session_password holds the typed password).
     std::function<bool()> ask_password;
-    // The network statistics window remembers the room for a late start.
-    std::function<void(TOPMultiForm& room)> remember_for_statistics;
 };
 extern tlobbyroomhooks lobby_room_hooks;
 

@@ -5,7 +5,10 @@
 // mission's end or a termination signal (also under a question) ends it. Skipped only when Xvfb
 // cannot start.
 // The headless game's whole screen of that mission at two sizes is pinned by golden CRCs here too.
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -710,7 +713,20 @@ TEST(GameWindowUnderXvfb, TheHostedRoomIsTheHeadlessRoom) {
     GameUnderXvfb g;
     if (const std::string why = g.skip_reason(); !why.empty()) GTEST_SKIP() << why;
     Display* x = g.x;
-    const int port = 20000 + int(::getpid() % 20000);
+    // A port nothing uses now (the tests of one machine run at once).
+    int port = 0;
+    {
+        const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof a;
+        if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size) == 0)
+            port = ntohs(a.sin_port);
+        if (fd >= 0) ::close(fd);
+    }
+    ASSERT_GT(port, 0);
     ASSERT_TRUE(g.start({"WINDOW", "/H"}, [port](const fs::path& game) {
         std::string ini = platform::read_file(game / "vnta.ini").value_or("");
         const size_t at = ini.find("ServerPort=-1");

@@ -4,7 +4,10 @@
 // for 600 ticks without a lost synchronisation.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -74,6 +77,23 @@ struct Ended {
     int code;
 };
 
+// A UDP port of 127.0.0.1 that nothing uses now (the system's choice for a socket bound to port
+// 0): the tests of one machine run at once, and each needs ports of its own.
+uint16_t free_udp_port() {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    if (fd < 0) return 0;
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof a;
+    uint16_t port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size) == 0)
+        port = ntohs(a.sin_port);
+    ::close(fd);
+    return port;
+}
+
 class LobbyRoomGame : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -98,9 +118,8 @@ protected:
         // A port of this test's own: other programs of the machine may host games too. The LAN
         // search goes to a port nobody answers on, so the games list shows only what the test
         // gives it.
-        server_port = 20000 + int32_t(::getpid() % 20000);
-        platform::set_broadcast_targets({platform::Ipv4Endpoint{platform::make_ipv4(127, 0, 0, 1),
-                                                                uint16_t(server_port + 2)}});
+        server_port = free_udp_port();
+        platform::set_broadcast_targets({platform::Ipv4Endpoint{platform::make_ipv4(127, 0, 0, 1), free_udp_port()}});
         load_ui_fonts();
         install_dialog_hooks(false);
         install_palette_hooks();
@@ -290,7 +309,7 @@ protected:
 class LobbyRoomGuest : public LobbyRoomGame {
 protected:
     void SetUp() override {
-        host_port_ = 20000 + int32_t((::getpid() + 7) % 20000);
+        host_port_ = free_udp_port();
         arguments_ = {"WINDOW", "/J", "X", "127.0.0.1:" + std::to_string(host_port_)};
         LobbyRoomGame::SetUp();
     }
@@ -535,8 +554,7 @@ TEST_F(LobbyRoomGame, HostTabsLeagueRefusalsAndJoiningAListedGame) {
             EXPECT_TRUE(multi.Joined);
             EXPECT_TRUE(room->Visible);
             tlanserver lan;
-            lan.address = make_ipv4_address(platform::Ipv4Endpoint{platform::make_ipv4(127, 0, 0, 1),
-                                                                    uint16_t(server_port + 1)});
+            lan.address = make_ipv4_address(platform::Ipv4Endpoint{platform::make_ipv4(127, 0, 0, 1), free_udp_port()});
             lan.name = "Elsewhere";
             lan.seed = 4242;
             lan.players = 1;
