@@ -236,6 +236,19 @@ protected:
     ::testing::AssertionResult golden(const std::string& name);
     bool pin_tabs(TOPMultiForm& room, const std::string& prefix);
     backends::MemoryWindow& window() { return dynamic_cast<backends::MemoryWindow&>(*main_window); }
+    // The pointer back in the screen's top left corner, where it rests in the pinned pictures.
+    void point_at_corner() {
+        platform::InputEvent e;
+        e.kind = platform::InputEventKind::mouse_move;
+        window().push_event(e);
+    }
+    // The room's copy of the game holds a ready player of that name in that team.
+    static bool in_team(const std::string& name, int32_t team) {
+        for (int32_t p = 0; p < std::min(MultiDef.player_count, multi_max_players); ++p)
+            if (MultiDef.players[size_t(p)].name == name)
+                return MultiDef.players[size_t(p)].team == team && MultiDef.players[size_t(p)].ready;
+        return false;
+    }
     void click(const TDXControl* c) {
         platform::InputEvent e;
         e.x = c->ScreenLeft() + c->Width / 2;
@@ -406,8 +419,9 @@ TEST_F(LobbyRoomGame, HostSwitchRoomPeersJoinAndStartRunsTheMissionInLockstep) {
                 return false;
             }
             case phase::second_joined:
-                if (row_of(*room, "Bob") && has_participant("Bob", 1)) {
+                if (row_of(*room, "Bob") && in_team("Bob", 1)) {
                     click(room->PlayersPanel->Teams[1]->JoinButton);
+                    point_at_corner();
                     at = phase::host_in_team;
                 }
                 return false;
