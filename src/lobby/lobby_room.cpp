@@ -543,10 +543,10 @@ bool TOPMultiForm::HandleEvent(const tdxevent& event) {
                     matched = true;
                     break;
                 }
-            static constexpr int32_t tab_hints[] = {0, 852, 853, 854, 856, 855};
+            static constexpr int32_t tab_hints[] = {852, 853, 854, 856, 855};  // tabs 1 to 5
             for (size_t n = 1; n <= 5 && !matched; ++n)
                 if (point_in_control(Tabs[n], x, y)) {
-                    show_hint(Tabs[n], get_lang_text(tab_hints[n]), true);
+                    show_hint(Tabs[n], get_lang_text(tab_hints[n - 1]), true);
                     matched = true;
                 }
         }
