@@ -708,12 +708,9 @@ TEST(GameScreenGolden, TheDemoMissionsWholeScreenAtTwoSizes) {
 
 // The game room as a person gets there: the host switch hosts a game and shows the room, a vtnet
 // player joins it; the window shows the picture the headless game's room pins with the same
-// player in it (tests/game/golden/room_host_peer_map_tab.png), the cursor's corner aside.
+// player in it (tests/game/golden/room_host_peer_map_tab.png), the cursor's corner aside. Both
+// show the main menu first, so the room wears the menus' style in either.
 TEST(GameWindowUnderXvfb, TheHostedRoomIsTheHeadlessRoom) {
-    // Since the main menu shows first, the program's room wears the menus' Alien style, while the
-    // headless room of the pinned picture keeps the Amer style: the picture is to be pinned again
-    // from the program's own start-up.
-    GTEST_SKIP() << "the pinned room is of the Amer style; the program shows the menus' Alien style first";
     GameUnderXvfb g;
     if (const std::string why = g.skip_reason(); !why.empty()) GTEST_SKIP() << why;
     Display* x = g.x;

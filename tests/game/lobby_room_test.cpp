@@ -16,6 +16,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "backends/headless/memory_window.hpp"
@@ -34,6 +35,7 @@
 #include "game/startup.hpp"
 #include "gfx/surface.hpp"
 #include "lobby/lobby_room.hpp"
+#include "menus/menu_forms.hpp"
 #include "net/game_start.hpp"
 #include "net/session_client.hpp"
 #include "net/session_host.hpp"
@@ -128,6 +130,9 @@ protected:
         install_map_pointer_hooks();
         load_game_definitions();
         install_game_screen();
+        // The main menu, which the switches show first as the program does: the room then wears
+        // the menus' style, as in the game's window.
+        install_menu_forms();
         install_lobby_room();
         // The in-game screen leaves its video forms on the desktop when the program ends; they
         // go here, before the desktop does, with the room's own clean-up.
@@ -151,6 +156,7 @@ protected:
         stop_server();
         close_game_at_exit();
         clear_game_screen_hooks();
+        clear_menu_forms();
         clear_lobby_room();
         clear_dialog_hooks();
         free_ui_fonts();
@@ -281,7 +287,12 @@ protected:
     bool run(const std::function<bool()>& step, uint64_t limit_ms = 60'000) {
         const uint64_t deadline = platform::monotonic_ms() + limit_ms;
         bool finished = false, timed_out = false;
-        startup_hooks.show_main_menu = [&] {
+        // The first screen is the program's main menu; the steps follow each frame from then on.
+        const std::function<void()> show_menu = startup_hooks.show_main_menu;
+        bool stepping = false;
+        startup_hooks.show_main_menu = [&, show_menu] {
+            if (show_menu) show_menu();
+            if (std::exchange(stepping, true)) return;
             const auto present = frame_routine;
             frame_routine = [&, present] {
                 const bool shown = present ? present() : false;
