@@ -1189,7 +1189,11 @@ public:
             join_by_address = true;
             lobby_room->JoinGame(nullptr);
         }
-        if (multi.Joined) lobby_room->Show();
+        if (!multi.Joined) return;
+        // The room stands where the create and join form would: the main menu leaves the screen
+        // (Leave brings it back), so nothing of it shows around a centred room.
+        if (TDXForm* menu = top_forms[size_t(top_form::main_menu)]; menu && menu->Visible) menu->Hide();
+        lobby_room->Show();
     }
 };
 

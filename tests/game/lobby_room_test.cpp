@@ -495,11 +495,19 @@ TEST_F(LobbyRoomGame, HostSwitchRoomPeersJoinAndStartRunsTheMissionInLockstep) {
 
 // The room right after the host switch, with a vtnet player in it: the first map that has a
 // plain game on the map tab; the game window under Xvfb shows the same picture
-// (tests/backends/game_window_test.cpp).
+// (tests/backends/game_window_test.cpp). Leave then brings the main menu back.
 TEST_F(LobbyRoomGame, TheHostedRoomWithAPeerOnTheMapTab) {
     int frames = 0;
+    bool left = false;
     const bool done = run([&]() -> bool {
         TOPMultiForm* room = lobby_room;
+        TDXForm* menu = top_forms[size_t(top_form::main_menu)];
+        if (left) {
+            // Leave: the room goes and the main menu is back.
+            if (!room || room->Visible || !menu || !menu->Visible) return false;
+            EXPECT_FALSE(multi.Joined);
+            return true;
+        }
         if (!room || !room->Visible || !multi.Joined || room->BuiltMap.empty()) return false;
         if (peers_.empty()) {
             EXPECT_EQ(MultiDef.MapName, "OpenField\\Skirmish");
@@ -511,7 +519,11 @@ TEST_F(LobbyRoomGame, TheHostedRoomWithAPeerOnTheMapTab) {
         if (++frames < 3) return false;
         EXPECT_EQ(room->SelectedTab, 3);
         EXPECT_TRUE(golden("room_host_peer_map_tab"));
-        return true;
+        // The main menu the switches showed first has left the screen to the room.
+        EXPECT_TRUE(menu && !menu->Visible);
+        click(room->LeaveButton);
+        left = true;
+        return false;
     });
     EXPECT_TRUE(done) << peer_errors(0);
 }
