@@ -753,7 +753,8 @@ TEST(GameWindowUnderXvfb, TheHostedRoomIsTheHeadlessRoom) {
     ASSERT_EQ(golden.width, 800);
     bool same = false;
     tpicture shown;
-    g.wait_for(40'000, [&] {
+    // Until the room shows the peer: slow under a loaded machine, the wait ends at the match.
+    g.wait_for(90'000, [&] {
         shown = window_picture(x, g.pid, left, top, 800, 600);
         // The cursor's corner, blanked in the headless picture too.
         for (int y = 0; y < 32 && y < shown.height; ++y)
@@ -764,7 +765,9 @@ TEST(GameWindowUnderXvfb, TheHostedRoomIsTheHeadlessRoom) {
     });
     ::kill(peer, SIGKILL);
     ::waitpid(peer, nullptr, 0);
-    ASSERT_FALSE(g.ended) << g.output();
+    ASSERT_FALSE(g.ended) << "the game ended (" << (WIFEXITED(g.status) ? "exit code " : "signal ")
+                          << (WIFEXITED(g.status) ? WEXITSTATUS(g.status) : WTERMSIG(g.status)) << ")\n"
+                          << g.output() << platform::read_file(peer_err).value_or("");
     int differ = 0;
     for (size_t k = 0; k < shown.pixels.size() && k < golden.pixels.size(); ++k) differ += shown.pixels[k] != golden.pixels[k];
     EXPECT_TRUE(same) << differ << " pixels differ\n" << g.output() << platform::read_file(peer_err).value_or("");
