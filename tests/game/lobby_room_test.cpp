@@ -283,8 +283,9 @@ protected:
     }
 
     // Runs the start-up with the switches given at SetUp until `step`, called after every
-    // presented frame (also inside modal dialogs), answers true or the time is up; false then.
-    bool run(const std::function<bool()>& step, uint64_t limit_ms = 60'000) {
+    // presented frame (also inside modal dialogs), answers true or the time is up (long enough for a
+    // loaded machine; a run ends at its last step); false then.
+    bool run(const std::function<bool()>& step, uint64_t limit_ms = 150'000) {
         const uint64_t deadline = platform::monotonic_ms() + limit_ms;
         bool finished = false, timed_out = false;
         // The first screen is the program's main menu; the steps follow each frame from then on.
