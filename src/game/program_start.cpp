@@ -20,6 +20,7 @@
 #include "sound/sound_system.hpp"
 #include "video/video_forms.hpp"
 #include "lobby/ingame_chat.hpp"
+#include "lobby/lobby_room.hpp"
 #include "menus/campaign_screen.hpp"
 #include "menus/menu_forms.hpp"
 #include "menus/mod_video_form.hpp"
@@ -240,6 +241,7 @@ void program_start_up(ProgramProfile profile) {
         install_campaign_screen();  // "CampForm" and the end of a campaign mission
         install_multiplayer_game_forms();  // the in-game chat, diplomacy and statistics forms
         install_menu_forms();  // "MainMenu" and its dialogs, the first screen, the returns to it
+        install_lobby_room();  // "OPMulti", the game's multiplayer hooks, the host and join switches
         init_sound_system();
         read_sounds_disabled();
         init_sound_output(0);
@@ -270,6 +272,7 @@ void program_clean_up(ProgramProfile profile) {
     clear_menu_forms();
     clear_campaign_screen();
     clear_multiplayer_game_forms();
+    clear_lobby_room();
     clear_mod_video_form();
     clear_video_forms();
     free_ui_fonts();

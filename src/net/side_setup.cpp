@@ -273,21 +273,38 @@ struct setup {
             if (game.minimum != -1 && n < game.minimum) return fail(text(894, {game.minimum}));
             if (game.maximum != -1 && n > game.maximum) return fail(text(895, {game.maximum}));
         }
+        // While a lobby team still waits for its map team, the map teams' limits are checked on
+        // each drawing of them (map_teams): checked now, a map team with a minimum would always
+        // lack its lobby team.
+        if (!all_map_teams_set()) return true;
+        const std::u16string error = map_team_limits(team_map);
+        return error.empty() ? true : fail(error);
+    }
+
+    bool all_map_teams_set() const {
+        return std::all_of(sides.begin(), sides.end(), [&](const wside& w) {
+            return w.team == 0 || team_map[static_cast<size_t>(w.team)] != 0;
+        });
+    }
+
+    // The sides of each named map team against its limits under the team map `tm`: the first
+    // problem's text, empty when all fit.
+    std::u16string map_team_limits(const std::array<int32_t, 9>& tm) const {
         for (int32_t d = 1; d <= map_team_count; ++d) {
             const tmapteam& mt = desc.Teams[static_cast<size_t>(d)];
             if (mt.name.empty()) continue;
             int32_t lobby = 0;
             for (int32_t t = 1; t <= 8 && lobby == 0; ++t)
-                if (team_map[static_cast<size_t>(t)] == d) lobby = t;
+                if (tm[static_cast<size_t>(t)] == d) lobby = t;
             if (lobby == 0) {
-                if (mt.minimum > 0) return fail(text(896, {mt.minimum, mt.name}));
+                if (mt.minimum > 0) return text(896, {mt.minimum, mt.name});
                 continue;
             }
             const int32_t n = playing_sides(lobby);
-            if (mt.minimum != -1 && n < mt.minimum) return fail(text(896, {mt.minimum, mt.name}));
-            if (mt.maximum != -1 && n > mt.maximum) return fail(text(897, {mt.maximum, mt.name}));
+            if (mt.minimum != -1 && n < mt.minimum) return text(896, {mt.minimum, mt.name});
+            if (mt.maximum != -1 && n > mt.maximum) return text(897, {mt.maximum, mt.name});
         }
-        return true;
+        return {};
     }
 
     bool colours() {
@@ -376,10 +393,7 @@ struct setup {
     }
 
     bool map_teams() {
-        const bool all_set = std::all_of(sides.begin(), sides.end(), [&](const wside& w) {
-            return w.team == 0 || team_map[static_cast<size_t>(w.team)] != 0;
-        });
-        if (all_set) {
+        if (all_map_teams_set()) {
             tfill r = fill_positions_and_nations(sides, team_map);
             return r.ok ? true : fail(r.error);
         }
@@ -411,6 +425,10 @@ struct setup {
                     break;
                 }
                 tm[static_cast<size_t>(w.team)] = d;
+            }
+            if (r.ok) {
+                std::u16string error = map_team_limits(tm);
+                if (!error.empty()) r = {false, std::move(error), 0};
             }
             if (r.ok) r = fill_positions_and_nations(ws, tm);
             if (r.ok) {

@@ -5,7 +5,10 @@
 // mission's end or a termination signal (also under a question) ends it. Skipped only when Xvfb
 // cannot start.
 // The headless game's whole screen of that mission at two sizes is pinned by golden CRCs here too.
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -77,8 +80,9 @@ public:
         if (xvfb_.display().empty()) return "no X server for the game window test: " + xvfb_.reason();
         return x ? std::string() : "cannot connect to Xvfb";
     }
-    bool start(std::initializer_list<const char*> switches) {
+    bool start(std::initializer_list<const char*> switches, const std::function<void(const fs::path&)>& prepare = {}) {
         test::copy_demo_data(game_);
+        if (prepare) prepare(game_);
         pid = test::start_game_under_xvfb(xvfb_, game_, dir_.path() / "config", out_file_, switches);
         return pid > 0;
     }
@@ -700,6 +704,73 @@ TEST(GameScreenGolden, TheDemoMissionsWholeScreenAtTwoSizes) {
                                         picture.width * 2, false};
         EXPECT_TRUE(test::matches_golden_image(VNTA_GOLDEN_DIR, c.name, image));
     }
+}
+
+// The game room as a person gets there: the host switch hosts a game and shows the room, a vtnet
+// player joins it; the window shows the picture the headless game's room pins with the same
+// player in it (tests/game/golden/room_host_peer_map_tab.png), the cursor's corner aside. Both
+// show the main menu first, so the room wears the menus' style in either.
+TEST(GameWindowUnderXvfb, TheHostedRoomIsTheHeadlessRoom) {
+    GameUnderXvfb g;
+    if (const std::string why = g.skip_reason(); !why.empty()) GTEST_SKIP() << why;
+    Display* x = g.x;
+    // A port nothing uses now (the tests of one machine run at once).
+    int port = 0;
+    {
+        const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof a;
+        if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size) == 0)
+            port = ntohs(a.sin_port);
+        if (fd >= 0) ::close(fd);
+    }
+    ASSERT_GT(port, 0);
+    ASSERT_TRUE(g.start({"WINDOW", "/H"}, [port](const fs::path& game) {
+        std::string ini = platform::read_file(game / "vnta.ini").value_or("");
+        const size_t at = ini.find("ServerPort=-1");
+        ASSERT_NE(at, std::string::npos);
+        ini.replace(at, 13, "ServerPort=" + std::to_string(port));
+        platform::write_file_atomic(game / "vnta.ini", ini);
+    }));
+    g.wait_for(120'000, [&] { return g.output().find("Display: 800x600 window") != std::string::npos; });
+    ASSERT_FALSE(g.ended) << g.output();
+    ASSERT_TRUE(g.find_window(800, 600)) << g.output();
+    const int left = g.left, top = g.top;
+    // The pointer where the headless game has it: the screen's top left corner.
+    XTestFakeMotionEvent(x, -1, left, top, 0);
+    XSync(x, False);
+    const fs::path peer_out = g.folder() / "peer_out.txt", peer_err = g.folder() / "peer_err.txt";
+    const pid_t peer = test::start_program(
+        test::built_program("vtnet"),
+        {"vtnet", "--program-dir", g.game().string(), "join", "127.0.0.1:" + std::to_string(port), "--name", "Alice"},
+        g.folder() / "peer_config", peer_out, peer_err);
+    ASSERT_GT(peer, 0);
+    const tpicture golden =
+        png_picture(fs::path(__FILE__).parent_path().parent_path() / "game" / "golden" / "room_host_peer_map_tab.png");
+    ASSERT_EQ(golden.width, 800);
+    bool same = false;
+    tpicture shown;
+    // Until the room shows the peer: slow under a loaded machine, the wait ends at the match.
+    g.wait_for(90'000, [&] {
+        shown = window_picture(x, g.pid, left, top, 800, 600);
+        // The cursor's corner, blanked in the headless picture too.
+        for (int y = 0; y < 32 && y < shown.height; ++y)
+            for (int xx = 0; xx < 32 && xx < shown.width; ++xx) shown.pixels[size_t(y) * size_t(shown.width) + size_t(xx)] = 0;
+        same = shown.pixels == golden.pixels;
+        if (!same) g.wait(300);
+        return same;
+    });
+    ::kill(peer, SIGKILL);
+    ::waitpid(peer, nullptr, 0);
+    ASSERT_FALSE(g.ended) << "the game ended (" << (WIFEXITED(g.status) ? "exit code " : "signal ")
+                          << (WIFEXITED(g.status) ? WEXITSTATUS(g.status) : WTERMSIG(g.status)) << ")\n"
+                          << g.output() << platform::read_file(peer_err).value_or("");
+    int differ = 0;
+    for (size_t k = 0; k < shown.pixels.size() && k < golden.pixels.size(); ++k) differ += shown.pixels[k] != golden.pixels[k];
+    EXPECT_TRUE(same) << differ << " pixels differ\n" << g.output() << platform::read_file(peer_err).value_or("");
 }
 
 }  // namespace

@@ -308,3 +308,48 @@ TEST_F(SideSetupTest, TwoProcessesComputeTheSameSides) {
 
 }  // namespace
 }  // namespace vnta
+
+namespace vnta {
+namespace {
+
+// Random positions leave every lobby team without its map team until the map teams are drawn; the
+// map teams' minimums are checked on the drawn teams, so such a game can start, with the same
+// sides on every peer.
+TEST_F(SideSetupTest, RandomPositionsOnAMapWithTeamMinimumsDrawTheMapTeamsFirst) {
+    const tmapdescription d = map(two_teams);
+    const tsideboxes boxes{true, true, false};
+    tmultidef host = room({{"Ann", 1, 0}, {"Bob", 2, 0}, {"Cid", 2, 1}});
+    host.map_team[1] = 1;  // set before, and cleared by the random positions
+    const tsidesetup first = build_sides(host, d, boxes, 0);
+    ASSERT_TRUE(first.ok) << platform::utf16_to_utf8(first.error);
+    tmultidef guest = room({{"Ann", 1, 0}, {"Bob", 2, 0}, {"Cid", 2, 1}});
+    const tsidesetup second = build_sides(guest, d, boxes, 2);
+    ASSERT_TRUE(second.ok);
+    std::set<int32_t> positions;
+    for (size_t k = 1; k <= 8; ++k) {
+        EXPECT_EQ(host.Colors[k].names, guest.Colors[k].names);
+        EXPECT_EQ(host.Colors[k].position, guest.Colors[k].position);
+        EXPECT_EQ(host.Colors[k].nation, guest.Colors[k].nation);
+        if (host.Colors[k].player_count > 0) positions.insert(host.Colors[k].position);
+    }
+    EXPECT_EQ(positions.size(), 3u);
+    // Team 2's two sides stand at the positions of one map team, Ann's at the other's.
+    auto team_of = [](int32_t p) { return p <= 2 ? 1 : 2; };
+    int32_t ann = 0, bob = 0, cid = 0;
+    for (size_t k = 1; k <= 8; ++k) {
+        if (host.Colors[k].names == "Ann") ann = host.Colors[k].position;
+        if (host.Colors[k].names == "Bob") bob = host.Colors[k].position;
+        if (host.Colors[k].names == "Cid") cid = host.Colors[k].position;
+    }
+    EXPECT_EQ(team_of(bob), team_of(cid));
+    EXPECT_NE(team_of(ann), team_of(bob));
+    // A drawing that breaks a map team's maximum is drawn again, never accepted: three sides in
+    // one lobby team fit no map team of at most two.
+    tmultidef crowded = room({{"Ann", 1, 0}, {"Bob", 1, 1}, {"Cid", 1, 2}, {"Dan", 2, 0}});
+    const tsidesetup refused = build_sides(crowded, d, boxes, 0);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(platform::utf16_to_utf8(refused.error).substr(0, 7), "T897 2 ");
+}
+
+}  // namespace
+}  // namespace vnta
