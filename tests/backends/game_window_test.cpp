@@ -655,7 +655,7 @@ TEST(GameScreenGolden, TheDemoMissionsWholeScreenAtTwoSizes) {
         int width, height;
         tbox minimap;
     };
-    const tbox vehicle{340, 340, 440, 440}, cursor{0, 0, 32, 32};
+    const tbox vehicle{340, 340, 440, 440}, cursor{0, 0, 32, 40};
     const tcase cases[] = {
         {"game_screen_demo1_1024", {}, 1024, 768, minimap_1024},
         {"game_screen_demo1_800", {"DEMO800"}, 800, 600, tbox{624, 452, 800, 600}},
@@ -757,7 +757,7 @@ TEST(GameWindowUnderXvfb, TheHostedRoomIsTheHeadlessRoom) {
     g.wait_for(90'000, [&] {
         shown = window_picture(x, g.pid, left, top, 800, 600);
         // The cursor's corner, blanked in the headless picture too.
-        for (int y = 0; y < 32 && y < shown.height; ++y)
+        for (int y = 0; y < 40 && y < shown.height; ++y)
             for (int xx = 0; xx < 32 && xx < shown.width; ++xx) shown.pixels[size_t(y) * size_t(shown.width) + size_t(xx)] = 0;
         same = shown.pixels == golden.pixels;
         if (!same) g.wait(300);

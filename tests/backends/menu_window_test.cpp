@@ -116,7 +116,7 @@ public:
             for (int y = 0; y < 768; ++y)
                 for (int xx = 0; xx < 1024; ++xx) {
                     const unsigned long p = XGetPixel(image, xx, y);
-                    const bool pointer = xx < places::pointer_corner && y < places::pointer_corner;
+                    const bool pointer = xx < places::pointer_corner_width && y < places::pointer_corner_height;
                     pixels[size_t(y) * 1024 + size_t(xx)] =
                         pointer ? 0
                                 : static_cast<uint16_t>((((p >> 16) & 0xFF) >> 3) << 11 | (((p >> 8) & 0xFF) >> 2) << 5 |

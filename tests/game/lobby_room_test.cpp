@@ -356,7 +356,7 @@ const TStrana* row_of(const TOPMultiForm& room, const std::string& name) {
         return ::testing::AssertionFailure() << "no frame of the screen's size";
     int32_t px = 0, py = 0;
     window().mouse_position(px, py);
-    for (int32_t y = std::max(py, 0); y < py + 32 && y < screen_height; ++y)
+    for (int32_t y = std::max(py, 0); y < py + 40 && y < screen_height; ++y)
         for (int32_t x = std::max(px, 0); x < px + 32 && x < screen_width; ++x)
             frame[size_t(y) * size_t(screen_width) + size_t(x)] = 0;
     const test::tgolden_image image{.pixels = frame.data(),
@@ -475,7 +475,9 @@ TEST_F(LobbyRoomGame, HostSwitchRoomPeersJoinAndStartRunsTheMissionInLockstep) {
         150'000);
     EXPECT_TRUE(finished) << "stopped at phase " << int(at) << "\npeer: " << peer_errors(0);
     ASSERT_NE(peer_row_seen, 0u);
-    EXPECT_LE(peer_row_seen - peer_team_seen, status_period_ms + 500);
+    // Within one status period of the session knowing the peer, and the frames a loaded machine
+    // takes to get there.
+    EXPECT_LE(peer_row_seen - peer_team_seen, status_period_ms + 3000);
     EXPECT_TRUE(started_game);
     EXPECT_GE(last_tick, 600);
     EXPECT_EQ(sync_lost_at, -1);

@@ -218,8 +218,8 @@ protected:
         if (w.last_frame().size() != size_t(screen_width) * size_t(screen_height))
             return ::testing::AssertionFailure() << "no whole frame presented";
         std::vector<uint16_t> pixels = w.last_frame();
-        for (int32_t y = 0; y < demo_menu::pointer_corner; ++y)
-            for (int32_t x = 0; x < demo_menu::pointer_corner; ++x) pixels[size_t(y) * size_t(screen_width) + size_t(x)] = 0;
+        for (int32_t y = 0; y < demo_menu::pointer_corner_height; ++y)
+            for (int32_t x = 0; x < demo_menu::pointer_corner_width; ++x) pixels[size_t(y) * size_t(screen_width) + size_t(x)] = 0;
         const tgolden_image image{pixels.data(), nullptr, screen_width, screen_height, screen_width * 2, true};
         return matches_golden_image(VNTA_GOLDEN_DIR, name, image);
     }

@@ -13,8 +13,9 @@ struct tpoint {
 };
 
 inline constexpr tpoint rest{4, 4};
-// The corner blanked in a compared picture: the pointer's picture (32 x 32) at rest.
-inline constexpr int32_t pointer_corner = 32;
+// The corner blanked in a compared picture: what the pointer's pictures cover at rest (their hot
+// spot at (17, 17); the busy one's hourglass reaches 31 pixels right of it and 37 below).
+inline constexpr int32_t pointer_corner_width = 40, pointer_corner_height = 44;
 
 // The main menu: a 260 x 360 window centred in the alien view (rows 100 to 768), buttons of
 // 208 x 24 at (29, 24 + 42 k) in it, k the row in the skin: 0 the player, 1 campaign, 2
