@@ -222,6 +222,8 @@ void TLoadForm::FormCreate() {
     Edit->ForbiddenChars = std::u16string(save_name_refused);
     Edit->OnChange = [this](TDXControl*) { EditChanged(); };
     Edit->OnEnter = [this](TDXControl*) {
+        // The edit reports a typed change on its next frame: the button follows the text now.
+        EditChanged();
         if (LoadButton->Visible) Command(485);
     };
     Edit->Show();
@@ -511,6 +513,7 @@ void TLoadForm::Command(int32_t id) {
 
 void TLoadForm::KeyDown(uint16_t key, uint8_t shift) {
     (void)shift;
+    if (key == vk_return) EditChanged();
     if (key == vk_return && LoadButton->Visible) {
         key_handled = true;
         Command(485);

@@ -16,7 +16,10 @@
 #include "menu_fixture.hpp"
 #include "platform/text_encoding.hpp"
 #include "save/game_start.hpp"
+#include "save/world_state.hpp"
 #include "screen/game_screen_commands.hpp"
+#include "screen/game_starts.hpp"
+#include "ui/dialogs.hpp"
 #include "ui/picture_controls.hpp"
 #include "ui/plain_widgets.hpp"
 #include "ui/skinned_buttons.hpp"
@@ -96,6 +99,12 @@ std::string load_templates() {
            "[TEMPLATE Load edit]\n"
            "[Frame window]\n0 0\n\"editframe\"\n\n"
            "[Text caption]\n2 3\n76 10\n\"Edit text\"\n\n"
+           "[end TEMPLATE]\n"
+           "[TEMPLATE Mission objectives]\n"
+           "[FrameFlow window]\n0 0\n8 3\n\"frame\"\n\n"
+           "[Text textbox]\n10 10\n160 20\n\"Label text\"\n\n"
+           "[ButtonFlow continue]\n10 50\n2\n\"btn\"\n\"Button text\"\n\n"
+           "[ButtonFlow endmission]\n140 50\n2\n\"btn\"\n\"Button text\"\n\n"
            "[end TEMPLATE]\n"
            "[TEMPLATE FileMenu]\n"
            "[FrameFlow window]\n0 0\n5 1\n\"frame\"\n\n"
@@ -453,6 +462,59 @@ TEST_F(LoadingFormTest, SpaceOnThePauseBoxResumes) {
     EXPECT_TRUE(game_paused);
     game_paused = false;
     pause->Destroy();
+}
+
+}  // namespace
+}  // namespace vnta::test
+
+namespace vnta::test {
+namespace {
+
+// The in-game screen's objectives command shows the mission's lines in the objectives dialog.
+TEST_F(LoadFormTest, TheObjectivesCommandShowsTheMissionsLines) {
+    const std::vector<std::u16string> old_lines = objective_lines;
+    objective_lines = {u"TMission objectives", u"NReach the hill.", u"OFind the depot."};
+    std::vector<std::u16string> shown;
+    on_form(u"DialogForm", [&] {
+        if (auto* dialog = dynamic_cast<TDialogForm*>(active_form))
+            for (TDXLabel* line : dialog->Lines) shown.push_back(line->Caption);
+        push_key(vk_escape);
+    });
+    ASSERT_TRUE(game_screen_forms.objectives_dialog);
+    game_screen_forms.objectives_dialog();
+    EXPECT_TRUE(all_steps_taken());
+    objective_lines = old_lines;
+    const auto has = [&](std::u16string_view part) {
+        return std::any_of(shown.begin(), shown.end(), [&](const std::u16string& s) { return s.find(part) != s.npos; });
+    };
+    EXPECT_TRUE(has(u"Reach the hill.")) << shown.size() << " lines";
+    EXPECT_TRUE(has(u"Find the depot."));
+}
+
+// The menus' hooks: the in-game screen's load and save, the main menu's load and the deletion of
+// the interrupt save go to the form; empty again once the menus are taken out.
+TEST_F(LoadFormTest, TheMenusFillTheLoadHooks) {
+    EXPECT_TRUE(game_screen_forms.load_form);
+    EXPECT_TRUE(game_screen_forms.menu_form);
+    EXPECT_TRUE(main_menu_hooks.show_load_form);
+    EXPECT_TRUE(main_menu_hooks.delete_interrupt_save);
+    EXPECT_TRUE(game_start_screen_hooks.show_loading);
+    EXPECT_TRUE(game_start_screen_hooks.reset_music);
+    mission_header_lines = {u"Mission: Base", u"Place: 1", u"Go"};
+    std::array<std::u16string, 3> lines;
+    ASSERT_TRUE(game_start_hooks.loading_screen_lines);
+    EXPECT_TRUE(game_start_hooks.loading_screen_lines(lines));
+    EXPECT_EQ(lines[2], u"Go");
+    mission_header_lines = {};
+    EXPECT_FALSE(game_start_hooks.loading_screen_lines(lines));
+    // Without the in-game screen there is no form: nothing is shown, nothing chosen.
+    std::string name = "kept";
+    EXPECT_EQ(game_screen_forms.load_form(true, name), 0);
+    clear_menu_forms();
+    EXPECT_FALSE(game_screen_forms.load_form);
+    EXPECT_FALSE(game_start_screen_hooks.show_loading);
+    EXPECT_FALSE(game_start_hooks.loading_screen_lines);
+    install_menu_forms();
 }
 
 }  // namespace
