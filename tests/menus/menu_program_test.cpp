@@ -446,7 +446,9 @@ TEST_F(MenuProgram, AGameSavedFromTheLoadFormLoadsBackTheSameWorld) {
     // The caret blinks on the wall clock: the list takes the focus for the picture.
     after(2, [] { TDXControl::SetFocus(load_form()->List); });
     after(4, [] {
-        EXPECT_TRUE(form_is("load_form_save_1024", *load_form()));
+        const TDXForm& form = *load_form();
+        EXPECT_EQ((demo_menu::tbox{form.ScreenLeft(), form.ScreenTop(), form.Width, form.Height}), demo_menu::load_form_box);
+        EXPECT_TRUE(form_is("load_form_save_1024", form));
         click(*load_form()->LoadButton);
     });
     when([] { return form_shown(u"DialogForm"); }, [] { key(vk_return); });  // "saved"
@@ -477,6 +479,7 @@ TEST_F(MenuProgram, AGameSavedFromTheLoadFormLoadsBackTheSameWorld) {
         int32_t shown = 0;
         for (TDXImageButton* b : menu->Buttons) shown += b->Visible ? 1 : 0;
         EXPECT_EQ(shown, restart_save_available ? 8 : 7);
+        EXPECT_EQ((demo_menu::tbox{menu->ScreenLeft(), menu->ScreenTop(), menu->Width, menu->Height}), demo_menu::file_menu_box);
         EXPECT_TRUE(form_is(restart_save_available ? "file_menu_8_1024" : "file_menu_7_1024", *menu));
         key(vk_escape);
     });
