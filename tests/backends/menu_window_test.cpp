@@ -266,13 +266,20 @@ TEST(MenuWindowUnderXvfb, TheInGameLoadFormAndFileMenu) {
     MenuWindow g;
     if (const std::string why = g.skip_reason(); !why.empty()) GTEST_SKIP() << why;
     ASSERT_NE(menus_golden("load_form_load_1024"), 0u);
+    ASSERT_NE(menus_golden("load_form_save_caption_1024"), 0u);
     ASSERT_TRUE(g.start());
     ASSERT_TRUE(g.find_window()) << g.output();
-    ASSERT_TRUE(g.shows("main_menu_1024", 30'000)) << "no main menu\n" << g.output();
-    g.click(places::menu_button(2));
-    ASSERT_TRUE(g.shows("skirmish_1024", 20'000)) << "no skirmish list";
-    g.click(places::skirmish_first_row);
-    ASSERT_TRUE(g.shows("skirmish_duel_1024", 20'000)) << "its first row is not chosen";
+    ASSERT_TRUE(g.shows("main_menu_1024", 60'000)) << "no main menu\n" << g.output();
+    // A click the busy program misses is given again.
+    const auto click_until = [&](places::tpoint p, const char* golden) {
+        for (int tries = 0; tries < 5; ++tries) {
+            g.click(p);
+            if (g.shows(golden, 8'000)) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(click_until(places::menu_button(2), "skirmish_1024")) << "no skirmish list";
+    ASSERT_TRUE(click_until(places::skirmish_first_row, "skirmish_duel_1024")) << "its first row is not chosen";
     g.click(places::skirmish_ok);
     const uint32_t list = menus_golden("skirmish_duel_1024"), menu = menus_golden("main_menu_1024");
     g.move(places::rest);
@@ -283,34 +290,41 @@ TEST(MenuWindowUnderXvfb, TheInGameLoadFormAndFileMenu) {
     ::usleep(3'000'000);
     ASSERT_FALSE(g.ended) << g.output();
     // The start makes the window anew: F2 again until the save form shows.
-    const uint32_t before = g.box_crc(places::load_form_box);
     bool form = false;
-    for (int tries = 0; tries < 6 && !form; ++tries) {
+    for (int tries = 0; tries < 8 && !form; ++tries) {
         g.key(XK_F2);
-        g.wait_for(3'000, [&] { return form = g.box_crc(places::load_form_box) != before; });
+        form = g.box_shows("load_form_save_caption_1024", places::save_caption_box, 4'000);
     }
     ASSERT_TRUE(form) << "F2 showed no load form\n" << g.output();
     ::usleep(500'000);
     g.key(XK_d, XK_Shift_L);
     for (KeySym k : {XK_u, XK_e, XK_l, XK_space, XK_o, XK_n, XK_e}) g.key(k);
     g.key(XK_Return);
-    ::usleep(1'000'000);
-    g.key(XK_Return);  // the notice that the game was saved
-    g.wait_for(10'000, [&] {
+    bool saved = false;
+    g.wait_for(30'000, [&] {
         std::error_code ec;
         for (const auto& e : fs::recursive_directory_iterator(g.game() / "UserProfiles", ec))
-            if (e.path().filename() == "Duel one.vtp" || e.path().filename() == "Duel one") return true;
+            if (e.path().filename() == "Duel one.vtp" || e.path().filename() == "Duel one") return saved = true;
         return false;
     });
-    ::usleep(1'000'000);
-    g.key(XK_F3);
-    EXPECT_TRUE(g.box_shows("load_form_load_1024", places::load_form_box, 20'000))
-        << "the load form of the window is not the headless game's\n" << g.output();
+    ASSERT_TRUE(saved) << "no save \"Duel one\" under the profile's GameSaves\n" << g.output();
+    // Enter answers the notice that the game was saved; F3 until the load form shows.
+    bool listed = false;
+    for (int tries = 0; tries < 8 && !listed; ++tries) {
+        g.key(XK_Return);
+        ::usleep(500'000);
+        g.key(XK_F3);
+        listed = g.box_shows("load_form_load_1024", places::load_form_box, 6'000);
+    }
+    EXPECT_TRUE(listed) << "the load form of the window is not the headless game's\n" << g.output();
     g.key(XK_Return);
-    ::usleep(5'000'000);
-    g.key(XK_F10);
-    EXPECT_TRUE(g.box_shows("file_menu_7_1024", places::file_menu_box, 20'000))
-        << "the file menu of the window is not the headless game's\n" << g.output();
+    bool menu_shown = false;
+    for (int tries = 0; tries < 8 && !menu_shown; ++tries) {
+        ::usleep(1'000'000);
+        g.key(XK_F10);
+        menu_shown = g.box_shows("file_menu_7_1024", places::file_menu_box, 6'000);
+    }
+    EXPECT_TRUE(menu_shown) << "the file menu of the window is not the headless game's\n" << g.output();
     g.key(XK_Escape);
     ::usleep(1'000'000);
     for (int tries = 0; tries < 12 && !g.ended; ++tries) {

@@ -216,14 +216,17 @@ protected:
     static void type(std::u16string_view text) {
         for (char16_t c : text) push({.kind = platform::InputEventKind::character, .ch = c});
     }
-    // A form's rectangle of the last presented frame against its golden CRC.
-    static ::testing::AssertionResult form_is(const std::string& name, const TDXControl& c) {
+    // A rectangle of the last presented frame against its golden CRC.
+    static ::testing::AssertionResult box_is(const std::string& name, const demo_menu::tbox& box) {
         const backends::MemoryWindow& w = window();
         if (w.last_frame().size() != size_t(screen_width) * size_t(screen_height))
             return ::testing::AssertionFailure() << "no whole frame presented";
-        const tgolden_image image{w.last_frame().data() + size_t(c.ScreenTop()) * size_t(screen_width) + size_t(c.ScreenLeft()),
-                                  nullptr, c.Width, c.Height, screen_width * 2, true};
+        const tgolden_image image{w.last_frame().data() + size_t(box.top) * size_t(screen_width) + size_t(box.left),
+                                  nullptr, box.width, box.height, screen_width * 2, true};
         return matches_golden_image(VNTA_GOLDEN_DIR, name, image);
+    }
+    static ::testing::AssertionResult form_is(const std::string& name, const TDXControl& c) {
+        return box_is(name, demo_menu::tbox{c.ScreenLeft(), c.ScreenTop(), c.Width, c.Height});
     }
     // The point lies in the control.
     static bool holds(const TDXControl& c, tpoint p) {
@@ -449,6 +452,7 @@ TEST_F(MenuProgram, AGameSavedFromTheLoadFormLoadsBackTheSameWorld) {
         const TDXForm& form = *load_form();
         EXPECT_EQ((demo_menu::tbox{form.ScreenLeft(), form.ScreenTop(), form.Width, form.Height}), demo_menu::load_form_box);
         EXPECT_TRUE(form_is("load_form_save_1024", form));
+        EXPECT_TRUE(box_is("load_form_save_caption_1024", demo_menu::save_caption_box));
         click(*load_form()->LoadButton);
     });
     when([] { return form_shown(u"DialogForm"); }, [] { key(vk_return); });  // "saved"

@@ -44,5 +44,7 @@ struct tbox {
 };
 inline constexpr tbox load_form_box{262, 149, 500, 300};
 inline constexpr tbox file_menu_box{422, 184, 180, 230};
+// The save form's caption strip (no caret in it): the sign that the form shows.
+inline constexpr tbox save_caption_box{load_form_box.left, load_form_box.top, load_form_box.width, 30};
 
 }  // namespace vnta::test::demo_menu
