@@ -1,7 +1,7 @@
-// Fuzzes the colour markup of the skinned text: arbitrary UTF-16 split into runs, reduced to its
-// plain text and painted by a TDXImageText into a small surface (markup on or off, wrapped or
-// not, with a background fill or frame, from the first byte). The plain text never grows, and
-// AddressSanitizer watches that drawing stays inside the surface.
+// Fuzzes the row markup of the skinned text (colours and positions): arbitrary UTF-16 split into
+// runs, reduced to its plain text and painted by a TDXImageText into a small surface (markup on
+// or off, wrapped or not, with a background fill or frame, from the first byte). The plain text
+// never grows, and AddressSanitizer watches that drawing stays inside the surface.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

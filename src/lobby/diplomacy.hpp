@@ -45,7 +45,7 @@ inline constexpr std::array<int32_t, 9> side_name_colours = {0x909090, 0x4080FF,
                                                              0xFFC040, 0xFF80FF, 0x40FF40, 0xEFEFEF};
 // The language texts of the attitude words, by attitude 0 (neutral), 1 (friend), 2 (enemy).
 inline constexpr std::array<int32_t, 3> attitude_word_texts = {675, 674, 676};
-// The colour prefix of the attitude box's items ("#2" is the toolkit's colour markup).
+// The prefix of the attitude box's items: the row markup's position code, a 2-pixel indent.
 inline constexpr std::u16string_view attitude_item_prefix = u"#2 ";
 
 // The dialog's commands.

@@ -3,14 +3,23 @@
 #include <algorithm>
 #include <functional>
 
+#include "menus/file_menu.hpp"
+#include "menus/load_form.hpp"
+#include "menus/loading_form.hpp"
 #include "menus/main_menu.hpp"
 #include "menus/profiles.hpp"
 #include "menus/side_choice.hpp"
 #include "net/game_start.hpp"
+#include "save/game_start.hpp"
+#include "save/world_state.hpp"
+#include "screen/game_screen_commands.hpp"
+#include "screen/game_starts.hpp"
 #include "screen/game_screen.hpp"
 #include "screen/side_panels.hpp"
 #include "sim/game_strings.hpp"
 #include "sim/mission_end.hpp"
+#include "sound/game_sounds.hpp"
+#include "ui/dialogs.hpp"
 #include "ui/control.hpp"
 #include "ui/form_registry.hpp"
 #include "ui/program_control.hpp"
@@ -33,7 +42,8 @@ void register_class(const char* class_name) {
     });
 }
 
-constexpr const char* menu_classes[] = {"TMainMenu_ver2", "TProfile", "TChoiceSide", "TSkirmish"};
+constexpr const char* menu_classes[] = {"TMainMenu_ver2", "TProfile", "TChoiceSide", "TSkirmish",
+                                        "TLoadForm",      "TMenuFile", "TLoadingForm", "TPauseForm"};
 
 struct tsaved_menu_hooks {
     bool installed = false;
@@ -41,7 +51,24 @@ struct tsaved_menu_hooks {
     std::function<void()> show_desktop_background;
     std::function<void()> multi_show_main_menu;
     std::function<void()> show_menu;
+    tgamescreenforms screen_forms;
+    tgamestartscreenhooks start_screen_hooks;
+    std::function<bool(std::array<std::u16string, 3>&)> loading_screen_lines;
 };
+
+// The loading form of the in-game forms: shown with its picture key and texts, hidden again.
+void show_loading(const std::string& picture_key, const std::u16string& name, const std::u16string& coordinate,
+                  const std::u16string& briefing) {
+    auto* form = dynamic_cast<TLoadingForm*>(in_game_form("TLoadingForm"));
+    if (!form) return;
+    form->PictureName = picture_key;
+    form->Layout(name, coordinate, briefing);
+    form->Show();
+}
+
+void hide_loading() {
+    if (TDXForm* form = in_game_form("TLoadingForm"); form && form->Visible) form->Hide();
+}
 tsaved_menu_hooks saved;
 
 }  // namespace
@@ -110,6 +137,26 @@ void install_menu_forms() {
     register_class<TProfile>("TProfile");
     register_class<TChoiceSide>("TChoiceSide");
     register_class<TSkirmish>("TSkirmish");
+    register_class<TLoadForm>("TLoadForm");
+    register_class<TMenuFile>("TMenuFile");
+    register_class<TLoadingForm>("TLoadingForm");
+    register_class<TPauseForm>("TPauseForm");
+    main_menu_hooks.show_load_form = show_load_form_for_menu;
+    main_menu_hooks.delete_interrupt_save = delete_interrupt_save;
+    // The in-game screen's load, save, menu and objectives, and the loading screen of its starts.
+    saved.screen_forms = game_screen_forms;
+    game_screen_forms.load_form = show_load_form_in_game;
+    game_screen_forms.menu_form = show_file_menu;
+    game_screen_forms.objectives_dialog = [] { show_mission_objectives_dialog(objective_lines); };
+    saved.start_screen_hooks = game_start_screen_hooks;
+    game_start_screen_hooks.show_loading = show_loading;
+    game_start_screen_hooks.hide_loading = hide_loading;
+    game_start_screen_hooks.reset_music = reset_game_music;
+    saved.loading_screen_lines = game_start_hooks.loading_screen_lines;
+    game_start_hooks.loading_screen_lines = [](std::array<std::u16string, 3>& lines) {
+        lines = mission_header_lines;
+        return !lines[0].empty();
+    };
     saved.show_main_menu = startup_hooks.show_main_menu;
     startup_hooks.show_main_menu = show_main_menu;
     saved.show_desktop_background = startup_hooks.show_desktop_background;
@@ -130,6 +177,13 @@ void clear_menu_forms() {
     startup_hooks.show_desktop_background = std::move(saved.show_desktop_background);
     multi_game_hooks.show_main_menu = std::move(saved.multi_show_main_menu);
     mission_end_hooks.show_menu = std::move(saved.show_menu);
+    game_screen_forms.load_form = std::move(saved.screen_forms.load_form);
+    game_screen_forms.menu_form = std::move(saved.screen_forms.menu_form);
+    game_screen_forms.objectives_dialog = std::move(saved.screen_forms.objectives_dialog);
+    game_start_screen_hooks.show_loading = std::move(saved.start_screen_hooks.show_loading);
+    game_start_screen_hooks.hide_loading = std::move(saved.start_screen_hooks.hide_loading);
+    game_start_screen_hooks.reset_music = std::move(saved.start_screen_hooks.reset_music);
+    game_start_hooks.loading_screen_lines = std::move(saved.loading_screen_lines);
     main_menu_hooks = {};
     saved = tsaved_menu_hooks{};
 }

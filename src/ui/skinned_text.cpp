@@ -46,21 +46,35 @@ size_t read_colour_number(std::u16string_view text, size_t i, uint32_t& value) {
     return i;
 }
 
-// What follows a "#": a number (digits, or C/c and a digit), a dropped "#" (C/c without a
-// digit), or a plain character.
-enum class hash_kind { number, dropped, character };
+// What follows a "#": a position (digits and a blank), a number (digits, or C/c and a digit), a
+// dropped "#" (C/c without a digit), or a plain character.
+enum class hash_kind { position, number, dropped, character };
 hash_kind after_hash(std::u16string_view text, size_t i) {
     if (i >= text.size()) return hash_kind::character;
     const char16_t c = text[i];
-    if (is_digit(c)) return hash_kind::number;
+    if (is_digit(c)) {
+        size_t end = i;
+        while (end < text.size() && is_digit(text[end])) ++end;
+        return end < text.size() && text[end] == u' ' ? hash_kind::position : hash_kind::number;
+    }
     if (c == u'C' || c == u'c')
         return i + 1 < text.size() && is_digit(text[i + 1]) ? hash_kind::number : hash_kind::dropped;
     return hash_kind::character;
 }
 
-// Walks the markup: `run` gets every shown character, `colour` each colour switch.
-template <typename Run, typename Colour>
-void walk_markup(std::u16string_view text, Run&& run, Colour&& colour) {
+// Reads the position after a "#" at text[i] (i points behind the "#", digits and a blank
+// follow): the index behind the blank, and the value (its first 10 digits; beyond 32 bits 0).
+size_t read_position(std::u16string_view text, size_t i, int32_t& value) {
+    uint32_t number = 0;
+    i = read_colour_number(text, i, number);
+    value = static_cast<int32_t>(number);
+    return i + 1;
+}
+
+// Walks the markup: `run` gets every shown character, `colour` each colour switch, `position`
+// each position code.
+template <typename Run, typename Colour, typename Position>
+void walk_markup(std::u16string_view text, Run&& run, Colour&& colour, Position&& position) {
     size_t i = 0;
     while (i < text.size()) {
         const char16_t c = text[i];
@@ -69,6 +83,12 @@ void walk_markup(std::u16string_view text, Run&& run, Colour&& colour) {
             i = close == std::u16string_view::npos ? text.size() : close + 1;
         } else if (c == u'#') {
             switch (after_hash(text, i + 1)) {
+            case hash_kind::position: {
+                int32_t value = 0;
+                i = read_position(text, i + 1, value);
+                position(value);
+                break;
+            }
             case hash_kind::number: {
                 uint32_t value = 0;
                 i = read_colour_number(text, i + 1, value);
@@ -114,15 +134,22 @@ void destroy_child(T*& control) {
 std::vector<tmarkup_run> markup_runs(std::u16string_view text, uint32_t colour) {
     std::vector<tmarkup_run> runs;
     tmarkup_run current{{}, colour};
+    // An empty run keeps its position for the text that follows.
     auto flush = [&] {
-        if (!current.text.empty()) runs.push_back(current);
+        if (current.text.empty()) return;
+        runs.push_back(current);
         current.text.clear();
+        current.x = -1;
     };
     walk_markup(
         text, [&](char16_t c) { current.text.push_back(c); },
         [&](std::optional<uint32_t> value) {
             flush();
             if (value) current.colour = *value;
+        },
+        [&](int32_t x) {
+            flush();
+            current.x = x;
         });
     flush();
     return runs;
@@ -135,7 +162,12 @@ std::u16string markup_plain_text(std::u16string_view text) {
         const char16_t c = text[i];
         if (c == u'#') {
             uint32_t ignored = 0;
-            i = after_hash(text, i + 1) == hash_kind::number ? read_colour_number(text, i + 1, ignored) : i + 1;
+            int32_t position = 0;
+            switch (after_hash(text, i + 1)) {
+            case hash_kind::position: i = read_position(text, i + 1, position); break;
+            case hash_kind::number: i = read_colour_number(text, i + 1, ignored); break;
+            default: ++i; break;
+            }
         } else {
             if (c != u'{' && c != u'}') out.push_back(c);
             ++i;
@@ -189,10 +221,11 @@ void TDXImageText::Paint() {
     } else {
         int32_t x = 0;
         for (const tmarkup_run& run : markup_runs(Text, TextColor)) {
+            if (run.x >= 0) x = run.x;
+            if (x >= Width) break;
             const auto c = static_cast<int32_t>(run.colour);
             Canvas->TextOut(x, 0, Width, 0, 0, run.text, c, c, -1);
             x += Canvas->TextWidth(run.text);
-            if (x >= Width) break;
         }
     }
     Canvas->Unlock();

@@ -4,10 +4,13 @@
 // box are made of it. TDXImageEdit is the skinned text entry of menus, lobby, chat and profiles:
 // a skinned frame, a text child, a blinking caret child, and the keys that edit the text.
 //
-// The colour markup: "{...}" is hidden; "#" followed by decimal digits switches the colour to
-// that number ($RRGGBB; a "C" or "c" followed by a digit inside the number is skipped, at most
-// the first 10 digits count, a number beyond 32 bits gives 0). A "#" before anything else stays
-// a character, except before "C"/"c" without a digit, where the "#" is dropped.
+// The row markup: "{...}" is hidden; "#" followed by decimal digits and a blank is a position:
+// the text so far is drawn and the rest starts that many pixels from the text's left edge (the
+// blank belongs to the code; rows use it for columns and indents, "#60 Base"). Any other "#"
+// followed by decimal digits switches the colour to that number ($RRGGBB; a "C" or "c" followed
+// by a digit inside the number is skipped, at most the first 10 digits count, a number beyond 32
+// bits gives 0), so "#C60 " and "#0]" are colours. A "#" before anything else stays a character,
+// except before "C"/"c" without a digit, where the "#" is dropped.
 //
 // An edit box refuses what would reach names, files and peers badly: control characters, the
 // characters of ForbiddenChars, a blank at the start or after a blank, and characters beyond
@@ -27,15 +30,18 @@ namespace vnta {
 class TDXFont;
 class TDXImageFrame;
 
-// One run of a markup text: characters drawn in one colour.
+// One run of a markup text: characters drawn in one colour, from x pixels (-1: right after the
+// run before it).
 struct tmarkup_run {
     std::u16string text;
     uint32_t colour = 0;
+    int32_t x = -1;
 };
 // The runs of a markup text starting in colour `colour`, in drawing order; empty runs are left
-// out. Bounded by the text.
+// out (a position before one passes to the next run). Bounded by the text.
 std::vector<tmarkup_run> markup_runs(std::u16string_view text, uint32_t colour);
-// The text without "#", "{", "}" and the colour numbers (the text between braces stays).
+// The text without "#", "{", "}", the colour numbers and the position codes with their blanks
+// (the text between braces stays).
 std::u16string markup_plain_text(std::u16string_view text);
 
 // The element a skinned widget's name names (Template:Element...): true and `out` filled when the

@@ -643,7 +643,9 @@ TEST(GameWindowUnderXvfb, TheMapIsTheHeadlessGamesAndTheWheelScrollsIt) {
 // ---- the whole screen, headless ----
 
 // The in-game screen of the demo mission as the headless game draws it at 1024 x 768 and at
-// 800 x 600 (DEMO800): frame 20 of a time-demo run (one tick a frame), pinned by a golden CRC.
+// 800 x 600 (DEMO800): the 20th frame of a time-demo run (one tick a frame) after the loading
+// screen's 52 (13 presentations of its 4 back buffers: its showing and each loading phase), pinned
+// by a golden CRC.
 // Three parts do not follow the ticks alone and are blanked first: the vehicle's bumps come from
 // the drawing's stream 17, which the program seeds from its clock, the minimap is redrawn on a
 // period of the wall clock, and so is the cursor's picture (every 50 ms the pointer chooses what
@@ -660,7 +662,7 @@ TEST(GameScreenGolden, TheDemoMissionsWholeScreenAtTwoSizes) {
         {"game_screen_demo1_1024", {}, 1024, 768, minimap_1024},
         {"game_screen_demo1_800", {"DEMO800"}, 800, 600, tbox{624, 452, 800, 600}},
     };
-    constexpr int frame = 20;
+    constexpr int frame = 52 + 20;
     for (const tcase& c : cases) {
         SCOPED_TRACE(c.name);
         test::TempDir dir;

@@ -128,6 +128,36 @@ public:
         ::kill(pid, SIGCONT);
         return crc;
     }
+    // The CRC of a rectangle of the window (the game stopped meanwhile), as the menus' test pins
+    // a form's rectangle.
+    uint32_t box_crc(const places::tbox& box) {
+        ::kill(pid, SIGSTOP);
+        ::usleep(100'000);
+        XSync(x, False);
+        uint32_t crc = 0;
+        if (XImage* image = XGetImage(x, DefaultRootWindow(x), left + box.left, top + box.top, unsigned(box.width),
+                                      unsigned(box.height), AllPlanes, ZPixmap)) {
+            std::vector<uint16_t> pixels(size_t(box.width) * size_t(box.height));
+            for (int y = 0; y < box.height; ++y)
+                for (int xx = 0; xx < box.width; ++xx) {
+                    const unsigned long p = XGetPixel(image, xx, y);
+                    pixels[size_t(y) * size_t(box.width) + size_t(xx)] = static_cast<uint16_t>(
+                        (((p >> 16) & 0xFF) >> 3) << 11 | (((p >> 8) & 0xFF) >> 2) << 5 | ((p & 0xFF) >> 3));
+                }
+            XDestroyImage(image);
+            crc = test::golden_crc(test::tgolden_image{pixels.data(), nullptr, box.width, box.height, box.width * 2, true});
+        }
+        ::kill(pid, SIGCONT);
+        return crc;
+    }
+    // Until the rectangle shows the golden image (the pointer at rest), at most ms.
+    bool box_shows(const char* golden, const places::tbox& box, uint64_t ms) {
+        const uint32_t wanted = menus_golden(golden);
+        move(places::rest);
+        bool same = false;
+        wait_for(ms, [&] { return same = box_crc(box) == wanted; });
+        return same;
+    }
     // Until the window shows the golden image (the pointer at rest), at most ms.
     bool shows(const char* golden, uint64_t ms) {
         const uint32_t wanted = menus_golden(golden);
@@ -154,6 +184,8 @@ public:
         ::waitpid(pid, &status, 0);
         ended = true;
     }
+
+    const fs::path& game() const { return game_; }
 
     Display* x = nullptr;
     pid_t pid = -1;
@@ -223,6 +255,85 @@ TEST(MenuWindowUnderXvfb, TheMainMenuCampaignScreenAndASkirmishGame) {
     EXPECT_TRUE(closed) << g.output();
     EXPECT_TRUE(WIFEXITED(g.status) && WEXITSTATUS(g.status) == 0) << g.status << "\n" << g.output();
     EXPECT_NE(g.output().find("In-game screen: "), std::string::npos) << g.output();
+}
+
+
+// The same road into a skirmish game, then the in-game file keys as a person uses them: F2 shows
+// the load form in save mode, a typed name and Enter write the save, F3 lists it (the form's
+// rectangle exactly as the headless game draws it) and Enter loads it, F10 shows the file menu
+// (pinned the same way) and Escape closes it; Alt+X ends the program.
+TEST(MenuWindowUnderXvfb, TheInGameLoadFormAndFileMenu) {
+    MenuWindow g;
+    if (const std::string why = g.skip_reason(); !why.empty()) GTEST_SKIP() << why;
+    ASSERT_NE(menus_golden("load_form_load_1024"), 0u);
+    ASSERT_NE(menus_golden("load_form_save_caption_1024"), 0u);
+    ASSERT_TRUE(g.start());
+    ASSERT_TRUE(g.find_window()) << g.output();
+    ASSERT_TRUE(g.shows("main_menu_1024", 60'000)) << "no main menu\n" << g.output();
+    // A click the busy program misses is given again.
+    const auto click_until = [&](places::tpoint p, const char* golden) {
+        for (int tries = 0; tries < 5; ++tries) {
+            g.click(p);
+            if (g.shows(golden, 8'000)) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(click_until(places::menu_button(2), "skirmish_1024")) << "no skirmish list";
+    ASSERT_TRUE(click_until(places::skirmish_first_row, "skirmish_duel_1024")) << "its first row is not chosen";
+    g.click(places::skirmish_ok);
+    const uint32_t list = menus_golden("skirmish_duel_1024"), menu = menus_golden("main_menu_1024");
+    g.move(places::rest);
+    g.wait_for(60'000, [&] {
+        const uint32_t now = g.picture_crc();
+        return now != 0 && now != list && now != menu;
+    });
+    ::usleep(3'000'000);
+    ASSERT_FALSE(g.ended) << g.output();
+    // The start makes the window anew: F2 again until the save form shows.
+    bool form = false;
+    for (int tries = 0; tries < 8 && !form; ++tries) {
+        g.key(XK_F2);
+        form = g.box_shows("load_form_save_caption_1024", places::save_caption_box, 4'000);
+    }
+    ASSERT_TRUE(form) << "F2 showed no load form\n" << g.output();
+    ::usleep(500'000);
+    g.key(XK_d, XK_Shift_L);
+    for (KeySym k : {XK_u, XK_e, XK_l, XK_space, XK_o, XK_n, XK_e}) g.key(k);
+    g.key(XK_Return);
+    bool saved = false;
+    g.wait_for(30'000, [&] {
+        std::error_code ec;
+        for (const auto& e : fs::recursive_directory_iterator(g.game() / "UserProfiles", ec))
+            if (e.path().filename() == "Duel one.vtp" || e.path().filename() == "Duel one") return saved = true;
+        return false;
+    });
+    ASSERT_TRUE(saved) << "no save \"Duel one\" under the profile's GameSaves\n" << g.output();
+    // Enter answers the notice that the game was saved; F3 until the load form shows.
+    bool listed = false;
+    for (int tries = 0; tries < 8 && !listed; ++tries) {
+        g.key(XK_Return);
+        ::usleep(500'000);
+        g.key(XK_F3);
+        listed = g.box_shows("load_form_load_1024", places::load_form_box, 6'000);
+    }
+    EXPECT_TRUE(listed) << "the load form of the window is not the headless game's\n" << g.output();
+    g.key(XK_Return);
+    bool menu_shown = false;
+    for (int tries = 0; tries < 8 && !menu_shown; ++tries) {
+        ::usleep(1'000'000);
+        g.key(XK_F10);
+        menu_shown = g.box_shows("file_menu_7_1024", places::file_menu_box, 6'000);
+    }
+    EXPECT_TRUE(menu_shown) << "the file menu of the window is not the headless game's\n" << g.output();
+    g.key(XK_Escape);
+    ::usleep(1'000'000);
+    for (int tries = 0; tries < 12 && !g.ended; ++tries) {
+        g.key(XK_x, XK_Alt_L);
+        g.wait_for(5'000, [] { return false; });
+    }
+    const bool closed = g.ended;
+    g.stop();
+    EXPECT_TRUE(closed) << g.output();
 }
 
 }  // namespace

@@ -24,6 +24,8 @@
 #include "game/program_start.hpp"
 #include "game/startup.hpp"
 #include "menus/campaign_screen.hpp"
+#include "menus/file_menu.hpp"
+#include "menus/load_form.hpp"
 #include "menus/main_menu.hpp"
 #include "menus/menu_forms.hpp"
 #include "menus/side_choice.hpp"
@@ -33,6 +35,8 @@
 #include "screen/game_screen.hpp"
 #include "screen/side_panels.hpp"
 #include "sim/mission_end.hpp"
+#include "sim/sync_check.hpp"
+#include "ui/skinned_text.hpp"
 #include "sound/game_sounds.hpp"
 #include "sound/sound_system.hpp"
 #include "support/demo_data.hpp"
@@ -48,6 +52,7 @@
 #include "ui/skinned_buttons.hpp"
 #include "ui/skinned_lists.hpp"
 #include "video/video_forms.hpp"
+#include "world/game_globals.hpp"
 #include "world/mission_state.hpp"
 #include "world/unit_record.hpp"
 #include "zuve/mission_variables.hpp"
@@ -204,6 +209,25 @@ protected:
     }
     static void click(const TDXControl& c) { click(c.ScreenLeft() + c.Width / 2, c.ScreenTop() + c.Height / 2); }
     static void click(tpoint p) { click(p.x, p.y); }
+    static void key(uint16_t vk) {
+        push({.kind = platform::InputEventKind::key_down, .vk = vk});
+        push({.kind = platform::InputEventKind::key_up, .vk = vk});
+    }
+    static void type(std::u16string_view text) {
+        for (char16_t c : text) push({.kind = platform::InputEventKind::character, .ch = c});
+    }
+    // A rectangle of the last presented frame against its golden CRC.
+    static ::testing::AssertionResult box_is(const std::string& name, const demo_menu::tbox& box) {
+        const backends::MemoryWindow& w = window();
+        if (w.last_frame().size() != size_t(screen_width) * size_t(screen_height))
+            return ::testing::AssertionFailure() << "no whole frame presented";
+        const tgolden_image image{w.last_frame().data() + size_t(box.top) * size_t(screen_width) + size_t(box.left),
+                                  nullptr, box.width, box.height, screen_width * 2, true};
+        return matches_golden_image(VNTA_GOLDEN_DIR, name, image);
+    }
+    static ::testing::AssertionResult form_is(const std::string& name, const TDXControl& c) {
+        return box_is(name, demo_menu::tbox{c.ScreenLeft(), c.ScreenTop(), c.Width, c.Height});
+    }
     // The point lies in the control.
     static bool holds(const TDXControl& c, tpoint p) {
         return c.Visible && p.x >= c.ScreenLeft() && p.y >= c.ScreenTop() && p.x < c.ScreenLeft() + c.Width &&
@@ -394,6 +418,87 @@ TEST_F(MenuProgram, TheWindowTestsClicksReachTheirControlsAtTheGamesSize) {
     when([] { return the_game_screen && the_game_screen->Visible && game_running; }, [&] { mission = mission_path; });
     EXPECT_TRUE(run({"SAMERES"}));
     EXPECT_EQ(mission, "_skirmish\\Duel");
+}
+
+
+// In a skirmish game the save key (F2) opens the load form in save mode, a typed name and Enter
+// write the save through the real writer into the profile's GameSaves, the load key (F3) lists it
+// and Enter loads it with the world's checksum it had, and F10 opens the file menu, which Escape
+// closes. The forms are pinned by golden images of their rectangles.
+TEST_F(MenuProgram, AGameSavedFromTheLoadFormLoadsBackTheSameWorld) {
+    when([] { return menu_shown(); }, [] { click(*main_menu->Buttons[7]); });
+    when([] { return form_shown(u"Skirmish"); }, [] {
+        auto* list = dynamic_cast<TSkirmish*>(skirmish_form);
+        click(list->List->ScreenLeft() + 20, list->List->ScreenTop() + 10);
+    });
+    when([] { return form_shown(u"Skirmish"); }, [] { click(*dynamic_cast<TSkirmish*>(skirmish_form)->LoadButton); });
+    int32_t saved_checksum = 0;
+    const auto in_game = [] { return the_game_screen && the_game_screen->Visible && game_running && active_form == the_game_screen; };
+    when(in_game, [] {});
+    after(10, [&] {
+        game_paused = true;  // the world stands still from the save to the load
+        move_to(rest_x, rest_y);
+        saved_checksum = sync_checksum();
+        key(113);
+    });
+    when([] { return form_shown(u"LoadForm"); }, [] {
+        auto* form = load_form();
+        EXPECT_TRUE(form->Edit->Enabled) << "save mode";
+        type(u"Duel one");
+    });
+    // The caret blinks on the wall clock: the list takes the focus for the picture.
+    after(2, [] { TDXControl::SetFocus(load_form()->List); });
+    after(4, [] {
+        const TDXForm& form = *load_form();
+        EXPECT_EQ((demo_menu::tbox{form.ScreenLeft(), form.ScreenTop(), form.Width, form.Height}), demo_menu::load_form_box);
+        EXPECT_TRUE(form_is("load_form_save_1024", form));
+        EXPECT_TRUE(box_is("load_form_save_caption_1024", demo_menu::save_caption_box));
+        click(*load_form()->LoadButton);
+    });
+    when([] { return form_shown(u"DialogForm"); }, [] { key(vk_return); });  // "saved"
+    bool written = false;
+    when(in_game, [&] {
+        const fs::path saves = game_saves_folder();
+        written = fs::exists(saves / "Duel one.vtp") || fs::is_directory(saves / "Duel one");
+        game_paused = false;
+        key(114);
+    });
+    when([] { return form_shown(u"LoadForm"); }, [] { move_to(rest_x, rest_y); });
+    after(4, [] {
+        auto* form = load_form();
+        EXPECT_FALSE(form->Edit->Enabled) << "load mode";
+        ASSERT_EQ(form->List->Items.Count(), 1);
+        EXPECT_EQ(row_full_name(form->List->Items.GetString(0)), u"Duel one");
+        EXPECT_TRUE(form_is("load_form_load_1024", *form));
+        key(vk_return);
+    });
+    int32_t loaded_checksum = -1;
+    when(in_game, [&] {
+        loaded_checksum = sync_checksum();
+        key(121);
+    });
+    when([] { return form_shown(u"MenuFileForm"); }, [] { move_to(rest_x, rest_y); });
+    after(4, [] {
+        auto* menu = dynamic_cast<TMenuFile*>(in_game_form("TMenuFile"));
+        int32_t shown = 0;
+        for (TDXImageButton* b : menu->Buttons) shown += b->Visible ? 1 : 0;
+        EXPECT_EQ(shown, restart_save_available ? 8 : 7);
+        EXPECT_EQ((demo_menu::tbox{menu->ScreenLeft(), menu->ScreenTop(), menu->Width, menu->Height}), demo_menu::file_menu_box);
+        EXPECT_TRUE(form_is(restart_save_available ? "file_menu_8_1024" : "file_menu_7_1024", *menu));
+        key(vk_escape);
+    });
+    bool back = false;
+    when(in_game, [&] {
+        back = true;
+        end_of_mission = -4;
+        end_mission();
+    });
+    when([] { return menu_shown(); }, [] {});
+    EXPECT_TRUE(run({"SAMERES"}));
+    EXPECT_TRUE(written) << "the save's pack or folder under GameSaves";
+    EXPECT_EQ(loaded_checksum, saved_checksum);
+    EXPECT_TRUE(back) << "Escape closed the file menu";
+    EXPECT_EQ(boxes_, std::vector<std::string>{});
 }
 
 }  // namespace

@@ -36,4 +36,15 @@ inline constexpr int32_t skirmish_left = (1024 - 320) / 2, skirmish_top = (768 -
 inline constexpr tpoint skirmish_first_row{skirmish_left + 32 + 20, skirmish_top + 16 + 10};
 inline constexpr tpoint skirmish_ok{skirmish_left + 32 + 48, skirmish_top + 196 + 12};
 
+// The in-game load form (500 x 300) and file menu (180 x 230 with seven buttons) of the American
+// skin, centred in the American view band; a test compares these rectangles of the window.
+struct tbox {
+    int32_t left, top, width, height;
+    friend bool operator==(const tbox&, const tbox&) = default;
+};
+inline constexpr tbox load_form_box{262, 149, 500, 300};
+inline constexpr tbox file_menu_box{422, 184, 180, 230};
+// The save form's caption strip (no caret in it): the sign that the form shows.
+inline constexpr tbox save_caption_box{load_form_box.left, load_form_box.top, load_form_box.width, 30};
+
 }  // namespace vnta::test::demo_menu

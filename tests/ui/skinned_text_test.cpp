@@ -30,6 +30,19 @@ TEST(SkinnedMarkup, RunsAndPlainText) {
         {u"end#", {{u"end", 7}, {u"#", 7}}, u"end"},
         {u"open{never closed", {{u"open", 7}}, u"opennever closed"},
         {u"", {}, u""},
+        // Digits and a blank place the rest; any other digits stay a colour.
+        {u"#60 x", {{u"x", 7, 60}}, u"x"},
+        {u"Ru 07 #60 {Ru07 }Base", {{u"Ru 07 ", 7}, {u"Base", 7, 60}}, u"Ru 07 Ru07 Base"},
+        {u"     #60 ___interrupt", {{u"     ", 7}, {u"___interrupt", 7, 60}}, u"     ___interrupt"},
+        {u"#20 #255tree", {{u"tree", 0x0000FF, 20}}, u"tree"},      // the place passes a colour switch
+        {u"a#20 #30 b", {{u"a", 7}, {u"b", 7, 30}}, u"ab"},          // the last of two places
+        {u"#0] said", {{u"] said", 0}}, u"] said"},
+        {u"#C60 x", {{u" x", 60}}, u" x"},
+        {u"#6C0 x", {{u" x", 60}}, u" x"},
+        {u"#60", {}, u""},
+        {u"#60  two", {{u" two", 7, 60}}, u" two"},                // one blank belongs to the code
+        {u"#99999999999 x", {{u"x", 7, 0}}, u"x"},
+        {u"end #", {{u"end ", 7}, {u"#", 7}}, u"end "},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(platform::utf16_to_utf8(r.text));
@@ -38,6 +51,7 @@ TEST(SkinnedMarkup, RunsAndPlainText) {
         for (size_t i = 0; i < runs.size(); ++i) {
             EXPECT_EQ(runs[i].text, r.runs[i].text);
             EXPECT_EQ(runs[i].colour, r.runs[i].colour);
+            EXPECT_EQ(runs[i].x, r.runs[i].x);
         }
         EXPECT_EQ(markup_plain_text(r.text), r.plain);
     }
@@ -92,6 +106,48 @@ TEST_F(SkinnedText, BracedWordIsNotDrawnButStaysInThePlainText) {
     std::u16string plain;
     braced->PlainText(plain);
     EXPECT_EQ(plain, u"Cpl.Smith");
+}
+
+// A position code draws the rest at its x: "#60 x" as "x" 60 pixels to the right, the key of a
+// save row in its first column and the description at 60 pixels.
+TEST_F(SkinnedText, APositionCodePlacesTheRestAtItsX) {
+    struct Case {
+        const char16_t* marked;
+        const char16_t* first;   // drawn at 0
+        const char16_t* second;  // drawn at 60
+        const char16_t* plain;
+    };
+    const Case cases[] = {
+        {u"#60 x", u"", u"x", u"x"},
+        {u"Ru 07 #60 {Ru07 }Base", u"Ru 07 ", u"Base", u"Ru 07 Ru07 Base"},
+        {u"#255#60 #16711680Red", u"", u"#16711680Red", u"Red"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(platform::utf16_to_utf8(c.marked));
+        auto* marked = control<TDXImageText>(form_, u"Marked", 20, 20, 120, 12);
+        auto* first = control<TDXImageText>(form_, u"First", 20, 40, 120, 12);
+        auto* second = control<TDXImageText>(form_, u"Second", 80, 40, 60, 12);
+        for (TDXImageText* t : {marked, first, second}) {
+            t->Font = widget_font();
+            t->TextColor = 0xFFFFFF;
+            t->Markup = true;
+        }
+        marked->SetText(c.marked);
+        first->SetText(c.first);
+        second->SetText(c.second);
+        render();
+        int32_t drawn = 0;
+        for (int32_t y = 0; y < 12; ++y)
+            for (int32_t x = 0; x < 120; ++x) {
+                ASSERT_EQ(at(20 + x, 20 + y), at(20 + x, 40 + y)) << x << "," << y;
+                drawn += at(20 + x, 20 + y) != at(20 + x, 60 + y) ? 1 : 0;
+            }
+        EXPECT_GT(drawn, 0) << "nothing drawn";
+        std::u16string plain;
+        marked->PlainText(plain);
+        EXPECT_EQ(plain, c.plain);
+        for (TDXImageText* t : {marked, first, second}) t->Destroy();
+    }
 }
 
 TEST_F(SkinnedText, BackgroundFillOrFrame) {
