@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/data_files.hpp"
 #include "base/pak.hpp"
 #include "gfx/colour_packing.hpp"
 #include "platform/dialogs.hpp"
@@ -301,6 +302,18 @@ TEST_F(TextureBank, DemoTextureFiles) {
     const ttextureslot& base = *texture_slot(ground_texture_table[0]);
     EXPECT_EQ(base.width, 16);
     EXPECT_EQ(base.height, 16);
+    EXPECT_EQ(ground_texture_table[size_t(ground_texture_index(2, 6, 5))], 111);
+
+    // The same files through the data layer, where the demo pak holds them packed.
+    free_texture_bank();
+    ground_texture_table.fill(0);
+    std::unique_ptr<TPak> saved_game_pak = std::move(game_pak);
+    game_pak = std::make_unique<TPak>("GamePak", "", "|" + (vnta::test::demo_data_folder() / "Data1").string());
+    EXPECT_NO_THROW(prepare_ground_textures());
+    game_pak = std::move(saved_game_pak);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    ASSERT_TRUE(current_texture_list);
+    EXPECT_EQ(current_texture_list->count(), 2);
     EXPECT_EQ(ground_texture_table[size_t(ground_texture_index(2, 6, 5))], 111);
 }
 

@@ -186,24 +186,18 @@ std::unique_ptr<ttexturelist> decode_texture_list(std::string_view file, std::st
 }
 
 std::unique_ptr<ttexturelist> load_texture_list(std::string_view path) {
-    const tdatafilehandle file = open_data_file(path);
-    if (file.handle <= 0) return nullptr;
-    // The file is read whole (its size bounds what is read), then checked.
-    std::string bytes;
+    // The whole file from the first layer that holds it (mod, editor, game), packed entries too;
+    // then the check. A file that cannot be read is refused like a bad one.
+    std::optional<std::string> bytes;
     try {
-        char buffer[65536];
-        for (;;) {
-            const int32_t n = read_data_file(file.handle, buffer, int32_t(sizeof buffer), file.layer);
-            if (n <= 0) break;
-            bytes.append(buffer, size_t(n));
-        }
-    } catch (...) {
-        close_data_file(file.handle, file.layer);
-        throw;
+        bytes = load_data_file(path);
+    } catch (const Exception& e) {
+        error_box(path, e.what());
+        return nullptr;
     }
-    close_data_file(file.handle, file.layer);
+    if (!bytes) return nullptr;
     std::string reason;
-    auto list = decode_texture_list(bytes, reason);
+    auto list = decode_texture_list(*bytes, reason);
     if (!list) error_box(path, reason);
     return list;
 }
@@ -317,7 +311,14 @@ void build_ground_textures(std::string_view masks, std::string_view name) {
 
 void prepare_ground_textures() {
     use_texture_set("textures.gmg");
-    const std::optional<std::string> masks = load_data_file(masks_file);
+    std::optional<std::string> masks;
+    try {
+        masks = load_data_file(masks_file);
+    } catch (const Exception& e) {
+        ground_texture_table.fill(0);
+        error_box(masks_file, e.what());
+        return;
+    }
     if (!masks) {
         ground_texture_table.fill(0);
         error_box(masks_file, "not found");

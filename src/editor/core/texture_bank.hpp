@@ -10,8 +10,8 @@
 // 2 bytes not read, then N textures of width, height (u16 each, above 0), palette size P (u32,
 // 1024: 256 entries of red, green, blue and a spare byte), texel size T (u32, width x height),
 // 2 kept bytes, a 64-byte name ended by a zero byte, the palette and the texels, every texture
-// inside the file. A file that fails the check gives an error box naming the file and the reason,
-// and no list; a file no data layer holds gives no list.
+// inside the file. A file that fails the check or cannot be read gives an error box naming the
+// file and the reason, and no list; a file no data layer holds gives no list.
 //
 // "textures\dummy.dat" holds from byte 2 on 37 masks, each u16 width and height (above 0) and
 // width x height bytes: the base mask, then levels 1 to 6 with directions 0 to 5 each. A file
