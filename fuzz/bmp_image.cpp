@@ -1,6 +1,7 @@
-// Fuzzes the BMP reader of the data files (8, 24 and 32 bits, and 16 bits with bit fields). Byte 0 holds flags (bit 0: 5-5-5 display; bit 1: the
-// file is also read through the data layer); the rest is the file. What loads is packed into a
-// surface of the bitmap's size, every scan line read through the palette or the colour bytes.
+// Fuzzes the BMP reader of the data files (8, 24 and 32 bits, and 16 bits plain or with bit
+// fields). Byte 0 holds flags (bit 0: 5-5-5 display; bit 1: the file is also read through the
+// data layer); the rest is the file. What loads is packed into a surface of the bitmap's size,
+// every scan line read through the palette or the colour bytes.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -27,7 +28,7 @@ void draw_into_surface(Bitmap& bitmap) {
         const uint8_t* row = bitmap.scan_line(y);
         for (int32_t x = 0; x < bitmap.width(); ++x) {
             const uint8_t* p = row + size_t(x) * size_t(bytes);
-            if (bytes == 2) {  // 16-bit bit fields: the pixel as the file's format holds it
+            if (bytes == 2) {  // 16 bits: the pixel as the file's format holds it
                 const uint16_t v = uint16_t(p[0] | p[1] << 8);
                 const bool file_565 = bitmap.masks[1] == 0x07E0;
                 s.PutPixel(x, y, file_565 == display_565 ? v : file_565 ? pixel_565_to_555(v) : pixel_555_to_565(v));

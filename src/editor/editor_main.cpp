@@ -20,6 +20,7 @@
 #include "editor/compile_progress.hpp"
 #include "editor/core/editor_script_build.hpp"
 #include "editor/core/editor_state.hpp"
+#include "editor/core/hex_overlay.hpp"
 #include "editor/core/mod_list.hpp"
 #include "editor/editor_glyphs.hpp"
 #include "editor/fedmain.hpp"
@@ -164,6 +165,9 @@ void editor_main() {
     // video system.
     install_game_screen();
     install_video_forms();
+    // The hex overlay and the textured ground in the map view, the ground textures with the
+    // game's pictures.
+    install_editor_overlay();
     // 8, with the editor's build of the script compiler and runtime behind the progress window.
     std::unique_ptr<TFEdMain> main_window_form(new TFEdMain());
     create_editor_form("TFGallery");
@@ -183,6 +187,7 @@ void editor_main() {
         clear_editor_script_build();
         free_editor_windows(main_window_form);
         clear_file_forms();
+        clear_editor_overlay();
         clear_game_screen_hooks();
         clear_video_forms();
         throw;
@@ -193,6 +198,7 @@ void editor_main() {
     clear_editor_script_build();
     free_editor_windows(main_window_form);
     clear_file_forms();
+    clear_editor_overlay();
     clear_game_screen_hooks();
     clear_video_forms();
     free_sound_system();

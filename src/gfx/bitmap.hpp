@@ -42,6 +42,10 @@ public:
         const auto stored = static_cast<size_t>(bottom_up_ ? height_ - 1 - y : y);
         return bits_.data() + stored * stride_;
     }
+    const uint8_t* scan_line(int32_t y) const {
+        const auto stored = static_cast<size_t>(bottom_up_ ? height_ - 1 - y : y);
+        return bits_.data() + stored * stride_;
+    }
 
 private:
     int32_t width_ = 0;

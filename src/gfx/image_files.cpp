@@ -146,8 +146,9 @@ std::unique_ptr<Bitmap> decode_bitmap_file(std::string_view file) {
     const uint32_t compression = u32_at(file, 30);
     uint32_t colours_used = u32_at(file, 46);
     if (planes != 1) return nullptr;
-    // 16 bits only with bit fields (the screenshots), every other depth only uncompressed.
-    if (depth == 16 ? compression != 3 : compression != 0) return nullptr;
+    // 16 bits uncompressed (5-5-5) or with bit fields (the screenshots), every other depth only
+    // uncompressed.
+    if (depth == 16 ? compression != 3 && compression != 0 : compression != 0) return nullptr;
     if (depth != 8 && depth != 16 && depth != 24 && depth != 32) return nullptr;
     if (stored_height == INT32_MIN) return nullptr;
     const bool top_down = stored_height < 0;
@@ -168,7 +169,8 @@ std::unique_ptr<Bitmap> decode_bitmap_file(std::string_view file) {
         bitmap->palette.assign(256, 0);
         for (uint32_t i = 0; i < colours_used; ++i) bitmap->palette[i] = u32_at(file, size_t(table + 4 * i)) & 0xFFFFFFu;
     }
-    if (depth == 16) {
+    if (depth == 16 && compression == 0) bitmap->masks = {0x7C00, 0x03E0, 0x001F};
+    if (depth == 16 && compression == 3) {
         // The three masks follow the 40 bytes of the plain information header (longer headers
         // hold them in the same place).
         const uint64_t masks = 14ull + 40;

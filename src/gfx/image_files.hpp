@@ -47,8 +47,9 @@ bool tga_to_color16(std::string_view image, uint16_t* destination, int32_t pitch
 // file gives an empty 0 x 0 layer without pixels.
 std::unique_ptr<tlayer> load_image_layer(std::string_view name);
 
-// Reads an uncompressed BMP data file (8 bits with its palette, 24 or 32 bits, or 16 bits with
-// the bit-field masks of 5-6-5 or 5-5-5, as the screenshots are written) through the data layer
+// Reads an uncompressed BMP data file (8 bits with its palette, 24 or 32 bits, 16 bits with the
+// bit-field masks of 5-6-5 or 5-5-5, as the screenshots are written, or 16 bits plain, which is
+// 5-5-5 and gets those masks) through the data layer
 // into a bitmap of the same depth; rows bottom-up unless the file stores them top-down.
 // Nothing for a missing file or one whose sizes or offsets do not fit.
 std::unique_ptr<Bitmap> load_data_bitmap(std::string_view name);

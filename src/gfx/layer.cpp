@@ -25,6 +25,14 @@ void close_layer_logs() {
     layer256_log = nullptr;
 }
 
+int64_t all_layers_memory() {
+    if (!layer_log || !layer256_log) return -1;
+    int64_t sum = 0;
+    for (const void* o : layer_log->objects()) sum += static_cast<const tlayer*>(o)->size;
+    for (const void* o : layer256_log->objects()) sum += static_cast<const tlayer256*>(o)->size;
+    return sum;
+}
+
 tlayer::~tlayer() {
     if (logged && layer_log) {
         try {
@@ -59,6 +67,23 @@ void copy_pixels(uint16_t* destination, const uint16_t* source, size_t n) {
 
 void expand_zbytes(uint16_t* destination, const uint8_t* source, size_t n) {
     for (size_t i = 0; i < n; ++i) destination[i] = depth_byte_to_z(source[i]);
+}
+
+void row_shifted(uint16_t* destination, const uint16_t* source, size_t n, uint16_t k) {
+    for (size_t i = 0; i < 2 * n; ++i) destination[i] = static_cast<uint16_t>(source[i] - k);
+}
+
+void row_mapped(uint16_t* destination, const uint16_t* source, size_t n, const uint16_t* table) {
+    for (size_t i = 0; i < 2 * n; ++i) destination[i] = table[source[i]];
+}
+
+void row_to_water_bytes(uint8_t* destination, const uint16_t* source, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        const uint16_t v = source[i];
+        uint32_t b = 31 + 2 * (31 - (v & 31u));
+        if (!(v & 0x8000u)) b = (b + 1) | 128u;
+        destination[i] = static_cast<uint8_t>(b);
+    }
 }
 
 namespace {
@@ -259,6 +284,13 @@ uint16_t* layer_row(tlayer* layer, int32_t y) {
     return row_at(layer->pixels, *layer, y);
 }
 
+uint16_t layer_get_z(const tlayer* layer, int32_t x, int32_t y) {
+    if (!layer || !layer->pixels || !layer->zbuffer_offset || x < 0 || y < 0 || x >= layer->width ||
+        y >= layer->height)
+        return 0;
+    return row_at(layer->zplane(), *layer, y)[x];
+}
+
 uint16_t* layer_zrow(tlayer* layer, int32_t y) {
     if (!layer || !layer->pixels || !layer->zbuffer_offset || y < 0 || y >= layer->height) return nullptr;
     return row_at(layer->zplane(), *layer, y);
@@ -269,6 +301,11 @@ uint16_t* layer_zrow(tlayer* layer, int32_t y) {
 void kill_old_cliper(tlayer* layer) {
     if (!layer) fail("kill_old_cliper: layer=nil");
     layer->clip = trect{0, 0, layer->width, layer->height};
+}
+
+void layer_get_clip_as_rect(const tlayer* layer, trect& rect) {
+    if (!layer) fail("layer_get_clip_as_rect: layer=nil");
+    rect = layer->clip;
 }
 
 void set_new_cliper_r(tlayer* layer, const trect& rect) {
@@ -363,6 +400,44 @@ void paste_win2layer(const twindow* window, tlayer* layer) {
     const int64_t rows = std::min<int64_t>({layer->height, window->height16, int64_t(window->rows.size())});
     for (int64_t i = 0; i < rows; ++i)
         copy_pixels(row_at(layer->pixels, *layer, i), window->rows[static_cast<size_t>(i)], size_t(pairs) * 2);
+}
+
+void paste_win2layer_bytes(const twindow* window, tlayer* layer) {
+    if (!layer) fail("paste_winlayer2: layer=nil");
+    if (!window) fail("paste_win2layer: win=nil");
+    const int64_t count = std::min<int64_t>(int64_t(layer->width) * 2, window->width16);
+    if (count < 1) fail("paste_win2layer: len=0");
+    require_pixels(*layer, "paste_win2layer");
+    const int64_t rows = std::min<int64_t>({layer->height, window->height16, int64_t(window->rows.size())});
+    for (int64_t i = 0; i < rows; ++i)
+        row_to_water_bytes(reinterpret_cast<uint8_t*>(row_at(layer->pixels, *layer, i)), window->rows[size_t(i)],
+                           size_t(count));
+}
+
+namespace {
+
+// The rows and pairs of paste_layer2win for a copy of the z-plane; every check before a pixel moves.
+template <typename Row>
+void paste_layer_z(const tlayer* layer, twindow* window, Row row) {
+    if (!layer) fail("paste_layer2win: layer=nil");
+    if (!window) fail("paste_layer2win: win=nil");
+    const int32_t pairs = std::min<int32_t>(layer->width, window->width16) / 2;
+    if (pairs < 1) fail("paste_layer2win: len=0");
+    require_pixels(*layer, "paste_layer2win");
+    if (!layer->zbuffer_offset) fail("paste_layer2win: no z-buffer");
+    const int64_t rows = std::min<int64_t>({layer->height, window->height16, int64_t(window->rows.size())});
+    for (int64_t i = 0; i < rows; ++i) row(window->rows[size_t(i)], row_at(layer->zplane(), *layer, i), size_t(pairs));
+}
+
+}  // namespace
+
+void paste_layer_z_shifted(const tlayer* layer, twindow* window, uint16_t k) {
+    paste_layer_z(layer, window, [k](uint16_t* d, const uint16_t* s, size_t n) { row_shifted(d, s, n, k); });
+}
+
+void paste_layer_z_mapped(const tlayer* layer, twindow* window, const uint16_t* table) {
+    if (!table) fail("paste_layer2win: table=nil");
+    paste_layer_z(layer, window, [table](uint16_t* d, const uint16_t* s, size_t n) { row_mapped(d, s, n, table); });
 }
 
 void paste_layer2linear_clip(const tlayer* layer, const trect& rect, std::span<uint16_t> buffer) {

@@ -94,6 +94,8 @@ extern TLlog* layer_log;        // "layer"
 extern TL256log* layer256_log;  // "layer256"
 // At program end: writes both registries in full to channel 9 and frees them.
 void close_layer_logs();
+// The bytes held by every listed layer of both kinds; -1 once either registry is gone.
+int64_t all_layers_memory();
 
 // Creation and release. Width and height are at least 1; the name is not stored.
 std::unique_ptr<tlayer> create_layer_header(int32_t width, int32_t height, std::string_view name);
@@ -111,6 +113,7 @@ extern void (*unregister_palette_hook)(std::unique_ptr<uint16_t[]>& palette);
 
 // Pixel access in raw coordinates, no clip.
 uint16_t layer_get_pixel(const tlayer* layer, int32_t x, int32_t y);  // 0 for nil or outside
+uint16_t layer_get_z(const tlayer* layer, int32_t x, int32_t y);      // 0 for nil, outside or no z-plane
 void layer_put_pixel(tlayer* layer, int32_t x, int32_t y, uint16_t colour);
 uint16_t* layer_row(tlayer* layer, int32_t y);   // nil for nil or outside; a float layer raises
 uint16_t* layer_zrow(tlayer* layer, int32_t y);  // nil for nil, outside or no z-buffer
@@ -120,6 +123,7 @@ void kill_old_cliper(tlayer* layer);                     // the whole layer
 void set_new_cliper_r(tlayer* layer, const trect& rect);  // as given
 bool layer_cliper_is_valid(tlayer* layer);                // limits the clip to the layer; not empty?
 bool layer_clip_is_full(const tlayer* layer);
+void layer_get_clip_as_rect(const tlayer* layer, trect& rect);
 
 // Fills (wrapping).
 void clear_layer(tlayer* layer, uint16_t colour);                      // the clip rectangle
@@ -133,6 +137,15 @@ void paste_layer2layer(const tlayer* source, tlayer* destination);
 // Raw rows 0..min(heights)-1, min(widths) div 2 pairs of pixels each (an odd last pixel stays).
 void paste_layer2win(const tlayer* layer, twindow* window);
 void paste_win2layer(const twindow* window, tlayer* layer);
+// The editor's byte-plane form of paste_win2layer: raw rows 0..min(heights)-1, each window row's
+// first min(window width, 2 * layer width) values turned into bytes by row_to_water_bytes and
+// stored from the start of the layer's row (the water image keeps one byte per map pixel).
+void paste_win2layer_bytes(const twindow* window, tlayer* layer);
+// The editor's depth views: the window receives the layer's z-plane over the rows and pairs
+// paste_layer2win copies, each value less k (wrapping at 16 bits) or mapped through a table of
+// 65,536 colours. The errors are paste_layer2win's; a layer without a z-plane raises too.
+void paste_layer_z_shifted(const tlayer* layer, twindow* window, uint16_t k);
+void paste_layer_z_mapped(const tlayer* layer, twindow* window, const uint16_t* table);
 // The raw rectangle, row after row, into a buffer of its width * height pixels.
 void paste_layer2linear_clip(const tlayer* layer, const trect& rect, std::span<uint16_t> buffer);
 // Every logical pixel (X, Y) of the destination's clip := palette[source byte at raw
@@ -192,5 +205,10 @@ void fill_pixel_pairs(uint32_t* destination, size_t n, uint16_t value);  // valu
 void copy_pixel_pairs(uint32_t* destination, const uint32_t* source, size_t n);
 void copy_pixels(uint16_t* destination, const uint16_t* source, size_t n);
 void expand_zbytes(uint16_t* destination, const uint8_t* source, size_t n);
+// n pairs of values (2n words): each less k, or through the table.
+void row_shifted(uint16_t* destination, const uint16_t* source, size_t n, uint16_t k);
+void row_mapped(uint16_t* destination, const uint16_t* source, size_t n, const uint16_t* table);
+// n values to n bytes: b = 31 + 2 * (31 - (v and 31)); with bit 15 of v clear, b := (b + 1) or 128.
+void row_to_water_bytes(uint8_t* destination, const uint16_t* source, size_t n);
 
 }  // namespace vnta

@@ -22,11 +22,6 @@ namespace vnta {
 
 namespace {
 
-constexpr size_t bmp_file_header = 14;
-constexpr size_t bmp_info_header = 40;
-constexpr size_t bmp_masks = 12;
-constexpr uint32_t bi_bitfields = 3;
-
 const uint16_t* screen_row(const uint16_t* first, int32_t pitch, int32_t y) {
     return reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(first) + int64_t(pitch) * y);
 }
@@ -84,37 +79,6 @@ std::string screenshot_file_name(int32_t number, std::string_view extension) {
     char digits[16];
     std::snprintf(digits, sizeof digits, "%03d", number);
     return std::string(screenshot_prefix) + digits + "." + std::string(extension);
-}
-
-std::string encode_bitmap16_file(Bitmap& bitmap, bool is_565) {
-    const size_t stride = bitmap.stride();
-    const size_t pixels_size = stride * size_t(bitmap.height());
-    const size_t offset = bmp_file_header + bmp_info_header + bmp_masks;
-    std::string file;
-    file.reserve(offset + pixels_size);
-    file += "BM";
-    append_u32le(file, static_cast<uint32_t>(offset + pixels_size));
-    append_u32le(file, 0);  // reserved
-    append_u32le(file, static_cast<uint32_t>(offset));
-    append_u32le(file, bmp_info_header);
-    append_u32le(file, static_cast<uint32_t>(bitmap.width()));
-    append_u32le(file, static_cast<uint32_t>(bitmap.height()));  // positive: bottom-up
-    append_u16le(file, 1);                                         // planes
-    append_u16le(file, 16);
-    append_u32le(file, bi_bitfields);
-    append_u32le(file, static_cast<uint32_t>(pixels_size));
-    append_u32le(file, 0);  // pixels per metre, both ways
-    append_u32le(file, 0);
-    append_u32le(file, 0);  // colours used
-    append_u32le(file, 0);  // important colours
-    append_u32le(file, is_565 ? 0xF800 : 0x7C00);
-    append_u32le(file, is_565 ? 0x07E0 : 0x03E0);
-    append_u32le(file, 0x001F);
-    for (int32_t y = bitmap.height() - 1; y >= 0; --y) {
-        const uint8_t* row = bitmap.scan_line(y);
-        for (size_t i = 0; i < stride; i += 2) append_u16le(file, uint16_t(row[i] | row[i + 1] << 8));
-    }
-    return file;
 }
 
 std::string_view screenshot_template_name(bool preview, int32_t screen_width) {

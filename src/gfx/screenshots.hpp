@@ -27,6 +27,7 @@
 #include <string_view>
 
 #include "gfx/bitmap.hpp"
+#include "gfx/bmp_writer.hpp"  // encode_bitmap16_file, the form of the bitmap screenshots
 #include "gfx/image_files.hpp"
 
 namespace vnta {
@@ -42,9 +43,6 @@ int32_t screenshot_name_number(std::string_view name, std::string_view extension
 int32_t next_screenshot_number(const std::filesystem::path& folder, std::string_view extension);
 // "ScreenShot" + the number with at least three digits + "." + extension.
 std::string screenshot_file_name(int32_t number, std::string_view extension);
-
-// The bytes of a bitmap file of a 16-bit bitmap, with the masks of the display format given.
-std::string encode_bitmap16_file(Bitmap& bitmap, bool is_565);
 
 // The template the TGA screenshot uses.
 std::string_view screenshot_template_name(bool preview, int32_t screen_width);

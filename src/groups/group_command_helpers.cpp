@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/save_stream.hpp"
+#include "platform/program_profile.hpp"
 #include "world/areas.hpp"
 #include "world/hex_geometry.hpp"
 #include "world/unit_predicates.hpp"
@@ -176,6 +177,8 @@ void load_opt_value(int32_t& target) {
     const int32_t flag = load_int();
     if (flag == 0) target = -1;
     else if (flag == 1) target = load_int();
+    // The editor stops on a corrupt save; the game leaves the target as it was.
+    else if (program_profile() == ProgramProfile::editor) raise_load_error("Load error.");
 }
 
 // ---- Places ----

@@ -59,7 +59,8 @@ void load_intlist(tintlist& list);
 // ---- Optional values ----
 // 0 for a negative value, else 1 and the value.
 void save_opt_value(int32_t value);
-// Flag 0 gives -1, flag 1 reads the value; any other flag leaves the target and reads no more.
+// Flag 0 gives -1, flag 1 reads the value; any other flag leaves the target and reads no more,
+// except in the editor, where it raises the load error "Load error.".
 void load_opt_value(int32_t& target);
 
 // ---- Places ----

@@ -108,6 +108,7 @@ void draw_plain_ground_rect(trect r) {
                                     plain_ground_palette.get());
     } else {
         clear_layer(layer, 0);
+        if (map_view_passes.textured_ground_rect) map_view_passes.textured_ground_rect(r);
     }
     clear_layer_zbuffer(layer, 32);
     draw_grass_marks_in_rect(r);

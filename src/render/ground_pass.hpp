@@ -45,7 +45,8 @@ struct tgroundvertex {
 void redraw_ground_layer();
 void redraw_ground_from_image();
 // The map rectangle, clipped to the view, from the plain ground (at the view origin moved by
-// the image's corner) or black, its z-plane 32, then its grass marks.
+// the image's corner) or black and then handed to map_view_passes.textured_ground_rect, its
+// z-plane 32, then its grass marks.
 void draw_plain_ground_rect(trect r);
 // Slot 0..8: nothing without frames; frame (game_tick div 7) mod count, pasted at the item's map
 // position through the terrain palette when it overlaps the view and the ground image is

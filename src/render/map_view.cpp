@@ -114,6 +114,7 @@ void render_map_view() {
     // 9.
     chlist_next_frame();
     // 10.
+    const bool full_redraw = previous.full_redraw;
     if (previous.full_redraw) {
         add_gr_rect(v);
         previous.full_redraw = false;
@@ -150,6 +151,8 @@ void render_map_view() {
     // 16.
     if (map_view_passes.update_minimap) map_view_passes.update_minimap(false);
     if (graphics_meter) graphics_meter->AddValue(elapsed_since(t), 4);
+    // 17.
+    if (map_view_passes.end_of_frame) map_view_passes.end_of_frame(full_redraw);
 }
 
 void request_view_redraw() { previous.full_redraw = true; }

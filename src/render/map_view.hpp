@@ -67,6 +67,13 @@ struct tmapviewpasses {
     void (*begin_passes)() = nullptr;
     void (*clear_passes)() = nullptr;
     void (*close_passes)() = nullptr;
+    // The editor's entries; empty in the game and the server. The ground pass hands it every map
+    // rectangle it would leave black (no ground image, the plain ground off or hidden), after
+    // clearing it, with the ground layer's clip set to it: the editor's textured ground preview.
+    void (*textured_ground_rect)(const trect& r) = nullptr;
+    // The frame's last step (the editor's hex overlay); `full_redraw` tells that a full view
+    // redraw was requested for this frame.
+    void (*end_of_frame)(bool full_redraw) = nullptr;
 };
 extern tmapviewpasses map_view_passes;
 

@@ -111,6 +111,13 @@ bool hex2rect_checked(int32_t col, int32_t row, trect& out) {
     return true;
 }
 
+trect hex_view_rect(int32_t col, int32_t row) {
+    trect r;
+    hex2rect_checked(col, row, r);
+    rect_to_view(r);
+    return r;
+}
+
 void rect_to_node_bounds(const trect& r, tnodebounds& out) {
     // The column, the row and the row count are held in 16 bits, wrapping like the stored form.
     // Sums are formed in 64 bits so that no rectangle overflows before the narrowing.

@@ -50,6 +50,8 @@ constexpr void hex_screen_xy_flat(int32_t col, int32_t row, int32_t& x, int32_t&
 void node2rect(int16_t col, int16_t row, trect& out);
 // Screen bounding box of a hex from its six lifted corners.
 void hex2rect(int16_t col, int16_t row, trect& out);
+// hex2rect_checked moved by minus the view origin: the hex's box in view pixels.
+trect hex_view_rect(int32_t col, int32_t row);
 // Checked forms of hex_screen_xy and hex2rect for coordinates from outside input (scripts,
 // saves): a hex off the map, or any hex while no map exists, gives the flat position or box
 // (every height 0) and false; a hex of the map gives what the plain forms give and true.

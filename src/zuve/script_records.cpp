@@ -239,6 +239,21 @@ void save_unit_tags(const std::function<void(std::string_view)>& write_line) {
     write_line("0");
 }
 
+std::vector<std::string> list_unit_tags() {
+    std::vector<std::string> lines;
+    int64_t previous = 1938493;
+    for (const tzuvetag& pair : unit_tags) {
+        std::string line = "Tag " + std::to_string(pair.unit) + " ";
+        if (line.size() < 12) line.append(12 - line.size(), '.');
+        line += " " + std::to_string(pair.tag);
+        if (pair.unit != previous + 1) lines.emplace_back(" - ");
+        lines.push_back(std::move(line));
+        previous = pair.unit;
+    }
+    lines.emplace_back(" - ");
+    return lines;
+}
+
 void load_unit_tags(const std::function<std::string()>& read_line) {
     clear_unit_tags();
     for (;;) {

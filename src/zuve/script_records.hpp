@@ -100,6 +100,10 @@ int32_t get_unit_tag(int32_t unit);  // 0 when the unit has no pair
 void clear_unit_tags();
 // For each pair with a tag other than 0: a tag line, then a unit line; then the line "0".
 void save_unit_tags(const std::function<void(std::string_view line)>& write_line);
+// The debugger's listing of the list: per pair "Tag " + unit + " ", dots up to 12 characters, " " +
+// tag; the separator " - " before every pair whose unit number does not follow the previous one
+// (the first pair counts as following 1,938,493) and after the last pair (alone for an empty list).
+std::vector<std::string> list_unit_tags();
 // Clears the list and reads (tag, unit) line pairs until a tag line 0, in any order; a unit tagged
 // twice keeps the later tag, a unit number outside 1 to max_units is passed over. A line that is
 // no number raises EInOutError; so does the end of input, which `read_line` reports by throwing.

@@ -170,6 +170,48 @@ TEST(PakVfs, EditorReadsMissionFilesFromDisk) {
     EXPECT_EQ(pak.open_file_count(), 0u);
 }
 
+// The redirect's rule: "Missions" in that letter case, "groundbi" and "textures\" in any; only
+// for names the pak lacks; the mod's copy first, else the program folder's.
+TEST(PakVfs, EditorRedirectRule) {
+    test::TempDir dir(true);
+    auto path = write_pak(dir, "Data1.vtp", {{"textures\\listed.txt", "from the pak"}});
+    dir.write("textures/listed.txt", "from disk");
+    dir.write("Missions/a.txt", "mission");
+    dir.write("missions/b.txt", "lower-case folder");
+    dir.write("GroundBI/g.gbi", "ground");
+    dir.write("Textures/t.txt", "base texture");
+    dir.write("mods/MyMod/Textures/t.txt", "mod texture");
+    dir.write("other/o.txt", "other");
+    TPak pak("GamePak", "", "Data1");
+    set_program_profile(ProgramProfile::editor);
+    const struct {
+        const char* name;
+        bool mod;
+        const char* expected;  // nullptr: not found
+    } cases[] = {
+        {"Missions\\a.txt", false, "mission"},
+        {"missions\\b.txt", false, nullptr},
+        {"GROUNDBI\\g.gbi", false, "ground"},
+        {"textures\\listed.txt", false, "from the pak"},
+        {"TEXTURES\\t.txt", false, "base texture"},
+        {"TEXTURES\\t.txt", true, "mod texture"},
+        {"Missions\\a.txt", true, "mission"},  // the mod has no copy
+        {"texturesx.txt", false, nullptr},
+        {"other\\o.txt", false, nullptr},
+    };
+    for (const auto& c : cases) {
+        mod_active = c.mod;
+        mod_folder_name = c.mod ? "MyMod" : "";
+        const auto data = pak.LoadFile(c.name);
+        if (c.expected) EXPECT_EQ(data.value_or("<none>"), c.expected) << c.name;
+        else EXPECT_FALSE(data) << c.name;
+    }
+    mod_active = false;
+    mod_folder_name.clear();
+    set_program_profile(ProgramProfile::game);
+    EXPECT_EQ(pak.open_file_count(), 0u);
+}
+
 TEST(PakVfs, TextFilesAndStrings) {
     test::TempDir dir;
     auto path = write_pak(dir, "t.vtp", {{"lines.txt", "one\r\ntwo\nthree\rfour"}, {"empty.txt", ""}});

@@ -229,7 +229,12 @@ TEST_F(ImageFiles, RefusedBitmaps) {
         {"width 9000", patched(18, 9000)},
         {"height -2^31", patched(22, 0x80000000u)},
         {"RLE", patched(30, 1)},
-        {"16 bits", patched(28, 16, 2)},
+        {"16 bits run-length coded", [&] {
+             std::string f = patched(28, 16, 2);
+             const uint32_t rle = 1;
+             std::memcpy(f.data() + 30, &rle, 4);
+             return f;
+         }()},
         {"two planes", patched(26, 2, 2)},
         {"palette of 300", bmp_file(1, 1, 8, std::vector<uint32_t>(300), {"x"})},
         {"palette past the pixels", [] {

@@ -126,6 +126,17 @@ TEST_F(ScreenGeometry, HexAndNodeBoxes) {
     EXPECT_TRUE(rect_is_empty(r));
 }
 
+TEST_F(ScreenGeometry, HexBoxInViewPixels) {
+    view = tview{100, 50, 0, 0, 640, 480};
+    node_rows[0][1].height = 10;  // hex (0, 0)'s top corner
+    EXPECT_EQ(hex_view_rect(0, 0), (trect{-114, -72, -86, -38}));
+    EXPECT_EQ(hex_view_rect(2, 1), (trect{28 - 100, 6 - 50, 56 - 100, 30 - 50}));
+    EXPECT_EQ(hex_view_rect(-5, 300), (trect{-140 - 4200 - 100 - 14, 5400 - 12 - 50, -140 - 4200 - 100 + 14, 5400 + 12 - 50}))
+        << "off the map: flat";
+    flat_view = true;
+    EXPECT_EQ(hex_view_rect(0, 0), (trect{-114, -62, -86, -38}));
+}
+
 TEST_F(ScreenGeometry, NodeBoundsOfARectangle) {
     tnodebounds b;
     rect_to_node_bounds(trect{0, 0, 28, 18}, b);

@@ -128,7 +128,7 @@ TEST_F(Screenshots, BitmapsInBothFormats) {
                 ASSERT_EQ(uint16_t(p[0] | p[1] << 8), memory_[size_t(y) * 6 + size_t(x)]) << x << "," << y;
             }
     }
-    // Other masks, and 16 bits without bit fields, are refused by the reader.
+    // Other masks are refused by the reader.
     std::string f = read(dir_.path() / "Screenshots" / "ScreenShot001.bmp");
     f[54] = 0x01;
     EXPECT_FALSE(decode_bitmap_file(f));

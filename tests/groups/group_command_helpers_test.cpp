@@ -9,6 +9,7 @@
 
 #include "platform/files.hpp"
 #include "base/save_stream.hpp"
+#include "platform/program_profile.hpp"
 #include "support/temp_dir.hpp"
 #include "support/test_world.hpp"
 #include "world/areas.hpp"
@@ -276,6 +277,28 @@ TEST(GroupCommandHelpers, DamagedSaveFormsAreRefused) {
     EXPECT_EQ(v, 3);
     EXPECT_EQ(load_int(), 99);
     load_close();
+}
+
+// The editor stops on such a flag; flags 0 and 1 read as in the game.
+TEST(GroupCommandHelpers, EditorRefusesABadOptionalFlag) {
+    set_program_profile(ProgramProfile::editor);
+    load_open_data("2 99 0 1 6");
+    int32_t v = 3;
+    try {
+        load_opt_value(v);
+        ADD_FAILURE() << "no load error";
+    } catch (const ESaveStreamError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("Load error.", 0), 0u) << e.what();
+    }
+    EXPECT_EQ(v, 3);
+    load_close();
+    load_open_data("0 1 6");
+    load_opt_value(v);
+    EXPECT_EQ(v, -1);
+    load_opt_value(v);
+    EXPECT_EQ(v, 6);
+    load_close();
+    set_program_profile(ProgramProfile::game);
 }
 
 }  // namespace

@@ -195,6 +195,49 @@ TEST_F(GalleryTest, GalleryPortraitsAndMissingEntries) {
     EXPECT_NE(find_gallery("mem")->GetCopy(1).get(), find_gallery("mem")->GetCopy(1).get());
 }
 
+TEST_F(GalleryTest, GalleryPicturesLoadForEveryPortrait) {
+    TXichtGallery none("", "none");
+    EXPECT_NO_THROW(load_gallery_pictures(none));
+
+    TXichtGallery g("", "mem");
+    auto a = std::make_unique<TXichtPortret>();
+    tsoubor f;
+    soubor_open_text(f, portret_a);
+    a->Read(f, true);
+    TXichtPortret& portrait = *a;
+    g.AddEmpty();
+    g.Add(std::move(a));
+    // The components are counted loads: the gallery's load adds what loading the portrait's
+    // components and animated components once adds.
+    auto counts = [&portrait] {
+        std::vector<int32_t> c;
+        for (int32_t k = 1; k <= xicht_kinds; ++k) {
+            const TXichtKomp* comp = portrait.slots[size_t(k)];
+            c.push_back(comp ? comp->load_count : -1);
+            for (const TXichtKomp* v : comp ? comp->variants : std::array<TXichtKomp*, 5>{})
+                if (v) c.push_back(v->load_count);
+        }
+        return c;
+    };
+    const std::vector<int32_t> before = counts();
+    load_gallery_pictures(g);
+    const std::vector<int32_t> after = counts();
+    xicht_load_components(portrait);
+    xicht_load_anim_components(portrait);
+    const std::vector<int32_t> again = counts();
+    ASSERT_EQ(before.size(), after.size());
+    int32_t loaded = 0;
+    for (size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(after[i] - before[i], again[i] - after[i]) << i;
+        loaded += after[i] - before[i];
+    }
+    EXPECT_GT(loaded, 0);
+    xicht_unload_anim_components(portrait);
+    xicht_unload_components(portrait);
+    xicht_unload_anim_components(portrait);
+    xicht_unload_components(portrait);
+}
+
 TEST_F(GalleryTest, PersonTakesTheGalleryFaceAndItsVoice) {
     auto g = std::make_unique<TXichtGallery>("", "mem");
     auto a = std::make_unique<TXichtPortret>();

@@ -177,6 +177,26 @@ TEST(ScriptRecords, UnitTags) {
     EXPECT_EQ(lines, (std::vector<std::string>{"0"}));
 }
 
+TEST(ScriptRecords, UnitTagListing) {
+    const struct {
+        std::vector<std::pair<int32_t, int32_t>> pairs;  // unit, tag
+        std::vector<std::string> lines;
+    } cases[] = {
+        {{}, {" - "}},
+        {{{5, 1}, {6, 22}}, {" - ", "Tag 5 ...... 1", "Tag 6 ...... 22", " - "}},
+        {{{5, 1}, {7, 2}}, {" - ", "Tag 5 ...... 1", " - ", "Tag 7 ...... 2", " - "}},
+        {{{1938494, 3}}, {"Tag 1938494  3", " - "}},
+        {{{1234567, -4}, {1234568, 0}}, {" - ", "Tag 1234567  -4", "Tag 1234568  0", " - "}},
+        {{{42, 9}}, {" - ", "Tag 42 ..... 9", " - "}},
+    };
+    for (const auto& c : cases) {
+        clear_unit_tags();
+        for (const auto& [unit, tag] : c.pairs) unit_tags.push_back(tzuvetag{unit, tag});
+        EXPECT_EQ(list_unit_tags(), c.lines) << c.lines.size();
+    }
+    clear_unit_tags();
+}
+
 TEST(ScriptRecords, RuntimeErrorReport) {
     auto t = std::make_unique<tzuvethread>();
     t->code_position = 57;

@@ -140,6 +140,14 @@ TXichtGallery* register_gallery(std::string_view name, std::unique_ptr<TXichtGal
     return gallery_list().back().get();
 }
 
+void load_gallery_pictures(TXichtGallery& gallery) {
+    for (const auto& portrait : gallery.portraits) {
+        if (!portrait) continue;
+        xicht_load_components(*portrait);
+        xicht_load_anim_components(*portrait);
+    }
+}
+
 void free_galleries() { gallery_list().clear(); }
 
 std::unique_ptr<TXichtPortret> gallery_portret(std::string_view gallery, int32_t face, int32_t nation,

@@ -65,6 +65,10 @@ TXichtGallery* get_gallery(std::string_view name);
 // Appends the gallery under its name unless the list already has one of that name, which is then
 // returned instead (the argument is dropped).
 TXichtGallery* register_gallery(std::string_view name, std::unique_ptr<TXichtGallery> gallery);
+// Loads the component pictures and the animated components' pictures of every portrait of the
+// gallery (empty entries are passed over); the editor's face gallery window does it after loading
+// a gallery file.
+void load_gallery_pictures(TXichtGallery& gallery);
 // Forgets every gallery (tests; the game keeps them for the whole run).
 void free_galleries();
 
