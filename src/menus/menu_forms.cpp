@@ -6,6 +6,8 @@
 #include "menus/main_menu.hpp"
 #include "menus/profiles.hpp"
 #include "menus/side_choice.hpp"
+#include "menus/team_form.hpp"
+#include "script/campaign_screens.hpp"
 #include "net/game_start.hpp"
 #include "screen/game_screen.hpp"
 #include "screen/side_panels.hpp"
@@ -33,7 +35,7 @@ void register_class(const char* class_name) {
     });
 }
 
-constexpr const char* menu_classes[] = {"TMainMenu_ver2", "TProfile", "TChoiceSide", "TSkirmish"};
+constexpr const char* menu_classes[] = {"TMainMenu_ver2", "TProfile", "TChoiceSide", "TSkirmish", "TTeamForm"};
 
 struct tsaved_menu_hooks {
     bool installed = false;
@@ -41,6 +43,7 @@ struct tsaved_menu_hooks {
     std::function<void()> show_desktop_background;
     std::function<void()> multi_show_main_menu;
     std::function<void()> show_menu;
+    std::function<void(tteamselection&)> team_selection;
 };
 tsaved_menu_hooks saved;
 
@@ -110,6 +113,9 @@ void install_menu_forms() {
     register_class<TProfile>("TProfile");
     register_class<TChoiceSide>("TChoiceSide");
     register_class<TSkirmish>("TSkirmish");
+    register_class<TTeamForm>("TTeamForm");
+    saved.team_selection = team_selection_hook;
+    team_selection_hook = run_team_selection;
     saved.show_main_menu = startup_hooks.show_main_menu;
     startup_hooks.show_main_menu = show_main_menu;
     saved.show_desktop_background = startup_hooks.show_desktop_background;
@@ -130,6 +136,7 @@ void clear_menu_forms() {
     startup_hooks.show_desktop_background = std::move(saved.show_desktop_background);
     multi_game_hooks.show_main_menu = std::move(saved.multi_show_main_menu);
     mission_end_hooks.show_menu = std::move(saved.show_menu);
+    team_selection_hook = std::move(saved.team_selection);
     main_menu_hooks = {};
     saved = tsaved_menu_hooks{};
 }

@@ -41,9 +41,9 @@ void set_list_rows(TDXImageListBox& list, const std::vector<std::u16string>& row
 void free_form_children(TDXControl* control);
 
 // The factories of the menu classes built ("TMainMenu_ver2", "TProfile", "TChoiceSide",
-// "TSkirmish") and the hooks the main menu fills: the start-up's first screen and background,
+// "TSkirmish", "TTeamForm") and the hooks the main menu fills: the start-up's first screen and background,
 // the return after a multiplayer game, the return of every mission end, the desktop picture
-// after a campaign video. clear_menu_forms takes them out again.
+// after a campaign video, the script's team selection. clear_menu_forms takes them out again.
 void install_menu_forms();
 void clear_menu_forms();
 
