@@ -9,6 +9,8 @@
 #include "menus/main_menu.hpp"
 #include "menus/profiles.hpp"
 #include "menus/side_choice.hpp"
+#include "menus/team_form.hpp"
+#include "script/campaign_screens.hpp"
 #include "net/game_start.hpp"
 #include "save/game_start.hpp"
 #include "save/world_state.hpp"
@@ -42,8 +44,8 @@ void register_class(const char* class_name) {
     });
 }
 
-constexpr const char* menu_classes[] = {"TMainMenu_ver2", "TProfile", "TChoiceSide", "TSkirmish",
-                                        "TLoadForm",      "TMenuFile", "TLoadingForm", "TPauseForm"};
+constexpr const char* menu_classes[] = {"TMainMenu_ver2", "TProfile",     "TChoiceSide", "TSkirmish", "TLoadForm",
+                                        "TMenuFile",      "TLoadingForm", "TPauseForm",  "TTeamForm"};
 
 struct tsaved_menu_hooks {
     bool installed = false;
@@ -54,6 +56,7 @@ struct tsaved_menu_hooks {
     tgamescreenforms screen_forms;
     tgamestartscreenhooks start_screen_hooks;
     std::function<bool(std::array<std::u16string, 3>&)> loading_screen_lines;
+    std::function<void(tteamselection&)> team_selection;
 };
 
 // The loading form of the in-game forms: shown with its picture key and texts, hidden again.
@@ -157,6 +160,9 @@ void install_menu_forms() {
         lines = mission_header_lines;
         return !lines[0].empty();
     };
+    register_class<TTeamForm>("TTeamForm");
+    saved.team_selection = team_selection_hook;
+    team_selection_hook = run_team_selection;
     saved.show_main_menu = startup_hooks.show_main_menu;
     startup_hooks.show_main_menu = show_main_menu;
     saved.show_desktop_background = startup_hooks.show_desktop_background;
@@ -184,6 +190,7 @@ void clear_menu_forms() {
     game_start_screen_hooks.hide_loading = std::move(saved.start_screen_hooks.hide_loading);
     game_start_screen_hooks.reset_music = std::move(saved.start_screen_hooks.reset_music);
     game_start_hooks.loading_screen_lines = std::move(saved.loading_screen_lines);
+    team_selection_hook = std::move(saved.team_selection);
     main_menu_hooks = {};
     saved = tsaved_menu_hooks{};
 }

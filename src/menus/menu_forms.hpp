@@ -41,11 +41,12 @@ void set_list_rows(TDXImageListBox& list, const std::vector<std::u16string>& row
 void free_form_children(TDXControl* control);
 
 // The factories of the menu classes built ("TMainMenu_ver2", "TProfile", "TChoiceSide",
-// "TSkirmish", "TLoadForm", "TMenuFile", "TLoadingForm", "TPauseForm") and the hooks the menus
-// fill: the start-up's first screen and background, the return after a multiplayer game, the
-// return of every mission end, the desktop picture after a campaign video, the main menu's load
-// form, the in-game screen's load, save, file menu and objectives, and the loading screen, music
-// reset and header lines of the game starts. clear_menu_forms takes them out again.
+// "TSkirmish", "TLoadForm", "TMenuFile", "TLoadingForm", "TPauseForm", "TTeamForm") and the hooks
+// the menus fill: the start-up's first screen and background, the return after a multiplayer game,
+// the return of every mission end, the desktop picture after a campaign video, the main menu's load
+// form, the in-game screen's load, save, file menu and objectives, the loading screen, music reset
+// and header lines of the game starts, and the script's team selection. clear_menu_forms takes them
+// out again.
 void install_menu_forms();
 void clear_menu_forms();
 
