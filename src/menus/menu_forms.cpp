@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "menus/main_menu.hpp"
+#include "menus/mods.hpp"
 #include "menus/options_form.hpp"
 #include "menus/profiles.hpp"
 #include "menus/side_choice.hpp"
@@ -112,6 +113,7 @@ void install_menu_forms() {
     register_class<TChoiceSide>("TChoiceSide");
     register_class<TSkirmish>("TSkirmish");
     install_options_form();
+    install_mods_form();
     saved.show_main_menu = startup_hooks.show_main_menu;
     startup_hooks.show_main_menu = show_main_menu;
     saved.show_desktop_background = startup_hooks.show_desktop_background;
@@ -129,6 +131,7 @@ void clear_menu_forms() {
     if (!saved.installed) return;
     for (const char* class_name : menu_classes) register_form_factory(class_name, nullptr);
     clear_options_form();
+    clear_mods_form();
     startup_hooks.show_main_menu = std::move(saved.show_main_menu);
     startup_hooks.show_desktop_background = std::move(saved.show_desktop_background);
     multi_game_hooks.show_main_menu = std::move(saved.multi_show_main_menu);
