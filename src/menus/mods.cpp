@@ -247,11 +247,11 @@ bool apply_mod() {
     } catch (const Exception& e) {
         log_write(log_channel_engine, std::string("Mods: the sound data: ") + e.what());
     }
-    // 6: the language, its texts, the fonts and the answers.
+    // 6: the language, its texts and the answers. The fonts stay loaded: the forms' canvases hold
+    // them, and freeing them here would leave those pointing at freed fonts.
     select_language();
     apply_language_switch();
     load_texts_bin();
-    load_ui_fonts();
     create_answer_lists();
     // 7: the new group's profile.
     select_group_profile();
