@@ -111,19 +111,26 @@ fs::path write_root;
 // layer: the mod's pak or folder, its name lists and official flag; without a mod the editor's mod
 // layer is the program folder.
 void open_mod_layers(bool editor) {
-    mod_pak.reset();
-    editor_pak.reset();
-    mod_pak_crc = 0;
-    mod_pak_crc2 = 0;
+    // The new mod's pak is opened first: one that cannot be opened raises EPakError with the
+    // previous layer, CRC and lists as they were.
+    std::unique_ptr<TPak> pak;
+    uint32_t crc = 0;
     if (mod_active) {
         const fs::path folder = mod_folder_path(mod_folder_name);
         const fs::path pak_file = platform::resolve_path(folder, "mod.vtp");
         if (!editor && platform::file_exists(pak_file)) {
-            if (!file_crc32(pak_file, mod_pak_crc)) mod_pak_crc = 0;
-            mod_pak = std::make_unique<TPak>("GamePak", "", "mods\\" + mod_folder_name + "\\mod");
+            pak = std::make_unique<TPak>("GamePak", "", "mods\\" + mod_folder_name + "\\mod");
+            if (!file_crc32(pak_file, crc)) crc = 0;
         } else {
-            mod_pak = std::make_unique<TPak>("GamePak", absolute_folder(folder), "");
+            pak = std::make_unique<TPak>("GamePak", absolute_folder(folder), "");
         }
+    }
+    mod_pak.reset();
+    editor_pak.reset();
+    mod_pak_crc = crc;
+    mod_pak_crc2 = 0;
+    if (mod_active) {
+        mod_pak = std::move(pak);
         load_mod_name_list("allowlist.txt", allow_list);
         load_mod_name_list("disallowlist.txt", disallow_list);
         official_mod = mod_pak->extra.official;
@@ -139,6 +146,8 @@ void open_mod_layers(bool editor) {
             mod_active = true;
         }
     }
+    load_mod_name_list("allowlist_CB.txt", allow_list_cb);
+    load_mod_name_list("disallowlist_CB.txt", disallow_list_cb);
 }
 
 // The pak of a layer number of open_data_file; nil for a layer that is not open.
@@ -335,8 +344,15 @@ void open_data_paks() {
 
     detect_mod_switch();
     open_mod_layers(editor);
-    load_mod_name_list("allowlist_CB.txt", allow_list_cb);
-    load_mod_name_list("disallowlist_CB.txt", disallow_list_cb);
+}
+
+void open_mod_data() { open_mod_layers(program_profile() == ProgramProfile::editor); }
+
+void select_group_profile() {
+    if (!product_settings) open_product_settings();
+    const std::u16string profile = product_settings->ReadStringW(
+        platform::ansi_to_wide(profile_group_folder()) + u"profile", get_lang_text(419));
+    select_profile(profile);
 }
 
 void init_data_files() {
@@ -352,10 +368,7 @@ void init_data_files() {
     apply_language_switch();
 
     load_texts_bin();
-    if (!product_settings) open_product_settings();
-    const std::u16string profile = product_settings->ReadStringW(
-        platform::ansi_to_wide(profile_group_folder()) + u"profile", get_lang_text(419));
-    select_profile(profile);
+    select_group_profile();
     open_editor_settings();
 
     user_profiles_dir = platform::program_path("UserProfiles");

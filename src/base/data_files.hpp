@@ -132,6 +132,14 @@ void init_data_files();
 // EPakError for a missing or damaged mandatory pak and EPathError for a bad mod name or a mod
 // without its folder.
 void open_data_paks();
+// The active mod's layer, at start-up and on a mod switch: the mod's pak (or its folder when it
+// has no "mod.vtp"), its CRC, official flag and name lists, and the "_CB" lists; without a mod the
+// plain lists dropped. The new pak is opened before anything is freed: EPakError for one that
+// cannot be opened leaves the previous layer, CRC and lists as they were.
+void open_mod_data();
+// The group's profile: the product settings' group + "profile" (text 419 when absent) made
+// current.
+void select_group_profile();
 // Frees the paks of the layer (at program end).
 void free_data_files();
 

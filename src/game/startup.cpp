@@ -24,6 +24,7 @@
 #include "game/installed_language_file.hpp"
 #include "game/program_start.hpp"
 #include "gfx/ui_definitions.hpp"
+#include "menus/mods.hpp"
 #include "platform/clock.hpp"
 #include "platform/dialogs.hpp"
 #include "platform/files.hpp"
@@ -483,7 +484,8 @@ void StartUp() {
         load_ui_fonts();
     }
     // 8, 9, 10
-    league_mode_allowed = !mod_active || league_test || official_mod;
+    // The same rule as a mod switch sets: the room and the error report agree.
+    update_league_allowed();
     static bool report_source_added = false;
     if (!report_source_added) {
         report_source_added = true;

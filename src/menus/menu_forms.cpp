@@ -7,6 +7,8 @@
 #include "menus/load_form.hpp"
 #include "menus/loading_form.hpp"
 #include "menus/main_menu.hpp"
+#include "menus/mods.hpp"
+#include "menus/options_form.hpp"
 #include "menus/profiles.hpp"
 #include "menus/side_choice.hpp"
 #include "menus/team_form.hpp"
@@ -163,6 +165,8 @@ void install_menu_forms() {
     register_class<TTeamForm>("TTeamForm");
     saved.team_selection = team_selection_hook;
     team_selection_hook = run_team_selection;
+    install_options_form();
+    install_mods_form();
     saved.show_main_menu = startup_hooks.show_main_menu;
     startup_hooks.show_main_menu = show_main_menu;
     saved.show_desktop_background = startup_hooks.show_desktop_background;
@@ -179,6 +183,8 @@ void install_menu_forms() {
 void clear_menu_forms() {
     if (!saved.installed) return;
     for (const char* class_name : menu_classes) register_form_factory(class_name, nullptr);
+    clear_options_form();
+    clear_mods_form();
     startup_hooks.show_main_menu = std::move(saved.show_main_menu);
     startup_hooks.show_desktop_background = std::move(saved.show_desktop_background);
     multi_game_hooks.show_main_menu = std::move(saved.multi_show_main_menu);

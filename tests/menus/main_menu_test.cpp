@@ -9,6 +9,7 @@
 #include "base/services.hpp"
 #include "sound/game_sounds.hpp"
 #include "menu_fixture.hpp"
+#include "menus/mods.hpp"
 #include "menus/side_choice.hpp"
 #include "platform/text_encoding.hpp"
 #include "ui/plain_widgets.hpp"
@@ -273,13 +274,13 @@ TEST_F(MainMenu, ASideWithoutInterfaceDataLeavesTheMenuShown) {
 
 TEST_F(MainMenu, FormsOfClassesNotBuiltAndEmptyHooksLeaveTheMenuShown) {
     menu_->Show();
-    for (int32_t command : {545, 582, 585, 1018}) {
+    for (int32_t command : {582, 585}) {
         SCOPED_TRACE(command);
         menu_->Command(command);
         EXPECT_TRUE(menu_->Visible);
     }
     // The dialogs of classes not built are plain hidden forms of their names.
-    ASSERT_NE(mods_form, nullptr);
+    ASSERT_NE(dynamic_cast<TMods*>(mods_form), nullptr);
     EXPECT_EQ(mods_form->Name, u"Mods");
     EXPECT_EQ(create_join_form->Name, u"OPSerMulti");
     EXPECT_EQ(enter_ip_form->Name, u"EnterIPForm");

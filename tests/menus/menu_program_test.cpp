@@ -28,6 +28,7 @@
 #include "menus/load_form.hpp"
 #include "menus/main_menu.hpp"
 #include "menus/menu_forms.hpp"
+#include "menus/options_form.hpp"
 #include "menus/side_choice.hpp"
 #include "platform/dialogs.hpp"
 #include "platform/headless_audio.hpp"
@@ -313,8 +314,9 @@ TEST_F(MenuProgram, ASkirmishGameStartsFromTheMenuAndComesBackToIt) {
         EXPECT_EQ(in_game_form("TPauseForm")->Width, 200);
         EXPECT_EQ(in_game_form("TPauseForm")->Height, 40);
         // A class not built yet is a plain form; the built ones are their classes.
-        const TDXForm& options = *in_game_form("TOptiony");
-        EXPECT_EQ(typeid(options), typeid(TDXForm));
+        const TDXForm& team = *in_game_form("TTeamForm");
+        if (!form_factory_registered("TTeamForm")) EXPECT_EQ(typeid(team), typeid(TDXForm));
+        EXPECT_NE(dynamic_cast<const TOptiony*>(in_game_form("TOptiony")), nullptr);
         EXPECT_NE(dynamic_cast<TZibSeqForm*>(in_game_form("TZibSeqForm")), nullptr);
     });
     // The music: the menu's on the next frame, stopped by a loading form.
@@ -499,6 +501,55 @@ TEST_F(MenuProgram, AGameSavedFromTheLoadFormLoadsBackTheSameWorld) {
     EXPECT_EQ(loaded_checksum, saved_checksum);
     EXPECT_TRUE(back) << "Escape closed the file menu";
     EXPECT_EQ(boxes_, std::vector<std::string>{});
+}
+
+// The options button of the menu shows the options form over the desktop picture (pinned at the
+// game's size); the music bar moved and OK store the volume; Escape on a second showing closes it
+// with the volume put back. The toolbar's options command in a started map shows the same form.
+TEST_F(MenuProgram, TheOptionsFormFromTheMenuAndFromTheGame) {
+    namespace places = demo_menu;
+    TOptiony* options = nullptr;
+    when([] { return menu_shown(); }, [] { click(places::menu_button(5)); });
+    when([] { return form_shown(u"Options"); }, [&] {
+        options = dynamic_cast<TOptiony*>(active_form);
+        move_to(rest_x, rest_y);
+    });
+    after(4, [&] {
+        ASSERT_NE(options, nullptr);
+        EXPECT_TRUE(frame_is("options_1024"));
+        EXPECT_EQ(options->MusicBar->Position, VolumeMusic + volume_bar_offset);
+        options->MusicBar->SetPosition(3000);
+        click(*options->OkButton);
+    });
+    when([] { return menu_shown(); }, [] {
+        EXPECT_EQ(VolumeMusic, -2000);
+        EXPECT_EQ(registry_settings->ReadInteger("VolumeMusic", 0), -2000);
+        click(places::menu_button(5));
+    });
+    when([] { return form_shown(u"Options"); }, [&] {
+        options->MusicBar->SetPosition(1000);
+        EXPECT_EQ(VolumeMusic, -4000);
+        push({.kind = platform::InputEventKind::key_down, .vk = 27});
+        push({.kind = platform::InputEventKind::key_up, .vk = 27});
+    });
+    when([] { return menu_shown(); }, [] {
+        EXPECT_EQ(VolumeMusic, -2000);
+        EXPECT_EQ(registry_settings->ReadInteger("VolumeMusic", 0), -2000);
+        click(places::menu_button(2));
+    });
+    when([] { return form_shown(u"Skirmish"); }, [] { click(places::skirmish_first_row); });
+    after(4, [] { click(places::skirmish_ok); });
+    when([] { return the_game_screen && the_game_screen->Visible && game_running; }, [] {
+        // The toolbar's options command (795) over the map.
+        the_game_screen->Command(795);
+    });
+    bool over_the_map = false;
+    when([] { return form_shown(u"Options") && game_running; }, [&] {
+        over_the_map = the_game_screen->Visible && options->Visible && options->InModal;
+        click(*options->CancelButton);
+    });
+    EXPECT_TRUE(run({"SAMERES"}));
+    EXPECT_TRUE(over_the_map);
 }
 
 }  // namespace
