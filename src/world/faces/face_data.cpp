@@ -1,5 +1,6 @@
 #include "world/faces/face_data.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 
@@ -57,6 +58,10 @@ tfacefilesource face_file_source;
 std::string xicht_face_type_error;
 
 namespace {
+
+// An affinity is a percentage: the weights raise it over 100 to a power, and a value below 0 of
+// damaged or modded data would make them not-a-number. Held to 0..100.
+int32_t affinity_value(int32_t v) { return std::clamp(v, 0, 100); }
 
 [[noreturn]] void fail(std::string_view text) { throw EXicht(std::string(xicht_error_prefix) + std::string(text)); }
 [[noreturn]] void fail_plain(std::string text) { throw EXicht(std::move(text)); }
@@ -210,7 +215,7 @@ void read_component(FaceText& t, TXichtKompKontejner& c) {
         } else if (w == "VL") {
             const int32_t i = t.integer();
             const int32_t v = t.integer();
-            if (i >= 1 && i <= xicht_properties) k->affinities[static_cast<size_t>(i)] = v;
+            if (i >= 1 && i <= xicht_properties) k->affinities[static_cast<size_t>(i)] = affinity_value(v);
         } else if (w == "BODY") {
             const int32_t n = t.integer();
             if (n != static_cast<int32_t>(c.partners.size())) fail("Wrong number of snapping points in " + name);
@@ -338,7 +343,7 @@ void TXichtTyp::NactiBarvy() {
                     } else if (e == "VL") {
                         const int32_t p = t.integer();
                         const int32_t v = t.integer();
-                        if (p >= 1 && p <= xicht_properties) colour.affinities[static_cast<size_t>(p)] = v;
+                        if (p >= 1 && p <= xicht_properties) colour.affinities[static_cast<size_t>(p)] = affinity_value(v);
                     } else {
                         fail_plain("END_OF_COLOR expected instead of " + e);
                     }
