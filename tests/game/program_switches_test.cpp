@@ -137,5 +137,25 @@ TEST(ProgramSwitches, TheEditorNeedsADisplay) {
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "game" / "debug"));
 }
 
+// Without a display and without --headless the game says so in one line naming --headless and
+// ends with exit code 1, where SDL would fall back to a driver that shows nothing.
+TEST(ProgramSwitches, TheGameWithoutADisplayNamesHeadless) {
+    test::TempDir dir;
+    test::copy_demo_data(dir.path() / "game");
+    std::vector<std::pair<std::string, std::string>> saved;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        if (const char* value = std::getenv(name)) saved.emplace_back(name, value);
+        ::unsetenv(name);
+    }
+    const test::ProgramRun run = test::run_built_program(
+        "VntaFull", {"--program-dir", (dir.path() / "game").string(), "--start-mission", "Demo1"},
+        dir.path() / "config", dir.path());
+    for (const auto& [name, value] : saved) ::setenv(name.c_str(), value.c_str(), 1);
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_NE(run.err.find("VntaFull: no usable display"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("--headless"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out.find("started"), std::string::npos) << run.out;
+}
+
 }  // namespace
 }  // namespace vnta
