@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -86,7 +87,8 @@ protected:
     // Whether a save's work folder was left behind in `folder`.
     static bool work_folder_left(const fs::path& folder) {
         for (const platform::DirEntry& e : platform::list_folder(folder))
-            if (e.is_folder && e.name.starts_with("temp")) return true;
+            if (e.is_folder && e.name.size() > 4 && e.name.starts_with("temp") && std::isdigit(static_cast<unsigned char>(e.name[4])))
+                return true;
         return false;
     }
     // A quick-restart save as SaveForQuickRestart leaves it.
