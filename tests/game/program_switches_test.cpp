@@ -3,6 +3,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -154,6 +155,7 @@ TEST(ProgramSwitches, TheGameWithoutADisplayNamesHeadless) {
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_NE(run.err.find("VntaFull: no usable display"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("--headless"), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_EQ(run.out.find("started"), std::string::npos) << run.out;
 }
 

@@ -439,6 +439,15 @@ int32_t SdlWindow::refresh_rate() const {
 }
 
 bool sdl_display_available(std::string& error) {
+    // Asked first: SDL's probing of the drivers would write lines of its own.
+    auto named = [](const char* variable) {
+        const char* value = std::getenv(variable);
+        return value && *value;
+    };
+    if (!named("DISPLAY") && !named("WAYLAND_DISPLAY") && !named("SDL_VIDEODRIVER")) {
+        error = no_display_text;
+        return false;
+    }
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("no usable display (") + SDL_GetError() + "); start with --headless to run without a window";
