@@ -210,6 +210,18 @@ TEST(GameWindowUnderXvfb, ALostDisplayEndsTheGameWithTheFatalDisplayError) {
         << g.output();
 }
 
+// A start-up failure with a display: the fatal message is on standard error as well as in its
+// box, written before the box waits for its button.
+TEST(GameWindowUnderXvfb, AFatalStartUpMessageReachesStandardError) {
+    GameUnderXvfb g;
+    if (const std::string why = g.skip_reason(); !why.empty()) GTEST_SKIP() << why;
+    ASSERT_TRUE(g.start({"WINDOW", "--start-mission", "NoSuch"}));
+    const std::string message = "--start-mission NoSuch: Missions\\NoSuch\\description.txt is empty";
+    g.wait_for(120'000, [&] { return g.output().find(message) != std::string::npos; });
+    EXPECT_NE(g.output().find("Fatal Application Exit: " + message), std::string::npos) << g.output();
+    g.stop();
+}
+
 // The view of a started mission reaches the window: the ground under the top bar is drawn (most
 // of it not black, in many colours), as the map view's frame hook paints it every frame.
 TEST(GameWindowUnderXvfb, ShowsTheMapOfAStartedMission) {

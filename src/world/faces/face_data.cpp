@@ -63,8 +63,24 @@ namespace {
 // damaged or modded data would make them not-a-number. Held to 0..100.
 int32_t affinity_value(int32_t v) { return std::clamp(v, 0, 100); }
 
-[[noreturn]] void fail(std::string_view text) { throw EXicht(std::string(xicht_error_prefix) + std::string(text)); }
-[[noreturn]] void fail_plain(std::string text) { throw EXicht(std::move(text)); }
+// The face text being read, so that every reader error names it and the place within it.
+struct FacePlace {
+    const std::string* name = nullptr;
+    const tsoubor* file = nullptr;
+    const bool* at_end = nullptr;
+};
+thread_local FacePlace face_place;
+
+std::string where() {
+    if (!face_place.name) return {};
+    if (*face_place.at_end) return " (at the end of " + *face_place.name + ")";
+    return " (at line " + std::to_string(face_place.file->line) + " of " + *face_place.name + ")";
+}
+
+[[noreturn]] void fail(std::string_view text) {
+    throw EXicht(std::string(xicht_error_prefix) + std::string(text) + where());
+}
+[[noreturn]] void fail_plain(std::string text) { throw EXicht(std::move(text) + where()); }
 
 // The reader of one face text; the end of the text reads as an empty word.
 class FaceText {
@@ -77,17 +93,30 @@ public:
         } else {
             soubor_open_face_data(f_, name);
         }
+        // Set once the text is open: a constructor that throws runs no destructor.
+        outer_ = face_place;
+        face_place = {&name_, &f_, &at_end_};
     }
-    ~FaceText() { soubor_close(f_); }
+    ~FaceText() {
+        face_place = outer_;
+        soubor_close(f_);
+    }
     FaceText(const FaceText&) = delete;
     FaceText& operator=(const FaceText&) = delete;
 
     const std::string& word() {
         soubor_read_word(f_, word_);
-        if (is_end_word(word_)) word_.clear();
+        at_end_ = is_end_word(word_);
+        if (at_end_) word_.clear();
         return word_;
     }
-    int32_t integer() { return soubor_read_int(f_); }
+    int32_t integer() {
+        try {
+            return soubor_read_int(f_);
+        } catch (const EConvertError& e) {
+            throw EConvertError(e.what() + where());
+        }
+    }
     int32_t hex() { return soubor_read_hex(f_); }
     const std::string& name() const { return name_; }
     // A list of the face type would outgrow its capacity.
@@ -99,6 +128,8 @@ private:
     tsoubor f_;
     std::string word_;
     std::string name_;
+    bool at_end_ = false;
+    FacePlace outer_;
 };
 
 bool face_text_exists(const std::string& name) {
