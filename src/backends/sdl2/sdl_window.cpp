@@ -439,24 +439,15 @@ int32_t SdlWindow::refresh_rate() const {
 }
 
 bool sdl_display_available(std::string& error) {
-    // Asked first: SDL's probing of the drivers would write lines of its own.
+    // Asked of the environment, before SDL starts: its probing of the drivers would write lines of
+    // its own. A display named but not usable is refused when the window opens (start_video).
     auto named = [](const char* variable) {
         const char* value = std::getenv(variable);
         return value && *value;
     };
-    if (!named("DISPLAY") && !named("WAYLAND_DISPLAY") && !named("SDL_VIDEODRIVER")) {
-        error = no_display_text;
-        return false;
-    }
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("no usable display (") + SDL_GetError() + "); start with --headless to run without a window";
-        return false;
-    }
-    const bool usable = usable_display_driver();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    if (!usable) error = no_display_text;
-    return usable;
+    if (named("DISPLAY") || named("WAYLAND_DISPLAY") || named("SDL_VIDEODRIVER")) return true;
+    error = no_display_text;
+    return false;
 }
 
 std::unique_ptr<platform::Window> Sdl2Backend::create_window() { return std::make_unique<SdlWindow>(); }
