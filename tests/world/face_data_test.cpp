@@ -134,7 +134,7 @@ TEST_F(FaceData, ReaderMessages) {
     // The place in full: a line, the end of a file cut short, a number missing at the end.
     SetUp();
     replace("dro", "  N SATY 1\n", "  X SATY 1\n");
-    EXPECT_EQ(read_error(), "Xicht ERROR: END_OF_DRAWORDER expected instead of X (at line 4 of male\\dro)");
+    EXPECT_EQ(read_error(), "Xicht ERROR: END_OF_DRAWORDER expected instead of X (at line 11 of male\\dro)");
     free_face_types();
     SetUp();
     replace("dro", "END_OF_DRAWORDER\n", "");
@@ -165,7 +165,7 @@ TEST_F(FaceData, EyebrowsAllowTwoAnimations) {
     EXPECT_EQ(read_error(), "(no error)");
     free_face_types();
     replace("ani", "ANIM 2 br2", "ANIM 3 br2");
-    EXPECT_EQ(read_error(), "TXichtKompKontejner: NactiAnimace: too many anims");
+    EXPECT_EQ(read_error(), "TXichtKompKontejner: NactiAnimace: too many anims (at line 4 of male\\ani)");
 }
 
 TEST_F(FaceData, TypeWithoutAnimationFile) {

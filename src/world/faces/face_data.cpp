@@ -121,7 +121,8 @@ public:
     const std::string& name() const { return name_; }
     // A list of the face type would outgrow its capacity.
     [[noreturn]] void full(std::string_view what) const {
-        fail(std::string(what) + " holds more than its capacity in " + name_);
+        // Names the file already; the line would say nothing more.
+        throw EXicht(std::string(xicht_error_prefix) + std::string(what) + " holds more than its capacity in " + name_);
     }
 
 private:
