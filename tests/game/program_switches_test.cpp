@@ -109,6 +109,12 @@ TEST(ProgramSwitches, OnlyTheGameTakesHeadless) {
         test::run_built_program("VntaFull", {"--headless", "--version"}, dir.path() / "config", dir.path());
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_NE(run.out.find("VntaFull "), std::string::npos) << run.out;
+    // The game's help names the words its README names; the other programs' does not.
+    run = test::run_built_program("VntaFull", {"--help"}, dir.path() / "config", dir.path());
+    for (const char* word : {"WINDOW", "SKIP", "ENABLEFPSCOUNTER", "DEMO800", "CUSTOMRES", "/J", "TIMEDEMO"})
+        EXPECT_NE(run.out.find(std::string("  ") + word + " "), std::string::npos) << word << "\n" << run.out;
+    run = test::run_built_program("VntaDedicated", {"--help"}, dir.path() / "config", dir.path());
+    EXPECT_EQ(run.out.find("DEMO800"), std::string::npos) << run.out;
     for (const char* program : {"vtedit", "VntaDedicated"}) {
         SCOPED_TRACE(program);
         for (const char* word : {"--headless", "--start-mission"}) {
