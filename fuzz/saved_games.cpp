@@ -11,6 +11,8 @@
 // The game data is the build's demo data (gamedata beside the fuzz folder), copied once into the
 // target's private folder, which is the program folder of the runs.
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -39,9 +41,21 @@ constexpr std::u16string_view profile = u"fuzz";
 // The program folder: a copy of the demo data, made once.
 const fs::path& program_folder() {
     static const fs::path folder = [] {
-        const fs::path demo = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "gamedata";
+        std::error_code ec;
+        const fs::path demo = fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path() / "gamedata";
+        // The demo data is built by the build's demo_data target; without it there is nothing
+        // to load, which is said once rather than thrown.
+        if (ec || !fs::is_regular_file(demo / "Data1.vtp", ec)) {
+            std::fprintf(stderr, "fuzz_saved_games: no demo data in %s (build the target demo_data first)\n",
+                         demo.c_str());
+            std::_Exit(1);
+        }
         const fs::path to = fuzz::temp_folder() / "game";
-        fs::copy(demo, to, fs::copy_options::recursive);
+        fs::copy(demo, to, fs::copy_options::recursive, ec);
+        if (ec) {
+            std::fprintf(stderr, "fuzz_saved_games: cannot copy the demo data: %s\n", ec.message().c_str());
+            std::_Exit(1);
+        }
         platform::set_program_dir(to);
         user_profiles_dir = to / "UserProfiles";
         return to;
@@ -71,6 +85,13 @@ bool write_files(std::string_view in, const fs::path& folder) {
 }
 
 }  // namespace
+
+// The program folder is made before the first input: a missing demo data ends the run with
+// its message, not as a finding.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    (void)program_folder();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fs::path& game = program_folder();

@@ -3,6 +3,10 @@
 // device, which need no display. A termination signal ends the program in either window, also
 // under a modal dialog. The online services post through libcurl; the main window starts and ends
 // the master-server thread, and the start-up's VTLINK asks it for the game.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 #include "backends/curl/curl_http.hpp"
 #include "backends/ffmpeg/ffmpeg_video.hpp"
 #include "backends/headless/memory_window.hpp"
@@ -31,6 +35,11 @@ int main(int argc, char** argv) {
         if (headless) {
             vnta::backends::install_headless_backend();
         } else {
+            // Without a display SDL would fall back to a driver that shows nothing.
+            if (std::string error; !vnta::backends::sdl_display_available(error)) {
+                std::fprintf(stderr, "VntaFull: %s\n", error.c_str());
+                std::exit(1);
+            }
             vnta::backends::install_sdl2_backend();
             vnta::backends::install_sdl_audio();
             vnta::backends::install_sdl_dialog_hooks();

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include "platform/dialogs.hpp"
@@ -134,6 +135,24 @@ void init_locked(LogState& s) {
     }
 }
 
+// Opens a log file emptied for this program. The file stays locked while the program runs; a
+// second program on the same program folder finds it locked and writes its own file, named with
+// its process number, so neither empties nor mixes the other's log.
+int open_own_log(const std::filesystem::path& path) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return -1;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return ::ftruncate(fd, 0) == 0 ? fd : (::close(fd), -1);
+    const bool held_by_another = errno == EWOULDBLOCK;
+    ::close(fd);
+    if (!held_by_another) return -1;
+    std::filesystem::path own = path;
+    own.replace_extension();
+    own += "_" + std::to_string(::getpid()) + ".txt";
+    fd = ::open(own.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd >= 0) ::flock(fd, LOCK_EX | LOCK_NB);
+    return fd;
+}
+
 void open_locked(LogState& s, uint8_t channel) {
     Channel& ch = s.channels[channel];
     std::filesystem::path path = channel_path(s, channel);
@@ -146,8 +165,7 @@ void open_locked(LogState& s, uint8_t channel) {
             // A folder that cannot be made leaves the channel to fail below.
         }
     }
-    int fd = path.empty() ? -1
-                          : ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int fd = path.empty() ? -1 : open_own_log(path);
     if (fd < 0) {
         ch.state = FileState::failed;
         return;

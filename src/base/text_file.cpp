@@ -198,6 +198,16 @@ std::string soubor_read_word(tsoubor& f) {
     return word;
 }
 
+namespace {
+
+// A word as an error message shows it: the end word (a NUL, which would cut the message) reads
+// "end of file".
+std::string shown_word(std::string_view text) {
+    return is_end_word(text) ? std::string("end of file") : "'" + std::string(text) + "'";
+}
+
+}  // namespace
+
 int32_t text_to_int(std::string_view text) {
     std::string_view digits = text;
     if (!digits.empty() && digits[0] == '+') digits.remove_prefix(1);
@@ -205,7 +215,7 @@ int32_t text_to_int(std::string_view text) {
     auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() ||
         (text[0] == '+' && digits[0] == '-'))
-        throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
+        throw EConvertError(shown_word(text) + " is not a valid integer value");
     return value;
 }
 
@@ -220,7 +230,7 @@ double text_to_real(std::string_view text) {
                                      value, std::chars_format::general);
     if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() ||
         !std::isfinite(value) || (s[0] == '+' && digits[0] == '-'))
-        throw EConvertError("'" + std::string(text) + "' is not a valid floating point value");
+        throw EConvertError(shown_word(text) + " is not a valid floating point value");
     return value;
 }
 

@@ -101,12 +101,23 @@ void print_switches(const char* name) {
                 "words:\n"
                 "  mod NAME           plays the mod in the folder mods/NAME\n"
                 "  LOG                writes the log channels to the folder debug\n"
-                "  #ENG #FRA #GER #ITA #SPA #CZE #JAP #POL #RUS  the language of the texts\n",
+                "  #ENG #FRA #GER #ITA #SPA #CZE #JAP #POL #RUS  the language of the texts\n"
+                "%s",
                 name,
                 program_profile() == ProgramProfile::game
                     ? "  --headless         a window in memory and no sound device, which need no display\n"
                       "  --start-mission NAME  plays the mission of the folder Missions\\NAME in the in-game screen;\n"
                       "                     the program ends with the mission, naming its result\n"
+                    : "",
+                program_profile() == ProgramProfile::game
+                    ? "  WINDOW             a window (WINDOWFULL one of the whole screen, WINDOWEX with a border)\n"
+                      "  SKIP               no intro videos\n"
+                      "  ENABLEFPSCOUNTER   shows the frame-rate line (DISABLEFPSCOUNTER hides it)\n"
+                      "  DEMO800 DEMO640    the game's screen of 800 x 600 or 640 x 480\n"
+                      "  CUSTOMRES W H      the game's screen of W x H\n"
+                      "  /H                 hosts a multiplayer game at the start\n"
+                      "  /J X ADDRESS       joins the multiplayer game at ADDRESS[:PORT] at the start (X is not read)\n"
+                      "  TIMEDEMO FILE      plays the time demo of the recording FILE\n"
                     : "");
 }
 }  // namespace

@@ -138,7 +138,8 @@ struct descreader {
             const std::string k = upper(w);
             if (k == "END_TEAMS_DEFINITION") return;
             if (k == "TEAM") {
-                if (d.team_count > map_team_count) throw EMultiDescError("Prekrocen pocet tymu na mape !");
+                // Teams 1..team_count are drawn for the lobby's teams: at most the table's eight.
+                if (d.team_count >= map_team_count) throw EMultiDescError("Prekrocen pocet tymu na mape !");
                 team = checked_index(integer(), 0, map_team_count);
                 tmapteam& t = d.Teams[static_cast<size_t>(team)];
                 t.name = word();

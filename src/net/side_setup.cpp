@@ -397,7 +397,7 @@ struct setup {
             tfill r = fill_positions_and_nations(sides, team_map);
             return r.ok ? true : fail(r.error);
         }
-        const int32_t tc = desc.team_count;
+        const int32_t tc = std::clamp(desc.team_count, 0, map_team_count);
         const int64_t attempts = int64_t{tc + 10} * (tc + 1) * 10;
         std::u16string best_error = u"N/A";
         int32_t best = -1;

@@ -1,6 +1,9 @@
 #include "save/saved_game_writer.hpp"
 
 #include <algorithm>
+#include <atomic>
+#include <optional>
+#include <unistd.h>
 #include <system_error>
 
 #include "base/data_files.hpp"
@@ -178,9 +181,43 @@ bool force_directories(const fs::path& path) {
     return directory_exists(path);
 }
 
+namespace {
+
+// A suffix no other save of this or another program on the same folder uses at the same time.
+std::string unique_suffix() {
+    static std::atomic<unsigned> counter{0};
+    return std::to_string(::getpid()) + "_" + std::to_string(counter++);
+}
+
+// Whether every file below `folder` is in `pak` under `prefix` + its name, with the same bytes.
+bool pak_holds_folder(TPak& pak, const fs::path& folder, const std::string& prefix) {
+    for (const platform::DirEntry& entry : platform::list_folder(folder)) {
+        if (entry.is_folder) {
+            if (!pak_holds_folder(pak, folder / entry.name, prefix + entry.name + "\\")) return false;
+            continue;
+        }
+        const std::optional<std::string> packed = pak.LoadFile(prefix + entry.name);
+        if (!packed || packed != platform::read_file(folder / entry.name)) return false;
+    }
+    return true;
+}
+
+// Whether the pack `pak_path` (without ".vtp") reads back with every file of `folder`.
+bool pack_matches_folder(const fs::path& folder, const fs::path& pak_path) {
+    try {
+        TPak pak("savepak", "", "|" + pak_path.string());
+        return pak_holds_folder(pak, folder, "");
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+}  // namespace
+
 bool pack_save_folder(const fs::path& folder, const fs::path& pak_path) {
-    // Built beside the old pack, which it replaces only when every file went in. Both paths are
-    // made absolute: the pak layer reads a relative folder below the program folder, and a
+    // Built under a name of its own beside the old pack, which it replaces only when every file
+    // went in; a second program saving to the same folder builds under another name. Both paths
+    // are made absolute: the pak layer reads a relative folder below the program folder, and a
     // program folder given as a relative path would then name a folder that is not there.
     std::error_code absolute_error;
     const fs::path source = fs::absolute(folder, absolute_error);
@@ -188,7 +225,7 @@ bool pack_save_folder(const fs::path& folder, const fs::path& pak_path) {
     const fs::path pak = fs::absolute(pak_path, absolute_error);
     if (absolute_error) return false;
     fs::path building = pak;
-    building += ".new";
+    building += ".new" + unique_suffix();
     fs::path built_file = building;
     built_file += ".vtp";
     fs::path target = pak;
@@ -198,6 +235,8 @@ bool pack_save_folder(const fs::path& folder, const fs::path& pak_path) {
         TPak pak("savepak", source.string(), "|" + building.string(), true, false, true);
         built = pak.Build(false) && pak.build_skipped.empty();
     }
+    // Reported built only when the new pack reads back with every file of the folder.
+    built = built && pack_matches_folder(source, building);
     std::error_code ec;
     if (built) fs::rename(built_file, target, ec);
     if (!built || ec) {
@@ -223,11 +262,14 @@ bool WriteSaveGame(std::string_view given_name, std::string_view preview) {
             !temp_save && restart_save_available && quick_restart_state_exists(platform::program_path(game_saves));
         // Absolute, as the folder and pak routines read a relative path below the program folder.
         const fs::path folder = fs::absolute(platform::program_path(data_folder));
-        work = folder / "temp";
+        // A work folder of this save's own: another program saving into the same folder at the
+        // same time neither empties it nor packs it.
+        const std::string work_name = "temp" + unique_suffix();
+        work = folder / work_name;
         // Files of an earlier failed write never enter this save.
         delete_directory_tree(work.string());
         if (!force_directories(work)) throw EInOutError("Cannot create " + work.string());
-        write_save_files(data_folder + "temp\\", work);
+        write_save_files(data_folder + work_name + "\\", work);
         if (!preview.empty()) move_preview(fs::path(preview), work / "Preview.tga");
         if (quick_copy) copy_quick_restart_state(platform::program_path(game_saves), work / "QuickSave");
         if (!pack_save_folder(work, folder / name)) throw EInOutError("Cannot pack the save " + name);

@@ -190,8 +190,11 @@ void TGameScreen::Command(int32_t id) {
             return;
         case 796:
             sound();
+            // Hiding the screen ends its modal loop, and so the mission: a help form that does
+            // not exist is not called, and nothing hides the screen for it.
+            if (!game_screen_forms.help_form) return;
             Hide();
-            call(game_screen_forms.help_form);
+            game_screen_forms.help_form();
             Show();
             return;
         case 927: post_key_down(32); return;

@@ -202,7 +202,12 @@ void handle_message(uint32_t message, int32_t wparam, int32_t lparam) {
     case WM_COMMAND:
         switch (wparam & 0xFFFF) {
         case command_close:
-            if (!modal_running()) post_message(WM_CLOSE, 0, 0);
+            // Alt+X ends the program from any form: under a modal dialog, whose loop a close
+            // would leave running, as a termination signal does.
+            if (modal_running())
+                post_termination_request();
+            else
+                post_message(WM_CLOSE, 0, 0);
             return;
         case command_switch_display:
             if (app_active && display_ready) {

@@ -102,6 +102,7 @@ void TZibXSeq::SetScript(std::vector<std::string> lines) {
 void TZibXSeq::Reset() {
     sequence_result = 0;
     free_all();
+    failed_videos.clear();
     stop_sounds();
     pc = 0;
     finished = false;
@@ -134,11 +135,14 @@ TUniVideo* TZibXSeq::find_video(std::string_view name) {
 
 TUniVideo* TZibXSeq::load_video(const std::string& name) {
     if (TUniVideo* v = find_video(name)) return v;
+    // A loop over a video that is not there would otherwise build and open it at every pass.
+    if (std::find(failed_videos.begin(), failed_videos.end(), name) != failed_videos.end()) return nullptr;
     auto v = std::make_unique<TUniVideo>();
     v->name = name;
     v->Open(name);
     if (!v->Loaded()) {
         message("C_load_video: unable to load " + name);
+        if (failed_videos.size() < sequence_max_messages) failed_videos.push_back(name);
         return nullptr;
     }
     videos.push_back(std::move(v));
@@ -279,8 +283,11 @@ void TZibXSeq::Update() {
         }
         return;
     }
-    for (int32_t n = 0; n < sequence_step_limit; ++n)
+    const uint64_t begin = clock ? clock() : 0;
+    for (int32_t n = 0; n < sequence_step_limit; ++n) {
         if (step()) return;
+        if (clock && clock() - begin >= sequence_step_time_limit_ms) return;
+    }
     message("process next action: step limit reached at line " + std::to_string(pc));
 }
 

@@ -8,7 +8,8 @@
 //
 // Scripts come from mods: errors never stop a script, they add a line to the message list (kept
 // to its first sequence_max_messages lines), and one Update runs at most sequence_step_limit
-// steps, so a loop that never yields cannot hang the frame. Time comes from the sequence's
+// steps and sequence_step_time_limit_ms, so a loop that never yields cannot hang the frame. A
+// video that failed to load is not tried again until the script is reset. Time comes from the sequence's
 // millisecond clock (monotonic_ms unless a test gives another); sounds go through the sequence's
 // sound services (the sound system unless a test gives others). Main thread only.
 #include <array>
@@ -25,6 +26,9 @@
 namespace vnta {
 
 inline constexpr int32_t sequence_step_limit = 10000;
+// The most one Update spends on steps (milliseconds of the sequence's clock): a loop whose steps
+// are slow still hands the frame back; it goes on at the next Update.
+inline constexpr uint64_t sequence_step_time_limit_ms = 20;
 inline constexpr size_t sequence_max_messages = 1000;
 
 // Win32 key codes the sequences react to.
@@ -96,6 +100,7 @@ public:
     std::vector<std::string> script;
     std::vector<tseqline> parsed;
     std::vector<std::unique_ptr<TUniVideo>> videos;
+    std::vector<std::string> failed_videos;  // names whose load failed, not tried again
     TUniVideo* current = nullptr;
     uint64_t start_time = 0;
     bool playing = false;

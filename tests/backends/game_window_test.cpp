@@ -30,6 +30,7 @@
 #include "support/golden_image.hpp"
 #include "support/temp_dir.hpp"
 #include "support/xvfb.hpp"
+#include "ui/display.hpp"
 
 #include <png.h>
 
@@ -185,6 +186,40 @@ TEST(GameWindowUnderXvfb, ShowsTheFrameRateLineAndAltXEndsIt) {
         EXPECT_TRUE(WIFEXITED(g.status) && WEXITSTATUS(g.status) == 0) << g.status << "\n" << g.output();
         EXPECT_LE(took, 5'000u);
     }
+}
+
+// The game's connection to the X server cut under a running mission (as a window manager's
+// "kill client" does): the game writes the fatal display error and ends with its exit code at
+// once, where the exit handlers spun on the dead connection.
+TEST(GameWindowUnderXvfb, ALostDisplayEndsTheGameWithTheFatalDisplayError) {
+    GameUnderXvfb g;
+    if (const std::string why = g.skip_reason(); !why.empty()) GTEST_SKIP() << why;
+    ASSERT_TRUE(g.start({"WINDOW", "--start-mission", "Demo1"}));
+    g.wait_for(120'000,
+               [&] { return g.output().find("Mission Demo1 started in the in-game screen") != std::string::npos; });
+    ASSERT_FALSE(g.ended) << g.output();
+    ASSERT_TRUE(g.find_window(1024, 768)) << g.output();
+    XKillClient(g.x, g.window);
+    XSync(g.x, False);
+    g.wait(10'000);
+    const bool ended = g.ended;
+    g.stop();
+    ASSERT_TRUE(ended) << "still running 10 s after its display was lost\n" << g.output();
+    EXPECT_TRUE(WIFEXITED(g.status) && WEXITSTATUS(g.status) == fatal_display_exit_code) << g.status;
+    EXPECT_NE(g.output().find("Fatal display error: the connection to the display was lost."), std::string::npos)
+        << g.output();
+}
+
+// A start-up failure with a display: the fatal message is on standard error as well as in its
+// box, written before the box waits for its button.
+TEST(GameWindowUnderXvfb, AFatalStartUpMessageReachesStandardError) {
+    GameUnderXvfb g;
+    if (const std::string why = g.skip_reason(); !why.empty()) GTEST_SKIP() << why;
+    ASSERT_TRUE(g.start({"WINDOW", "--start-mission", "NoSuch"}));
+    const std::string message = "--start-mission NoSuch: Missions\\NoSuch\\description.txt is empty";
+    g.wait_for(120'000, [&] { return g.output().find(message) != std::string::npos; });
+    EXPECT_NE(g.output().find("Fatal Application Exit: " + message), std::string::npos) << g.output();
+    g.stop();
 }
 
 // The view of a started mission reaches the window: the ground under the top bar is drawn (most

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <set>
+#include <sys/file.h>
+#include <unistd.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -135,6 +138,26 @@ TEST_F(LogChannels, ConcurrentWritersLoseNoLine) {
             for (int i = 0; i < lines; i += 97)
                 EXPECT_EQ(seen.count("thread " + std::to_string(t) + " line " + std::to_string(i)), 1u);
     }
+}
+
+// A second program on the same program folder neither empties nor writes into the logs of the
+// first: it finds them locked and writes its own, named with its process number.
+TEST_F(LogChannels, AnotherProgramsLogIsLeftAlone) {
+    log_switch = true;
+    fs::create_directories(debug());
+    const fs::path theirs = debug() / (prefix_ + "Engine.txt");
+    platform::write_file_atomic(theirs, "their line\r\n");
+    const int fd = ::open(theirs.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);  // as the other program holds it
+    log_write(log_channel_engine, "our line");
+    log_flush_all();
+    ::close(fd);
+    EXPECT_EQ(file_text("Engine.txt"), "their line\r\n");
+    EXPECT_EQ(file_text("Engine_" + std::to_string(::getpid()) + ".txt"), "our line\r\n\r\n");  // the flush adds a line
+    // A log nobody holds is emptied and written under its own name.
+    log_write(log_channel_dx, "dx line");
+    EXPECT_EQ(file_text("DX.txt"), "dx line\r\n");
 }
 
 TEST_F(LogChannels, AChannelThatCannotBeCreatedStaysSilent) {

@@ -168,6 +168,21 @@ TEST(TextFile, NumberReaders) {
     EXPECT_THROW(soubor_read_real(f), EConvertError);
     EXPECT_THROW(text_to_int("2147483648"), EConvertError);
     EXPECT_EQ(text_to_int("-2147483648"), INT32_MIN);
+    // A number expected at the end of the file: the message says so in words (the end word, a
+    // NUL, cut every message shown at the quote).
+    auto message_of = [](auto read) {
+        try {
+            read();
+        } catch (const EConvertError& e) {
+            return std::string(e.what());
+        }
+        return std::string("no error");
+    };
+    soubor_open_text(f, "12");
+    EXPECT_EQ(soubor_read_int(f), 12);
+    EXPECT_EQ(message_of([&] { soubor_read_int(f); }), "end of file is not a valid integer value");
+    EXPECT_EQ(message_of([&] { soubor_read_real(f); }), "end of file is not a valid floating point value");
+    EXPECT_EQ(message_of([] { text_to_int("x"); }), "'x' is not a valid integer value");
 }
 
 TEST(TextFile, MissingFileReadsAsEmpty) {

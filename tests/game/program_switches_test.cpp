@@ -3,6 +3,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -108,6 +109,12 @@ TEST(ProgramSwitches, OnlyTheGameTakesHeadless) {
         test::run_built_program("VntaFull", {"--headless", "--version"}, dir.path() / "config", dir.path());
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_NE(run.out.find("VntaFull "), std::string::npos) << run.out;
+    // The game's help names the words its README names; the other programs' does not.
+    run = test::run_built_program("VntaFull", {"--help"}, dir.path() / "config", dir.path());
+    for (const char* word : {"WINDOW", "SKIP", "ENABLEFPSCOUNTER", "DEMO800", "CUSTOMRES", "/J", "TIMEDEMO"})
+        EXPECT_NE(run.out.find(std::string("  ") + word + " "), std::string::npos) << word << "\n" << run.out;
+    run = test::run_built_program("VntaDedicated", {"--help"}, dir.path() / "config", dir.path());
+    EXPECT_EQ(run.out.find("DEMO800"), std::string::npos) << run.out;
     for (const char* program : {"vtedit", "VntaDedicated"}) {
         SCOPED_TRACE(program);
         for (const char* word : {"--headless", "--start-mission"}) {
@@ -135,6 +142,27 @@ TEST(ProgramSwitches, TheEditorNeedsADisplay) {
     EXPECT_EQ(run.exit_code, 2);
     EXPECT_NE(run.err.find("vtedit: no display to show the editor on"), std::string::npos) << run.err;
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "game" / "debug"));
+}
+
+// Without a display and without --headless the game says so in one line naming --headless and
+// ends with exit code 1, where SDL would fall back to a driver that shows nothing.
+TEST(ProgramSwitches, TheGameWithoutADisplayNamesHeadless) {
+    test::TempDir dir;
+    test::copy_demo_data(dir.path() / "game");
+    std::vector<std::pair<std::string, std::string>> saved;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        if (const char* value = std::getenv(name)) saved.emplace_back(name, value);
+        ::unsetenv(name);
+    }
+    const test::ProgramRun run = test::run_built_program(
+        "VntaFull", {"--program-dir", (dir.path() / "game").string(), "--start-mission", "Demo1"},
+        dir.path() / "config", dir.path());
+    for (const auto& [name, value] : saved) ::setenv(name.c_str(), value.c_str(), 1);
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_NE(run.err.find("VntaFull: no usable display"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("--headless"), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_EQ(run.out.find("started"), std::string::npos) << run.out;
 }
 
 }  // namespace

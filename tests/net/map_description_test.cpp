@@ -199,10 +199,15 @@ TEST_F(MapDescriptionTest, FormatErrors) {
         {"LISTBOX 1 x count 0 items", "Item count out of range in MultiDesc: 0"},
     };
     for (const auto& [text, message] : cases) EXPECT_EQ(error_of(text), message) << text;
-    // Nine TEAM lines are allowed.
+    // Eight TEAM lines are allowed; a ninth would let the side set-up draw a map team past the
+    // table.
+    EXPECT_EQ(error_of("TEAMS_DEFINITION TEAM 1 a TEAM 2 b TEAM 3 c TEAM 4 d TEAM 5 e TEAM 6 f TEAM 7 g "
+                       "TEAM 8 h END_TEAMS_DEFINITION"),
+              "no error");
+    EXPECT_EQ(d.team_count, map_team_count);
     EXPECT_EQ(error_of("TEAMS_DEFINITION TEAM 1 a TEAM 2 b TEAM 3 c TEAM 4 d TEAM 5 e TEAM 6 f TEAM 7 g "
                        "TEAM 8 h TEAM 0 i END_TEAMS_DEFINITION"),
-              "no error");
+              "Prekrocen pocet tymu na mape !");
     // A bad number or flag is the tokenizer's error, still no crash.
     EXPECT_NE(error_of("PLAYERS_MIN many"), "no error");
     EXPECT_NE(error_of("CANSPECTATE maybe"), "no error");

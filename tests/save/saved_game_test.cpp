@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,6 +84,13 @@ protected:
     fs::path games() const { return dir_.path() / "UserProfiles" / "normal" / "Player" / "GameSaves"; }
     fs::path temps() const { return dir_.path() / "UserProfiles" / "normal" / "Player" / "TempSaves"; }
     std::string description(const fs::path& pack) { return pack_entries(pack)["description.txt"]; }
+    // Whether a save's work folder was left behind in `folder`.
+    static bool work_folder_left(const fs::path& folder) {
+        for (const platform::DirEntry& e : platform::list_folder(folder))
+            if (e.is_folder && e.name.size() > 4 && e.name.starts_with("temp") && std::isdigit(static_cast<unsigned char>(e.name[4])))
+                return true;
+        return false;
+    }
     // A quick-restart save as SaveForQuickRestart leaves it.
     void write_quick_restart() {
         dialog_log.push_back(TDialogLog{u"quick", 1, 0, 0, 0});
@@ -134,7 +144,7 @@ TEST_F(SavedGames, DescriptionLayout) {
         if (c.identifiers) expected_names.insert(expected_names.end() - 1, "unit_idents.txt");
         EXPECT_EQ(names_of(entries), expected_names);
         // The working folder is gone.
-        EXPECT_FALSE(fs::exists(games() / "temp"));
+        EXPECT_FALSE(work_folder_left(games()));
     }
 }
 
@@ -181,7 +191,7 @@ TEST_F(SavedGames, QuickRestartCopy) {
     mission_path = "Changed";
     EXPECT_FALSE(WriteSaveGame("FromFolder"));
     EXPECT_NE(description(games() / "FromFolder").find("MISSION Tiny"), std::string::npos);
-    EXPECT_FALSE(fs::exists(games() / "temp"));
+    EXPECT_FALSE(work_folder_left(games()));
 }
 
 TEST_F(SavedGames, TempSaveSetsTheFlagWithoutCopy) {
@@ -215,7 +225,7 @@ TEST_F(SavedGames, RefusedNamesWriteNothing) {
         EXPECT_FALSE(WriteSaveGame(name));
     }
     EXPECT_FALSE(fs::exists(dir_.path() / "UserProfiles" / "normal" / "up.vtp"));
-    EXPECT_FALSE(fs::exists(games() / "temp"));
+    EXPECT_FALSE(work_folder_left(games()));
     EXPECT_FALSE(restart_save_available);
 }
 
@@ -229,7 +239,7 @@ TEST_F(SavedGames, FailedWriteKeepsThePreviousPack) {
     // A preview that is not there fails after the files were written.
     EXPECT_FALSE(WriteSaveGame("Kept", (dir_.path() / "missing.tga").string()));
     EXPECT_EQ(pack_entries(games() / "Kept"), before);
-    EXPECT_FALSE(fs::exists(games() / "temp"));
+    EXPECT_FALSE(work_folder_left(games()));
 
     // A preview the packer cannot take (a link to a folder) fails the packing.
     fs::create_directories(dir_.path() / "somewhere");
@@ -244,6 +254,40 @@ TEST_F(SavedGames, FailedWriteKeepsThePreviousPack) {
     EXPECT_EQ(after.at("Preview.tga"), "picture");
     EXPECT_EQ(after.count("stale.txt"), 0u);
     EXPECT_FALSE(fs::exists(dir_.path() / "shot.tga"));
+}
+
+// Two programs on one program folder saving at the same time: each save reported written holds
+// all its files and loads.
+TEST_F(SavedGames, TwoProgramsSavingAtOnce) {
+    constexpr int rounds = 15;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        mission_path = "Other";
+        int failed = 0;
+        for (int i = 0; i < rounds; ++i) failed += !WriteSaveGame("Theirs");
+        ::_exit(failed);
+    }
+    int failed = 0;
+    for (int i = 0; i < rounds; ++i) {
+        if (!WriteSaveGame("Mine")) {
+            ++failed;
+            continue;
+        }
+        // Read at once: the other program may replace its own pack, never this one.
+        EXPECT_NE(description(games() / "Mine").find("MISSION Tiny"), std::string::npos);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "saves of the other program failed";
+    EXPECT_EQ(failed, 0);
+    std::vector<std::string> expected = {"description.txt", "dialogs.bin", "map.bin", "nodes.bin", "zuve.txt"};
+    EXPECT_EQ(names_of(pack_entries(games() / "Mine")), expected);
+    EXPECT_EQ(names_of(pack_entries(games() / "Theirs")), expected);
+    EXPECT_NE(description(games() / "Theirs").find("MISSION Other"), std::string::npos);
+    EXPECT_FALSE(work_folder_left(games()));
+    for (const platform::DirEntry& e : platform::list_folder(games())) EXPECT_EQ(e.name.find(".new"), std::string::npos) << e.name;
 }
 
 TEST_F(SavedGames, FolderOperations) {

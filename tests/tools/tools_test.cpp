@@ -49,6 +49,7 @@ TEST(Tools, HelpVersionAndUsageErrorsFollowOneRule) {
         {"vtvideo", {"paint"}, "unknown command or wrong number of arguments"},
         {"vtmission", {"map"}, "a command and a mission name are required"},
         {"vtsim", {"--ticks", "5"}, "one of --scenario, --mission and --load is required"},
+        {"vtground", {"--bogus"}, "unknown switch --bogus"},  // a mistyped switch makes no folder
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tool);

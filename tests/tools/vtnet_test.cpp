@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tools/vtnet_peers.hpp"
@@ -193,6 +194,27 @@ TEST(Vtnet, UsageErrors) {
         EXPECT_EQ(run.exit_code, 2) << (args.empty() ? "" : args[0]);
         EXPECT_NE(run.err, "");
     }
+}
+
+// More players than the map takes are refused at once, naming the map's limit (the room waited
+// without a word for players it could never place); a joining player says whom it waits for.
+TEST(Vtnet, AHostRefusesMorePlayersThanTheMapTakesAndAJoinSaysWhomItWaitsFor) {
+    test::NetGame game;
+    ASSERT_TRUE(game.start_host({"--map", "TwoRivers\\Duel", "--players", "9", "--ticks", "10"}))
+        << game.peers[0].err_text();
+    game.finish(std::chrono::seconds(60));
+    EXPECT_NE(game.peers[0].exit_code, 0);
+    EXPECT_NE(game.peers[0].err_text().find("the map TwoRivers\\Duel takes at most 4 players, not 9"), std::string::npos)
+        << game.peers[0].err_text();
+
+    // The host has gone: nobody listens on its port.
+    game.start_join({"--ticks", "10"}, false);
+    const test::NetPeer& joiner = game.peers.back();
+    const std::string waiting = "waiting for the host at 127.0.0.1:" + game.port + "\n";
+    for (int i = 0; i < 500 && joiner.err_text().find(waiting) == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(joiner.err_text().rfind(waiting, 0), 0u) << joiner.err_text();
+    game.finish(std::chrono::seconds(0));  // ends the waiting player
 }
 
 }  // namespace

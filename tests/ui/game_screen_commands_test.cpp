@@ -259,6 +259,25 @@ TEST_F(GameScreenCommandsTest, QuestionsAndSaves) {
     screen_->Command(701);  // ignored
 }
 
+// The fifth toolbar button: without a help form the screen stays up (hiding it ended the
+// mission); with one the screen comes back after it.
+TEST_F(GameScreenCommandsTest, HelpButtonWithoutAHelpFormKeepsTheScreen) {
+    screen_->Show();
+    ASSERT_FALSE(game_screen_forms.help_form);
+    screen_->Command(796);
+    EXPECT_TRUE(screen_->Visible);
+    EXPECT_TRUE(calls_.forms.empty());
+    bool hidden_during = false;
+    game_screen_forms.help_form = [&] {
+        hidden_during = !screen_->Visible;
+        calls->forms.push_back("help");
+    };
+    screen_->Command(796);
+    EXPECT_TRUE(hidden_during);
+    EXPECT_TRUE(screen_->Visible);
+    EXPECT_EQ(calls_.forms, (std::vector<std::string>{"help"}));
+}
+
 TEST_F(GameScreenCommandsTest, TheSelectionButtonsSendTheirCommandKeys) {
     screen_->Command(355);
     screen_->Command(356);

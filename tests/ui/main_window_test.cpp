@@ -134,13 +134,27 @@ TEST_F(MainWindowTest, AltEnterF6AndMaximiseToggleTheWindow) {
     }
 }
 
-TEST_F(MainWindowTest, AltXClosesUnlessADialogIsModalAndAltF4DoesNothing) {
+// Alt+X under a modal dialog (the objectives at a mission's start, the lost-mission question)
+// ends the program as a termination signal does: the window closes and every loop ends.
+TEST_F(MainWindowTest, AltXUnderAModalDialogEndsTheProgram) {
     form_->InModal = true;
     form_->Show();
     ASSERT_EQ(active_form, form_);
-    press('X', true);
-    EXPECT_FALSE(window_closing);
+    platform::InputEvent event;
+    event.kind = platform::InputEventKind::key_down;
+    event.vk = 'X';
+    event.alt = true;
+    window().push_event(event);
+    std::vector<uint32_t> seen = pump();
+    EXPECT_TRUE(termination_requested());
+    EXPECT_TRUE(window_closing);
+    EXPECT_NE(std::find(seen.begin(), seen.end(), WM_QUIT), seen.end());
     form_->InModal = false;
+    clear_termination_request();
+}
+
+TEST_F(MainWindowTest, AltXClosesAndAltF4DoesNothing) {
+    form_->Show();
     press(115, true);  // Alt+F4
     EXPECT_FALSE(window_closing);
     EXPECT_TRUE(mouse_thread_running());

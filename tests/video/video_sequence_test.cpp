@@ -306,6 +306,31 @@ TEST_F(Sequence, ALabelLoopYieldsAtTheStepLimit) {
     EXPECT_EQ(seq.messages.back(), "process next action: missing label nowhere");
 }
 
+// A loop over a video that fails to load: the failure is remembered (one message, no second
+// attempt until the script is reset), and an Update ends when its time is spent, before the step
+// limit.
+TEST_F(Sequence, ALoopOverAMissingVideoTriesItOnceAndKeepsToItsTime) {
+    run({"label a", "load Videos\\none.zbx", "jmp a"});
+    int readings = 0;
+    seq.clock = [&] {
+        ++readings;
+        return now++;  // each reading 1 ms later
+    };
+    seq.Update();
+    EXPECT_FALSE(seq.finished);
+    EXPECT_EQ(seq.messages, (std::vector<std::string>{"C_load_video: unable to load Videos\\none.zbx"}));
+    EXPECT_EQ(seq.failed_videos, (std::vector<std::string>{"Videos\\none.zbx"}));
+    EXPECT_LE(readings, static_cast<int>(sequence_step_time_limit_ms) + 1);
+    seq.Update();
+    EXPECT_EQ(seq.messages.size(), 1u);
+    // Once the file is there, a reset script loads it.
+    dir.write("Videos/none.zbx", test::zbx_file({{4, 2, zibx_whole, 0, std::string(8, '\1')}}));
+    seq.Reset();
+    EXPECT_TRUE(seq.failed_videos.empty());
+    seq.Update();
+    EXPECT_EQ(seq.videos.size(), 1u);
+}
+
 TEST_F(Sequence, SpeechWaitsAndBackgroundSoundsRepeat) {
     run({"sound Videos\\talk.wav", "sound other.wav", "s_wait", "bgsound loop.wav", "nop", "nop", "nop"});
     seq.Update();

@@ -1,6 +1,7 @@
 // Face types: the five readers with their exact messages, capacities, picture loads.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 #include "face_fixture.hpp"
@@ -121,12 +122,31 @@ TEST_F(FaceData, ReaderMessages) {
         {"ani", "ANIM 1 eyes1z", "ANIM 0 eyes1z", "TXichtKompKontejner: NactiAnimace: too many anims"},
         {"ani", "TYP OCI COMP eyes1 ANIM 1 eyes1z", "TYP OBOCI COMP NONE! ANIM 3 x", "TXichtKompKontejner: NactiAnimace: no kompbyname NONE!"},
     };
+    // Each message names the file it was read from and the place within it.
     for (const ReaderFault& f : faults) {
         SetUp();
         replace(f.file, f.from, f.to);
-        EXPECT_EQ(read_error(), f.message) << f.file << ": " << f.to;
+        const std::string error = read_error();
+        EXPECT_EQ(error.substr(0, std::strlen(f.message)), f.message) << f.file << ": " << f.to;
+        EXPECT_NE(error.find(std::string(" of male\\") + f.file + ")"), std::string::npos) << error;
         free_face_types();
     }
+    // The place in full: a line, the end of a file cut short, a number missing at the end.
+    SetUp();
+    replace("dro", "  N SATY 1\n", "  X SATY 1\n");
+    EXPECT_EQ(read_error(), "Xicht ERROR: END_OF_DRAWORDER expected instead of X (at line 11 of male\\dro)");
+    free_face_types();
+    SetUp();
+    replace("dro", "END_OF_DRAWORDER\n", "");
+    EXPECT_EQ(read_error(), "Xicht ERROR: END_OF_DRAWORDER expected instead of  (at the end of male\\dro)");
+    free_face_types();
+    SetUp();
+    std::string& cmp = texts["cmp"];
+    cmp.resize(cmp.find("CETNOST") + 7);
+    const std::string cut = read_error();
+    EXPECT_EQ(cut.substr(0, 40), "end of file is not a valid integer value");
+    EXPECT_NE(cut.find(" of male\\cmp)"), std::string::npos) << cut;
+    free_face_types();
 }
 
 TEST_F(FaceData, DrawOrderWordsAndUnknownKinds) {
@@ -145,7 +165,7 @@ TEST_F(FaceData, EyebrowsAllowTwoAnimations) {
     EXPECT_EQ(read_error(), "(no error)");
     free_face_types();
     replace("ani", "ANIM 2 br2", "ANIM 3 br2");
-    EXPECT_EQ(read_error(), "TXichtKompKontejner: NactiAnimace: too many anims");
+    EXPECT_EQ(read_error(), "TXichtKompKontejner: NactiAnimace: too many anims (at line 4 of male\\ani)");
 }
 
 TEST_F(FaceData, TypeWithoutAnimationFile) {

@@ -333,6 +333,34 @@ TEST_F(PortraitChoice, WeightsOfPropertiesAndAnimationOnlyComponents) {
     EXPECT_EQ(male()->containers[xicht_hair].at(1)->weight, 0);
 }
 
+// Affinities of damaged or modded data (below 0, past 100) are held to 0..100 when read: the
+// weighted choices then stay finite numbers (a negative affinity made them not-a-number).
+TEST_F(PortraitChoice, AffinitiesOutOfRangeAreHeldWhenRead) {
+    std::string& hair = texts["cmp"];
+    const size_t at = hair.find("VL 1 0");
+    ASSERT_NE(at, std::string::npos);
+    hair.replace(at, 6, "VL 1 -70 VL 2 2000000000 VL 3 -2147483648");
+    std::string& colours = texts["col"];
+    const size_t c = colours.find("VL 1 80");
+    ASSERT_NE(c, std::string::npos);
+    colours.replace(c, 7, "VL 1 -5 VL 4 1000");
+    TXichtPortret p(male());
+    const TXichtKomp& first = *male()->containers[xicht_hair].at(1);
+    EXPECT_EQ(first.affinities[1], 0);
+    EXPECT_EQ(first.affinities[2], 100);
+    EXPECT_EQ(first.affinities[3], 0);
+    EXPECT_EQ(male()->colour_kinds[2].colours[0].affinities[1], 0);
+    EXPECT_EQ(male()->colour_kinds[2].colours[0].affinities[4], 100);
+    for (int32_t nation : {1, 2, 4}) {
+        p.SetNation(nation);
+        set_random_stream_seed(13, 7);
+        const int32_t chosen = p.ChooseComponent(xicht_hair);
+        EXPECT_GE(chosen, 1);
+        EXPECT_LE(chosen, male()->containers[xicht_hair].count());
+        p.ChooseAll();
+    }
+}
+
 TEST_F(PortraitChoice, ClothingByClassCodeAndItsFallback) {
     TXichtPortret p(male());
     for (uint32_t seed = 1; seed < 60; ++seed) {

@@ -180,6 +180,8 @@ int run(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (auto code = tools::help_or_version("vtground", args, usage_text)) return *code;
     if (args.size() != 1) return tools::usage_error("vtground", "an output folder is required");
+    // A mistyped switch is no folder name.
+    if (args[0].starts_with("-")) return tools::usage_error("vtground", "unknown switch " + args[0]);
     const std::filesystem::path out = std::filesystem::path(args[0]) / "groundbi";
 
     init_game_state();

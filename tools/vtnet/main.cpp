@@ -308,6 +308,8 @@ public:
         } else {
             const auto target = parse_address(r_.address);
             if (!target) return failure("cannot resolve " + r_.address);
+            // The join waits up to its time-out for an answer: said at once.
+            std::fprintf(stderr, "waiting for the host at %s\n", r_.address.c_str());
             multi.Join(make_ipv4_address(*target), true);
             if (!multi.Joined) return failure("the host at " + r_.address + " did not take the join");
         }
@@ -375,6 +377,12 @@ private:
             if (!MultiDef.MapName.empty() && desc_for != MultiDef.MapName) {
                 desc_for = MultiDef.MapName;
                 if (!load_description(desc, desc_for, r_.host)) return failure("no description of the map " + desc_for);
+                // More players than the map takes would never all be placed: the room would wait.
+                int32_t limit = desc.players_max > 0 ? desc.players_max : multi_max_players;
+                if (desc.team_count > 0 && desc.total_players > 0) limit = std::min(limit, desc.total_players);
+                if (r_.host && r_.players > limit)
+                    return failure("the map " + desc_for + " takes at most " + std::to_string(limit) + " players, not " +
+                                   std::to_string(r_.players));
                 if (r_.host) {
                     for (int32_t t = 1; t <= std::min(desc.team_count, 8); ++t) multi.SendLobbyChange(9, t, t, 0, {});
                     multi.SendLobbyChange(11, 28, 1, 0, {});

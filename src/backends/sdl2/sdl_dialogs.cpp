@@ -56,7 +56,15 @@ int show_box(std::u16string_view text, std::u16string_view caption, platform::Bo
 
 void install_sdl_dialog_hooks() {
     platform::set_message_box_hook([](std::u16string_view text, std::u16string_view caption, platform::BoxKind kind) {
-        if (show_box(text, caption, kind, {}, 0) < 0)
+        // An error (a fatal one ends the program after its box) also goes to standard error, first:
+        // a person who started the game from a terminal reads it there, and a log keeps it.
+        const bool error = kind == platform::BoxKind::error;
+        if (error) {
+            std::fprintf(stderr, "%s: %s\n", platform::utf16_to_utf8(caption).c_str(),
+                         platform::utf16_to_utf8(text).c_str());
+            std::fflush(stderr);
+        }
+        if (show_box(text, caption, kind, {}, 0) < 0 && !error)
             std::fprintf(stderr, "%s: %s\n", platform::utf16_to_utf8(caption).c_str(),
                          platform::utf16_to_utf8(text).c_str());
     });

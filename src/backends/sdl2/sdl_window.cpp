@@ -3,13 +3,18 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
+#include <unistd.h>
 
 #include "backends/sdl2/key_map.hpp"
 #include "backends/sdl2/present_table.hpp"
 #include "base/key_translation.hpp"
+#include "base/log_channels.hpp"
 #include "platform/dialogs.hpp"
 #include "platform/text_encoding.hpp"
+#include "ui/display.hpp"
 
 namespace vnta::backends {
 
@@ -30,6 +35,43 @@ std::u16string sdl_clipboard_text() {
 
 void set_sdl_clipboard_text(std::u16string_view text) {
     SDL_SetClipboardText(platform::utf16_to_utf8(text).c_str());
+}
+
+constexpr const char* no_display_text =
+    "no usable display (DISPLAY and WAYLAND_DISPLAY name none); start with --headless to run without a window";
+
+// Without a display SDL falls back to drivers that show nothing (the game would run unseen);
+// a driver the user chose by SDL_VIDEODRIVER is taken as it is.
+bool usable_display_driver() {
+    if (const char* chosen = std::getenv("SDL_VIDEODRIVER"); chosen && *chosen) return true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0);
+}
+
+// Xlib calls this when the connection to the X server is lost. Its default handler calls exit(),
+// whose handlers would destroy the window on the dead connection and never return; this one
+// writes the fatal display error and ends the process at once.
+int lost_display(void*) {
+    static constexpr char text[] = "Fatal display error: the connection to the display was lost.";
+    log_write(log_channel_dx, text, true);
+    log_flush_all();
+    const ssize_t written = ::write(2, text, sizeof text - 1);
+    const ssize_t line_end = ::write(2, "\n", 1);
+    (void)written;
+    (void)line_end;
+    ::_exit(fatal_display_exit_code);
+}
+
+// The handler is set in the Xlib that SDL loaded, when it loaded one.
+void watch_for_a_lost_display() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0) return;
+    void* x11 = ::dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (!x11) return;
+    using Handler = int (*)(void*);
+    using SetHandler = Handler (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(::dlsym(x11, "XSetIOErrorHandler"))) set(lost_display);
+    ::dlclose(x11);
 }
 
 }  // namespace
@@ -65,6 +107,12 @@ bool SdlWindow::start_video(std::string& error) const {
         error = std::string("Cannot start the video output: ") + SDL_GetError();
         return false;
     }
+    if (!usable_display_driver()) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        error = no_display_text;
+        return false;
+    }
+    watch_for_a_lost_display();
     video_ready_ = true;
     const Uint32 type = SDL_RegisterEvents(1);
     wake_type_ = type == static_cast<Uint32>(-1) ? 0 : type;
@@ -388,6 +436,18 @@ int32_t SdlWindow::refresh_rate() const {
     SDL_DisplayMode mode;
     if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) != 0) return 0;
     return mode.refresh_rate;
+}
+
+bool sdl_display_available(std::string& error) {
+    // Asked of the environment, before SDL starts: its probing of the drivers would write lines of
+    // its own. A display named but not usable is refused when the window opens (start_video).
+    auto named = [](const char* variable) {
+        const char* value = std::getenv(variable);
+        return value && *value;
+    };
+    if (named("DISPLAY") || named("WAYLAND_DISPLAY") || named("SDL_VIDEODRIVER")) return true;
+    error = no_display_text;
+    return false;
 }
 
 std::unique_ptr<platform::Window> Sdl2Backend::create_window() { return std::make_unique<SdlWindow>(); }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/window.hpp"
@@ -77,6 +78,9 @@ public:
 
 // Installs the SDL2 backend. SDL starts only when a window opens, so a program that opens none
 // needs no display.
+// Whether the environment names a display to show the game on (DISPLAY, WAYLAND_DISPLAY, or a
+// driver chosen by SDL_VIDEODRIVER); else the one line that says so and names --headless.
+bool sdl_display_available(std::string& error);
 void install_sdl2_backend();
 
 }  // namespace vnta::backends

@@ -1,5 +1,6 @@
 #include "world/faces/face_data.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 
@@ -58,8 +59,28 @@ std::string xicht_face_type_error;
 
 namespace {
 
-[[noreturn]] void fail(std::string_view text) { throw EXicht(std::string(xicht_error_prefix) + std::string(text)); }
-[[noreturn]] void fail_plain(std::string text) { throw EXicht(std::move(text)); }
+// An affinity is a percentage: the weights raise it over 100 to a power, and a value below 0 of
+// damaged or modded data would make them not-a-number. Held to 0..100.
+int32_t affinity_value(int32_t v) { return std::clamp(v, 0, 100); }
+
+// The face text being read, so that every reader error names it and the place within it.
+struct FacePlace {
+    const std::string* name = nullptr;
+    const tsoubor* file = nullptr;
+    const bool* at_end = nullptr;
+};
+thread_local FacePlace face_place;
+
+std::string where() {
+    if (!face_place.name) return {};
+    if (*face_place.at_end) return " (at the end of " + *face_place.name + ")";
+    return " (at line " + std::to_string(face_place.file->line) + " of " + *face_place.name + ")";
+}
+
+[[noreturn]] void fail(std::string_view text) {
+    throw EXicht(std::string(xicht_error_prefix) + std::string(text) + where());
+}
+[[noreturn]] void fail_plain(std::string text) { throw EXicht(std::move(text) + where()); }
 
 // The reader of one face text; the end of the text reads as an empty word.
 class FaceText {
@@ -72,28 +93,44 @@ public:
         } else {
             soubor_open_face_data(f_, name);
         }
+        // Set once the text is open: a constructor that throws runs no destructor.
+        outer_ = face_place;
+        face_place = {&name_, &f_, &at_end_};
     }
-    ~FaceText() { soubor_close(f_); }
+    ~FaceText() {
+        face_place = outer_;
+        soubor_close(f_);
+    }
     FaceText(const FaceText&) = delete;
     FaceText& operator=(const FaceText&) = delete;
 
     const std::string& word() {
         soubor_read_word(f_, word_);
-        if (is_end_word(word_)) word_.clear();
+        at_end_ = is_end_word(word_);
+        if (at_end_) word_.clear();
         return word_;
     }
-    int32_t integer() { return soubor_read_int(f_); }
+    int32_t integer() {
+        try {
+            return soubor_read_int(f_);
+        } catch (const EConvertError& e) {
+            throw EConvertError(e.what() + where());
+        }
+    }
     int32_t hex() { return soubor_read_hex(f_); }
     const std::string& name() const { return name_; }
     // A list of the face type would outgrow its capacity.
     [[noreturn]] void full(std::string_view what) const {
-        fail(std::string(what) + " holds more than its capacity in " + name_);
+        // Names the file already; the line would say nothing more.
+        throw EXicht(std::string(xicht_error_prefix) + std::string(what) + " holds more than its capacity in " + name_);
     }
 
 private:
     tsoubor f_;
     std::string word_;
     std::string name_;
+    bool at_end_ = false;
+    FacePlace outer_;
 };
 
 bool face_text_exists(const std::string& name) {
@@ -210,7 +247,7 @@ void read_component(FaceText& t, TXichtKompKontejner& c) {
         } else if (w == "VL") {
             const int32_t i = t.integer();
             const int32_t v = t.integer();
-            if (i >= 1 && i <= xicht_properties) k->affinities[static_cast<size_t>(i)] = v;
+            if (i >= 1 && i <= xicht_properties) k->affinities[static_cast<size_t>(i)] = affinity_value(v);
         } else if (w == "BODY") {
             const int32_t n = t.integer();
             if (n != static_cast<int32_t>(c.partners.size())) fail("Wrong number of snapping points in " + name);
@@ -338,7 +375,7 @@ void TXichtTyp::NactiBarvy() {
                     } else if (e == "VL") {
                         const int32_t p = t.integer();
                         const int32_t v = t.integer();
-                        if (p >= 1 && p <= xicht_properties) colour.affinities[static_cast<size_t>(p)] = v;
+                        if (p >= 1 && p <= xicht_properties) colour.affinities[static_cast<size_t>(p)] = affinity_value(v);
                     } else {
                         fail_plain("END_OF_COLOR expected instead of " + e);
                     }
