@@ -33,7 +33,8 @@ void BM_CrowdTick(benchmark::State& state) {
     for (int32_t y = map_geometry->first_hex_row; y <= map_geometry->last_hex_row && placed < 600; ++y)
         for (int32_t x = map_geometry->hex_first_col[size_t(y)]; x <= map_geometry->hex_last_col[size_t(y)] && placed < 600; ++x) {
             if (hex_rows[y][x].occupant) continue;
-            w.person(x, y, 3);
+            // Armed as the mission's soldiers are: the search reaches as far as they shoot.
+            w.person(x, y, 3)->fire_max_range = 12;
             ++placed;
         }
     game_tick = 1;
