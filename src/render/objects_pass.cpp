@@ -255,6 +255,8 @@ void objects_pass() {
 }
 
 void redraw_object_rects() {
+    // The pictures' rectangles are read anew for this redraw's rectangles.
+    list_bands.made = false;
     trect v;
     get_view_rect(v);
     trect r;
