@@ -7,7 +7,6 @@
 #include <string>
 
 #include "save/script_state.hpp"
-#include "script/builtin_families.hpp"
 #include "script/script_runner.hpp"
 #include "zuve/script_threads.hpp"
 #include "waiting_threads.hpp"
@@ -31,9 +30,6 @@ std::string large_script() {
     s += "end;\nevery 1 trigger made < 300 do begin made := made + 1; enable; f(5); end;\n";
     return s;
 }
-
-// "Wait" and the other built-ins, before the runner loads the script.
-bool builtins_installed = (vnta::install_builtin_library(), true);
 
 struct LargeState {
     vnta::ScriptRunner runner;

@@ -6,14 +6,10 @@
 
 #include <string>
 
-#include "script/builtin_families.hpp"
 #include "script/script_runner.hpp"
 #include "waiting_threads.hpp"
 
 namespace {
-
-// "Wait" and the other built-ins, before a runner loads a script.
-const bool builtins_installed = (vnta::install_builtin_library(), true);
 
 void report(benchmark::State& state) {
     state.counters["of_100us"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e-4,
