@@ -3,8 +3,9 @@
 // frame, no wait for the schedule), so one pass of the main loop is one whole frame: the frame
 // routine (the desktop rendered, the frame-rate line, the cursor, the presentation), the frame
 // step of the forms with the in-game screen's frame hook (the tick, the game frame with the map
-// view, the panels). At 1024 x 768 and at 800 x 600 (DEMO800): ms per frame and the share of a
-// 60 Hz frame (16.7 ms) of the frames after the first ones. Reports only.
+// view, the panels). At 1024 x 768 and at 800 x 600 (DEMO800), and the crowd mission
+// (bench/crowd_mod.hpp: 600 idle soldiers and Battle's units, all drawn) at 1024 x 768: ms per
+// frame and the share of a 60 Hz frame (16.7 ms) of the frames after the first ones. Reports only.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "backends/headless/memory_window.hpp"
+#include "crowd_mod.hpp"
 #include "game/program_start.hpp"
 #include "platform/clock.hpp"
 #include "platform/program_profile.hpp"
@@ -31,14 +33,21 @@ using namespace vnta;
 constexpr size_t warm_up_frames = 60;
 constexpr size_t measured_frames = 600;
 
-void whole_frame(benchmark::State& state, std::vector<std::string> size_switches) {
+void whole_frame(benchmark::State& state, std::vector<std::string> size_switches, bool crowd = false) {
     for (auto _ : state) {
         test::TempDir dir;
         test::copy_demo_data(dir.path() / "game");
+        if (crowd) {
+            if (const std::string error = bench::make_crowd_mod(dir.path() / "game"); !error.empty()) {
+                state.SkipWithError(error.c_str());
+                return;
+            }
+            size_switches.insert(size_switches.end(), {"mod", "crowd"});
+        }
         const std::string config = (dir.path() / "config").string();
         ::setenv("VNTA_CONFIG_HOME", config.c_str(), 1);
         std::vector<std::string> args = {"VntaFull", "--program-dir", (dir.path() / "game").string(), "--headless",
-                                         "--start-mission", "Demo1", "TIMEDEMO", "SKIP"};
+                                         "--start-mission", crowd ? "Crowd" : "Demo1", "TIMEDEMO", "SKIP"};
         args.insert(args.end(), size_switches.begin(), size_switches.end());
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
@@ -71,7 +80,9 @@ void whole_frame(benchmark::State& state, std::vector<std::string> size_switches
 
 void game_screen_whole_frame_1024x768(benchmark::State& state) { whole_frame(state, {}); }
 void game_screen_whole_frame_800x600(benchmark::State& state) { whole_frame(state, {"DEMO800"}); }
+void game_screen_whole_frame_crowd_1024x768(benchmark::State& state) { whole_frame(state, {}, true); }
 BENCHMARK(game_screen_whole_frame_1024x768)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(game_screen_whole_frame_800x600)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(game_screen_whole_frame_crowd_1024x768)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "save/script_state.hpp"
 #include "script/script_runner.hpp"
 #include "zuve/script_threads.hpp"
+#include "waiting_threads.hpp"
 
 namespace {
 
@@ -53,7 +54,7 @@ void report(benchmark::State& state, size_t bytes) {
 
 void BM_ScriptStateSave(benchmark::State& state) {
     LargeState& s = large_state();
-    if (vnta::ScriptRunner::thread_count() != 300) state.SkipWithError("the threads are not waiting");
+    if (vnta::bench::waiting_threads() != 300) state.SkipWithError("the threads are not waiting");
     for (auto _ : state) benchmark::DoNotOptimize(vnta::zuve_state_text());
     report(state, s.text.size());
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "script/script_runner.hpp"
+#include "waiting_threads.hpp"
 
 namespace {
 
@@ -33,7 +34,7 @@ void BM_FiveHundredWaitingThreadsTick(benchmark::State& state) {
     vnta::ScriptRunner runner;
     runner.load(program);
     runner.run_ticks(60);
-    if (vnta::ScriptRunner::thread_count() != 500) state.SkipWithError("the threads are not waiting");
+    if (vnta::bench::waiting_threads() != 500) state.SkipWithError("the threads are not waiting");
     for (auto _ : state) runner.run_ticks(1);
     report(state);
 }
@@ -51,7 +52,7 @@ void BM_TwoHundredTriggersHundredWaitingTick(benchmark::State& state) {
     vnta::ScriptRunner runner;
     runner.load(program);
     runner.run_ticks(20);
-    if (vnta::ScriptRunner::thread_count() != 100) state.SkipWithError("the threads are not waiting");
+    if (vnta::bench::waiting_threads() != 100) state.SkipWithError("the threads are not waiting");
     for (auto _ : state) runner.run_ticks(1);
     state.counters["of_10ms"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e-2,
                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

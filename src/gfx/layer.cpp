@@ -559,7 +559,21 @@ void paste_layer2layer_rect(const trect& source_rect, const tlayer* source, cons
                 } else if (dimmed) {
                     for (size_t k = 0; k < count; ++k) o[k] = dim_table[i[k]];
                 } else {
-                    for (size_t k = 0; k < count; ++k, ++m) o[k] = (*m & 2) ? colour : (*m & 1) ? dim_table[i[k]] : i[k];
+                    // The mask comes in runs (a fog cell's pixels share it): each run filled, dimmed
+                    // or copied whole.
+                    for (size_t k = 0; k < count;) {
+                        const uint8_t kind = m[k];
+                        size_t end = k + 1;
+                        while (end < count && m[end] == kind) ++end;
+                        if (kind & 2)
+                            std::fill(o + k, o + end, colour);
+                        else if (kind & 1)
+                            for (size_t q = k; q < end; ++q) o[q] = dim_table[i[q]];
+                        else
+                            copy_pixels(o + k, i + k, end - k);
+                        k = end;
+                    }
+                    m += count;
                 }
             });
         }

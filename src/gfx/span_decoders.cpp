@@ -1,5 +1,7 @@
 #include "gfx/span_decoders.hpp"
 
+#include <algorithm>
+
 #include "gfx/layer.hpp"
 #include "gfx/span_walk.hpp"
 
@@ -25,6 +27,7 @@ struct x_op {
     const uint16_t* palette;
     void row(uint32_t) {}
     void operator()(uint16_t* d, uint8_t index) { *d = palette[index]; }
+    void fill(uint16_t* d, uint32_t n, uint8_t index) { std::fill_n(d, n, palette[index]); }
 };
 
 template <class F> struct x_half_op {

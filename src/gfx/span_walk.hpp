@@ -160,6 +160,8 @@ struct x_reader {
         if (literal) {
             for (uint32_t i = 0; i < n; ++i) op(dst + i, p[i]);
             p += n;
+        } else if constexpr (requires { op.fill(dst, n, index); }) {
+            op.fill(dst, n, index);  // a run of one colour written whole
         } else {
             for (uint32_t i = 0; i < n; ++i) op(dst + i, index);
         }

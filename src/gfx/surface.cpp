@@ -1,9 +1,14 @@
 #include "gfx/surface.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <optional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/data_files.hpp"
 #include "base/log_channels.hpp"
@@ -79,7 +84,29 @@ void copy_row(uint16_t* d, const uint16_t* s, int32_t w, bool keyed, uint16_t ke
         std::memmove(d, s, size_t(w) * 2);
         return;
     }
-    for (int32_t i = 0; i < w; ++i)
+    int32_t i = 0;
+#if defined(__SSE2__)
+    // Eight pixels at a time where the rows do not overlap: the key's places keep the old pixels
+    // (a pixel by pixel copy of overlapping rows reads what it wrote, so those go one by one).
+    const auto da = reinterpret_cast<uintptr_t>(d), sa = reinterpret_cast<uintptr_t>(s);
+    const uintptr_t bytes = uintptr_t(w) * 2;
+    if (da + bytes <= sa || sa + bytes <= da) {
+        const __m128i k = _mm_set1_epi16(static_cast<int16_t>(key));
+        for (; i + 8 <= w; i += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+            const __m128i transparent = _mm_cmpeq_epi16(v, k);
+            const int mask = _mm_movemask_epi8(transparent);
+            if (mask == 0xFFFF) continue;
+            __m128i* out = reinterpret_cast<__m128i*>(d + i);
+            if (mask != 0)
+                _mm_storeu_si128(out, _mm_or_si128(_mm_and_si128(transparent, _mm_loadu_si128(out)),
+                                                   _mm_andnot_si128(transparent, v)));
+            else
+                _mm_storeu_si128(out, v);
+        }
+    }
+#endif
+    for (; i < w; ++i)
         if (s[i] != key) d[i] = s[i];
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "gfx/effect_options.hpp"
 #include "gfx/rect_pools.hpp"
@@ -27,6 +28,55 @@ namespace vnta {
 tdrawlist draw_list;
 
 namespace {
+
+// The draw list by bands of rows: for each band of band_rows map rows (from the top of the view
+// when the index was made), the entries whose dirty rectangles reach into it, in list order. A
+// rectangle visits the entries of its bands only, each once, in list order, so the sweeps draw
+// what sweeps over the whole list would draw, in the same order.
+struct tdrawlistbands {
+    static constexpr int32_t band_shift = 6;  // 64 rows a band
+    static constexpr int32_t most_bands = 256;
+    bool made = false;
+    uint32_t generation = 0;
+    int32_t count = 0;
+    int32_t base = 0;  // the map row of the first band's top
+    int32_t bands = 0;
+    std::array<trect, draw_list_limit> rects{};
+    std::vector<std::vector<uint16_t>> entries;  // by band
+    std::array<uint32_t, draw_list_limit> visited{};  // the stamp of the last rectangle that took it
+    uint32_t stamp = 0;
+    std::vector<uint16_t> candidates;
+
+    int32_t band_of(int32_t y) const { return std::clamp((y - base) >> band_shift, 0, bands - 1); }
+    // The bands of a rectangle's rows: those of its top and its last row, in either order, so that
+    // a rectangle of no height (which can still overlap) has bands too.
+    void band_range(const trect& r, int32_t& first, int32_t& last) const {
+        const int32_t a = band_of(r.top), b = band_of(r.bottom - 1);
+        first = std::min(a, b);
+        last = std::max(a, b);
+    }
+};
+tdrawlistbands list_bands;
+
+void index_draw_list() {
+    tdrawlistbands& x = list_bands;
+    trect v;
+    get_view_rect(v);
+    x.base = v.top;
+    x.bands = std::clamp(((v.bottom - v.top) >> tdrawlistbands::band_shift) + 1, 1, tdrawlistbands::most_bands);
+    if (x.entries.size() < size_t(x.bands)) x.entries.resize(size_t(x.bands));
+    for (int32_t b = 0; b < x.bands; ++b) x.entries[size_t(b)].clear();
+    for (int32_t i = 0; i < draw_list.count; ++i) {
+        trect& d = x.rects[size_t(i)];
+        draw_list.entries[size_t(i)].picture->GetDirtyRect(d);
+        int32_t first = 0, last = 0;
+        x.band_range(d, first, last);
+        for (int32_t b = first; b <= last; ++b) x.entries[size_t(b)].push_back(uint16_t(i));
+    }
+    x.made = true;
+    x.generation = draw_list.generation;
+    x.count = draw_list.count;
+}
 
 std::unique_ptr<tlayer> object_layer;
 
@@ -124,17 +174,18 @@ void add_to_draw_list(TRegPic* picture, int32_t kind) {
     trect v;
     get_view_rect(v);
     if (!rects_overlap(r, v) || draw_list.count >= draw_list_limit) return;
-    tdrawlistentry hand{!picture->changed, picture->silhouette, kind, -r.bottom, picture};
     if (picture->changed) add_or_rect(r);
-    if (draw_list.sorting) {
-        // One pass: from the first entry of a smaller key on, every entry moves back by one. (A
-        // pass that swapped only at smaller keys would let two equal keys change places when the
-        // entry in hand passes them, and the units of one bottom edge must stay in id order.)
-        int32_t i = 0;
-        while (i < draw_list.count && draw_list.entries[size_t(i)].depth_key >= hand.depth_key) ++i;
-        for (; i < draw_list.count; ++i) std::swap(draw_list.entries[size_t(i)], hand);
-    }
-    draw_list.entries[size_t(draw_list.count++)] = hand;
+    ++draw_list.generation;
+    draw_list.entries[size_t(draw_list.count++)] = tdrawlistentry{!picture->changed, picture->silhouette, kind, -r.bottom, picture};
+}
+
+void finish_draw_list_sorting() {
+    if (!draw_list.sorting) return;
+    draw_list.sorting = false;
+    // Equal keys keep the order of addition: the units of one bottom edge stay in id order.
+    std::stable_sort(draw_list.entries.begin(), draw_list.entries.begin() + draw_list.count,
+                     [](const tdrawlistentry& a, const tdrawlistentry& b) { return a.depth_key > b.depth_key; });
+    ++draw_list.generation;
 }
 
 void objects_pass() {
@@ -146,7 +197,7 @@ void objects_pass() {
         if (u && u->placed) add_unit(u);
     }
     // 3.
-    draw_list.sorting = false;
+    finish_draw_list_sorting();
     // 4. Ground spots with the fog they were last seen in.
     for (tgroundspot* s = first_ground_spot(); s; s = next_ground_spot(s)) {
         draw_ground_spot(*s, s->fog);
@@ -204,6 +255,8 @@ void objects_pass() {
 }
 
 void redraw_object_rects() {
+    // The pictures' rectangles are read anew for this redraw's rectangles.
+    list_bands.made = false;
     trect v;
     get_view_rect(v);
     trect r;
@@ -227,23 +280,34 @@ void redraw_object_rects() {
 void draw_objects_in_rect(const trect& r) {
     add_object_draw_rect(trect{r.left - view.x, r.top - view.y, r.right - view.x, r.bottom - view.y});
     tlayer* layer = object_layer.get();
-    const auto meets = [&](const tdrawlistentry& e) {
-        trect d;
-        e.picture->GetDirtyRect(d);
-        return rects_overlap(d, r) && !kind_hidden(e.kind);
-    };
-    const int32_t n = draw_list.count;
-    for (int32_t i = 0; i < n; ++i) {
-        const tdrawlistentry& e = draw_list.entries[size_t(i)];
-        if (!e.see_through && meets(e)) draw_object_picture(layer, e.picture);
+    tdrawlistbands& x = list_bands;
+    if (!x.made || x.generation != draw_list.generation || x.count != draw_list.count) index_draw_list();
+    // The entries of the rectangle's bands, each once, in list order.
+    if (++x.stamp == 0) {
+        x.visited.fill(0);
+        x.stamp = 1;
     }
-    for (int32_t i = 0; i < n; ++i) {
-        const tdrawlistentry& e = draw_list.entries[size_t(i)];
-        if (e.see_through && meets(e)) draw_object_picture(layer, e.picture);
+    x.candidates.clear();
+    int32_t first = 0, last = 0;
+    x.band_range(r, first, last);
+    for (int32_t b = first; b <= last; ++b)
+        for (const uint16_t i : x.entries[size_t(b)]) {
+            if (x.visited[i] == x.stamp) continue;
+            x.visited[i] = x.stamp;
+            if (rects_overlap(x.rects[i], r) && !kind_hidden(draw_list.entries[i].kind)) x.candidates.push_back(i);
+        }
+    if (first != last) std::sort(x.candidates.begin(), x.candidates.end());
+    for (const uint16_t i : x.candidates) {
+        const tdrawlistentry& e = draw_list.entries[i];
+        if (!e.see_through) draw_object_picture(layer, e.picture);
     }
-    for (int32_t i = 0; i < n; ++i) {
-        const tdrawlistentry& e = draw_list.entries[size_t(i)];
-        if (e.see_through && meets(e)) draw_object_picture_effect(layer, e.picture);
+    for (const uint16_t i : x.candidates) {
+        const tdrawlistentry& e = draw_list.entries[i];
+        if (e.see_through) draw_object_picture(layer, e.picture);
+    }
+    for (const uint16_t i : x.candidates) {
+        const tdrawlistentry& e = draw_list.entries[i];
+        if (e.see_through) draw_object_picture_effect(layer, e.picture);
     }
 }
 
@@ -360,6 +424,7 @@ void clear_objects_pass_hooks() {
     free_object_layer();
     free_fog_cell_descriptors();
     draw_list.count = 0;
+    list_bands = tdrawlistbands{};
     previous = tpreviousrelease{};
 }
 

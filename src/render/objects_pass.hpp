@@ -41,21 +41,26 @@ struct tdrawlistentry {
 struct tdrawlist {
     std::array<tdrawlistentry, draw_list_limit> entries{};
     int32_t count = 0;
-    bool sorting = false;  // set while the units are added
+    bool sorting = false;  // set while the units are added (from the list's start)
+    uint32_t generation = 0;  // counts the additions, so that the rows' index knows it is current
 };
 extern tdrawlist draw_list;
 
 // One frame of the pass.
 void objects_pass();
 // Dropped when the picture's dirty rectangle is the null rectangle, misses the view, or the list
-// is full; a changed picture's rectangle becomes an object rectangle. While sorting, a single
-// pass keeps the entries in order of descending depth key, equal keys in order of addition.
+// is full; a changed picture's rectangle becomes an object rectangle.
 void add_to_draw_list(TRegPic* picture, int32_t kind);
+// Ends the sorting: the entries added while it was on (the list's first ones) go in order of
+// descending depth key, equal keys in order of addition (one stable sort, the order an insertion
+// at every addition would give).
+void finish_draw_list_sorting();
 // The dirty screen sectors and the scroll, then every object rectangle of the view: its ground
 // with the fog and the objects over it.
 void redraw_object_rects();
 // The listed pictures that meet the map rectangle, in three sweeps: the plain ones, the
-// see-through ones (measured), their silhouettes.
+// see-through ones (measured), their silhouettes. Each sweep goes through the list in its order;
+// an index of the list by bands of rows lets it visit only the entries of the rectangle's bands.
 void draw_objects_in_rect(const trect& r);
 // The draw mode of a unit under the local player's fog: 0 when it is seen by your_fog_side or
 // the fog is off, else 2 (a building out of sight is shown by its fog object).

@@ -124,20 +124,13 @@ void set_unit_image(tunitimage& image, const uint16_t* pixels, int32_t width, in
     const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
     image.pixels = std::make_unique<uint16_t[]>(n);
     std::copy(pixels, pixels + n, image.pixels.get());
-    image.pixels32 = std::make_unique<uint32_t[]>(n);
-    if (display_565) {
-        rgb565_to_rgb32(image.pixels.get(), image.pixels32.get(), n);
-    } else {
-        rgb555_to_rgb32(image.pixels.get(), image.pixels32.get(), n);
-    }
     image.width = width;
     image.height = height;
 }
 
 void get_unit_image_scaled(tunitimage& image, int32_t w, int32_t h, tlayer& result) {
     // Widths above the cache's last are refused rather than indexing past it.
-    if (w < 0 || h < 0 || w > image.width || h > image.height || w > unit_image_max_scaled_width ||
-        !image.pixels32)
+    if (w < 0 || h < 0 || w > image.width || h > image.height || w > unit_image_max_scaled_width || !image.pixels)
         return;
     std::vector<tscaledimage>& copies = image.scaled[static_cast<size_t>(w)];
     auto found = std::find_if(copies.begin(), copies.end(), [h](const tscaledimage& c) { return c.height == h; });
@@ -147,10 +140,16 @@ void get_unit_image_scaled(tunitimage& image, int32_t w, int32_t h, tlayer& resu
         made.height = h;
         made.pixels = std::make_unique<uint16_t[]>(n > 0 ? n : 1);
         if (n > 0) {
-            // The scratch buffer is sized for this request.
+            // The scratch buffers are sized for this request: the image widened to 32 bits, then
+            // the scaled copy before it goes back to the display's format.
+            std::vector<uint32_t> wide(static_cast<size_t>(image.width) * static_cast<size_t>(image.height));
+            if (display_565)
+                rgb565_to_rgb32(image.pixels.get(), wide.data(), wide.size());
+            else
+                rgb555_to_rgb32(image.pixels.get(), wide.data(), wide.size());
             std::vector<uint32_t> scratch(n);
             downscale_image32(reinterpret_cast<uint8_t*>(scratch.data()), w, h, 4 * w,
-                              reinterpret_cast<const uint8_t*>(image.pixels32.get()), image.width, image.height,
+                              reinterpret_cast<const uint8_t*>(wide.data()), image.width, image.height,
                               4 * image.width);
             if (display_565) {
                 rgb32_to_rgb565(scratch.data(), made.pixels.get(), n);

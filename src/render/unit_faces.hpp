@@ -1,8 +1,8 @@
 #pragma once
-// Face images of units for the panels of the in-game screen: one image per unit id, made on
-// demand, kept at full size in 16 and 32 bits, with copies scaled to the sizes the panels ask
-// for cached by width and height. Presentation only; the server keeps none of this. Main thread
-// only.
+// Face images of units for the panels of the in-game screen: one image per unit id, made when a
+// face or information panel first shows the unit, kept at full size once in 16 bits (widened to
+// 32 bits only while a scaled copy is made), with copies scaled to the sizes the panels ask for
+// cached by width and height. Presentation only; the server keeps none of this. Main thread only.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -26,7 +26,6 @@ struct tscaledimage {
 
 struct tunitimage {
     std::unique_ptr<uint16_t[]> pixels;    // width x height in the display's format
-    std::unique_ptr<uint32_t[]> pixels32;  // the same as 32-bit pixels
     int32_t width = 0;
     int32_t height = 0;
     // The copies scaled to each width 0..100, one per height asked for at that width: the panels
@@ -67,12 +66,12 @@ void free_unit_image(tunitimage& image);
 // Moves the record of one unit id to another and clears the source; ids outside the table are
 // ignored.
 void move_unit_image(int32_t from_id, int32_t to_id);
-// Fills the record's pixels from 16-bit pixels of the display's format and makes the 32-bit copy.
+// Fills the record's pixels from 16-bit pixels of the display's format.
 void set_unit_image(tunitimage& image, const uint16_t* pixels, int32_t width, int32_t height);
 
 // The image scaled to w x h as a layer record lent from the cache (pitch 2 w) into `result`, a
 // fresh record. The record stays zeroed when w or h exceeds the image, w exceeds 100, or the image
-// has no 32-bit copy. The copy for a width and height is made once and reused.
+// has no pixels. The copy for a width and height is made once and reused.
 void get_unit_image_scaled(tunitimage& image, int32_t w, int32_t h, tlayer& result);
 
 struct timagegrid {

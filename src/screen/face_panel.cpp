@@ -284,13 +284,12 @@ int32_t face_tile_kind(pjednotka unit) {
 
 void rebuild_face_tiles() {
     clear_face_tiles();
-    for (int32_t id = 1; id <= jednotky_max_id; ++id)
-        if (unit_by_id(id) && id < static_cast<int32_t>(unit_faces().size()) && unit_faces()[size_t(id)].width == 0)
-            make_unit_image(id);
     for (int32_t id = 1; id <= jednotky_max_id && face_tiles.size() < face_tiles_max; ++id) {
         pjednotka unit = unit_by_id(id);
         const int32_t kind = face_tile_kind(unit);
         if (kind == 0) continue;
+        // A face image is made when a panel first shows its unit (the other units get none).
+        if (id < static_cast<int32_t>(unit_faces().size()) && unit_faces()[size_t(id)].width == 0) make_unit_image(id);
         TFaceBox* box = face_panel.boxes[size_t(kind - 1)];
         const auto number = static_cast<int32_t>(face_tiles.size());
         const std::string name = "Face " + std::to_string(number) + ", FaceType " + std::to_string(kind);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdlib>
 #include <vector>
 
@@ -32,6 +33,9 @@ pjednotka search_found_unit = nullptr;
 int32_t job_best = 1000;
 pjednotka attack_candidate = nullptr;
 int32_t attack_candidate_value = 1000;
+bool job_search_walk_check = false;
+int64_t job_search_walks_checked = 0;
+int64_t job_search_walk_mismatches = 0;
 
 namespace {
 
@@ -185,22 +189,109 @@ void clear_threat(pjednotka u) {
 
 bool civilian_class(int32_t c) { return c == 2 || c == 3 || c == 4 || c == 12 || c == 16 || c == 17; }
 
+// The walk of the numbers near a unit as it was made before the grid's cells were passed over by
+// kind: every filed number within reach, gathered and sorted. The walk made must equal it without
+// the numbers of the cells passed over, and the units left out must be of kinds not asked for (as
+// their records say, not only the grid). `walk` becomes the whole walk, so that a checked game
+// acts on every unit near, as before: its checksums show whether a passed-over unit mattered.
+void check_walk(pjednotka u, int32_t reach, uint16_t kinds, std::vector<int32_t>& walk) {
+    ++job_search_walks_checked;
+    std::vector<std::pair<int32_t, bool>> all;  // number, its cell passed over
+    for_unit_numbers_near(u->x, u->y, reach, [&](const tunitgridentry& e) {
+        if (e.id <= jednotky_max_id && hex_distance(u->x, u->y, e.x, e.y) <= reach) {
+            const auto cell = static_cast<size_t>(unit_grid_cell_of(e.x, e.y));
+            all.emplace_back(e.id, (unit_grid_cell_kinds[cell] & kinds) == 0);
+        }
+    });
+    std::sort(all.begin(), all.end());
+    std::vector<int32_t> expected;
+    bool sound = true;
+    for (const auto& [id, passed_over] : all) {
+        if (!passed_over) {
+            expected.push_back(id);
+            continue;
+        }
+        const pjednotka other = Jednotky[static_cast<size_t>(id)];
+        if (!other) continue;
+        const auto kind = static_cast<uint16_t>(other->side <= 8 ? 1u << other->side : unit_grid_other_sides);
+        if (kind & kinds) sound = false;
+    }
+    if (expected != walk || !sound) ++job_search_walk_mismatches;
+    walk.clear();
+    for (const auto& entry : all) walk.push_back(entry.first);
+}
+
+// The sides whose units the callers below may act on: every cell holds them all.
+constexpr uint16_t any_side = 0xffff;
+
+// The cells' kinds of the units that may be enemies of the side: side 0 (its units count as
+// enemies while they attack the side), the sides the side holds as enemies, and the units of a
+// side byte beyond the table.
+uint16_t enemy_kinds_of(int32_t side) {
+    if (side < 0 || side > 8) return any_side;
+    uint16_t kinds = unit_grid_other_sides;
+    for (int32_t s = 0; s <= 8; ++s)
+        if (may_be_enemy_of_side(side, s)) kinds = static_cast<uint16_t>(kinds | (1u << s));
+    return kinds;
+}
+
+// The numbers near a unit, in ascending order: marked in a bit set over the unit numbers while
+// the grid's cells are walked, then read out in order (the cells' lists are each ascending; the
+// set gives their merge without a sort).
+class tnumberset {
+public:
+    void mark(int32_t id) {
+        const auto word = static_cast<size_t>(id) >> 6;
+        bits_[word] |= uint64_t{1} << (id & 63);
+        first_ = std::min(first_, word);
+        last_ = std::max(last_, word);
+    }
+    // Appends the marked numbers in ascending order and clears the set.
+    void take(std::vector<int32_t>& out) {
+        for (size_t w = first_; w <= last_ && first_ <= last_; ++w) {
+            uint64_t b = bits_[w];
+            bits_[w] = 0;
+            while (b) {
+                out.push_back(static_cast<int32_t>(w * 64 + static_cast<size_t>(std::countr_zero(b))));
+                b &= b - 1;
+            }
+        }
+        first_ = bits_.size();
+        last_ = 0;
+    }
+
+private:
+    std::array<uint64_t, max_units / 64 + 1> bits_{};
+    size_t first_ = bits_.size();
+    size_t last_ = 0;
+};
+
 // Walks every placed listed unit but the searcher within `reach` hexes, by ascending id: the
 // searches test nothing with an effect on a unit farther away, so the unit grid names the units
-// near enough, and they come in the order of the table, every mark and choice with them.
+// near enough, and they come in the order of the table, every mark and choice with them. With
+// `kinds`, the grid's cells that hold no unit of those kinds are passed over: a caller gives the
+// kinds of the units its callback can act on, so a passed-over unit is one the callback would
+// have left alone.
 template <class F>
-void for_candidates(pjednotka u, int32_t reach, F&& fn) {
+void for_candidates(pjednotka u, int32_t reach, F&& fn, uint16_t kinds = any_side) {
     // The numbers go into a buffer kept from walk to walk; a walk begun inside another takes a
-    // fresh one.
+    // fresh one (the set is empty again before the first callback runs).
     static std::vector<int32_t> kept;
+    static tnumberset marked;
     std::vector<int32_t> near;
     near.swap(kept);
     near.clear();
     reach = std::max(reach, 0);
-    for_unit_numbers_near(u->x, u->y, reach, [&](const tunitgridentry& e) {
-        if (e.id <= jednotky_max_id && hex_distance(u->x, u->y, e.x, e.y) <= reach) near.push_back(e.id);
-    });
-    std::sort(near.begin(), near.end());
+    if (kinds != 0) {
+        for_unit_numbers_near(
+            u->x, u->y, reach,
+            [&](const tunitgridentry& e) {
+                if (e.id >= 1 && e.id <= jednotky_max_id && hex_distance(u->x, u->y, e.x, e.y) <= reach) marked.mark(e.id);
+            },
+            kinds);
+        marked.take(near);
+    }
+    if (job_search_walk_check) check_walk(u, reach, kinds, near);
     for (const int32_t id : near) {
         const pjednotka other = Jednotky[static_cast<size_t>(id)];
         if (!other || other == u || !other->placed) continue;
@@ -390,6 +481,12 @@ void person_job_search(pjednotka u) {
         const bool may_fire = unit_can_attack(u) && u->fire_max_range > 0;
         // Nothing below acts on a unit farther than the attack radius or the job radius plus 2.
         const int32_t reach = std::max(search_attack_radius, search_job_radius + 2);
+        // The units the walk may act on: enemies to attack; with a job letter for friends (or an
+        // eon building of any side) or a transport building to enter, every unit.
+        const bool attacks = p.on('A') && may_fire;
+        const bool helps = p.on('h') || p.on('o') || p.on('l') || p.on('r') ||
+                           (!threatened && p.on('<') && is_cargo_carrier(u));
+        const uint16_t kinds = helps ? any_side : attacks ? enemy_kinds_of(u->side) : uint16_t{0};
         for_candidates(u, reach, [&](pjednotka other) {
             const int32_t t = hex_distance(u->x, u->y, other->x, other->y);
             if (is_enemy_of(u, other)) {
@@ -413,7 +510,7 @@ void person_job_search(pjednotka u) {
                 mark_building_entry_goal(u, other, p.of('<'));
                 job_choice(u, '<', other);
             }
-        });
+        }, kinds);
     }
     if (!threatened && p.on('C') && u->side != 0 && is_cargo_carrier(u)) {
         if (u->cargo_kind == mat_none) {
@@ -475,7 +572,7 @@ void vehicle_job_search(pjednotka u) {
             if (!(is_mastodont(u) || u->hp > 499 || all_unit_steps.can_attack_target(u, other))) return;
             attack_marks(u, other, v / 5);
             job_choice(u, 'A', other);
-        });
+        }, enemy_kinds_of(u->side));
         return;
     }
     for_candidates(u, search_job_radius + 2, [&](pjednotka b) {

@@ -43,6 +43,16 @@ pjednotka unload_target(pjednotka unit, pjednotka given, bool scripted);
 // when the escape vector has no length.
 bool mark_retreat(pjednotka unit, int32_t threat_x, int32_t threat_y);
 
+// While set (tests), every walk over the units near a searcher is checked against the walk of
+// every filed number within reach, gathered and sorted: `job_search_walk_mismatches` counts the
+// walks that differ from it otherwise than by units of kinds the walk was not asked for. The
+// searcher then walks that whole sequence, as the search did before it passed cells over, so
+// that a checked game's checksums equal an unchecked one's only when the units passed over never
+// mattered.
+extern bool job_search_walk_check;
+extern int64_t job_search_walks_checked;
+extern int64_t job_search_walk_mismatches;
+
 // Installs the job search in the goal-marking hooks of the path search. Called at start-up.
 void install_job_search();
 

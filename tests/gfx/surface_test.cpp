@@ -214,6 +214,40 @@ TEST_F(Surfaces, DrawLayerFlags) {
     for (int32_t x = 0; x < 4; ++x) false_colour_table[x] = 0;
 }
 
+// The keyed copy of long rows: whole blocks of the key, blocks without it and mixed ones, at every
+// offset, keep the destination exactly where the source holds the key.
+TEST_F(Surfaces, KeyedRowsKeepTheDestinationUnderTheKey) {
+    constexpr int32_t w = 61, h = 4;
+    auto layer = create_layer_zbuffer(w, h, "keyed");
+    std::vector<uint16_t> src(size_t(w) * h);
+    uint32_t seed = 152;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            const int32_t block = (x + y * 3) / 8;
+            const bool key = block % 3 == 0 || (block % 3 == 1 && (seed >> 16) % 2 == 0);
+            uint16_t v = key ? 0 : uint16_t(1 + (seed >> 8) % 0xFFFE);
+            src[size_t(y) * w + x] = v;
+            layer_put_pixel(layer.get(), x, y, v);
+        }
+    for (const int32_t offset : {0, 1, 3, 7}) {
+        TSurf s("s");
+        s.SetSize(w + 8, h);
+        ASSERT_TRUE(s.Lock());
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w + 8; ++x) s.PutPixel(x, y, uint16_t(0x1000 + x + y));
+        s.DrawLayer(offset, 0, layer.get(), 0, 0, w, h, surface_key, 0);
+        s.Unlock();
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w + 8; ++x) {
+                const int32_t sx = x - offset;
+                const bool covered = sx >= 0 && sx < w && src[size_t(y) * w + sx] != 0;
+                EXPECT_EQ(pixel(s, x, y), covered ? src[size_t(y) * w + sx] : uint16_t(0x1000 + x + y))
+                    << "offset " << offset << " at " << x << "," << y;
+            }
+    }
+}
+
 TEST_F(Surfaces, SoftwareOperationsNeedALock) {
     TSurf s("Panel");
     s.SetSize(8, 8, true);

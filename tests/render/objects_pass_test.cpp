@@ -263,10 +263,11 @@ TEST_F(ObjectsPass, TheDrawListKeepsAscendingBottomsEqualOnesInOrderAndFiveHundr
         add_to_draw_list(pictures.back().get(), draw_kind_unit);
     }
     ASSERT_EQ(draw_list.count, 4);
+    finish_draw_list_sorting();
+    EXPECT_FALSE(draw_list.sorting);
     const TRegPic* order[] = {pictures[3].get(), pictures[0].get(), pictures[2].get(), pictures[1].get()};
     for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(draw_list.entries[size_t(i)].picture, order[i]) << i;
     // After the units the entries keep their order; a changed picture asks for its redraw.
-    draw_list.sorting = false;
     pictures.push_back(picture_at(x, y - 30));
     pictures.back()->changed = true;
     init_rect_pools();

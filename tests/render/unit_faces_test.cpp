@@ -22,7 +22,7 @@ TEST(UnitFaces, ScaledCopiesAreCachedByWidthAndHeight) {
     display_565 = true;
     tunitimage image;
     make_image(image, 80, 100, 0xF800);
-    ASSERT_TRUE(image.pixels32);
+    ASSERT_TRUE(image.pixels);
 
     tlayer a;
     get_unit_image_scaled(image, 52, 65, a);
@@ -132,7 +132,7 @@ TEST(UnitFaces, MissingPicturesFallBackToTheMissingFace) {
     load_face_file(image, "interface\\Amer\\Faces\\vehimg-a-01-12-03-45.TGA");
     EXPECT_EQ(image.width, 6);
     EXPECT_EQ(image.height, 4);
-    ASSERT_TRUE(image.pixels32);
+    ASSERT_TRUE(image.pixels);
     free_unit_image(image);
 }
 

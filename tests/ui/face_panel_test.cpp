@@ -340,6 +340,11 @@ TEST_F(FaceTiles, OwnPlacedUnitsGetTilesInTheirBoxes) {
         EXPECT_EQ(it->tile->Name, std::u16string(name.begin(), name.end())) << c.what;
         EXPECT_EQ(it->tile->Parent, face_panel.boxes[size_t(c.box - 1)]) << c.what;
     }
+    // Only the units the panel shows get face images (a person's is its 80 x 100 portrait).
+    EXPECT_EQ(unit_faces()[size_t(cases[0].unit->id)].width, 80);
+    EXPECT_EQ(unit_faces()[size_t(cases[3].unit->id)].width, 0) << "the enemy person has no tile";
+    EXPECT_FALSE(unit_faces()[size_t(cases[3].unit->id)].pixels);
+    for (tunitimage& image : unit_faces()) free_unit_image(image);
 }
 
 TEST_F(FaceTiles, BuildingsGetTheFacePictureOfTheirCategory) {

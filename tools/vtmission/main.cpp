@@ -40,6 +40,7 @@
 #include "world/areas.hpp"
 #include "world/bases.hpp"
 #include "world/hex_mask.hpp"
+#include "world/side_tables.hpp"
 #include "world/definition_loader.hpp"
 #include "world/map_geometry.hpp"
 #include "world/unit_record.hpp"
@@ -237,6 +238,38 @@ void make_battle() {
     update_bases(0);
 }
 
+// The crowd of the benchmarks: Battle's map and units with 600 soldiers of a third side, neutral
+// to both bases and they to it, on the free hexes from the top row down, seen by everybody (no
+// fog). The benchmarks make this mission in their copy of the demo data; the demo data has none.
+void make_crowd() {
+    make_battle();
+    for (size_t side : {1, 2}) {
+        side_attitudes[3][side] = att_neutral;
+        side_attitudes[side][3] = att_neutral;
+    }
+    int32_t placed = 0;
+    for (int32_t y = 0; y < 32 && placed < 600; ++y)
+        for (int32_t k = 0; k < 40 && placed < 600; ++k) {
+            thumancreate r;
+            r.head.place = 1;
+            r.head.x = column_of(y, k);
+            r.head.y = y;
+            r.head.dir = 1;
+            r.head.side = 3;
+            r.head.nation = 1;
+            r.head.hp = 1000;
+            r.sex = 1;
+            r.class_ = 1;
+            r.attributes = {10, 10};
+            r.base_skills = {3, 3, 3, 3};
+            if (!can_create_human(r)) continue;
+            r.head.ident = r.name = "crowd" + std::to_string(placed + 1);
+            if (!create_human(r)) fail("cannot create " + r.name);
+            ++placed;
+        }
+    if (placed < 600) fail("the crowd has room for " + std::to_string(placed) + " soldiers only");
+}
+
 // Skirmish: a 48 x 40 plain with two start areas, the player's in the west ("player_start") and
 // the computer's in the east ("computer_start"), and a parking ground ("parking") south of the
 // computer's base. The computer side (2) starts with a depot and its stock, an oil power plant,
@@ -419,6 +452,7 @@ constexpr tmissionmap mission_maps[] = {
      },
      with_fog},
     {"Battle", &make_battle, with_fog},
+    {"Crowd", &make_crowd, without_fog},
     {"Skirmish", &make_skirmish, without_fog},
     {"_Multiplayer/TwoRivers", [] { make_multiplayer(40, 32); }, without_fog},
     {"_Multiplayer/OpenField", [] { make_multiplayer(48, 40, 8); }, without_fog},

@@ -45,6 +45,7 @@ bool MemoryWindow::open(const platform::DisplayRequest& request, std::string& er
     back_.assign(static_cast<size_t>(pitch_pixels_) * request.height, 0);
     frame_.assign(static_cast<size_t>(request.width) * request.height, 0);
     last_crc_ = 0;
+    crc_current_ = true;
     const char* dump = std::getenv("VNTA_DUMP_FRAMES");
     dump_folder_ = dump && *dump ? std::filesystem::path(dump) : std::filesystem::path();
     open_ = true;
@@ -52,6 +53,7 @@ bool MemoryWindow::open(const platform::DisplayRequest& request, std::string& er
 }
 
 void MemoryWindow::close() {
+    last_crc();  // the CRC of the last picture outlives it
     open_ = false;
     back_.clear();
     frame_.clear();
@@ -91,6 +93,15 @@ PresentResult MemoryWindow::present_rects(std::span<const platform::PresentRect>
         copy(0, 0, w, h);
     else
         for (const platform::PresentRect& r : rects) copy(r.left, r.top, r.right, r.bottom);
+    crc_current_ = false;
+    ++presents_;
+    if (!dump_folder_.empty()) dump_frame();
+    return PresentResult::ok;
+}
+
+uint32_t MemoryWindow::last_crc() const {
+    if (crc_current_) return last_crc_;
+    const int32_t w = request_.width, h = request_.height;
     uint32_t crc = 0xFFFFFFFFu;
     std::vector<uint8_t> row(static_cast<size_t>(w) * 2);
     for (int32_t y = 0; y < h; ++y) {
@@ -102,9 +113,8 @@ PresentResult MemoryWindow::present_rects(std::span<const platform::PresentRect>
         crc = crc32_update(crc, row.data(), row.size());
     }
     last_crc_ = ~crc;
-    ++presents_;
-    if (!dump_folder_.empty()) dump_frame();
-    return PresentResult::ok;
+    crc_current_ = true;
+    return last_crc_;
 }
 
 void MemoryWindow::dump_frame() {

@@ -1,7 +1,8 @@
 #pragma once
 // The memory window: a window without a display, for the dedicated server, the tests and the
 // game's "--headless" switch. The back surface lives in memory; `present` keeps the presented
-// picture and its CRC-32 (over the rows, two bytes a pixel, low byte first). When the environment
+// picture, and its CRC-32 (over the rows, two bytes a pixel, low byte first) is computed when it is
+// asked for, so that a headless run spends its frames on the game. When the environment
 // variable VNTA_DUMP_FRAMES names a folder, every presented frame is also written there as
 // "frame_NNNNNN.png". Tests push events, set the display modes and make a presentation fail.
 #include <condition_variable>
@@ -49,9 +50,10 @@ public:
     // The next present returns `result` (lost or failed) and shows nothing.
     void fail_next_present(platform::PresentResult result = platform::PresentResult::lost);
 
-    // What was presented last (width × height pixels, no padding) and its CRC-32.
+    // What was presented last (width × height pixels, no padding) and its CRC-32 (0 before the
+    // first present since the window opened).
     const std::vector<uint16_t>& last_frame() const { return frame_; }
-    uint32_t last_crc() const { return last_crc_; }
+    uint32_t last_crc() const;
     uint32_t present_count() const { return presents_; }
     const platform::DisplayRequest& request() const { return request_; }
     const std::array<uint16_t, 768>& gamma_ramp() const { return ramp_; }
@@ -67,7 +69,9 @@ private:
     int32_t pitch_pixels_ = 0;  // the back surface's rows are padded, as a display's are
     std::vector<uint16_t> back_;
     std::vector<uint16_t> frame_;
-    uint32_t last_crc_ = 0;
+    // The CRC of frame_, computed by last_crc once per presented picture.
+    mutable uint32_t last_crc_ = 0;
+    mutable bool crc_current_ = true;
     uint32_t presents_ = 0;
     platform::PresentResult next_failure_ = platform::PresentResult::ok;
     std::array<uint16_t, 768> ramp_{};

@@ -476,6 +476,7 @@ void TXichtPortret::draw_entry(const txichtdraworder& e) {
 
 void TXichtPortret::PripravPortret(bool clip_on) {
     if (!work) work = create_layer(portrait_work_width, portrait_work_height, "TXichtPortret.PripravPortret");
+    if (mask.empty()) mask.assign(static_cast<size_t>(portrait_work_width) * portrait_work_height, 0);
     clip_flag = clip_on;
     if (!type) return;
     for (const txichtdraworder& e : type->draw_order) draw_entry(e);
@@ -500,7 +501,11 @@ void TXichtPortret::DrawPortrait(tlayer* layer) const {
     if (picture && layer) paste_layer2layer(picture.get(), layer);
 }
 
-void TXichtPortret::FreeWorkLayer() { work.reset(); }
+void TXichtPortret::FreeWorkLayer() {
+    work.reset();
+    std::vector<uint8_t>().swap(mask);
+    mask_inverted = false;
+}
 
 // ---- Picture loads of the slots ----
 

@@ -98,7 +98,9 @@ struct TXichtPortret {
     bool grey = false;
     std::unique_ptr<tlayer> work;     // the 160 x 200 work layer while composing
     std::array<std::array<uint16_t, 64>, 5> ramps{};  // [1..4]
-    std::vector<uint8_t> mask = std::vector<uint8_t>(portrait_work_width * portrait_work_height, 0);
+    // The work area's mask (160 x 200), made with the work layer and freed with it: each
+    // composition starts from a closed mask.
+    std::vector<uint8_t> mask;
     bool mask_inverted = false;
     std::string head_key;
     std::array<int32_t, xicht_properties + 1> properties{50, 50, 50, 50, 50, 50};
@@ -137,6 +139,7 @@ struct TXichtPortret {
     void PripravPortret(bool clip);
     void GenerujPortret();
     void DrawPortrait(tlayer* layer) const;
+    // Frees the work layer and the mask.
     void FreeWorkLayer();
 
     // Talking frames.
