@@ -67,6 +67,9 @@ Window window_of_size(Display* x, int width, int height) {
 class GameUnderXvfb {
 public:
     GameUnderXvfb() {
+        // Windows come and go while the game changes its screen mode: a query about one that is gone
+        // is no fault of the test (Xlib's own handler would end the test's process).
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         if (!xvfb_.display().empty()) x = XOpenDisplay(xvfb_.display().c_str());
     }
     ~GameUnderXvfb() {

@@ -48,6 +48,9 @@ uint32_t menus_golden(const char* name) {
 class MenuWindow {
 public:
     MenuWindow() {
+        // Windows come and go while the game changes its screen mode: a query about one that is gone
+        // is no fault of the test (Xlib's own handler would end the test's process).
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         if (!xvfb_.display().empty()) x = XOpenDisplay(xvfb_.display().c_str());
     }
     ~MenuWindow() {

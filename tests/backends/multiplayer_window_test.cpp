@@ -167,6 +167,9 @@ TEST(MultiplayerWindowUnderXvfb, ChatDiplomacyAndPauseThroughTheWindow) {
     if (xvfb.display().empty()) GTEST_SKIP() << "no X server for the window test: " << xvfb.reason();
     Display* x = XOpenDisplay(xvfb.display().c_str());
     if (!x) GTEST_SKIP() << "cannot connect to Xvfb";
+    // Windows come and go while the game changes its screen mode: a query about one that is gone is
+    // no fault of the test (Xlib's own handler would end the test's process).
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     MultiplayerRun run;
     std::string error;
     ASSERT_TRUE(run.start_host(error)) << error;
